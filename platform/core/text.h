@@ -1,0 +1,23 @@
+#pragma once
+// Text at the file boundary: every file of the system is code page 1251 on disk.
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Decodes code page 1251 bytes. Every byte has a meaning, so this cannot fail
+// (the one unassigned byte 0x98 decodes to U+FFFD).
+QString fromCp1251(const QByteArray& bytes);
+
+// Encodes to code page 1251. Throws platform::Error naming the first character
+// that the code page cannot hold; nothing is dropped silently.
+QByteArray toCp1251(const QString& text);
+
+// As toCp1251, but reports failure instead of throwing: returns false and sets
+// badChar to the first character that cannot be held.
+bool tryToCp1251(const QString& text, QByteArray& out, QChar* badChar = nullptr);
+
+// True when every character of text can be written in code page 1251.
+bool fitsCp1251(const QString& text);
+
+} // namespace platform
