@@ -1,0 +1,36 @@
+#pragma once
+// File operations on Windows-form paths. None of them moves or uses a process
+// current directory; relative paths resolve against DriveMap::currentDir().
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace platform::files {
+
+bool fileExists(const QString& winPath);
+bool dirExists(const QString& winPath);
+
+// Copy with overwrite; true on success. The copy is written aside and renamed,
+// so a failed copy never leaves a half-written target.
+bool copyFile(const QString& fromWinPath, const QString& toWinPath);
+bool removeFile(const QString& winPath);
+bool renameFile(const QString& fromWinPath, const QString& toWinPath);
+
+// Names (not paths) of the plain files of a folder matching a wildcard pattern
+// ("*", "*.dbf"; case-insensitive), sorted case-insensitively. A missing folder
+// lists nothing.
+QStringList listFiles(const QString& winFolder, const QString& pattern = QStringLiteral("*"));
+// Names of the sub-folders of a folder ("." and ".." left out), sorted.
+QStringList listDirs(const QString& winFolder);
+
+bool makeDir(const QString& winPath);  // one level; true when it exists afterwards
+bool makePath(const QString& winPath); // with parents; true when it exists afterwards
+bool removeDir(const QString& winPath); // empty folder only
+
+// Whole-file read; throws platform::Error naming the file when it cannot be read.
+QByteArray readFile(const QString& winPath);
+// Whole-file save: written aside, flushed, renamed into place. Throws
+// platform::Error naming the file on failure; the old file is then untouched.
+void saveFileAtomic(const QString& winPath, const QByteArray& content);
+
+} // namespace platform::files
