@@ -1,0 +1,154 @@
+#pragma once
+// Datasets over dBase tables and local-SQL queries, shaped like the table and
+// query objects the system's algorithms are written for: a cursor over rows,
+// fields read and written as text (the field's text conversion) or typed, and
+// Append/Insert/Edit/Post/Cancel/Delete. Paths are Windows-form paths.
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace platform {
+
+class DataSet;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+// dBase field types.
+enum class FieldType { Character, Numeric, Float, Date, Logical, Memo };
+
+// One field of the current row of a dataset. Owned by the dataset; valid while
+// the dataset is open.
+class Field {
+public:
+  QString name() const;
+  FieldType type() const;
+  int size() const;     // width in the table
+  int decimals() const; // decimals of N/F fields
+  int index() const;
+
+  // Text conversion: C and M as stored (C right-trimmed); N/F without padding
+  // ("12", "3.5"); D as "dd.mm.yyyy" (empty for a blank date); L as "T"/"F"
+  // (empty when unset).
+  QString asString() const;
+  // Setting the text converts it to the field's type; a text the type cannot
+  // hold (a bad date, a non-number) throws platform::Error naming the field.
+  // Setting puts a browsing dataset into Edit first.
+  void setAsString(const QString& value);
+
+  int asInteger() const; // 0 for empty
+  double asFloat() const;
+  QDate asDate() const;  // invalid for empty
+  bool asBoolean() const;
+  void setAsInteger(int value);
+  void setAsFloat(double value);
+  void setAsDate(const QDate& value);
+  void setAsBoolean(bool value);
+
+  bool isNull() const; // empty text
+  void clear();
+
+private:
+  friend class DataSet;
+  Field(DataSet* owner, int index);
+  DataSet* owner_;
+  int index_;
+};
+
+enum LocateOption { LocateDefault = 0, LocateCaseInsensitive = 1, LocatePartialKey = 2 };
+
+class DataSet : public QObject {
+  Q_OBJECT
+public:
+  ~DataSet() override;
+
+  void open();
+  void close();
+  bool active() const;
+  void setActive(bool on) { on ? open() : close(); }
+
+  void first();
+  void next();
+  void prior();
+  void last();
+  int moveBy(int distance); // returns the distance actually moved
+  bool bof() const;
+  bool eof() const;
+  int recNo() const;        // 1-based position among the visible rows; 0 when empty
+  void setRecNo(int recNo); // moves to that row
+  int recordCount() const;  // visible rows (deleted and filtered-out rows excluded)
+  bool isEmpty() const;
+  // Re-reads the rows from disk, keeping the position when possible.
+  void refresh();
+
+  int fieldCount() const;
+  Field* field(int index) const;
+  Field* fieldByName(const QString& name) const; // case-insensitive; throws when missing
+  Field* findField(const QString& name) const;   // case-insensitive; null when missing
+  QStringList fieldNames() const;
+
+  DataSetState state() const;
+  void append(); // new empty row at the end, state Insert
+  void insert(); // new empty row before the current one (stored at the end of the file)
+  void edit();
+  void post();   // writes the row to disk at once
+  void cancel();
+  void deleteRecord(); // marks the row deleted on disk; moves to the following row
+
+  // Moves to the first row whose fields (names joined by ";") equal the values.
+  bool locate(const QString& fieldNames, const QStringList& values, int options = LocateDefault);
+
+  // Expression filter in the local-SQL expression language, e.g.
+  // "(RELATION='сын') or (RELATION='дочь')". Applied when filtered is on.
+  void setFilter(const QString& expression);
+  QString filter() const;
+  void setFiltered(bool on);
+  bool filtered() const;
+
+signals:
+  void rowMoved();      // the current row changed position
+  void rowChanged();    // values of the current row changed (edit, post, cancel)
+  void stateChanged();  // open/close, browse/edit/insert
+  void dataReloaded();  // rows re-read (open, refresh, filter, delete)
+
+protected:
+  DataSet();
+  struct Impl;
+  std::unique_ptr<Impl> d;
+  friend class Field;
+};
+
+// A dBase table opened by its full Windows path.
+class Table : public DataSet {
+  Q_OBJECT
+public:
+  explicit Table(const QString& winPath = QString(), QObject* parent = nullptr);
+  void setTableName(const QString& winPath);
+  QString tableName() const;
+  void setReadOnly(bool readOnly);
+  bool readOnly() const;
+  bool exists() const;
+};
+
+// A local-SQL statement. SELECT results are read whole when the query opens.
+class Query : public DataSet {
+  Q_OBJECT
+public:
+  explicit Query(QObject* parent = nullptr);
+  void setSql(const QString& statement);
+  QString sql() const;
+  // Folder in which bare table names are looked up.
+  void setDatabaseDir(const QString& winFolder);
+  // Value of a named parameter ":name" of the statement.
+  void bindValue(const QString& name, const QVariant& value);
+  // Runs INSERT/UPDATE/DELETE; returns the number of rows affected. All rows
+  // or none are written.
+  int execSql();
+};
+
+// The one quoting helper for statements built from data: 'O''Neil'.
+QString sqlQuote(const QString& value);
+
+} // namespace platform
