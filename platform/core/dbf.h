@@ -1,0 +1,162 @@
+#pragma once
+// dBase III and IV tables with their .dbt memo files, on host paths.
+//
+// A DbfTable keeps its file open. Reads go through a buffer of whole records;
+// every write goes to the file at once (an appended record is followed by the
+// end-of-file mark and the header's record count is rewritten right after it),
+// so a second DbfTable on the same file sees the change after refresh().
+// Text is code page 1251 on disk and QString here. Every failure (a file that
+// cannot be opened, a damaged header, a value the field cannot hold) throws
+// platform::Error naming the file and, where there is one, the field.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+// File format of a table. DBase3 writes 0x03 (0x83 with memo fields and a
+// dBase III memo file); DBase4 writes 0x03 (0x8B with memo fields and a
+// dBase IV memo file).
+enum class DbfFormat { DBase3, DBase4 };
+
+struct DbfField {
+  QString name;     // at most 10 characters
+  char type = 'C';  // 'C', 'N', 'F', 'D', 'L' or 'M'
+  int length = 0;   // width in the record; D is 8, L 1, M 10
+  int decimals = 0; // N and F only
+  int offset = 0;   // position in the record (byte 0 is the deletion mark); set by the table
+
+  DbfField() = default;
+  DbfField(const QString& name, char type, int length = 0, int decimals = 0);
+};
+
+// The bytes of one record laid out as its table's records, plus memo values
+// set on it that go to the memo file when the record is appended or updated.
+// Made by DbfTable::blankRecord() or DbfTable::record().
+class DbfRecord {
+public:
+  DbfRecord() = default;
+  bool isDeleted() const { return !bytes_.isEmpty() && bytes_[0] == '*'; }
+  void setDeleted(bool deleted) { bytes_[0] = deleted ? '*' : ' '; }
+  const QByteArray& bytes() const { return bytes_; }
+
+private:
+  friend class DbfTable;
+  QByteArray bytes_;
+  QString origin_;                              // path of the table whose memo file the pointers address
+  std::vector<std::optional<QByteArray>> memo_; // per field: new memo text (code page 1251)
+};
+
+class DbfTable {
+public:
+  enum Mode { ReadOnly, ReadWrite };
+
+  // Opens an existing table (and its memo file when it has memo fields).
+  explicit DbfTable(const QString& path, Mode mode = ReadOnly);
+  ~DbfTable();
+  DbfTable(DbfTable&&) noexcept;
+  DbfTable& operator=(DbfTable&&) noexcept;
+
+  // Creates an empty table (and an empty memo file when there are memo
+  // fields), replacing any existing file. Field names are upper-cased. The
+  // language driver byte marks code page 1251.
+  static void create(const QString& path, const QList<DbfField>& fields,
+                     DbfFormat format = DbfFormat::DBase3);
+
+  const QString& path() const;
+  DbfFormat format() const;
+  bool readOnly() const;
+  bool hasMemo() const;
+  const QList<DbfField>& fields() const;
+  int fieldCount() const;
+  // Case-insensitive; -1 when the table has no such field.
+  int fieldIndex(const QString& name) const;
+  int recordLength() const;
+  int recordCount() const;
+
+  // Re-reads the record count from the header and drops the read buffer, so
+  // that rows written through another DbfTable on the same file are seen.
+  void refresh();
+
+  // ---- Reading (rows count from 0, deleted rows included) ----
+  // The record's bytes (recordLength(), byte 0 the deletion mark). Valid until
+  // the next call on this table.
+  const char* rawRecord(int row);
+  bool isDeleted(int row);
+  QByteArrayView rawField(int row, int field);
+  // The field as text: C right-trimmed; N and F without padding or
+  // insignificant zeros ("12", "-3.5"); D "dd.mm.yyyy" or empty; L "T", "F" or
+  // empty; M the memo text.
+  QString text(int row, int field);
+  // As text(), reusing out's storage (no allocation once it is large enough).
+  void text(int row, int field, QString& out);
+
+  DbfRecord record(int row);
+  // As record(), with every memo value read into the record, so that it can
+  // be appended to another table.
+  DbfRecord recordWithMemos(int row);
+  DbfRecord blankRecord() const;
+  QString text(const DbfRecord& record, int field);
+  // Converts and validates: C is truncated to its width; N and F take "12",
+  // "-3.5" or "3,5" rounded to the field's decimals and must fit the width; D
+  // takes "dd.mm.yyyy"; L takes T/F/Y/N (either case) or "1"/"0"; empty text
+  // blanks the field. Throws naming the file and the field.
+  void setText(DbfRecord& record, int field, const QString& value) const;
+
+  // ---- Writing (ReadWrite only) ----
+  // Appends and returns the new row.
+  int append(const DbfRecord& record);
+  void update(int row, const DbfRecord& record);
+  void setDeleted(int row, bool deleted = true);
+  // Sets one field of one row in place.
+  void setText(int row, int field, const QString& value);
+
+  struct Impl;
+
+private:
+  std::unique_ptr<Impl> d;
+};
+
+// A whole table rebuilt beside the old one: fill table(), then commit() renames
+// the new files into place. Without commit() (an exception on the way) the new
+// files are removed and the old table stays as it was.
+class DbfRewrite {
+public:
+  DbfRewrite(const QString& path, const QList<DbfField>& fields, DbfFormat format = DbfFormat::DBase3);
+  ~DbfRewrite();
+  DbfRewrite(const DbfRewrite&) = delete;
+  DbfRewrite& operator=(const DbfRewrite&) = delete;
+
+  DbfTable& table();
+  void commit();
+
+private:
+  QString path_;
+  QString asidePath_;
+  bool memo_ = false;
+  bool committed_ = false;
+  std::unique_ptr<DbfTable> table_;
+};
+
+} // namespace platform
+
+namespace platform {
+
+// A table's structure as written in a text schema (data/schemas/<table>.txt):
+// lines starting with '#' are comments, an optional line "@version 3" or
+// "@version 4" gives the format (3 by default), then one field per line:
+// "NAME TYPE [LENGTH [DECIMALS]]", where D, L and M need no length.
+struct DbfSchema {
+  QList<DbfField> fields;
+  DbfFormat format = DbfFormat::DBase3;
+};
+
+// Throws platform::Error naming the schema and the line.
+DbfSchema parseDbfSchema(const QString& text, const QString& schemaName);
+DbfSchema readDbfSchema(const QString& schemaPath);
+
+} // namespace platform

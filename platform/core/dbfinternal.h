@@ -1,0 +1,94 @@
+#pragma once
+// Internals shared by dbf.cpp, dbfvalue.cpp and dbfmemo.cpp.
+#include "platform/core/dbf.h"
+#include "platform/core/error.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace platform {
+
+namespace dbfdetail {
+
+bool preadAll(int fd, void* data, size_t size, qint64 offset);
+bool pwriteAll(int fd, const void* data, size_t size, qint64 offset);
+
+// Field values: raw bytes of a field to text, text to raw bytes (throws a
+// platform::Error whose message the caller prefixes with file and field).
+void decodeInto(const char* p, int n, QString& out);
+void valueText(const DbfField& f, const char* p, QString& out);
+void storeValue(const DbfField& f, const QString& value, char* p);
+
+// Checks a field list for a new table and fills in implicit widths and
+// offsets; errors name the table (or schema) given.
+QList<DbfField> checkedFields(const QString& path, QList<DbfField> fields);
+
+// Files.
+QString memoPathFor(const QString& tablePath);      // x.dbf -> x.dbt
+QString existingMemoPath(const QString& tablePath); // as memoPathFor, found case-insensitively
+QByteArray emptyMemoFile(const QString& tablePath, DbfFormat format);
+void writeFileAtomic(const QString& path, const QByteArray& content);
+void renameOver(const QString& from, const QString& to);
+void syncFile(const QString& path);
+
+} // namespace dbfdetail
+
+struct DbfTable::Impl {
+  QString path;
+  Mode mode = ReadOnly;
+  DbfFormat format = DbfFormat::DBase3;
+  int fd = -1;
+  unsigned char version = 0;
+  int headerLength = 0;
+  int recordLength = 0;
+  int count = 0;
+  QList<DbfField> fields;
+  bool stamped = false; // the header's date written in this session
+
+  // Read buffer: rows [bufFirst, bufFirst + bufRows).
+  std::vector<char> buf;
+  int bufFirst = 0;
+  int bufRows = 0;
+  std::vector<char> scratch; // one record and the end-of-file mark
+
+  // Memo file.
+  bool hasMemo = false;
+  QString memoPath;
+  int memoFd = -1;
+  bool memo4 = false;
+  int blockSize = 512;
+  qint64 memoSize = 0;
+  quint32 nextBlock = 0;
+
+  ~Impl();
+  Error error(const QString& what) const;
+  Error fieldError(int field, const QString& what) const;
+  Error damaged(const QString& what) const;
+  Error writeError() const;
+
+  void open();
+  void parseFields(const unsigned char* header);
+  void readCount(const unsigned char* header, qint64 size);
+  void refresh();
+  void checkRow(int row) const;
+  const char* raw(int row);
+  void fieldText(const char* record, int field, QString& out);
+
+  void checkWritable() const;
+  void checkRecord(const DbfRecord& r) const;
+  void prepare(const DbfRecord& r);
+  int append(const DbfRecord& r);
+  void update(int row, const DbfRecord& r);
+  void writeRaw(int row, const char* bytes);
+  void stampHeader();
+
+  void openMemo();
+  void refreshMemo();
+  quint32 memoPointer(int field, const char* p, int length) const;
+  static void putMemoPointer(char* p, int length, quint32 block);
+  QByteArray readMemo(quint32 block, int field);
+  quint32 writeMemo(const QByteArray& text);
+};
+
+} // namespace platform

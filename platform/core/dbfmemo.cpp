@@ -1,0 +1,253 @@
+// Memo files (.dbt) and the file helpers of the table layer.
+//
+// dBase III: 512-byte blocks; block 0 holds the next free block; a memo is
+// its text followed by 0x1A 0x1A, over as many blocks as it needs.
+// dBase IV: the block size is in the header (offset 20); a memo block starts
+// with FF FF 08 00 and the length of header and text.
+// A changed memo value always goes to new blocks at the end of the file; the
+// old blocks are left unused, as dBase does until the table is packed.
+#include "platform/core/dbfinternal.h"
+#include "platform/core/text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+using namespace dbfdetail;
+
+namespace {
+
+constexpr int kMemoHeaderSize = 512;
+const unsigned char kBlockMark[4] = {0xFF, 0xFF, 0x08, 0x00};
+
+quint32 le32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (quint32(p[3]) << 24);
+}
+void put32(unsigned char* p, quint32 v) {
+  for (int i = 0; i < 4; ++i)
+    p[i] = (v >> (8 * i)) & 0xFF;
+}
+
+QString errnoText() {
+  return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+} // namespace
+
+namespace dbfdetail {
+
+bool preadAll(int fd, void* data, size_t size, qint64 offset) {
+  auto* p = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, p, size, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= size_t(n);
+    offset += n;
+  }
+  return true;
+}
+
+bool pwriteAll(int fd, const void* data, size_t size, qint64 offset) {
+  const auto* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, p, size, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= size_t(n);
+    offset += n;
+  }
+  return true;
+}
+
+QString memoPathFor(const QString& tablePath) {
+  const QString ext = tablePath.right(4);
+  if (ext.compare(QLatin1String(".dbf"), Qt::CaseInsensitive) == 0)
+    return tablePath.chopped(4) +
+           (ext == QLatin1String(".DBF") ? QLatin1String(".DBT") : QLatin1String(".dbt"));
+  return tablePath + QLatin1String(".dbt");
+}
+
+QString existingMemoPath(const QString& tablePath) {
+  const QString wanted = memoPathFor(tablePath);
+  if (QFileInfo::exists(wanted)) return wanted;
+  const QFileInfo info(wanted);
+  const QDir dir = info.dir();
+  const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
+  for (const QString& name : names)
+    if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(name);
+  return wanted;
+}
+
+QByteArray emptyMemoFile(const QString& tablePath, DbfFormat format) {
+  QByteArray h(kMemoHeaderSize, '\0');
+  auto* u = reinterpret_cast<unsigned char*>(h.data());
+  put32(u, 1); // next free block
+  if (format == DbfFormat::DBase4) {
+    // Name of the table (8 characters) and the block size.
+    const QByteArray name = QFileInfo(tablePath).completeBaseName().toUpper().toLatin1().left(8);
+    std::memcpy(u + 8, name.constData(), size_t(name.size()));
+    u[20] = kMemoHeaderSize & 0xFF;
+    u[21] = kMemoHeaderSize >> 8;
+  } else {
+    u[16] = 0x03;
+  }
+  return h;
+}
+
+void writeFileAtomic(const QString& path, const QByteArray& content) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    throw Error(QStringLiteral("Не удаётся записать файл \"%1\": %2").arg(path, file.errorString()));
+}
+
+void renameOver(const QString& from, const QString& to) {
+  if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+    throw Error(QStringLiteral("Не удаётся заменить файл \"%1\": %2").arg(to, errnoText()));
+}
+
+void syncFile(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Error(QStringLiteral("Не удаётся открыть файл \"%1\": %2").arg(path, errnoText()));
+  const int rc = ::fsync(fd);
+  ::close(fd);
+  if (rc != 0) throw Error(QStringLiteral("Ошибка записи файла \"%1\": %2").arg(path, errnoText()));
+}
+
+} // namespace dbfdetail
+
+void DbfTable::Impl::openMemo() {
+  memoPath = existingMemoPath(path);
+  memo4 = format == DbfFormat::DBase4;
+  memoFd =
+      ::open(QFile::encodeName(memoPath).constData(), (mode == ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (memoFd < 0)
+    throw error(QStringLiteral("не удаётся открыть файл примечаний \"%1\" (%2)").arg(memoPath, errnoText()));
+  refreshMemo();
+}
+
+void DbfTable::Impl::refreshMemo() {
+  struct stat st {};
+  unsigned char h[24];
+  if (::fstat(memoFd, &st) != 0 || st.st_size < qint64(sizeof h) || !preadAll(memoFd, h, sizeof h, 0))
+    throw error(QStringLiteral("файл примечаний \"%1\" повреждён: короче заголовка").arg(memoPath));
+  memoSize = st.st_size;
+  nextBlock = le32(h);
+  blockSize = 512;
+  if (memo4) {
+    const int size = h[20] | (h[21] << 8);
+    if (size != 0) blockSize = size;
+    if (blockSize < 64)
+      throw error(
+          QStringLiteral("файл примечаний \"%1\" повреждён: размер блока %2").arg(memoPath).arg(blockSize));
+  }
+}
+
+quint32 DbfTable::Impl::memoPointer(int field, const char* p, int length) const {
+  quint64 block = 0;
+  bool any = false;
+  for (int i = 0; i < length; ++i) {
+    const char c = p[i];
+    if (c == ' ' || c == '\0') {
+      if (any) throw fieldError(field, QStringLiteral("испорчена ссылка на примечание"));
+      continue;
+    }
+    if (c < '0' || c > '9') throw fieldError(field, QStringLiteral("испорчена ссылка на примечание"));
+    any = true;
+    block = block * 10 + quint64(c - '0');
+    if (block > 0xFFFFFFFFull) throw fieldError(field, QStringLiteral("испорчена ссылка на примечание"));
+  }
+  return quint32(block);
+}
+
+void DbfTable::Impl::putMemoPointer(char* p, int length, quint32 block) {
+  std::memset(p, ' ', size_t(length));
+  if (block == 0) return;
+  char digits[16];
+  const int n = std::snprintf(digits, sizeof digits, "%u", block);
+  std::memcpy(p + length - n, digits, size_t(n));
+}
+
+QByteArray DbfTable::Impl::readMemo(quint32 block, int field) {
+  const qint64 offset = qint64(block) * blockSize;
+  auto bad = [&] {
+    return fieldError(
+        field, QStringLiteral("ссылка на блок %1 вне файла примечаний \"%2\"").arg(block).arg(memoPath));
+  };
+  if (offset < kMemoHeaderSize || offset >= memoSize) {
+    // Written through another table object since we looked?
+    refreshMemo();
+    if (offset < kMemoHeaderSize || offset >= memoSize) throw bad();
+  }
+  if (memo4) {
+    unsigned char h[8];
+    if (offset + 8 > memoSize || !preadAll(memoFd, h, 8, offset) || std::memcmp(h, kBlockMark, 4) != 0)
+      throw bad();
+    const quint32 length = le32(h + 4);
+    if (length < 8 || offset + qint64(length) > memoSize) throw bad();
+    QByteArray text(qsizetype(length - 8), '\0');
+    if (!preadAll(memoFd, text.data(), size_t(text.size()), offset + 8)) throw bad();
+    return text;
+  }
+  // dBase III: up to the first end mark, or the end of the file.
+  QByteArray text;
+  qint64 at = offset;
+  char chunk[512];
+  while (at < memoSize) {
+    const size_t n = size_t(std::min<qint64>(sizeof chunk, memoSize - at));
+    if (!preadAll(memoFd, chunk, n, at)) throw bad();
+    const void* end = std::memchr(chunk, 0x1A, n);
+    if (end) {
+      text.append(chunk, static_cast<const char*>(end) - chunk);
+      return text;
+    }
+    text.append(chunk, qsizetype(n));
+    at += qint64(n);
+  }
+  return text;
+}
+
+quint32 DbfTable::Impl::writeMemo(const QByteArray& text) {
+  if (text.isEmpty()) return 0;
+  refreshMemo(); // another table object may have written blocks
+  QByteArray data;
+  if (memo4) {
+    data.resize(8);
+    auto* u = reinterpret_cast<unsigned char*>(data.data());
+    std::memcpy(u, kBlockMark, 4);
+    put32(u + 4, quint32(text.size() + 8));
+    data.append(text);
+    // Beyond the memo's length: readers that look for a terminator stop here.
+    data.append('\x1F');
+  } else {
+    data = text;
+    data.append("\x1A\x1A", 2);
+  }
+  const qint64 blocks = (data.size() + blockSize - 1) / blockSize;
+  data.append(QByteArray(blocks * blockSize - data.size(), '\0'));
+  const qint64 firstFree = (memoSize + blockSize - 1) / blockSize;
+  const qint64 headerBlocks = (kMemoHeaderSize + blockSize - 1) / blockSize;
+  const qint64 block = std::max({qint64(nextBlock), firstFree, headerBlocks});
+  if (block + blocks > 0xFFFFFFFFll)
+    throw error(QStringLiteral("файл примечаний \"%1\" переполнен").arg(memoPath));
+  if (!pwriteAll(memoFd, data.constData(), size_t(data.size()), block * blockSize)) throw writeError();
+  unsigned char next[4];
+  put32(next, quint32(block + blocks));
+  if (!pwriteAll(memoFd, next, 4, 0)) throw writeError();
+  nextBlock = quint32(block + blocks);
+  memoSize = std::max(memoSize, (block + blocks) * blockSize);
+  return quint32(block);
+}
+
+} // namespace platform

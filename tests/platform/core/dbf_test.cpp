@@ -1,0 +1,233 @@
+#include "platform/core/dbf.h"
+#include "platform/core/error.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+class DbfTest : public ::testing::Test {
+protected:
+  QTemporaryDir dir;
+  QString file(const QString& name) const { return dir.filePath(name); }
+
+  QList<DbfField> allTypes() const {
+    return {{"NAME", 'C', 20}, {"NUM", 'N', 8, 2}, {"CNT", 'N', 5}, {"RATE", 'F', 10, 3},
+            {"BORN", 'D'},     {"OK", 'L'},        {"NOTE", 'M'}};
+  }
+};
+
+QString expectThrowText(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.message();
+  }
+  ADD_FAILURE() << "no error";
+  return {};
+}
+
+} // namespace
+
+TEST_F(DbfTest, CreatesEmptyTableWithFields) {
+  DbfTable::create(file("t.dbf"), allTypes());
+  DbfTable t(file("t.dbf"));
+  EXPECT_EQ(t.recordCount(), 0);
+  ASSERT_EQ(t.fieldCount(), 7);
+  EXPECT_EQ(t.fields()[1].name, "NUM");
+  EXPECT_EQ(t.fields()[1].type, 'N');
+  EXPECT_EQ(t.fields()[1].length, 8);
+  EXPECT_EQ(t.fields()[1].decimals, 2);
+  EXPECT_EQ(t.fields()[4].length, 8);
+  EXPECT_EQ(t.fields()[6].length, 10);
+  EXPECT_EQ(t.fieldIndex("born"), 4);
+  EXPECT_EQ(t.fieldIndex("nope"), -1);
+  EXPECT_TRUE(t.hasMemo());
+  EXPECT_TRUE(QFile::exists(file("t.dbt")));
+
+  QFile f(file("t.dbf"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  EXPECT_EQ(uchar(bytes[0]), 0x83);
+  EXPECT_EQ(uchar(bytes[29]), 0xC9);
+  EXPECT_EQ(bytes.back(), '\x1A');
+}
+
+struct ValueCase {
+  int field;
+  const char* in;
+  const char* stored; // raw bytes of the field
+  const char* out;
+};
+
+TEST_F(DbfTest, ValuesRoundTripThroughText) {
+  const ValueCase cases[] = {
+      {0, "Иванов", "\xc8\xe2\xe0\xed\xee\xe2              ", "Иванов"},
+      {0, "", "                    ", ""},
+      {1, "12.5", "   12.50", "12.5"},
+      {1, "-3,456", "   -3.46", "-3.46"},
+      {1, "0.004", "    0.00", "0"},
+      {1, "-0.004", "    0.00", "0"},
+      {1, "99999.994", "99999.99", "99999.99"},
+      {1, "", "        ", ""},
+      {2, "007", "    7", "7"},
+      {2, "-1234", "-1234", "-1234"},
+      {2, "9.5", "   10", "10"},
+      {3, "1.0005", "     1.001", "1.001"},
+      {4, "01.02.2003", "20030201", "01.02.2003"},
+      {4, "1.2.2003", "20030201", "01.02.2003"},
+      {4, "", "        ", ""},
+      {5, "T", "T", "T"},
+      {5, "n", "F", "F"},
+      {5, "", " ", ""},
+  };
+  DbfTable::create(file("t.dbf"), allTypes());
+  DbfTable t(file("t.dbf"), DbfTable::ReadWrite);
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(c.in);
+    DbfRecord r = t.blankRecord();
+    t.setText(r, c.field, QString::fromUtf8(c.in));
+    const int row = t.append(r);
+    EXPECT_EQ(t.rawField(row, c.field), QByteArrayView(c.stored));
+    EXPECT_EQ(t.text(row, c.field), QString::fromUtf8(c.out));
+  }
+  DbfTable again(file("t.dbf"));
+  EXPECT_EQ(again.recordCount(), int(std::size(cases)));
+}
+
+TEST_F(DbfTest, InvalidValuesNameFileAndField) {
+  DbfTable::create(file("t.dbf"), allTypes());
+  DbfTable t(file("t.dbf"), DbfTable::ReadWrite);
+  const struct {
+    int field;
+    const char* in;
+  } cases[] = {{1, "123456.1"},   {1, "12a"},   {1, "."},    {2, "100000"},      {4, "31.02.2003"},
+               {4, "2003-02-01"}, {5, "maybe"}, {0, "中文"}, {6, "€ ok, 中 not"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    DbfRecord r = t.blankRecord();
+    const QString message = expectThrowText([&] { t.setText(r, c.field, QString::fromUtf8(c.in)); });
+    EXPECT_TRUE(message.contains(file("t.dbf"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(t.fields()[c.field].name)) << message.toStdString();
+  }
+}
+
+TEST_F(DbfTest, LongCharacterTextIsCutToWidth) {
+  DbfTable::create(file("t.dbf"), {{"S", 'C', 3}});
+  DbfTable t(file("t.dbf"), DbfTable::ReadWrite);
+  DbfRecord r = t.blankRecord();
+  t.setText(r, 0, "абвгд");
+  EXPECT_EQ(t.text(t.append(r), 0), "абв");
+}
+
+TEST_F(DbfTest, MemoRoundTripBothFormats) {
+  for (DbfFormat format : {DbfFormat::DBase3, DbfFormat::DBase4}) {
+    SCOPED_TRACE(int(format));
+    const QString path = file(format == DbfFormat::DBase3 ? "m3.dbf" : "m4.dbf");
+    DbfTable::create(path, {{"ID", 'N', 4}, {"NOTE", 'M'}}, format);
+    const QString longText = QString("Строка с переводом\r\nи = знаком. ").repeated(100);
+    {
+      DbfTable t(path, DbfTable::ReadWrite);
+      for (const QString& text : {QString("короткий"), QString(), longText}) {
+        DbfRecord r = t.blankRecord();
+        t.setText(r, 0, QString::number(t.recordCount()));
+        t.setText(r, 1, text);
+        t.append(r);
+      }
+      t.setText(0, 1, "заменён"); // a changed value goes to new blocks
+    }
+    DbfTable t(path);
+    ASSERT_EQ(t.recordCount(), 3);
+    EXPECT_EQ(t.text(0, 1), "заменён");
+    EXPECT_EQ(t.text(1, 1), "");
+    EXPECT_EQ(t.text(2, 1), longText);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(uchar(f.read(1)[0]), format == DbfFormat::DBase3 ? 0x83 : 0x8B);
+  }
+}
+
+TEST_F(DbfTest, DeletedFlagAndInPlaceUpdate) {
+  DbfTable::create(file("t.dbf"), {{"A", 'C', 5}, {"B", 'N', 3}});
+  DbfTable t(file("t.dbf"), DbfTable::ReadWrite);
+  for (int i = 0; i < 3; ++i) {
+    DbfRecord r = t.blankRecord();
+    t.setText(r, 0, QString("r%1").arg(i));
+    t.setText(r, 1, QString::number(i));
+    t.append(r);
+  }
+  t.setDeleted(1);
+  DbfRecord r = t.record(2);
+  t.setText(r, 1, "42");
+  t.update(2, r);
+
+  DbfTable back(file("t.dbf"));
+  EXPECT_FALSE(back.isDeleted(0));
+  EXPECT_TRUE(back.isDeleted(1));
+  EXPECT_EQ(back.text(1, 0), "r1");
+  EXPECT_EQ(back.text(2, 1), "42");
+  EXPECT_EQ(back.text(2, 0), "r2");
+  t.setDeleted(1, false);
+  back.refresh();
+  EXPECT_FALSE(back.isDeleted(1));
+}
+
+TEST_F(DbfTest, SecondObjectSeesAppendsAfterRefresh) {
+  DbfTable::create(file("t.dbf"), {{"A", 'C', 5}, {"M", 'M'}});
+  DbfTable a(file("t.dbf"), DbfTable::ReadWrite);
+  DbfTable b(file("t.dbf"), DbfTable::ReadWrite);
+  DbfRecord r = a.blankRecord();
+  a.setText(r, 1, "из a");
+  a.append(r);
+  r = b.blankRecord();
+  b.setText(r, 1, "из b"); // b's count is stale: must not overwrite a's row or memo
+  EXPECT_EQ(b.append(r), 1);
+  a.refresh();
+  EXPECT_EQ(a.recordCount(), 2);
+  EXPECT_EQ(a.text(0, 1), "из a");
+  EXPECT_EQ(a.text(1, 1), "из b");
+}
+
+TEST_F(DbfTest, ReadOnlyRefusesWrites) {
+  DbfTable::create(file("t.dbf"), {{"A", 'C', 5}});
+  DbfTable t(file("t.dbf"));
+  EXPECT_THROW(t.append(t.blankRecord()), Error);
+}
+
+TEST_F(DbfTest, RewriteReplacesOnCommitOnly) {
+  DbfTable::create(file("t.dbf"), {{"A", 'C', 5}, {"M", 'M'}});
+  {
+    DbfTable t(file("t.dbf"), DbfTable::ReadWrite);
+    for (const char* s : {"one", "two", "three"}) {
+      DbfRecord r = t.blankRecord();
+      t.setText(r, 0, s);
+      t.setText(r, 1, QString("memo ") + s);
+      t.append(r);
+    }
+    t.setDeleted(1);
+  }
+  {
+    DbfTable old(file("t.dbf"));
+    DbfRewrite rw(file("t.dbf"), old.fields());
+    rw.table().append(old.recordWithMemos(0));
+    // No commit: the old table stays.
+  }
+  EXPECT_EQ(DbfTable(file("t.dbf")).recordCount(), 3);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+  {
+    DbfTable old(file("t.dbf"));
+    DbfRewrite rw(file("t.dbf"), old.fields());
+    EXPECT_THROW(rw.table().append(old.record(0)), Error); // memo pointers of another file
+    for (int i = 0; i < old.recordCount(); ++i)
+      if (!old.isDeleted(i)) rw.table().append(old.recordWithMemos(i));
+    rw.commit();
+  }
+  DbfTable t(file("t.dbf"));
+  ASSERT_EQ(t.recordCount(), 2);
+  EXPECT_EQ(t.text(1, 0), "three");
+  EXPECT_EQ(t.text(1, 1), "memo three");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
