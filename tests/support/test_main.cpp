@@ -1,5 +1,7 @@
 // Every test program runs inside a QApplication on the offscreen platform, so
 // form tests need no display and plain tests pay nothing for it.
+#include "scripted_dialogs.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -7,5 +9,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  // A box that no test scripted fails that test instead of waiting; the layout
+  // is Russian unless a test says otherwise.
+  ScriptedDialogs unscripted;
+  ScriptedKeyboard keyboard(QStringLiteral("00000419"));
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,47 @@
+#pragma once
+// The questions the system asks the operator: message boxes, input boxes, and
+// the open-file and choose-folder dialogs. Code without widgets asks through
+// platform::dialogs(); the program installs the widgets implementation at
+// start, tests install a scripted one.
+#include <QString>
+#include <optional>
+
+namespace platform {
+
+enum class Buttons { Ok, OkCancel, YesNo };
+enum class Icon { None, Information, Warning, Error, Question };
+// The button that closed a message box.
+enum class Answer { Ok, Cancel, Yes, No };
+
+class Dialogs {
+public:
+  virtual ~Dialogs();
+
+  // A modal message box with the text and caption exactly as given. Closing the
+  // box without a button gives Cancel for OK/Cancel, No for Yes/No, Ok for OK.
+  virtual Answer message(const QString& text, const QString& caption, Buttons buttons = Buttons::Ok,
+                         Icon icon = Icon::None) = 0;
+
+  // An input box: the typed text, or nothing when cancelled.
+  virtual std::optional<QString> input(const QString& caption, const QString& prompt,
+                                       const QString& defaultText) = 0;
+
+  // A file to open, as a Windows path, or nothing when cancelled. The folder is
+  // a Windows path to start in (empty: the current folder of the drive map);
+  // the filter lists patterns like "Таблицы (*.dbf)" separated by ";;".
+  virtual std::optional<QString> openFile(const QString& caption, const QString& folder,
+                                          const QString& filter) = 0;
+
+  // A folder, as a Windows path without a trailing backslash (a drive's root
+  // keeps it: "A:\"), or nothing when cancelled.
+  virtual std::optional<QString> chooseFolder(const QString& caption, const QString& folder) = 0;
+};
+
+// The service in use. Until one is installed every box throws platform::Error
+// with its text, so a box shown too early is never lost silently.
+Dialogs& dialogs();
+// Installs a service (not owned); null restores the failing default. Returns
+// the service that was installed before.
+Dialogs* setDialogs(Dialogs* service);
+
+} // namespace platform

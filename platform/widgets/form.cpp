@@ -1,0 +1,112 @@
+#include "platform/widgets/form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+
+namespace platform {
+
+Form::Form(QWidget* parent) : QDialog(parent) {
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+}
+
+void Form::setModalResult(int result) {
+  modalResult_ = result;
+  if (result == mrNone) return;
+  done(result);
+}
+
+void Form::setCloseBox(bool on) {
+  closeBox_ = on;
+  Qt::WindowFlags flags = windowFlags();
+  flags.setFlag(Qt::WindowCloseButtonHint, on);
+  // Without a close box the window has no system menu either.
+  flags.setFlag(Qt::WindowSystemMenuHint, on);
+  const bool wasVisible = isVisible();
+  setWindowFlags(flags);
+  if (wasVisible) show();
+}
+
+QMenuBar* Form::menuBar() {
+  if (!menuBar_) {
+    menuBar_ = new QMenuBar(this);
+    attachMenuBar();
+  }
+  return menuBar_;
+}
+
+void Form::attachMenuBar() {
+  if (menuBar_ && layout() && layout()->menuBar() != menuBar_) layout()->setMenuBar(menuBar_);
+}
+
+void Form::done(int result) {
+  modalResult_ = result;
+  setResult(result);
+  emit closed();
+  if (inShow_) {
+    // Ended while being shown (a show handler gave up): exec() has not started
+    // its loop yet, so end the form from that loop.
+    QMetaObject::invokeMethod(
+        this, [this, result] { QDialog::done(result); }, Qt::QueuedConnection);
+    return;
+  }
+  QDialog::done(result);
+}
+
+void Form::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  attachMenuBar();
+  if (!event->spontaneous()) {
+    modalResult_ = mrNone;
+    inShow_ = true;
+    emit shown();
+    inShow_ = false;
+  }
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+  if (!isVisible()) {
+    event->accept();
+    return;
+  }
+  if (closeResult_ == mrNone) {
+    event->ignore();
+    return;
+  }
+  done(closeResult_);
+  event->accept();
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+  case Qt::Key_Escape:
+    event->ignore();
+    return;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
+      button->click();
+      return;
+    }
+    event->ignore();
+    return;
+  default:
+    QDialog::keyPressEvent(event);
+  }
+}
+
+void Form::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) emit activated();
+}
+
+bool Form::event(QEvent* event) {
+  if (event->type() == QEvent::LayoutRequest) attachMenuBar();
+  return QDialog::event(event);
+}
+
+} // namespace platform

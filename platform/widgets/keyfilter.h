@@ -1,0 +1,22 @@
+#pragma once
+// Key handlers in the manner the system's forms are written with: a key-down
+// handler sees the key code and the modifiers, a key-press handler sees the
+// typed character; either drops the key by clearing it. Key-down runs first.
+//
+//   platform::onKeyPress(DBEdit2, [this](QChar& key) { DBEdit2KeyPress(key); });
+#include <QChar>
+#include <QWidget>
+#include <functional>
+
+namespace platform {
+
+// Sets key to QChar() to drop the key, or to another character to type that.
+using KeyPressHandler = std::function<void(QChar& key)>;
+// Key is a Qt::Key code; setting it to 0 drops the key.
+using KeyDownHandler = std::function<void(int& key, Qt::KeyboardModifiers modifiers)>;
+
+// One handler of each kind per widget; a new one replaces the old.
+void onKeyPress(QWidget* widget, KeyPressHandler handler);
+void onKeyDown(QWidget* widget, KeyDownHandler handler);
+
+} // namespace platform

@@ -1,0 +1,142 @@
+#include "tests/support/form_driver.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include "platform/widgets/qtdialogs.h"
+
+#include <QAbstractButton>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+using platform::Answer;
+using platform::Buttons;
+using platform::dialogs;
+
+TEST(ScriptedDialogs, AnswersInOrderAndRecordsEveryBox) {
+  ScriptedDialogs script;
+  script.yes(QStringLiteral("Сохранить?")).input(QStringLiteral("Петров")).ok();
+  EXPECT_EQ(dialogs().message(QStringLiteral("Сохранить?"), QStringLiteral("Списки БД"), Buttons::YesNo),
+            Answer::Yes);
+  EXPECT_EQ(
+      dialogs().input(QStringLiteral("Списки БД"), QStringLiteral("Введите фамилию оператора:"), QString()),
+      QStringLiteral("Петров"));
+  EXPECT_EQ(dialogs().message(QStringLiteral("Готово"), QString()), Answer::Ok);
+  ASSERT_EQ(script.boxes().size(), 3);
+  EXPECT_EQ(script.boxes()[0].caption, QStringLiteral("Списки БД"));
+  EXPECT_EQ(script.boxes()[0].buttons, Buttons::YesNo);
+  EXPECT_EQ(script.boxes()[1].kind, ScriptedDialogs::Kind::Input);
+  EXPECT_EQ(script.texts(),
+            QStringList({QStringLiteral("Сохранить?"), QStringLiteral("Введите фамилию оператора:"),
+                         QStringLiteral("Готово")}));
+}
+
+TEST(ScriptedDialogs, CancelledInputAndFolder) {
+  ScriptedDialogs script;
+  script.input(std::nullopt).folder(QStringLiteral("A:\\"));
+  EXPECT_EQ(dialogs().input(QStringLiteral("Создание директории"), QStringLiteral("Введите имя"), QString()),
+            std::nullopt);
+  EXPECT_EQ(dialogs().chooseFolder(QStringLiteral("Выбор"), QStringLiteral("c:\\")), QStringLiteral("A:\\"));
+}
+
+TEST(ScriptedDialogs, UnscriptedBoxFailsWithItsText) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedDialogs script;
+        EXPECT_EQ(
+            dialogs().message(QStringLiteral("Удалить запись?"), QStringLiteral("Внимание!"), Buttons::YesNo),
+            Answer::No);
+      },
+      "Unscripted message box \"Внимание!\": Удалить запись?");
+}
+
+TEST(ScriptedDialogs, LeftoverAnswerFails) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedDialogs script;
+        script.yes(QStringLiteral("Сохранить?"));
+      },
+      "\"Сохранить?\" was never used");
+}
+
+TEST(ScriptedDialogs, MisfitsFail) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedDialogs script;
+        script.yes();
+        dialogs().message(QStringLiteral("Готово"), QString(), Buttons::Ok);
+      },
+      "does not belong to the buttons");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedDialogs script;
+        script.ok(QStringLiteral("Готово"));
+        dialogs().message(QStringLiteral("Ошибка!"), QString(), Buttons::Ok);
+      },
+      "Expected the text \"Готово\"");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedDialogs script;
+        script.input(QStringLiteral("x"));
+        dialogs().message(QStringLiteral("Готово"), QString(), Buttons::Ok);
+      },
+      "The script expected the input box");
+}
+
+// The real boxes: exact caption and text, Russian buttons, the pressed one returned.
+TEST(QtDialogs, MessageBoxButtons) {
+  const struct {
+    Buttons buttons;
+    QStringList texts;
+    int press;
+    Answer answer;
+  } cases[] = {
+      {Buttons::Ok, {QStringLiteral("ОК")}, 0, Answer::Ok},
+      {Buttons::OkCancel, {QStringLiteral("ОК"), QStringLiteral("Отмена")}, 1, Answer::Cancel},
+      {Buttons::YesNo, {QStringLiteral("Да"), QStringLiteral("Нет")}, 0, Answer::Yes},
+      {Buttons::YesNo, {QStringLiteral("Да"), QStringLiteral("Нет")}, 1, Answer::No},
+  };
+  for (const auto& c : cases) {
+    QStringList shown;
+    QString title, text;
+    QTimer::singleShot(0, [&] {
+      auto* box = activeModal<QMessageBox>();
+      ASSERT_NE(box, nullptr);
+      title = box->windowTitle();
+      text = box->text();
+      for (QAbstractButton* button : box->buttons())
+        shown << button->text();
+      box->buttons().at(c.press)->click();
+    });
+    const QString message = QStringLiteral("Внимание! <b>Не</b> HTML");
+    EXPECT_EQ(platform::QtDialogs().message(message, QStringLiteral("Списки БД"), c.buttons,
+                                            platform::Icon::Warning),
+              c.answer);
+    EXPECT_EQ(title, QStringLiteral("Списки БД"));
+    EXPECT_EQ(text, message);
+    shown.sort();
+    QStringList expected = c.texts;
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+  }
+}
+
+TEST(QtDialogs, InputBoxGivesTextOrCancel) {
+  for (bool accept : {true, false}) {
+    QString prompt;
+    QTimer::singleShot(0, [&] {
+      auto* box = activeModal<QInputDialog>();
+      ASSERT_NE(box, nullptr);
+      prompt = box->labelText();
+      EXPECT_EQ(box->textValue(), QStringLiteral("Иванов"));
+      box->setTextValue(QStringLiteral("Петров"));
+      accept ? box->accept() : box->reject();
+    });
+    auto answer = platform::QtDialogs().input(
+        QStringLiteral("Списки БД"), QStringLiteral("Введите фамилию оператора:"), QStringLiteral("Иванов"));
+    EXPECT_EQ(prompt, QStringLiteral("Введите фамилию оператора:"));
+    EXPECT_EQ(answer, accept ? std::optional<QString>(QStringLiteral("Петров")) : std::nullopt);
+  }
+}

@@ -1,0 +1,56 @@
+#include "tests/support/form_driver.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include "platform/core/keyboard.h"
+#include "platform/widgets/keyfilter.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+// The guard the name fields use: every key typed while the layout is US English
+// is dropped with a box.
+static void englishGuard(QChar& key) {
+  if (keyboardLayoutName() == QLatin1String(kUsEnglishLayout)) {
+    dialogs().message(QStringLiteral("Запрещено использование английских букв! Переключите раскладку!"),
+                      QStringLiteral("Списки БД"));
+    key = QChar();
+  }
+}
+
+TEST(KeyFilter, GuardDropsKeysWhileTheLayoutIsUsEnglish) {
+  ScriptedDialogs script;
+  ScriptedKeyboard keyboard(QStringLiteral("00000419"));
+  QLineEdit edit;
+  onKeyPress(&edit, englishGuard);
+  typeText(&edit, QStringLiteral("Ив"));
+  keyboard.setLayout(QStringLiteral("00000409"));
+  script.ok(QStringLiteral("Запрещено использование английских букв! Переключите раскладку!")).ok().ok();
+  QTest::keyClicks(&edit, QStringLiteral("an"));
+  QTest::keyClick(&edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit.text(), QStringLiteral("Ив")) << "letters and Backspace alike are dropped";
+  keyboard.setLayout(QStringLiteral("00000419"));
+  typeText(&edit, QStringLiteral("ан"));
+  EXPECT_EQ(edit.text(), QStringLiteral("Иван"));
+  EXPECT_EQ(script.boxes().size(), 3);
+}
+
+TEST(KeyFilter, KeyDownRunsFirstAndCanDropTheKey) {
+  QPlainTextEdit memo;
+  QStringList order;
+  onKeyDown(&memo, [&](int& key, Qt::KeyboardModifiers) {
+    order << QStringLiteral("down");
+    if (key == Qt::Key_Return) key = 0;
+  });
+  onKeyPress(&memo, [&](QChar& key) {
+    order << QStringLiteral("press");
+    if (key == QLatin1Char('x')) key = QLatin1Char('y');
+  });
+  QTest::keyClicks(&memo, QStringLiteral("ax"));
+  QTest::keyClick(&memo, Qt::Key_Return);
+  EXPECT_EQ(memo.toPlainText(), QStringLiteral("ay")) << "Enter dropped, x replaced";
+  EXPECT_EQ(order, QStringList({"down", "press", "down", "press", "down"}));
+}

@@ -1,0 +1,25 @@
+#include "form_driver.h"
+
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+int execWhile(QDialog& dialog, const std::function<void()>& action, int timeoutMs) {
+  QTimer::singleShot(0, &dialog, action);
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, &dialog, [&dialog] {
+    ADD_FAILURE() << "The dialog \"" << dialog.windowTitle().toStdString() << "\" was still open";
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &dialog) modal->close();
+    dialog.done(QDialog::Rejected);
+  });
+  watchdog.start(timeoutMs);
+  return dialog.exec();
+}
+
+void typeText(QWidget* widget, const QString& text) {
+  for (QChar c : text) {
+    const Qt::Key key = c.unicode() < 0x80 && c.isPrint() ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+    QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
+  }
+}

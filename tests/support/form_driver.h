@@ -1,0 +1,20 @@
+#pragma once
+// Drives modal windows in tests: run an action once a dialog's modal loop is
+// running, and find the modal window that is up.
+#include <QApplication>
+#include <QDialog>
+#include <functional>
+
+// Calls action once dialog.exec() runs its loop and returns exec()'s result.
+// The action is expected to end the dialog; one still open after the timeout
+// fails the test and is closed.
+int execWhile(QDialog& dialog, const std::function<void()>& action, int timeoutMs = 10000);
+
+// The modal window of type T that is up now, or null.
+template <class T> T* activeModal() {
+  return qobject_cast<T*>(QApplication::activeModalWidget());
+}
+
+// Types text into the widget one key at a time, Cyrillic included (QTest's own
+// typing knows only ASCII).
+void typeText(QWidget* widget, const QString& text);
