@@ -1,7 +1,9 @@
 #include "platform/core/dbf.h"
 #include "platform/core/error.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -230,4 +232,171 @@ TEST_F(DbfTest, RewriteReplacesOnCommitOnly) {
   EXPECT_EQ(t.text(1, 0), "three");
   EXPECT_EQ(t.text(1, 1), "memo three");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+// Reads every field of every row, as a table scan does.
+void readEverything(const QString& path) {
+  DbfTable t(path);
+  for (int row = 0; row < t.recordCount(); ++row)
+    for (int field = 0; field < t.fieldCount(); ++field)
+      t.text(row, field);
+}
+
+void set16(QByteArray& b, int at, int v) {
+  b[at] = char(v & 0xFF);
+  b[at + 1] = char(v >> 8);
+}
+
+struct Corruption {
+  const char* what;
+  DbfFormat format;
+  std::function<void(QByteArray& dbf, QByteArray& dbt)> damage;
+  bool removeMemo = false;
+};
+
+} // namespace
+
+TEST_F(DbfTest, DamagedFilesRaiseErrorNamingTheFile) {
+  // Header 32 + 3 fields * 32 + 1 = 129 bytes; records of 1 + 6 + 4 + 10 = 21 bytes.
+  const int header = 129;
+  const Corruption cases[] = {
+      {"empty file", DbfFormat::DBase3, [](QByteArray& b, QByteArray&) { b.clear(); }},
+      {"shorter than the header", DbfFormat::DBase3, [](QByteArray& b, QByteArray&) { b.truncate(20); }},
+      {"unknown version", DbfFormat::DBase3, [](QByteArray& b, QByteArray&) { b[0] = 0x30; }},
+      {"header length past the end", DbfFormat::DBase3,
+       [](QByteArray& b, QByteArray&) { set16(b, 8, 60000); }},
+      {"header length too small", DbfFormat::DBase3, [](QByteArray& b, QByteArray&) { set16(b, 8, 40); }},
+      {"no end of field list", DbfFormat::DBase3, [=](QByteArray& b, QByteArray&) { b[header - 1] = 'X'; }},
+      {"field widths overrun the record", DbfFormat::DBase3,
+       [](QByteArray& b, QByteArray&) { set16(b, 10, 12); }},
+      {"record length zero", DbfFormat::DBase3, [](QByteArray& b, QByteArray&) { set16(b, 10, 0); }},
+      {"count past the end", DbfFormat::DBase3, [](QByteArray& b, QByteArray&) { b[4] = char(200); }},
+      {"huge count", DbfFormat::DBase3, [](QByteArray& b, QByteArray&) { b[7] = char(0xFF); }},
+      {"records cut off", DbfFormat::DBase3, [=](QByteArray& b, QByteArray&) { b.truncate(header + 30); }},
+      {"unknown field type", DbfFormat::DBase3, [](QByteArray& b, QByteArray&) { b[32 + 11] = 'X'; }},
+      {"field of length zero", DbfFormat::DBase3, [](QByteArray& b, QByteArray&) { b[32 + 16] = 0; }},
+      {"field without a name", DbfFormat::DBase3, [](QByteArray& b, QByteArray&) { b[32] = 0; }},
+      {"memo pointer not a number", DbfFormat::DBase3,
+       [=](QByteArray& b, QByteArray&) { b.replace(header + 11, 10, "     1x   "); }},
+      {"memo pointer past the memo file", DbfFormat::DBase3,
+       [=](QByteArray& b, QByteArray&) { b.replace(header + 11, 10, "      9999"); }},
+      {"memo pointer into the memo header", DbfFormat::DBase4,
+       [](QByteArray&, QByteArray& m) { set16(m, 20, 64); }},
+      {"memo file shorter than its header", DbfFormat::DBase3,
+       [](QByteArray&, QByteArray& m) { m.truncate(10); }},
+      {"memo file missing", DbfFormat::DBase3, [](QByteArray&, QByteArray&) {}, true},
+      {"dBase IV memo block without its mark", DbfFormat::DBase4,
+       [](QByteArray&, QByteArray& m) { m[512] = 0; }},
+      {"dBase IV memo length past the end", DbfFormat::DBase4,
+       [](QByteArray&, QByteArray& m) { m[512 + 7] = 0x7F; }},
+      {"dBase IV memo length below its header", DbfFormat::DBase4,
+       [](QByteArray&, QByteArray& m) {
+         m[512 + 4] = 3;
+         m[512 + 5] = 0;
+       }},
+      {"dBase IV block size too small", DbfFormat::DBase4,
+       [](QByteArray&, QByteArray& m) { set16(m, 20, 8); }},
+  };
+  for (const Corruption& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = file("bad.dbf");
+    DbfTable::create(path, {{"NAME", 'C', 6}, {"N", 'N', 4}, {"NOTE", 'M'}}, c.format);
+    {
+      DbfTable t(path, DbfTable::ReadWrite);
+      for (int i = 0; i < 3; ++i) {
+        DbfRecord r = t.blankRecord();
+        t.setText(r, 0, "Имя");
+        t.setText(r, 1, QString::number(i));
+        t.setText(r, 2, "заметка");
+        t.append(r);
+      }
+    }
+    QByteArray dbf = readAll(path), dbt = readAll(file("bad.dbt"));
+    c.damage(dbf, dbt);
+    writeAll(path, dbf);
+    writeAll(file("bad.dbt"), dbt);
+    if (c.removeMemo) QFile::remove(file("bad.dbt"));
+    const QString message = expectThrowText([&] { readEverything(path); });
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+  }
+}
+
+TEST_F(DbfTest, ReadsFieldNamesCaseInsensitiveMemoFile) {
+  DbfTable::create(file("T.DBF"), {{"NOTE", 'M'}});
+  {
+    DbfTable t(file("T.DBF"), DbfTable::ReadWrite);
+    DbfRecord r = t.blankRecord();
+    t.setText(r, 0, "текст");
+    t.append(r);
+  }
+  ASSERT_TRUE(QFile::rename(file("T.DBT"), file("t.dbt")));
+  EXPECT_EQ(DbfTable(file("T.DBF")).text(0, 0), "текст");
+}
+
+TEST(DbfSchema, ParsesFieldsVersionAndComments) {
+  const DbfSchema s = parseDbfSchema("# journal\n@version 4\nNAME C 20\n\nSUM N 12 2\n# more\nBORN D\nOK L\n"
+                                     "NOTE M\n",
+                                     "t.txt");
+  EXPECT_EQ(s.format, DbfFormat::DBase4);
+  ASSERT_EQ(s.fields.size(), 5);
+  EXPECT_EQ(s.fields[1].name, "SUM");
+  EXPECT_EQ(s.fields[1].length, 12);
+  EXPECT_EQ(s.fields[1].decimals, 2);
+  EXPECT_EQ(s.fields[2].length, 8);
+  EXPECT_EQ(s.fields[4].length, 10);
+  EXPECT_EQ(parseDbfSchema("A C 1\n", "t.txt").format, DbfFormat::DBase3);
+}
+
+TEST(DbfSchema, RejectsMalformedLinesNamingSchemaAndLine) {
+  const struct {
+    const char* text;
+    const char* where;
+  } cases[] = {{"A C\n", "строка 1"},
+               {"A C 10\nB X 3\n", "B"},
+               {"A N ten\n", "строка 1"},
+               {"A C 10\n@version 4\n", "строка 2"},
+               {"@version 5\nA C 1\n", "строка 1"},
+               {"# nothing\n", "t.txt"},
+               {"A C 10\nA N 3\n", "A"},
+               {"A C 300\n", "A"},
+               {"A N 5 4\n", "A"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const QString message = expectThrowText([&] { parseDbfSchema(c.text, "t.txt"); });
+    EXPECT_TRUE(message.contains("t.txt")) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.where))) << message.toStdString();
+  }
+}
+
+TEST(DbfSchema, EveryTemplateMatchesItsSchema) {
+  const QDir schemas(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/schemas"));
+  const QStringList names = schemas.entryList({"*.txt"}, QDir::Files);
+  ASSERT_FALSE(names.isEmpty());
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    const DbfSchema schema = readDbfSchema(schemas.filePath(name));
+    DbfTable t(QStringLiteral(ROSTERRA_TEMPLATE_DIR "/") + QFileInfo(name).completeBaseName() + ".dbf");
+    EXPECT_EQ(t.recordCount(), 0);
+    ASSERT_EQ(t.fieldCount(), schema.fields.size());
+    for (int i = 0; i < t.fieldCount(); ++i) {
+      EXPECT_EQ(t.fields()[i].name, schema.fields[i].name.toUpper());
+      EXPECT_EQ(t.fields()[i].type, schema.fields[i].type);
+      EXPECT_EQ(t.fields()[i].length, schema.fields[i].length);
+      EXPECT_EQ(t.fields()[i].decimals, schema.fields[i].decimals);
+    }
+  }
 }
