@@ -4,9 +4,15 @@
 // "=" inside a section is listed as a key with an empty value; the value is the
 // text after the first "=" (surrounding blanks trimmed); a new key is appended
 // at the end of its section, a new section at the end of the file; every line
-// that a change does not touch is kept byte for byte. Files are code page 1251.
+// that a change does not touch is kept byte for byte. Blank lines and comment
+// lines (first non-blank character ";") are not keys; when a name occurs twice,
+// the first section or key of that name is the one read and written. Line ends
+// may be CR LF or LF; added lines take the file's own (CR LF in a new file).
+// Files are code page 1251; writing a text the code page cannot hold, a value
+// with a line break, or a name that cannot be read back throws platform::Error.
 // A missing file reads as empty. Every write is saved to disk at once, written
-// aside and renamed into place.
+// aside and renamed into place. Nothing is cached: a change that another
+// object made to the file is seen by the next read or write.
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -45,6 +51,13 @@ public:
 
   void deleteKey(const QString& section, const QString& key);
   void eraseSection(const QString& section);
+
+  // For long runs of writes (thousands of keys): between beginUpdate() and
+  // endUpdate() the writes collect in memory and endUpdate() saves them once
+  // (throwing platform::Error on failure). Calls may nest; the outermost
+  // endUpdate() saves. Reads in between see the collected writes.
+  void beginUpdate();
+  void endUpdate();
 
 private:
   struct Impl;

@@ -39,6 +39,13 @@ private:
   Impl* d;
 };
 
+// A Windows path made absolute against the current folder and tidied: drive
+// letter in upper case, "." and ".." and doubled separators resolved, "/"
+// taken as "\", trailing dots and blanks of names dropped (as Windows does),
+// no trailing backslash except at a drive's root ("C:\"). Throws
+// platform::Error for an empty path or a network path ("\\server\share").
+QString absoluteWinPath(const QString& winPath);
+
 // Host path of a Windows path. Relative paths are taken against the current
 // folder. Each existing component is matched case-insensitively against what is
 // on disk; components that do not exist keep the case they were given. Throws

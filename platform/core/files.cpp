@@ -1,0 +1,170 @@
+// File operations on Windows paths, through the drive map.
+#include "platform/core/files.h"
+
+#include "platform/core/error.h"
+#include "platform/core/paths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform::files {
+namespace {
+
+// Host path, or the empty text when the path cannot be mapped; the boolean
+// operations answer false for such a path rather than throwing.
+QString hostOrEmpty(const QString& winPath) {
+  try {
+    return toHostPath(winPath);
+  } catch (const Error&) {
+    return QString();
+  }
+}
+
+// Windows wildcards: "*" any run, "?" one character; "*.*" is everything.
+bool wildcardMatch(QStringView pattern, QStringView name) {
+  qsizetype p = 0, n = 0, starP = -1, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == u'*') {
+      starP = p++;
+      starN = n;
+    } else if (starP >= 0) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == u'*')
+    ++p;
+  return p == pattern.size();
+}
+
+QStringList sortedNames(QStringList names) {
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    const int r = a.compare(b, Qt::CaseInsensitive);
+    return r != 0 ? r < 0 : a < b;
+  });
+  return names;
+}
+
+QStringList listEntries(const QString& winFolder, QDir::Filters kind, const QString& pattern) {
+  const QString host = hostOrEmpty(winFolder);
+  if (host.isEmpty()) return {};
+  const QString pat = (pattern == QLatin1String("*.*") || pattern.isEmpty()) ? QStringLiteral("*") : pattern;
+  QStringList names;
+  QDirIterator it(host, kind | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  while (it.hasNext()) {
+    it.next();
+    if (wildcardMatch(pat, it.fileName())) names.append(it.fileName());
+  }
+  return sortedNames(names);
+}
+
+} // namespace
+
+bool fileExists(const QString& winPath) {
+  const QString host = hostOrEmpty(winPath);
+  return !host.isEmpty() && QFileInfo(host).isFile();
+}
+
+bool dirExists(const QString& winPath) {
+  const QString host = hostOrEmpty(winPath);
+  return !host.isEmpty() && QFileInfo(host).isDir();
+}
+
+bool copyFile(const QString& fromWinPath, const QString& toWinPath) {
+  const QString from = hostOrEmpty(fromWinPath), to = hostOrEmpty(toWinPath);
+  if (from.isEmpty() || to.isEmpty() || !QFileInfo(from).isFile()) return false;
+  QFile in(from);
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  QSaveFile out(to);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  char buffer[1 << 16];
+  for (;;) {
+    const qint64 n = in.read(buffer, sizeof buffer);
+    if (n < 0) {
+      out.cancelWriting();
+      break;
+    }
+    if (n == 0) break;
+    if (out.write(buffer, n) != n) break; // QSaveFile then refuses to commit
+  }
+  return out.commit();
+}
+
+bool removeFile(const QString& winPath) {
+  const QString host = hostOrEmpty(winPath);
+  return !host.isEmpty() && QFileInfo(host).isFile() && QFile::remove(host);
+}
+
+bool renameFile(const QString& fromWinPath, const QString& toWinPath) {
+  const QString from = hostOrEmpty(fromWinPath);
+  QString to = hostOrEmpty(toWinPath);
+  if (from.isEmpty() || to.isEmpty() || !QFileInfo::exists(from)) return false;
+  if (to == from) {
+    // The same file under another case of its name: a change of case.
+    const QString given = absoluteWinPath(toWinPath).section(u'\\', -1);
+    to = QFileInfo(from).absolutePath() + u'/' + given;
+    if (to == from) return true;
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+  }
+  return QFile::rename(from, to);
+}
+
+QStringList listFiles(const QString& winFolder, const QString& pattern) {
+  return listEntries(winFolder, QDir::Files, pattern);
+}
+
+QStringList listDirs(const QString& winFolder) {
+  return listEntries(winFolder, QDir::Dirs, QString());
+}
+
+bool makeDir(const QString& winPath) {
+  const QString host = hostOrEmpty(winPath);
+  if (host.isEmpty()) return false;
+  QDir().mkdir(host);
+  return QFileInfo(host).isDir();
+}
+
+bool makePath(const QString& winPath) {
+  const QString host = hostOrEmpty(winPath);
+  if (host.isEmpty()) return false;
+  QDir().mkpath(host);
+  return QFileInfo(host).isDir();
+}
+
+bool removeDir(const QString& winPath) {
+  const QString host = hostOrEmpty(winPath);
+  return !host.isEmpty() && QFileInfo(host).isDir() && QDir().rmdir(host);
+}
+
+QByteArray readFile(const QString& winPath) {
+  const QString host = toHostPath(winPath);
+  if (QFileInfo(host).isDir())
+    throw Error(QStringLiteral("Не удалось прочитать файл %1: это папка").arg(winPath));
+  QFile f(host);
+  if (!f.open(QIODevice::ReadOnly))
+    throw Error(QStringLiteral("Не удалось прочитать файл %1: %2").arg(winPath, f.errorString()));
+  const QByteArray content = f.readAll();
+  if (f.error() != QFileDevice::NoError)
+    throw Error(QStringLiteral("Не удалось прочитать файл %1: %2").arg(winPath, f.errorString()));
+  return content;
+}
+
+void saveFileAtomic(const QString& winPath, const QByteArray& content) {
+  const QString host = toHostPath(winPath);
+  QSaveFile f(host);
+  if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size() || !f.commit())
+    throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(winPath, f.errorString()));
+}
+
+} // namespace platform::files

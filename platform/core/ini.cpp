@@ -1,0 +1,253 @@
+// Ini files on disk: an IniText kept in step with the file.
+#include "platform/core/ini.h"
+
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+#include "platform/core/initext.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+
+#include <cctype>
+#include <climits>
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace platform {
+namespace {
+
+// What the file on disk was when last read or written; a different stamp
+// means someone else has changed it since.
+struct Stamp {
+  bool exists = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  timespec mtime{};
+  bool operator==(const Stamp& o) const {
+    return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
+           mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+  }
+};
+
+Stamp stampOf(const QString& hostPath) {
+  Stamp s;
+  struct stat st;
+  if (::stat(QFile::encodeName(hostPath).constData(), &st) != 0) return s;
+  s.exists = true;
+  s.dev = st.st_dev;
+  s.ino = st.st_ino;
+  s.size = st.st_size;
+  s.mtime = st.st_mtim;
+  return s;
+}
+
+// Saves made by this process, per host file: a rename can give a new file the
+// inode number of one just replaced, so the stamp alone could miss two quick
+// saves of the same size.
+quint64 saveCount(const QString& hostPath, bool bump) {
+  static QMutex mutex;
+  static QHash<QString, quint64> counts;
+  QMutexLocker guard(&mutex);
+  quint64& n = counts[hostPath];
+  if (bump) ++n;
+  return n;
+}
+
+// Leading digits, optionally signed, or "0x" and hex digits; nullopt when
+// there is no digit or the number does not fit.
+std::optional<int> leadingInteger(const QByteArray& v) {
+  qsizetype i = 0;
+  bool negative = false;
+  if (i < v.size() && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';
+  int base = 10;
+  if (v.size() - i >= 3 && v[i] == '0' && (v[i + 1] == 'x' || v[i + 1] == 'X') && isxdigit(uchar(v[i + 2]))) {
+    base = 16;
+    i += 2;
+  }
+  qint64 value = 0;
+  qsizetype digits = 0;
+  for (; i < v.size(); ++i, ++digits) {
+    const char c = v[i];
+    int d;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      break;
+    value = value * base + d;
+    if (value > qint64(INT_MAX) + 1) return std::nullopt;
+  }
+  if (digits == 0) return std::nullopt;
+  if (negative) value = -value;
+  if (value > INT_MAX || value < INT_MIN) return std::nullopt;
+  return int(value);
+}
+
+} // namespace
+
+struct IniFile::Impl {
+  QString path;    // as given
+  QString winPath; // absolute, fixed at construction
+  IniText text;
+  Stamp stamp;
+  quint64 saves = 0;
+  int updateDepth = 0;
+  bool pending = false;
+
+  QString hostPath() const { return toHostPath(winPath); }
+
+  void load() {
+    const QString host = hostPath();
+    saves = saveCount(host, false);
+    stamp = stampOf(host);
+    text = stamp.exists ? IniText(files::readFile(winPath)) : IniText();
+  }
+
+  // Rereads the file when it changed on disk since we last saw it; within an
+  // update the collected writes are ours to keep.
+  void refresh() {
+    if (updateDepth > 0) return;
+    const QString host = hostPath();
+    if (!(stampOf(host) == stamp) || saveCount(host, false) != saves) load();
+  }
+
+  void save() {
+    files::saveFileAtomic(winPath, text.content());
+    const QString host = hostPath();
+    saves = saveCount(host, true);
+    stamp = stampOf(host);
+    pending = false;
+  }
+
+  void changed() {
+    if (updateDepth > 0)
+      pending = true;
+    else
+      save();
+  }
+
+  void checkNames(const QString& section, const QString* key) const {
+    if (!IniText::validSectionName(section))
+      throw Error(QStringLiteral("Недопустимое имя раздела \"%1\" в файле %2").arg(section, path));
+    if (key && !IniText::validKeyName(*key))
+      throw Error(QStringLiteral("Недопустимое имя ключа \"%1\" в файле %2").arg(*key, path));
+  }
+};
+
+IniFile::IniFile(const QString& winPath) : d(std::make_unique<Impl>()) {
+  d->path = winPath;
+  d->winPath = absoluteWinPath(winPath);
+  d->load();
+}
+
+IniFile::~IniFile() {
+  if (!d->pending) return;
+  try {
+    d->save();
+  } catch (const Error& e) {
+    qCritical("%s", qPrintable(e.message()));
+  }
+}
+
+const QString& IniFile::path() const {
+  return d->path;
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {
+  d->refresh();
+  const auto v = d->text.value(section, key);
+  return v ? fromCp1251(*v) : def;
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int def) const {
+  d->refresh();
+  const auto v = d->text.value(section, key);
+  if (!v) return def;
+  return leadingInteger(*v).value_or(def);
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool def) const {
+  return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+  d->checkNames(section, &key);
+  if (value.contains(u'\n') || value.contains(u'\r'))
+    throw Error(
+        QStringLiteral("Значение ключа %1 с переводом строки нельзя записать в файл %2").arg(key, d->path));
+  // Encode everything first, so a text the code page cannot hold changes nothing.
+  toCp1251(section);
+  toCp1251(key);
+  const QByteArray bytes = toCp1251(value);
+  d->refresh();
+  if (d->text.setValue(section, key, bytes)) d->changed();
+}
+
+void IniFile::writeInteger(const QString& section, const QString& key, int value) {
+  writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString& section, const QString& key, bool value) {
+  writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool IniFile::sectionExists(const QString& section) const {
+  d->refresh();
+  return d->text.hasSection(section);
+}
+
+bool IniFile::valueExists(const QString& section, const QString& key) const {
+  d->refresh();
+  return d->text.value(section, key).has_value();
+}
+
+QStringList IniFile::readSections() const {
+  d->refresh();
+  return d->text.sections();
+}
+
+QStringList IniFile::readSection(const QString& section) const {
+  d->refresh();
+  QStringList keys;
+  for (const IniText::Entry& e : d->text.entries(section))
+    keys.append(e.key);
+  return keys;
+}
+
+QStringList IniFile::readSectionValues(const QString& section) const {
+  d->refresh();
+  QStringList lines;
+  for (const IniText::Entry& e : d->text.entries(section))
+    lines.append(e.key + u'=' + fromCp1251(e.value));
+  return lines;
+}
+
+void IniFile::deleteKey(const QString& section, const QString& key) {
+  d->refresh();
+  if (d->text.removeKey(section, key)) d->changed();
+}
+
+void IniFile::eraseSection(const QString& section) {
+  d->refresh();
+  if (d->text.removeSection(section)) d->changed();
+}
+
+void IniFile::beginUpdate() {
+  if (d->updateDepth == 0) d->refresh();
+  ++d->updateDepth;
+}
+
+void IniFile::endUpdate() {
+  if (d->updateDepth == 0) return;
+  if (--d->updateDepth == 0 && d->pending) d->save();
+}
+
+} // namespace platform

@@ -1,0 +1,214 @@
+#include "platform/core/initext.h"
+
+#include "platform/core/text.h"
+
+namespace platform {
+namespace {
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+QByteArray trimBlanks(QByteArrayView v) {
+  qsizetype b = 0, e = v.size();
+  while (b < e && isBlank(v[b]))
+    ++b;
+  while (e > b && isBlank(v[e - 1]))
+    --e;
+  return v.sliced(b, e - b).toByteArray();
+}
+
+QString fold(const QString& name) {
+  return name.toCaseFolded();
+}
+
+} // namespace
+
+IniText::Line IniText::makeLine(const QByteArray& text, const QByteArray& eol, bool inSection) {
+  Line line;
+  line.text = text;
+  line.eol = eol;
+  const QByteArray t = text.trimmed(); // also drops a stray CR of a lone-CR line end
+  if (t.isEmpty() || t.startsWith(';')) return line;
+  if (t.startsWith('[')) {
+    qsizetype close = t.indexOf(']');
+    if (close < 0) close = t.size();
+    line.kind = Kind::Section;
+    line.folded = fold(fromCp1251(trimBlanks(QByteArrayView(t).sliced(1, close - 1))));
+    return line;
+  }
+  if (!inSection) return line;
+  line.eq = text.indexOf('=');
+  const QByteArray key = trimBlanks(line.eq < 0 ? QByteArrayView(text) : QByteArrayView(text).first(line.eq));
+  if (key.isEmpty()) return line;
+  line.kind = Kind::Key;
+  line.folded = fold(fromCp1251(key));
+  return line;
+}
+
+IniText::IniText(const QByteArray& content) {
+  bool inSection = false;
+  qsizetype pos = 0;
+  while (pos < content.size()) {
+    qsizetype nl = content.indexOf('\n', pos);
+    QByteArray text, eol;
+    if (nl < 0) {
+      text = content.mid(pos);
+      pos = content.size();
+    } else {
+      const bool crlf = nl > pos && content[nl - 1] == '\r';
+      text = content.mid(pos, nl - pos - (crlf ? 1 : 0));
+      eol = crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+      pos = nl + 1;
+      if (eol_.isEmpty()) eol_ = eol;
+    }
+    lines_.append(makeLine(text, eol, inSection));
+    if (lines_.last().kind == Kind::Section) inSection = true;
+  }
+  if (eol_.isEmpty()) eol_ = QByteArrayLiteral("\r\n");
+}
+
+QByteArray IniText::content() const {
+  QByteArray out;
+  qsizetype size = 0;
+  for (const Line& l : lines_)
+    size += l.text.size() + l.eol.size();
+  out.reserve(size);
+  for (const Line& l : lines_) {
+    out += l.text;
+    out += l.eol;
+  }
+  return out;
+}
+
+bool IniText::findSection(const QString& folded, qsizetype& begin, qsizetype& end) const {
+  for (qsizetype i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].kind != Kind::Section || lines_[i].folded != folded) continue;
+    begin = i;
+    end = i + 1;
+    while (end < lines_.size() && lines_[end].kind != Kind::Section)
+      ++end;
+    return true;
+  }
+  return false;
+}
+
+qsizetype IniText::findKey(qsizetype begin, qsizetype end, const QString& folded) const {
+  for (qsizetype i = begin + 1; i < end; ++i)
+    if (lines_[i].kind == Kind::Key && lines_[i].folded == folded) return i;
+  return -1;
+}
+
+bool IniText::hasSection(const QString& section) const {
+  qsizetype b, e;
+  return findSection(fold(section), b, e);
+}
+
+std::optional<QByteArray> IniText::value(const QString& section, const QString& key) const {
+  qsizetype b, e;
+  if (!findSection(fold(section), b, e)) return std::nullopt;
+  const qsizetype i = findKey(b, e, fold(key));
+  if (i < 0) return std::nullopt;
+  const Line& l = lines_[i];
+  return l.eq < 0 ? QByteArray() : trimBlanks(QByteArrayView(l.text).sliced(l.eq + 1));
+}
+
+QStringList IniText::sections() const {
+  QStringList names;
+  QList<QString> seen;
+  for (const Line& l : lines_) {
+    if (l.kind != Kind::Section || seen.contains(l.folded)) continue;
+    seen.append(l.folded);
+    const QByteArray t = l.text.trimmed();
+    qsizetype close = t.indexOf(']');
+    if (close < 0) close = t.size();
+    names.append(fromCp1251(trimBlanks(QByteArrayView(t).sliced(1, close - 1))));
+  }
+  return names;
+}
+
+QList<IniText::Entry> IniText::entries(const QString& section) const {
+  QList<Entry> out;
+  qsizetype b, e;
+  if (!findSection(fold(section), b, e)) return out;
+  for (qsizetype i = b + 1; i < e; ++i) {
+    const Line& l = lines_[i];
+    if (l.kind != Kind::Key) continue;
+    const QByteArrayView t(l.text);
+    if (l.eq < 0)
+      out.append({fromCp1251(trimBlanks(t)), QByteArray()});
+    else
+      out.append({fromCp1251(trimBlanks(t.first(l.eq))), trimBlanks(t.sliced(l.eq + 1))});
+  }
+  return out;
+}
+
+void IniText::ensureFinalLineEnd() {
+  if (!lines_.isEmpty() && lines_.last().eol.isEmpty()) lines_.last().eol = eol_;
+}
+
+bool IniText::setValue(const QString& section, const QString& key, const QByteArray& value) {
+  const QString fs = fold(section), fk = fold(key);
+  qsizetype b, e;
+  if (!findSection(fs, b, e)) {
+    ensureFinalLineEnd();
+    if (!lines_.isEmpty() && !lines_.last().text.trimmed().isEmpty())
+      lines_.append(makeLine(QByteArray(), eol_, true));
+    lines_.append(makeLine('[' + toCp1251(section) + ']', eol_, false));
+    lines_.append(makeLine(toCp1251(key) + '=' + value, eol_, true));
+    return true;
+  }
+  const qsizetype i = findKey(b, e, fk);
+  if (i >= 0) {
+    Line& l = lines_[i];
+    if (l.eq >= 0 && trimBlanks(QByteArrayView(l.text).sliced(l.eq + 1)) == value) return false;
+    const QByteArray oldKey =
+        trimBlanks(l.eq < 0 ? QByteArrayView(l.text) : QByteArrayView(l.text).first(l.eq));
+    l = makeLine(oldKey + '=' + value, l.eol, true);
+    return true;
+  }
+  // After the section's last key (or its header), before blank lines and
+  // comments that lead to the next section.
+  qsizetype at = b;
+  for (qsizetype j = b + 1; j < e; ++j)
+    if (lines_[j].kind == Kind::Key) at = j;
+  if (lines_[at].eol.isEmpty()) lines_[at].eol = eol_;
+  lines_.insert(at + 1, makeLine(toCp1251(key) + '=' + value, eol_, true));
+  return true;
+}
+
+bool IniText::removeKey(const QString& section, const QString& key) {
+  qsizetype b, e;
+  if (!findSection(fold(section), b, e)) return false;
+  const QString fk = fold(key);
+  bool changed = false;
+  for (qsizetype i = e - 1; i > b; --i)
+    if (lines_[i].kind == Kind::Key && lines_[i].folded == fk) {
+      lines_.removeAt(i);
+      changed = true;
+    }
+  return changed;
+}
+
+bool IniText::removeSection(const QString& section) {
+  const QString fs = fold(section);
+  bool changed = false;
+  qsizetype b, e;
+  while (findSection(fs, b, e)) {
+    lines_.remove(b, e - b);
+    changed = true;
+  }
+  return changed;
+}
+
+bool IniText::validSectionName(const QString& name) {
+  return !name.isEmpty() && name.trimmed() == name && !name.contains(u']') && !name.contains(u'\n') &&
+         !name.contains(u'\r');
+}
+
+bool IniText::validKeyName(const QString& name) {
+  return !name.isEmpty() && name.trimmed() == name && !name.contains(u'=') && !name.contains(u'\n') &&
+         !name.contains(u'\r') && !name.startsWith(u'[') && !name.startsWith(u';');
+}
+
+} // namespace platform

@@ -1,0 +1,167 @@
+#include "platform/core/textutil.h"
+
+#include "platform/core/clock.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QStringList>
+
+#include <memory>
+
+namespace platform {
+
+QChar upperCase(QChar c) {
+  if (c.unicode() < 0x80) return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - 32) : c;
+  if (c.unicode() == 0x00B5) return c;
+  return c.toUpper();
+}
+
+QChar lowerCase(QChar c) {
+  if (c.unicode() < 0x80) return (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
+  return c.toLower();
+}
+
+QString upperCase(const QString& text) {
+  QString out = text;
+  for (QChar& c : out)
+    c = upperCase(c);
+  return out;
+}
+
+QString lowerCase(const QString& text) {
+  QString out = text;
+  for (QChar& c : out)
+    c = lowerCase(c);
+  return out;
+}
+
+bool isCyrillicLetter(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x0410 && u <= 0x044F) || u == 0x0401 || u == 0x0451;
+}
+
+bool isLatinLetter(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+// ---- built-in Russian order ----
+
+namespace {
+
+// Primary weight of a character: its class in the high bits, its place within
+// the class below. Case and the ё/е difference are not primary.
+quint32 primaryWeight(QChar c) {
+  QChar l = lowerCase(c);
+  char16_t u = l.unicode();
+  if (u == 0x0451) u = 0x0435; // ё sorts with е
+  if (u >= 0x0430 && u <= 0x044F) return (2u << 24) | (u - 0x0430);
+  if (l.isDigit()) return (1u << 24) | quint32(l.digitValue() < 0 ? u : l.digitValue());
+  if (u >= 0x0400 && u <= 0x04FF) return (3u << 24) | u;
+  if (u >= 'a' && u <= 'z') return (4u << 24) | u;
+  if (l.isLetter()) return (5u << 24) | u;
+  return (0u << 24) | u; // blanks, punctuation, symbols
+}
+
+int secondaryWeight(QChar c) {
+  return (c.unicode() == 0x0451 || c.unicode() == 0x0401) ? 1 : 0;
+}
+int tertiaryWeight(QChar c) {
+  return lowerCase(c) != c ? 1 : 0;
+}
+
+template <typename Weight> int compareLevel(const QString& a, const QString& b, Weight w) {
+  const qsizetype n = std::min(a.size(), b.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    const auto wa = w(a[i]), wb = w(b[i]);
+    if (wa != wb) return wa < wb ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+QCollator* makeHostCollator(Qt::CaseSensitivity cs) {
+  auto* c = new QCollator(QLocale(QLocale::Russian, QLocale::Russia));
+  c->setCaseSensitivity(cs);
+  // A collation library without ru_RU answers in code point order or the
+  // Latin-first root order; accept it only when it sorts like Russian.
+  const QStringList probe = {QStringLiteral("а"),   QStringLiteral("б"),    QStringLiteral("е"),
+                             QStringLiteral("ё"),   QStringLiteral("ёлка"), QStringLiteral("ель"),
+                             QStringLiteral("жук"), QStringLiteral("я"),    QStringLiteral("abc")};
+  for (qsizetype i = 0; i + 1 < probe.size(); ++i)
+    if (c->compare(probe[i], probe[i + 1]) >= 0) {
+      delete c;
+      return nullptr;
+    }
+  return c;
+}
+
+QCollator* hostCollator(Qt::CaseSensitivity cs) {
+  // QCollator is not safe to share between threads; one pair per thread.
+  thread_local std::unique_ptr<QCollator> sensitive(makeHostCollator(Qt::CaseSensitive));
+  thread_local std::unique_ptr<QCollator> insensitive(makeHostCollator(Qt::CaseInsensitive));
+  return cs == Qt::CaseSensitive ? sensitive.get() : insensitive.get();
+}
+
+} // namespace
+
+int compareRussianBuiltin(const QString& a, const QString& b, Qt::CaseSensitivity cs) {
+  if (int r = compareLevel(a, b, primaryWeight)) return r;
+  if (int r = compareLevel(a, b, secondaryWeight)) return r;
+  if (cs == Qt::CaseInsensitive) return 0;
+  if (int r = compareLevel(a, b, tertiaryWeight)) return r;
+  return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+}
+
+bool hostRussianCollation() {
+  return hostCollator(Qt::CaseSensitive) != nullptr;
+}
+
+int localeCompare(const QString& a, const QString& b, Qt::CaseSensitivity cs) {
+  if (QCollator* c = hostCollator(cs)) {
+    const int r = c->compare(a, b);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+  }
+  return compareRussianBuiltin(a, b, cs);
+}
+
+// ---- dates ----
+
+QString formatDate(const QDate& date) {
+  if (!date.isValid()) return QString();
+  return QStringLiteral("%1.%2.%3")
+      .arg(date.day(), 2, 10, QLatin1Char('0'))
+      .arg(date.month(), 2, 10, QLatin1Char('0'))
+      .arg(date.year(), 4, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+// Digits only, 1..maxDigits of them; -1 otherwise.
+int smallNumber(QStringView s, int maxDigits) {
+  if (s.isEmpty() || s.size() > maxDigits) return -1;
+  int v = 0;
+  for (QChar c : s) {
+    if (c < u'0' || c > u'9') return -1;
+    v = v * 10 + (c.unicode() - '0');
+  }
+  return v;
+}
+
+} // namespace
+
+QDate parseDate(const QString& text) {
+  const QStringView t = QStringView(text).trimmed();
+  const qsizetype p1 = t.indexOf(u'.');
+  const qsizetype p2 = p1 < 0 ? -1 : t.indexOf(u'.', p1 + 1);
+  if (p2 < 0) return QDate();
+  const QStringView yearText = t.mid(p2 + 1);
+  const int day = smallNumber(t.left(p1), 2);
+  const int month = smallNumber(t.mid(p1 + 1, p2 - p1 - 1), 2);
+  int year = smallNumber(yearText, 4);
+  if (day < 1 || month < 1 || year < 0) return QDate();
+  if (yearText.size() <= 2) year += Clock::today().year() / 100 * 100;
+  if (year < 1) return QDate();
+  return QDate(year, month, day); // invalid when the day does not exist
+}
+
+} // namespace platform

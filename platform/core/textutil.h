@@ -1,0 +1,49 @@
+#pragma once
+// Letter case, letter classes, the Russian alphabetical order and the date
+// form "dd.mm.yyyy" of the system's texts.
+#include <QChar>
+#include <QDate>
+#include <QString>
+
+namespace platform {
+
+// Upper and lower case (Russian and Latin letters, ё and Ё included, and the
+// other letters with a one-to-one case partner); every other character is kept,
+// and so is µ, whose upper case code page 1251 cannot hold. One character in,
+// one out: lengths never change.
+QChar upperCase(QChar c);
+QChar lowerCase(QChar c);
+QString upperCase(const QString& text);
+QString lowerCase(const QString& text);
+
+// One of the 33 Russian letters а..я, ё in either case.
+bool isCyrillicLetter(QChar c);
+// One of the Latin letters a..z in either case.
+bool isLatinLetter(QChar c);
+
+// Alphabetical comparison of the Russian locale (<0, 0, >0): Cyrillic before
+// Latin, Ё sorted with Е (ё after е only when all else is equal), lower case
+// before upper case when case matters. Uses the ru_RU collation of the host's
+// collation library when it answers like one, else compareRussianBuiltin.
+int localeCompare(const QString& a, const QString& b, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+inline bool localeLess(const QString& a, const QString& b) {
+  return localeCompare(a, b) < 0;
+}
+
+// The built-in Russian order used when no ru_RU collation is available: blanks
+// and punctuation, digits, the Russian alphabet, other Cyrillic letters, Latin
+// letters, everything else; compared letter by letter first (е = ё, case
+// ignored), then ё after е, then lower case before upper case.
+int compareRussianBuiltin(const QString& a, const QString& b, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+// True when localeCompare uses the host's ru_RU collation.
+bool hostRussianCollation();
+
+// "dd.mm.yyyy"; the empty text for an invalid date.
+QString formatDate(const QDate& date);
+// Day, month and year joined by "." (blanks around ignored): "05.03.2024",
+// "5.3.2024", "5.3.24". A year of one or two digits lies in the current
+// century of Clock::today(). Anything else, or a day that does not exist,
+// gives an invalid date.
+QDate parseDate(const QString& text);
+
+} // namespace platform

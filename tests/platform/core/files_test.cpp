@@ -1,0 +1,134 @@
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+#include "platform/core/paths.h"
+#include "support/temp_drive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using namespace platform::files;
+
+namespace {
+
+QByteArray hostContent(const QString& host) {
+  QFile f(host);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+struct FilesTest : ::testing::Test {
+  TempDrive drive;
+  void SetUp() override {
+    drive.writeFile(QStringLiteral("c:\\Pelvorn\\Base1\\Actual\\Plist.DBF"), "plist");
+    drive.writeFile(QStringLiteral("c:\\Pelvorn\\Base1\\Actual\\plist.dbt"), "memo");
+    drive.writeFile(QStringLiteral("c:\\Pelvorn\\Base1\\Actual\\log.dbf"), "log");
+    drive.writeFile(QStringLiteral("c:\\Pelvorn\\Base1\\Actual\\readme"), "r");
+    QDir().mkpath(drive.root() + QStringLiteral("/Pelvorn/Base1/Actual/Sub"));
+  }
+};
+
+} // namespace
+
+TEST_F(FilesTest, ExistenceTellsFilesFromFolders) {
+  EXPECT_TRUE(fileExists(QStringLiteral("c:\\pelvorn\\base1\\actual\\plist.dbf")));
+  EXPECT_FALSE(fileExists(QStringLiteral("c:\\pelvorn\\base1\\actual")));
+  EXPECT_TRUE(dirExists(QStringLiteral("C:\\PELVORN\\BASE1\\ACTUAL\\")));
+  EXPECT_FALSE(dirExists(QStringLiteral("c:\\pelvorn\\base1\\actual\\plist.dbf")));
+  EXPECT_FALSE(fileExists(QStringLiteral("c:\\none.dbf")));
+  EXPECT_FALSE(fileExists(QStringLiteral("q:\\unmapped.dbf")));
+  DriveMap::instance().setCurrentDir(QStringLiteral("c:\\pelvorn\\base1"));
+  EXPECT_TRUE(fileExists(QStringLiteral("actual\\LOG.DBF")));
+}
+
+TEST_F(FilesTest, ListingWithWildcards) {
+  const QString folder = QStringLiteral("c:\\pelvorn\\base1\\actual\\");
+  const struct {
+    const char* pattern;
+    QStringList names;
+  } cases[] = {
+      {"*", {"log.dbf", "Plist.DBF", "plist.dbt", "readme"}},
+      {"*.*", {"log.dbf", "Plist.DBF", "plist.dbt", "readme"}},
+      {"*.dbf", {"log.dbf", "Plist.DBF"}},
+      {"P*.DB?", {"Plist.DBF", "plist.dbt"}},
+      {"???.dbf", {"log.dbf"}},
+      {"*e*", {"readme"}},
+      {"x*", {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(listFiles(folder, QString::fromUtf8(c.pattern)), c.names) << c.pattern;
+  EXPECT_EQ(listFiles(QStringLiteral("c:\\missing")), QStringList());
+  EXPECT_EQ(listDirs(QStringLiteral("c:\\pelvorn\\base1\\actual")), QStringList{"Sub"});
+  EXPECT_EQ(listDirs(QStringLiteral("c:\\")), QStringList{"Pelvorn"});
+}
+
+TEST_F(FilesTest, CopyOverwritesThroughAFileWrittenAside) {
+  const QString from = QStringLiteral("c:\\pelvorn\\base1\\actual\\plist.dbf");
+  ASSERT_TRUE(copyFile(from, QStringLiteral("c:\\pelvorn\\new.dbf")));
+  EXPECT_EQ(hostContent(drive.root() + "/Pelvorn/new.dbf"), "plist");
+  removeFile(QStringLiteral("c:\\pelvorn\\new.dbf"));
+  drive.writeFile(QStringLiteral("c:\\pelvorn\\Copy.DBF"), "older and longer");
+  ASSERT_TRUE(copyFile(from, QStringLiteral("c:\\pelvorn\\copy.dbf")));
+  EXPECT_EQ(hostContent(drive.root() + "/Pelvorn/Copy.DBF"), "plist");
+  EXPECT_EQ(listFiles(QStringLiteral("c:\\pelvorn")), QStringList{"Copy.DBF"}); // nothing left aside
+
+  EXPECT_FALSE(copyFile(QStringLiteral("c:\\none.dbf"), QStringLiteral("c:\\x.dbf")));
+  EXPECT_FALSE(copyFile(from, QStringLiteral("c:\\no\\folder\\x.dbf")));
+  EXPECT_FALSE(copyFile(QStringLiteral("c:\\pelvorn"), QStringLiteral("c:\\x.dbf")));
+  EXPECT_FALSE(fileExists(QStringLiteral("c:\\x.dbf")));
+}
+
+TEST_F(FilesTest, RemoveAndRename) {
+  const QString dbt = QStringLiteral("c:\\pelvorn\\base1\\actual\\PLIST.DBT");
+  EXPECT_TRUE(renameFile(dbt, QStringLiteral("c:\\pelvorn\\moved.dbt")));
+  EXPECT_FALSE(fileExists(dbt));
+  EXPECT_EQ(hostContent(drive.root() + "/Pelvorn/moved.dbt"), "memo");
+  // Renaming onto an existing file fails and keeps both.
+  EXPECT_FALSE(renameFile(QStringLiteral("c:\\pelvorn\\moved.dbt"),
+                          QStringLiteral("c:\\pelvorn\\base1\\actual\\log.dbf")));
+  EXPECT_EQ(hostContent(drive.root() + "/Pelvorn/Base1/Actual/log.dbf"), "log");
+  // A change of case only renames the file itself.
+  EXPECT_TRUE(renameFile(QStringLiteral("c:\\pelvorn\\moved.dbt"), QStringLiteral("c:\\pelvorn\\MOVED.dbt")));
+  EXPECT_EQ(listFiles(QStringLiteral("c:\\pelvorn")), QStringList{"MOVED.dbt"});
+
+  EXPECT_TRUE(removeFile(QStringLiteral("c:\\pelvorn\\moved.DBT")));
+  EXPECT_FALSE(removeFile(QStringLiteral("c:\\pelvorn\\moved.dbt")));
+  EXPECT_FALSE(removeFile(QStringLiteral("c:\\pelvorn\\base1"))); // a folder is not a file
+  EXPECT_FALSE(renameFile(QStringLiteral("c:\\none"), QStringLiteral("c:\\other")));
+}
+
+TEST_F(FilesTest, Folders) {
+  EXPECT_FALSE(makeDir(QStringLiteral("c:\\a\\b")));
+  EXPECT_TRUE(makePath(QStringLiteral("c:\\a\\b\\c")));
+  EXPECT_TRUE(makeDir(QStringLiteral("c:\\A\\New")));
+  EXPECT_TRUE(QFileInfo(drive.root() + "/a/New").isDir());
+  EXPECT_TRUE(makeDir(QStringLiteral("c:\\a\\new"))); // exists afterwards
+  EXPECT_TRUE(makePath(QStringLiteral("c:\\a\\b\\c")));
+  EXPECT_FALSE(removeDir(QStringLiteral("c:\\a\\b"))); // not empty
+  EXPECT_TRUE(removeDir(QStringLiteral("c:\\a\\b\\C")));
+  EXPECT_FALSE(dirExists(QStringLiteral("c:\\a\\b\\c")));
+  EXPECT_FALSE(makeDir(QStringLiteral("q:\\x")));
+}
+
+TEST_F(FilesTest, ReadAndAtomicSave) {
+  EXPECT_EQ(readFile(QStringLiteral("c:\\pelvorn\\base1\\actual\\plist.dbf")), "plist");
+  const QString target = QStringLiteral("c:\\pelvorn\\saved.txt");
+  saveFileAtomic(target, QByteArray("first\r\n"));
+  saveFileAtomic(QStringLiteral("c:\\pelvorn\\SAVED.TXT"), QByteArray("second\r\n"));
+  EXPECT_EQ(readFile(target), "second\r\n");
+  EXPECT_EQ(listFiles(QStringLiteral("c:\\pelvorn"), QStringLiteral("*.txt")), QStringList{"saved.txt"});
+
+  for (const char* bad : {"c:\\none.txt", "c:\\pelvorn", "q:\\x.txt"}) {
+    try {
+      readFile(QString::fromUtf8(bad));
+      ADD_FAILURE() << bad;
+    } catch (const Error& e) {
+      EXPECT_TRUE(e.message().contains(QString::fromUtf8(bad).section(u'\\', -1))) << e.what();
+    }
+  }
+  EXPECT_THROW(saveFileAtomic(QStringLiteral("c:\\no\\folder\\x.txt"), "x"), Error);
+  EXPECT_THROW(saveFileAtomic(QStringLiteral("c:\\pelvorn"), "x"), Error);
+  EXPECT_TRUE(dirExists(QStringLiteral("c:\\pelvorn")));
+}

@@ -1,0 +1,122 @@
+#include "platform/core/clock.h"
+#include "platform/core/textutil.h"
+#include "support/temp_drive.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(LetterCase, RussianAndLatinBothWays) {
+  const QString lower = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя abcxyz 09-№");
+  const QString upper = QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ ABCXYZ 09-№");
+  EXPECT_EQ(upperCase(lower), upper);
+  EXPECT_EQ(lowerCase(upper), lower);
+  EXPECT_EQ(upperCase(QChar(u'ё')), QChar(u'Ё'));
+  EXPECT_EQ(lowerCase(QChar(u'Ё')), QChar(u'ё'));
+}
+
+TEST(LetterCase, KeepsLengthAndStaysInCodePage1251) {
+  // ß has no one-letter upper case; µ's upper case is Greek, outside the code page.
+  EXPECT_EQ(upperCase(QStringLiteral("ßµ")), QStringLiteral("ßµ"));
+  EXPECT_EQ(upperCase(QStringLiteral("ґії")), QStringLiteral("ҐІЇ"));
+}
+
+TEST(LetterClass, CyrillicAndLatin) {
+  struct Case {
+    char16_t c;
+    bool cyrillic, latin;
+  } cases[] = {{u'а', true, false}, {u'я', true, false},  {u'А', true, false},  {u'Я', true, false},
+               {u'ё', true, false}, {u'Ё', true, false},  {u'і', false, false}, {u'a', false, true},
+               {u'Z', false, true}, {u'-', false, false}, {u' ', false, false}, {u'5', false, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(isCyrillicLetter(QChar(c.c)), c.cyrillic) << QString(QChar(c.c)).toStdString();
+    EXPECT_EQ(isLatinLetter(QChar(c.c)), c.latin) << QString(QChar(c.c)).toStdString();
+  }
+}
+
+namespace {
+
+// In strictly ascending Russian order, letter case significant.
+const QStringList kRussianOrder = {"",     " ",    "-",   "0",   "10",  "2",  "а",  "А",  "аа",
+                                   "б",    "е",    "Е",   "ё",   "Ё",   "еж", "ёж", "Ёж", "ежик",
+                                   "Ёжик", "ёлка", "ель", "жук", "Жук", "иб", "йа", "ъ",  "ы",
+                                   "ь",    "я",    "Я",   "a",   "A",   "b",  "z",  "Z"};
+
+void expectAscending(int (*compare)(const QString&, const QString&, Qt::CaseSensitivity)) {
+  for (qsizetype i = 0; i < kRussianOrder.size(); ++i)
+    for (qsizetype j = 0; j < kRussianOrder.size(); ++j) {
+      const int expected = i < j ? -1 : (i > j ? 1 : 0);
+      EXPECT_EQ(compare(kRussianOrder[i], kRussianOrder[j], Qt::CaseSensitive), expected)
+          << kRussianOrder[i].toStdString() << " vs " << kRussianOrder[j].toStdString();
+    }
+}
+
+} // namespace
+
+TEST(Collation, LocaleOrderIsRussian) {
+  expectAscending(localeCompare);
+}
+
+TEST(Collation, BuiltinOrderIsRussian) {
+  expectAscending(compareRussianBuiltin);
+}
+
+TEST(Collation, CaseInsensitiveIgnoresOnlyCase) {
+  for (auto compare : {localeCompare, compareRussianBuiltin}) {
+    EXPECT_EQ(compare(QStringLiteral("Жук"), QStringLiteral("жУК"), Qt::CaseInsensitive), 0);
+    EXPECT_EQ(compare(QStringLiteral("ЁЖ"), QStringLiteral("ёж"), Qt::CaseInsensitive), 0);
+    EXPECT_LT(compare(QStringLiteral("еж"), QStringLiteral("ЁЖ"), Qt::CaseInsensitive), 0);
+    EXPECT_LT(compare(QStringLiteral("Ёлка"), QStringLiteral("ель"), Qt::CaseInsensitive), 0);
+  }
+}
+
+TEST(Dates, FormatIsDayMonthFourDigitYear) {
+  EXPECT_EQ(formatDate(QDate(2024, 3, 5)), QStringLiteral("05.03.2024"));
+  EXPECT_EQ(formatDate(QDate(987, 12, 31)), QStringLiteral("31.12.0987"));
+  EXPECT_EQ(formatDate(QDate()), QString());
+}
+
+TEST(Dates, ParseWithTwoDigitYearsInTheCurrentCentury) {
+  FixedClock clock(QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
+  struct Case {
+    const char* text;
+    QDate expected; // invalid: refused
+  } cases[] = {{"05.03.2024", QDate(2024, 3, 5)},
+               {"5.3.2024", QDate(2024, 3, 5)},
+               {" 5.3.24 ", QDate(2024, 3, 5)},
+               {"1.1.99", QDate(2099, 1, 1)},
+               {"31.12.00", QDate(2000, 12, 31)},
+               {"1.1.0", QDate(2000, 1, 1)},
+               {"29.02.2024", QDate(2024, 2, 29)},
+               {"01.01.0999", QDate(999, 1, 1)},
+               {"29.02.2023", QDate()},
+               {"32.01.2024", QDate()},
+               {"01.13.2024", QDate()},
+               {"0.1.2024", QDate()},
+               {"01.01.0000", QDate()},
+               {"01.01.20245", QDate()},
+               {"001.01.2024", QDate()},
+               {"1.1", QDate()},
+               {"1.1.2024.", QDate()},
+               {"1/1/2024", QDate()},
+               {"a.b.cccc", QDate()},
+               {"-1.1.2024", QDate()},
+               {"", QDate()},
+               {"1..2024", QDate()}};
+  for (const Case& c : cases)
+    EXPECT_EQ(parseDate(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+TEST(Dates, CenturyFollowsTheClock) {
+  FixedClock clock(QDateTime(QDate(1999, 12, 31), QTime(23, 59)));
+  EXPECT_EQ(parseDate(QStringLiteral("1.1.05")), QDate(1905, 1, 1));
+}
+
+TEST(Clock, FixedAndReset) {
+  const QDateTime moment(QDate(2030, 1, 2), QTime(3, 4, 5));
+  Clock::setFixed(moment);
+  EXPECT_EQ(Clock::now(), moment);
+  EXPECT_EQ(Clock::today(), QDate(2030, 1, 2));
+  Clock::reset();
+  EXPECT_LE(qAbs(Clock::now().secsTo(QDateTime::currentDateTime())), 5);
+}
