@@ -1,8 +1,14 @@
 #include "form_driver.h"
 
+#include "platform/widgets/dragdrop.h"
+
+#include <QAbstractItemView>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 int execWhile(QDialog& dialog, const std::function<void()>& action, int timeoutMs) {
   QTimer::singleShot(0, &dialog, action);
@@ -22,4 +28,22 @@ void typeText(QWidget* widget, const QString& text) {
     const Qt::Key key = c.unicode() < 0x80 && c.isPrint() ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
     QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
   }
+}
+
+bool dragAndDrop(QWidget* source, QAbstractItemView* target, const QPoint& pos) {
+  std::unique_ptr<QMimeData> data(platform::dragMimeData(source));
+  QWidget* viewport = target->viewport();
+  QDragEnterEvent enter(pos, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &enter);
+  if (!enter.isAccepted()) return false;
+  QDragMoveEvent move(pos, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &move);
+  if (!move.isAccepted()) {
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(viewport, &leave);
+    return false;
+  }
+  QDropEvent drop(pos, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &drop);
+  return drop.isAccepted();
 }

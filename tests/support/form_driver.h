@@ -18,3 +18,8 @@ template <class T> T* activeModal() {
 // Types text into the widget one key at a time, Cyrillic included (QTest's own
 // typing knows only ASCII).
 void typeText(QWidget* widget, const QString& text);
+
+class QAbstractItemView;
+// Drops what the source view drags onto a point of the target's viewport, as a
+// person's drag would end there; true when the target took the drop.
+bool dragAndDrop(QWidget* source, QAbstractItemView* target, const QPoint& pos);
