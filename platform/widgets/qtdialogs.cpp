@@ -1,8 +1,10 @@
 #include "platform/widgets/qtdialogs.h"
 
 #include "platform/core/error.h"
+#include "platform/core/paths.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -34,6 +36,37 @@ QMessageBox::Icon qtIcon(Icon icon) {
     break;
   }
   return QMessageBox::NoIcon;
+}
+
+// Host folder to start a file dialog in; an unmapped drive starts in the
+// current folder of the drive map.
+QString startFolder(const QString& winFolder) {
+  try {
+    return toHostPath(winFolder.isEmpty() ? DriveMap::instance().currentDir() : winFolder);
+  } catch (const Error&) {
+    return toHostPath(DriveMap::instance().currentDir());
+  }
+}
+
+// The Windows path of a chosen host path, or nothing (with a box saying why)
+// when no drive holds it.
+std::optional<QString> chosenWinPath(const QString& hostPath, const QString& caption) {
+  QString win = toWinPath(hostPath);
+  if (win.isEmpty()) {
+    QtDialogs().message(QStringLiteral("Папка %1 не относится ни к одному диску.").arg(hostPath), caption,
+                        Buttons::Ok, Icon::Warning);
+    return std::nullopt;
+  }
+  return win;
+}
+
+void translateFileDialog(QFileDialog& dialog, const QString& acceptText) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setLabelText(QFileDialog::Accept, acceptText);
+  dialog.setLabelText(QFileDialog::Reject, kCancel);
+  dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Папка:"));
+  dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Имя:"));
+  dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Тип файлов:"));
 }
 
 } // namespace
@@ -89,14 +122,25 @@ std::optional<QString> QtDialogs::input(const QString& caption, const QString& p
   return dialog.textValue();
 }
 
-// The file dialogs speak Windows paths through the drive map, which lands with
-// the platform core; until then they report that they are missing.
-std::optional<QString> QtDialogs::openFile(const QString& caption, const QString&, const QString&) {
-  throw Error(QStringLiteral("The open-file dialog \"%1\" is not available yet").arg(caption));
+std::optional<QString> QtDialogs::openFile(const QString& caption, const QString& folder,
+                                           const QString& filter) {
+  QFileDialog dialog(ownerWindow(), caption, startFolder(folder), filter);
+  translateFileDialog(dialog, QStringLiteral("Открыть"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return chosenWinPath(dialog.selectedFiles().constFirst(), caption);
 }
 
-std::optional<QString> QtDialogs::chooseFolder(const QString& caption, const QString&) {
-  throw Error(QStringLiteral("The choose-folder dialog \"%1\" is not available yet").arg(caption));
+std::optional<QString> QtDialogs::chooseFolder(const QString& caption, const QString& folder) {
+  QFileDialog dialog(ownerWindow(), caption, startFolder(folder));
+  translateFileDialog(dialog, QStringLiteral("Выбрать"));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  std::optional<QString> win = chosenWinPath(dialog.selectedFiles().constFirst(), caption);
+  // A drive's root keeps its backslash ("A:\"); any other folder has none.
+  if (win) win = absoluteWinPath(*win);
+  return win;
 }
 
 } // namespace platform

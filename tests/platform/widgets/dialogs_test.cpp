@@ -1,9 +1,11 @@
 #include "tests/support/form_driver.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_drive.h"
 
 #include "platform/widgets/qtdialogs.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -139,4 +141,34 @@ TEST(QtDialogs, InputBoxGivesTextOrCancel) {
     EXPECT_EQ(prompt, QStringLiteral("Введите фамилию оператора:"));
     EXPECT_EQ(answer, accept ? std::optional<QString>(QStringLiteral("Петров")) : std::nullopt);
   }
+}
+
+TEST(QtDialogs, ChosenFolderAndFileAreWindowsPaths) {
+  TempDrive drive;
+  drive.mapDrive(u'A');
+  drive.writeFile(QStringLiteral("c:\\Pelvorn\\Main.ini"), "x");
+  const struct {
+    QString host;
+    QString win;
+  } folders[] = {{drive.host(QStringLiteral("c:\\Pelvorn")), QStringLiteral("C:\\Pelvorn")},
+                 {drive.host(QStringLiteral("a:\\")), QStringLiteral("A:\\")}};
+  for (const auto& c : folders) {
+    QTimer::singleShot(0, [&] {
+      auto* dialog = activeModal<QFileDialog>();
+      ASSERT_NE(dialog, nullptr);
+      dialog->setDirectory(c.host);
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_EQ(platform::QtDialogs().chooseFolder(QStringLiteral("Выбор"), QStringLiteral("c:\\")), c.win);
+  }
+  QTimer::singleShot(0, [&] {
+    auto* dialog = activeModal<QFileDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Открыть таблицу"));
+    dialog->selectFile(drive.host(QStringLiteral("c:\\Pelvorn\\Main.ini")));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  EXPECT_EQ(platform::QtDialogs().openFile(QStringLiteral("Открыть таблицу"), QStringLiteral("c:\\Pelvorn"),
+                                           QStringLiteral("Настройки (*.ini)")),
+            QStringLiteral("C:\\Pelvorn\\Main.ini"));
 }
