@@ -9,7 +9,19 @@ struct DataSet::Impl {};
 
 DataSet::DataSet() = default;
 DataSet::~DataSet() = default;
-Table::Table(const QString&, QObject* parent) { setParent(parent); }
-Query::Query(QObject* parent) { setParent(parent); }
+Table::Table(const QString&, QObject* parent) {
+  setParent(parent);
+}
+Query::Query(QObject* parent) {
+  setParent(parent);
+}
 
+} // namespace platform
+
+namespace platform {
+QString sqlQuote(const QString& value) {
+  QString out = value;
+  out.replace(QLatin1Char('\''), QLatin1String("''"));
+  return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
 } // namespace platform
