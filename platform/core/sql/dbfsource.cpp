@@ -1,0 +1,211 @@
+#include "platform/core/sql/dbfsource.h"
+
+#include "platform/core/error.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <sys/stat.h>
+
+namespace platform::sql {
+
+FieldType fieldType(char t) {
+  switch (t) {
+  case 'N':
+    return FieldType::Numeric;
+  case 'F':
+    return FieldType::Float;
+  case 'D':
+    return FieldType::Date;
+  case 'L':
+    return FieldType::Logical;
+  case 'M':
+    return FieldType::Memo;
+  default:
+    return FieldType::Character;
+  }
+}
+
+std::vector<Column> columnsOf(const DbfTable& table) {
+  std::vector<Column> out;
+  for (const DbfField& f : table.fields())
+    out.push_back({f.name, fieldType(f.type), f.length, f.decimals});
+  return out;
+}
+
+Value decodeField(const Column& c, const char* p, int n) {
+  switch (c.type) {
+  case FieldType::Character: {
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
+      --n;
+    return Value::text(fromCp1251(QByteArray::fromRawData(p, n)));
+  }
+  case FieldType::Numeric:
+  case FieldType::Float: {
+    const QByteArray t = QByteArray::fromRawData(p, n).trimmed();
+    if (t.isEmpty()) return {};
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok) return textToNumber(QString::fromLatin1(t)).value_or(Value());
+    return Value::number(d);
+  }
+  case FieldType::Date: {
+    if (n < 8) return {};
+    auto digits = [&](int from, int count) {
+      int v = 0;
+      for (int i = from; i < from + count; ++i) {
+        if (p[i] < '0' || p[i] > '9') return -1;
+        v = v * 10 + (p[i] - '0');
+      }
+      return v;
+    };
+    const int y = digits(0, 4), m = digits(4, 2), d = digits(6, 2);
+    if (y < 0 || m < 0 || d < 0) return {};
+    return Value::date(QDate(y, m, d));
+  }
+  case FieldType::Logical:
+    if (n < 1) return {};
+    switch (p[0]) {
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y':
+      return Value::boolean(true);
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
+      return Value::boolean(false);
+    default:
+      return {};
+    }
+  case FieldType::Memo:
+    return {};
+  }
+  return {};
+}
+
+Value valueFromText(const Column& c, const QString& text) {
+  switch (c.type) {
+  case FieldType::Character:
+  case FieldType::Memo:
+    return Value::text(text);
+  default:
+    return convertForField(Value::text(text), c.type).value_or(Value());
+  }
+}
+
+DbfSnapshot::DbfSnapshot(DbfTable& table) : columns_(columnsOf(table)), recordLength_(table.recordLength()) {
+  for (int c = 0; c < int(columns_.size()); ++c) {
+    offsets_.push_back(table.fields()[c].offset);
+    memoSlot_.push_back(columns_[c].type == FieldType::Memo ? memoColumns_++ : -1);
+  }
+  const int count = table.recordCount();
+  data_.reserve(qsizetype(count) * recordLength_);
+  records_.reserve(count);
+  for (int r = 0; r < count; ++r) {
+    const char* rec = table.rawRecord(r);
+    if (rec[0] == '*') continue;
+    data_.append(rec, recordLength_);
+    records_.push_back(r);
+    for (int c = 0; c < int(columns_.size()); ++c)
+      if (memoSlot_[c] >= 0) memo_.push_back(table.text(r, c));
+  }
+}
+
+Value DbfSnapshot::value(int row, int column) const {
+  const Column& c = columns_[column];
+  if (c.type == FieldType::Memo) return Value::text(memo_[size_t(row) * memoColumns_ + memoSlot_[column]]);
+  return decodeField(c, data_.constData() + qsizetype(row) * recordLength_ + offsets_[column], c.size);
+}
+
+QString DbfCatalog::windowsPath(const TableRef& t) const {
+  if (t.quoted) return t.name.trimmed();
+  const QString file = t.name + QStringLiteral(".dbf");
+  if (dir_.isEmpty()) return file;
+  return dir_.endsWith(QLatin1Char('\\')) ? dir_ + file : dir_ + QLatin1Char('\\') + file;
+}
+
+QString DbfCatalog::hostPath(const TableRef& t) const {
+  const QString win = windowsPath(t);
+  QString host;
+  try {
+    host = toHostPath(win);
+  } catch (const Error& e) {
+    throw Error(sqlErrorMessage(statement_, t.pos, e.message()));
+  }
+  if (!QFileInfo(host).isFile())
+    throw Error(sqlErrorMessage(statement_, t.pos, QStringLiteral("таблица не найдена: %1").arg(win)));
+  return host;
+}
+
+std::shared_ptr<const RowSource> DbfCatalog::read(const TableRef& t) {
+  DbfTable table(hostPath(t), DbfTable::ReadOnly);
+  return std::make_shared<DbfSnapshot>(table);
+}
+
+void DbfCatalog::apply(const TableRef& t, const RowSource& snapshot, const ChangeSet& changes) {
+  const QString host = hostPath(t);
+  DbfTable table(host, DbfTable::ReadWrite);
+  // Every new record is built and checked first; only then is anything written.
+  auto setAll = [&](DbfRecord& rec, const std::vector<Value>& values, const std::vector<Value>* old) {
+    for (int c = 0; c < int(values.size()); ++c) {
+      if (old && (*old)[c] == values[c]) continue;
+      table.setText(rec, c, toText(values[c]));
+    }
+  };
+  std::vector<std::pair<int, DbfRecord>> updates;
+  std::vector<DbfRecord> inserts;
+  try {
+    for (const auto& [row, values] : changes.updated) {
+      const int recNo = snapshot.recordNumber(row);
+      DbfRecord rec = table.record(recNo);
+      std::vector<Value> old(values.size());
+      for (int c = 0; c < int(values.size()); ++c)
+        old[c] = snapshot.value(row, c);
+      setAll(rec, values, &old);
+      updates.emplace_back(recNo, std::move(rec));
+    }
+    for (const std::vector<Value>& values : changes.inserted) {
+      DbfRecord rec = table.blankRecord();
+      setAll(rec, values, nullptr);
+      inserts.push_back(std::move(rec));
+    }
+  } catch (const Error& e) {
+    throw Error(QStringLiteral("%1\nОператор: %2").arg(e.message(), statement_.trimmed()));
+  }
+  for (int row : changes.deleted)
+    table.setDeleted(snapshot.recordNumber(row));
+  for (const auto& [recNo, rec] : updates)
+    table.update(recNo, rec);
+  for (const DbfRecord& rec : inserts)
+    table.append(rec);
+  touchTable(host);
+}
+
+TableCounter tableCounter(const QString& hostPath) {
+  static QMutex mutex;
+  static QHash<QString, TableCounter> counters;
+  const QFileInfo fi(hostPath);
+  QString key = fi.canonicalFilePath();
+  if (key.isEmpty()) key = fi.absoluteFilePath();
+  QMutexLocker lock(&mutex);
+  TableCounter& c = counters[key];
+  if (!c) c = std::make_shared<std::atomic<quint64>>(0);
+  return c;
+}
+
+FileStamp fileStamp(const QString& hostPath) {
+  struct stat st {};
+  FileStamp s;
+  if (::stat(QFile::encodeName(hostPath).constData(), &st) != 0) return s;
+  s.size = st.st_size;
+  s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  s.inode = st.st_ino;
+  s.device = st.st_dev;
+  return s;
+}
+
+} // namespace platform::sql

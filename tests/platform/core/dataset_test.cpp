@@ -1,0 +1,360 @@
+// Tables and queries over dBase files in a temporary drive.
+#include "platform/core/dataset.h"
+#include "platform/core/dbf.h"
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+
+#include "support/temp_drive.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+QString u(const char* s) {
+  return QString::fromUtf8(s);
+}
+
+class DataSetTest : public ::testing::Test {
+protected:
+  TempDrive drive;
+
+  // persons: the schema of the persons tables (with memo fields).
+  void makePersons(const QString& win, const QList<QStringList>& rows, const QList<int>& deleted = {}) {
+    files::makePath(win.left(win.lastIndexOf(QLatin1Char('\\'))));
+    const DbfSchema schema = readDbfSchema(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/schemas/plist.txt"));
+    DbfTable::create(drive.host(win), schema.fields, schema.format);
+    DbfTable t(drive.host(win), DbfTable::ReadWrite);
+    const QStringList names{"PERSONCODE", "LAST_NAME", "FIRST_NAME", "RGNUM", "UINFO", "DATE_BIRTH"};
+    for (const QStringList& row : rows) {
+      DbfRecord r = t.blankRecord();
+      for (int i = 0; i < row.size(); ++i)
+        t.setText(r, t.fieldIndex(names[i]), row[i]);
+      t.append(r);
+    }
+    for (int d : deleted)
+      t.setDeleted(d);
+  }
+  void makeLinks(const QString& win, const QList<QStringList>& rows) {
+    const DbfSchema schema = readDbfSchema(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/schemas/p2list.txt"));
+    DbfTable::create(drive.host(win), schema.fields, schema.format);
+    DbfTable t(drive.host(win), DbfTable::ReadWrite);
+    for (const QStringList& row : rows) { // RGNUM, LNUM, PERSONCODE
+      DbfRecord r = t.blankRecord();
+      t.setText(r, t.fieldIndex("RGNUM"), row[0]);
+      t.setText(r, t.fieldIndex("LNUM"), row[1]);
+      t.setText(r, t.fieldIndex("PERSONCODE"), row[2]);
+      t.append(r);
+    }
+  }
+  // A table of every field type.
+  void makeTyped(const QString& win) {
+    DbfTable::create(
+        drive.host(win),
+        {{"NAME", 'C', 20}, {"NUM", 'N', 8, 2}, {"CNT", 'N', 3}, {"BORN", 'D'}, {"OK", 'L'}, {"NOTE", 'M'}});
+  }
+  void standardPersons() {
+    makePersons(u("C:\\base\\persons.dbf"),
+                {{"1", u("Яковлев"), u("Иван"), "1", u("Живёт\nв Туле; a=b"), "01.01.1980"},
+                 {"2", u("Ёлкин"), u("Пётр"), "2", "", "02.05.1975"},
+                 {"3", u("Д'Артаньян"), u("Шарль"), "1", "", ""},
+                 {"4", u("Абрамов"), u("Олег"), "3", "", "31.12.1990"},
+                 {"5", u("Елкин"), u("Анна"), "1", "", ""}},
+                {2});
+  }
+  static QStringList column(DataSet& ds, const QString& field) {
+    QStringList out;
+    for (ds.first(); !ds.eof(); ds.next())
+      out << ds.fieldByName(field)->asString();
+    return out;
+  }
+  static QStringList L(std::initializer_list<const char*> items) {
+    QStringList out;
+    for (const char* s : items)
+      out << u(s);
+    return out;
+  }
+  static QString errorOf(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const Error& e) {
+      return e.message();
+    }
+    return QString();
+  }
+};
+
+TEST_F(DataSetTest, TableNavigatesVisibleRowsAndHidesDeletedOnes) {
+  standardPersons();
+  Table t(u("c:\\BASE\\Persons.DBF"));
+  t.open();
+  EXPECT_TRUE(t.active());
+  EXPECT_EQ(t.recordCount(), 4);
+  EXPECT_TRUE(t.bof());
+  EXPECT_FALSE(t.eof());
+  EXPECT_EQ(t.recNo(), 1);
+  EXPECT_EQ(column(t, "last_name"), L({"Яковлев", "Ёлкин", "Абрамов", "Елкин"}));
+  EXPECT_TRUE(t.eof());
+  t.last();
+  EXPECT_EQ(t.recNo(), 4);
+  EXPECT_TRUE(t.eof());
+  t.prior();
+  EXPECT_FALSE(t.eof());
+  EXPECT_EQ(t.fieldByName("PersonCode")->asString(), "4");
+  EXPECT_EQ(t.moveBy(-10), -2);
+  EXPECT_TRUE(t.bof());
+  EXPECT_EQ(t.moveBy(2), 2);
+  t.setRecNo(2);
+  EXPECT_EQ(t.field(8)->asString(), u("Ёлкин"));
+  EXPECT_EQ(t.fieldByName("UINFO")->asString(), "");
+  t.first();
+  EXPECT_EQ(t.fieldByName("UINFO")->asString(), u("Живёт\nв Туле; a=b"));
+  EXPECT_EQ(t.fieldByName("RGNUM")->asInteger(), 1);
+  EXPECT_EQ(t.findField("nosuch"), nullptr);
+  EXPECT_TRUE(errorOf([&] { t.fieldByName("nosuch"); }).contains("nosuch"));
+  t.close();
+  EXPECT_FALSE(t.active());
+}
+
+TEST_F(DataSetTest, MissingAndEmptyTables) {
+  Table missing(u("C:\\base\\none.dbf"));
+  EXPECT_FALSE(missing.exists());
+  EXPECT_TRUE(errorOf([&] { missing.open(); }).contains(u("C:\\base\\none.dbf")));
+  makePersons(u("C:\\base\\empty.dbf"), {});
+  Table t(u("C:\\base\\empty.dbf"));
+  t.open();
+  EXPECT_TRUE(t.isEmpty());
+  EXPECT_TRUE(t.bof() && t.eof());
+  EXPECT_EQ(t.recNo(), 0);
+  EXPECT_EQ(t.fieldByName("LAST_NAME")->asString(), "");
+  EXPECT_FALSE(errorOf([&] { t.deleteRecord(); }).isEmpty());
+}
+
+TEST_F(DataSetTest, TypedFieldsReadAndWrite) {
+  makeTyped(u("C:\\t.dbf"));
+  Table t(u("C:\\t.dbf"));
+  t.open();
+  t.append();
+  EXPECT_EQ(t.state(), DataSetState::Insert);
+  EXPECT_TRUE(t.fieldByName("NUM")->isNull());
+  t.fieldByName("NAME")->setAsString(u("Ёж O'Neil"));
+  t.fieldByName("NUM")->setAsFloat(3.5);
+  t.fieldByName("CNT")->setAsInteger(12);
+  t.fieldByName("BORN")->setAsDate(QDate(1980, 2, 29));
+  t.fieldByName("OK")->setAsBoolean(true);
+  t.fieldByName("NOTE")->setAsString(u("строка 1\r\nстрока 2"));
+  EXPECT_FALSE(errorOf([&] { t.fieldByName("BORN")->setAsString("31.02.1980"); }).isEmpty());
+  EXPECT_FALSE(errorOf([&] { t.fieldByName("CNT")->setAsString("abc"); }).isEmpty());
+  t.post();
+  EXPECT_EQ(t.state(), DataSetState::Browse);
+  t.close();
+  t.open();
+  EXPECT_EQ(t.fieldByName("name")->asString(), u("Ёж O'Neil"));
+  EXPECT_EQ(t.fieldByName("NUM")->asString(), "3.5");
+  EXPECT_DOUBLE_EQ(t.fieldByName("NUM")->asFloat(), 3.5);
+  EXPECT_EQ(t.fieldByName("CNT")->asInteger(), 12);
+  EXPECT_EQ(t.fieldByName("BORN")->asString(), "29.02.1980");
+  EXPECT_EQ(t.fieldByName("BORN")->asDate(), QDate(1980, 2, 29));
+  EXPECT_EQ(t.fieldByName("OK")->asString(), "T");
+  EXPECT_TRUE(t.fieldByName("OK")->asBoolean());
+  EXPECT_EQ(t.fieldByName("NOTE")->asString(), u("строка 1\r\nстрока 2"));
+  EXPECT_EQ(t.fieldByName("NUM")->type(), FieldType::Numeric);
+  EXPECT_EQ(t.fieldByName("NUM")->size(), 8);
+  EXPECT_EQ(t.fieldByName("NUM")->decimals(), 2);
+  // Setting a field of a browsing row puts it into Edit; Cancel drops it.
+  t.fieldByName("CNT")->clear();
+  EXPECT_EQ(t.state(), DataSetState::Edit);
+  EXPECT_TRUE(t.fieldByName("CNT")->isNull());
+  t.cancel();
+  EXPECT_EQ(t.fieldByName("CNT")->asInteger(), 12);
+}
+
+TEST_F(DataSetTest, EditInsertAppendDeleteOnDisk) {
+  standardPersons();
+  Table t(u("C:\\base\\persons.dbf"));
+  t.open();
+  QSignalSpy moved(&t, &DataSet::rowMoved), changed(&t, &DataSet::rowChanged),
+      state(&t, &DataSet::stateChanged);
+  t.next();
+  t.edit();
+  t.fieldByName("FIRST_NAME")->setAsString(u("Павел"));
+  t.post();
+  t.setRecNo(3);
+  t.insert(); // before the third row, written at the end of the file
+  t.fieldByName("LAST_NAME")->setAsString(u("Вставкин"));
+  t.post();
+  EXPECT_EQ(t.recNo(), 3);
+  t.append();
+  t.fieldByName("LAST_NAME")->setAsString(u("Последний"));
+  t.next(); // moving posts the new row
+  EXPECT_EQ(t.state(), DataSetState::Browse);
+  EXPECT_EQ(column(t, "LAST_NAME"), L({"Яковлев", "Ёлкин", "Вставкин", "Абрамов", "Елкин", "Последний"}));
+  EXPECT_GT(moved.count(), 0);
+  EXPECT_GT(changed.count(), 0);
+  EXPECT_GT(state.count(), 0);
+  // Delete moves to the following row; deleting the last row ends at Eof.
+  t.setRecNo(2);
+  t.deleteRecord();
+  EXPECT_EQ(t.fieldByName("LAST_NAME")->asString(), u("Вставкин"));
+  t.last();
+  t.deleteRecord();
+  EXPECT_TRUE(t.eof());
+  EXPECT_EQ(t.recordCount(), 4);
+  // A new object reads what was written, in file order.
+  Table again(u("C:\\base\\persons.dbf"));
+  again.open();
+  EXPECT_EQ(column(again, "LAST_NAME"), L({"Яковлев", "Абрамов", "Елкин", "Вставкин"}));
+  EXPECT_EQ(column(again, "FIRST_NAME")[0], u("Иван"));
+  // Reading back the edit.
+  Table all(u("C:\\base\\persons.dbf"));
+  all.setReadOnly(true);
+  all.open();
+  EXPECT_FALSE(errorOf([&] { all.edit(); }).isEmpty());
+}
+
+TEST_F(DataSetTest, TwoTablesOnOneFileSeeEachOthersRows) {
+  standardPersons();
+  Table a(u("C:\\base\\persons.dbf")), b(u("C:\\base\\persons.dbf"));
+  a.open();
+  b.open();
+  a.append();
+  a.fieldByName("LAST_NAME")->setAsString(u("Новиков"));
+  a.post();
+  EXPECT_EQ(b.recordCount(), 5);
+  b.last();
+  EXPECT_EQ(b.fieldByName("LAST_NAME")->asString(), u("Новиков"));
+  b.edit();
+  b.fieldByName("FIRST_NAME")->setAsString(u("Ян"));
+  b.post();
+  a.refresh();
+  EXPECT_EQ(a.fieldByName("FIRST_NAME")->asString(), u("Ян"));
+  b.first();
+  b.deleteRecord();
+  a.first();
+  EXPECT_EQ(a.fieldByName("LAST_NAME")->asString(), u("Ёлкин"));
+  // A statement's writes are seen too.
+  Query q;
+  q.setSql(u("DELETE FROM 'C:\\base\\persons.dbf' WHERE LAST_NAME='Ёлкин'"));
+  EXPECT_EQ(q.execSql(), 1);
+  a.first();
+  EXPECT_EQ(a.fieldByName("LAST_NAME")->asString(), u("Абрамов"));
+  EXPECT_EQ(a.recordCount(), 3);
+}
+
+TEST_F(DataSetTest, LocateAndFilter) {
+  standardPersons();
+  Table t(u("C:\\base\\persons.dbf"));
+  t.open();
+  EXPECT_TRUE(t.locate("LAST_NAME;FIRST_NAME;DATE_BIRTH", {u("Абрамов"), u("Олег"), "31.12.1990"}));
+  EXPECT_EQ(t.recNo(), 3);
+  EXPECT_FALSE(t.locate("LAST_NAME", {u("абрамов")}));
+  EXPECT_EQ(t.recNo(), 3);
+  EXPECT_TRUE(t.locate("LAST_NAME", {u("ёлкин")}, LocateCaseInsensitive));
+  EXPECT_EQ(t.recNo(), 2);
+  EXPECT_TRUE(t.locate("last_name", {u("Ел")}, LocatePartialKey));
+  EXPECT_EQ(t.recNo(), 4);
+  EXPECT_TRUE(t.locate("RGNUM", {"3"}));
+  EXPECT_EQ(t.fieldByName("PERSONCODE")->asString(), "4");
+  t.setFilter(u("(FIRST_NAME='Анна') or (FIRST_NAME='Иван')"));
+  EXPECT_EQ(t.recordCount(), 4);
+  t.setFiltered(true);
+  EXPECT_EQ(column(t, "PERSONCODE"), L({"1", "5"}));
+  t.setFilter(u("rgnum > 1"));
+  EXPECT_EQ(column(t, "PERSONCODE"), L({"2", "4"}));
+  t.setFiltered(false);
+  EXPECT_EQ(t.recordCount(), 4);
+  EXPECT_FALSE(errorOf([&] { t.setFilter("rgnum >"); }).isEmpty());
+}
+
+TEST_F(DataSetTest, QueryJoinsFilesAndKeepsItsRowsWhenTheFileGoes) {
+  standardPersons();
+  makeLinks(u("C:\\base\\p2list.dbf"), {{"1", "2", "5"}, {"1", "1", "1"}, {"2", "1", "2"}, {"2", "2", "3"}});
+  Query q;
+  q.setSql(u(
+      "SELECT a.rgnum rgnum1, a.lnum lnum2, b.* FROM 'C:\\base\\p2list.dbf' a, \"C:\\base\\persons.dbf\" b\n"
+      " WHERE b.personcode=a.personcode order by a.rgnum, a.lnum "));
+  q.open();
+  EXPECT_EQ(q.recordCount(), 3); // person 3 is deleted
+  EXPECT_EQ(column(q, "LAST_NAME"), L({"Яковлев", "Елкин", "Ёлкин"}));
+  EXPECT_EQ(column(q, "LNUM2"), L({"1", "2", "1"}));
+  q.first();
+  EXPECT_EQ(q.fieldByName("UINFO")->asString(), u("Живёт\nв Туле; a=b"));
+  EXPECT_FALSE(errorOf([&] { q.edit(); }).isEmpty());
+  // The rows stay readable after the table is deleted and rebuilt.
+  Query s;
+  s.setSql(u("SELECT * FROM 'C:\\base\\persons.dbf' WHERE RGNUM=1 ORDER BY LAST_NAME"));
+  s.open();
+  ASSERT_TRUE(files::removeFile(u("C:\\base\\persons.dbf")));
+  makePersons(u("C:\\base\\persons.dbf"), {});
+  EXPECT_EQ(column(s, "LAST_NAME"), L({"Елкин", "Яковлев"}));
+  EXPECT_EQ(column(s, "UINFO")[1], u("Живёт\nв Туле; a=b"));
+}
+
+TEST_F(DataSetTest, QueryBareNamesParametersAndApostrophes) {
+  makePersons(u("C:\\O'Neil dir\\persons.dbf"), {{"1", u("О'Нил"), u("Джон")}, {"2", u("Смит"), u("Джон")}});
+  Query q;
+  q.setDatabaseDir(u("C:\\O'Neil dir"));
+  q.setSql(u("select last_name from persons where first_name=:name and last_name<>:other"));
+  q.bindValue("name", u("Джон"));
+  q.bindValue(":OTHER", u("Смит"));
+  q.open();
+  EXPECT_EQ(column(q, "LAST_NAME"), L({"О'Нил"}));
+  Query p;
+  p.setSql(u("SELECT * FROM ") + sqlQuote(u("C:\\O'Neil dir\\persons.dbf")) + u(" WHERE LAST_NAME=") +
+           sqlQuote(u("О'Нил")));
+  p.open();
+  EXPECT_EQ(p.recordCount(), 1);
+  Query missing;
+  missing.setDatabaseDir(u("C:\\O'Neil dir"));
+  missing.setSql(u("select * from nosuch"));
+  EXPECT_TRUE(errorOf([&] { missing.open(); }).contains(u("таблица не найдена: C:\\O'Neil dir\\nosuch.dbf")));
+}
+
+TEST_F(DataSetTest, StatementsWriteAllRowsOrNone) {
+  standardPersons();
+  makeLinks(u("C:\\base\\p2list.dbf"),
+            {{"1", "1", "1"}, {"2", "1", "2"}, {"3", "1", "3"}, {"998", "1", "4"}});
+  const QString path = u("C:\\base\\p2list.dbf");
+  auto exec = [&](const QString& sql) {
+    Query q;
+    q.setSql(sql);
+    return q.execSql();
+  };
+  auto rgnums = [&] {
+    Table t(path);
+    t.open();
+    return column(t, "RGNUM");
+  };
+  // RGNUM is N(3): 999 fits, 1000 does not; the fourth row fails, none is written.
+  EXPECT_TRUE(errorOf([&] { exec(u("UPDATE '") + path + u("' SET RGNUM=RGNUM+2")); }).contains("RGNUM"));
+  EXPECT_EQ(rgnums(), L({"1", "2", "3", "998"}));
+  EXPECT_TRUE(errorOf([&] {
+                exec(u("DELETE FROM '") + path + u("' WHERE "));
+              }).contains(u("после WHERE нет условия")));
+  EXPECT_EQ(rgnums().size(), 4);
+  EXPECT_EQ(exec(u("DELETE FROM '") + path + u("' WHERE RGNUM = 2")), 1);
+  EXPECT_EQ(exec(u("UPDATE '") + path + u("' SET RGNUM=RGNUM-1 WHERE RGNUM > 2")), 2);
+  EXPECT_EQ(rgnums(), L({"1", "2", "997"}));
+  EXPECT_EQ(exec(u("insert into '") + path + u("' (PERSONCODE, RGNUM, LNUM) values ('Ж''1', 5, '7');")), 1);
+  Query q;
+  q.setSql(u("select * from '") + path + u("' where personcode='Ж''1'"));
+  q.open();
+  EXPECT_EQ(q.fieldByName("LNUM")->asInteger(), 7);
+  EXPECT_EQ(exec(u("DELETE FROM '") + path + u("' ")), 4);
+  EXPECT_TRUE(rgnums().isEmpty());
+  // Memo and Cyrillic through UPDATE.
+  EXPECT_EQ(exec(u("update 'C:\\base\\persons.dbf' set UINFO='Новый ''текст''', LAST_NAME=upper(LAST_NAME) "
+                   "where PERSONCODE='2'")),
+            1);
+  Table persons(u("C:\\base\\persons.dbf"));
+  persons.open();
+  persons.next();
+  EXPECT_EQ(persons.fieldByName("UINFO")->asString(), u("Новый 'текст'"));
+  EXPECT_EQ(persons.fieldByName("LAST_NAME")->asString(), u("ЁЛКИН"));
+  persons.first();
+  EXPECT_EQ(persons.fieldByName("UINFO")->asString(), u("Живёт\nв Туле; a=b"));
+}
+
+} // namespace
