@@ -1,0 +1,65 @@
+#pragma once
+// Line-by-line text files in code page 1251 on Windows-form paths: the
+// '#'-separated texts that the Word templates and the commission's database
+// read. Both classes stream, so memory does not grow with the file.
+#include <QString>
+#include <memory>
+
+namespace platform {
+
+// Writes a text file whose every line ends in CR LF. The lines go to a file
+// beside the target and replace the target only at commit(), so a writer that
+// does not finish never leaves a partial text behind: without a commit the
+// target is removed (the old content is no longer valid for the data).
+class TextFileWriter {
+public:
+  explicit TextFileWriter(const QString& winPath);
+  ~TextFileWriter();
+  TextFileWriter(const TextFileWriter&) = delete;
+  TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+  // Starts the file; false when it cannot be created (missing folder, no
+  // rights, a bad path). errorString() then says why.
+  bool open();
+  // Writes the line and CR LF. Throws platform::Error naming the file when a
+  // character does not fit code page 1251 or the write fails.
+  void writeLine(const QString& line);
+  // Puts the written file in place of the target; false (target removed) when
+  // that fails.
+  bool commit();
+  // Gives up: removes the partial file and the target.
+  void discard();
+
+  const QString& path() const { return winPath_; }
+  QString errorString() const { return error_; }
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+  QString winPath_;
+  QString error_;
+};
+
+// Reads a text file line by line. A line is taken whole, whatever its length;
+// only a real line end (LF, or CR LF) is stripped, so a last line without a
+// line end keeps every character. The empty read at the end is not a line.
+class TextFileReader {
+public:
+  explicit TextFileReader(const QString& winPath);
+  ~TextFileReader();
+  TextFileReader(const TextFileReader&) = delete;
+  TextFileReader& operator=(const TextFileReader&) = delete;
+
+  // False when the file does not exist or cannot be read.
+  bool open();
+  // Next line into line; false at the end of the file. Throws platform::Error
+  // naming the file when a read fails.
+  bool readLine(QString& line);
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+  QString winPath_;
+};
+
+} // namespace platform
