@@ -21,7 +21,8 @@ public:
   // Starts the file; false when it cannot be created (missing folder, no
   // rights, a bad path). errorString() then says why.
   bool open();
-  // Writes the line and CR LF. Throws platform::Error naming the file when a
+  // Writes the line and CR LF; a lone LF inside the line becomes CR LF as
+  // well, so every line of the file ends the same way. Throws platform::Error naming the file when a
   // character does not fit code page 1251 or the write fails.
   void writeLine(const QString& line);
   // Puts the written file in place of the target; false (target removed) when
