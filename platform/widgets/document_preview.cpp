@@ -1,0 +1,114 @@
+#include "platform/widgets/document_preview.h"
+
+#include "platform/core/error.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QToolBar>
+
+namespace platform {
+
+namespace {
+void setUpPage(QPrinter& printer, bool landscape) {
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer.setPageMargins(QMarginsF(20, 15, 10, 15), QPageLayout::Millimeter);
+}
+// Lays the document out on the printable area of the page, so that the page
+// margins are the printer's and not the text document's own default ones.
+void printOn(QTextDocument& document, QPrinter& printer) {
+  document.setDocumentMargin(0);
+  // Text documents lay out in pixels of 96 to the inch when they print.
+  document.setPageSize(printer.pageLayout().paintRect(QPageLayout::Inch).size() * 96.0);
+  document.print(&printer);
+}
+} // namespace
+
+DocumentPreview::DocumentPreview(const QString& html, bool landscape, const QString& title,
+                                 const QString& pdfName, QWidget* parent)
+    : QMainWindow(parent), document_(new QTextDocument(this)),
+      printer_(new QPrinter(QPrinter::HighResolution)), landscape_(landscape), pdfName_(pdfName) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(title);
+  document_->setHtml(html);
+  setUpPage(*printer_, landscape);
+  pages_ = new QPrintPreviewWidget(printer_, this);
+  connect(pages_, &QPrintPreviewWidget::paintRequested, this, &DocumentPreview::paintPages);
+  setCentralWidget(pages_);
+
+  QToolBar* bar = addToolBar(QStringLiteral("Документ"));
+  bar->setMovable(false);
+  bar->addAction(QStringLiteral("Печать..."), this, &DocumentPreview::printDocument)
+      ->setShortcut(QKeySequence::Print);
+  bar->addAction(QStringLiteral("Сохранить в PDF..."), this, &DocumentPreview::askAndSavePdf)
+      ->setShortcut(QKeySequence::Save);
+  bar->addSeparator();
+  bar->addAction(QStringLiteral("Крупнее"), pages_, [this] { pages_->zoomIn(); })
+      ->setShortcut(QKeySequence::ZoomIn);
+  bar->addAction(QStringLiteral("Мельче"), pages_, [this] { pages_->zoomOut(); })
+      ->setShortcut(QKeySequence::ZoomOut);
+  bar->addAction(QStringLiteral("По ширине"), pages_, &QPrintPreviewWidget::fitToWidth);
+  bar->addAction(QStringLiteral("Страница целиком"), pages_, &QPrintPreviewWidget::fitInView);
+  bar->addSeparator();
+  bar->addAction(QStringLiteral("Закрыть"), this, &QWidget::close);
+
+  resize(900, 1000);
+  pages_->updatePreview();
+  pages_->fitToWidth();
+}
+
+DocumentPreview::~DocumentPreview() {
+  delete printer_;
+}
+
+int DocumentPreview::pageCount() const {
+  return pages_->pageCount();
+}
+
+void DocumentPreview::paintPages(QPrinter* printer) {
+  printOn(*document_, *printer);
+}
+
+void DocumentPreview::printDocument() {
+  QPrintDialog dialog(printer_, this);
+  dialog.setWindowTitle(QStringLiteral("Печать документа"));
+  if (dialog.exec() == QDialog::Accepted) pages_->print();
+}
+
+void DocumentPreview::savePdf(const QString& hostPath) const {
+  {
+    QFile probe(hostPath); // the printer reports no failure of its own
+    if (!probe.open(QIODevice::WriteOnly))
+      throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(hostPath, probe.errorString()));
+  }
+  QPrinter pdf(QPrinter::HighResolution);
+  setUpPage(pdf, landscape_);
+  pdf.setOutputFormat(QPrinter::PdfFormat);
+  pdf.setOutputFileName(hostPath);
+  printOn(*document_, pdf);
+  if (QFileInfo(hostPath).size() == 0)
+    throw Error(QStringLiteral("Не удалось записать файл %1").arg(hostPath));
+}
+
+void DocumentPreview::askAndSavePdf() {
+  const QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить документ в PDF"),
+                                   QDir::home().filePath(pdfName_), QStringLiteral("Документ PDF (*.pdf)"));
+  if (path.isEmpty()) return;
+  try {
+    savePdf(path);
+  } catch (const Error& e) {
+    QMessageBox::warning(this, QStringLiteral("Сохранение документа"), e.message());
+  }
+}
+
+} // namespace platform
