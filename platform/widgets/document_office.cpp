@@ -91,4 +91,10 @@ void DocumentOffice::updatePreview() {
   preview_->activateWindow();
 }
 
+void installDocumentEngine(std::function<QString()> outFolder) {
+  setOfficeFactory([outFolder = std::move(outFolder)]() -> std::unique_ptr<OfficeApplication> {
+    return std::make_unique<DocumentOffice>(outFolder());
+  });
+}
+
 } // namespace platform

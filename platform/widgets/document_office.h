@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -48,5 +49,9 @@ private:
   QString html_;
   QPointer<DocumentPreview> preview_;
 };
+
+// Makes the document engine the program's office application; outFolder is
+// asked at each run (the out folder of the current settings).
+void installDocumentEngine(std::function<QString()> outFolder);
 
 } // namespace platform

@@ -258,7 +258,7 @@ public:
 
   QList<Node> parse(const QString& text) {
     QList<Node> nodes;
-    parseText(text, nodes, 0);
+    parseText(text, nodes, 0, false);
     return nodes;
   }
 
@@ -272,7 +272,8 @@ private:
     QString tag;
   };
 
-  void parseText(const QString& text, QList<Node>& out, int depth) {
+  // inRows: the text is the body of a template included inside <rows>.
+  void parseText(const QString& text, QList<Node>& out, int depth, bool inRows) {
     // A stack of open containers; the bottom entry collects the top level.
     QList<Open> stack;
     stack.append(Open{Node{}, QString()});
@@ -284,7 +285,7 @@ private:
       const Tag& tag = *token.tag;
       if (tag.name == QLatin1String("include")) {
         if (tag.closing) fail(QStringLiteral("лишний закрывающий тег </include>"));
-        include(tag, stack.last().node.children, depth);
+        include(tag, stack.last().node.children, depth, inRows || insideRows(stack));
         continue;
       }
       const auto kind = markupKinds().constFind(tag.name);
@@ -300,7 +301,7 @@ private:
         stack.last().node.children.append(std::move(done));
         continue;
       }
-      Node node = element(*kind, tag, stack);
+      Node node = element(*kind, tag, inRows || insideRows(stack));
       if (isContainer(*kind))
         stack.append(Open{std::move(node), tag.name});
       else
@@ -320,7 +321,7 @@ private:
     }
   }
 
-  void include(const Tag& tag, QList<Node>& out, int depth) {
+  void include(const Tag& tag, QList<Node>& out, int depth, bool inRows) {
     checkAttributes(tag, {QStringLiteral("src")});
     const QString src = tag.attrs.value(QStringLiteral("src"));
     if (!isBareName(src)) fail(QStringLiteral("недопустимое имя шаблона \"%1\" в <include>").arg(src));
@@ -332,7 +333,7 @@ private:
       fail(QStringLiteral("не удалось прочитать включаемый шаблон %1 (%2)").arg(src, e.message()));
     }
     QList<Node> nodes;
-    parseText(bodyOf(text), nodes, depth + 1);
+    parseText(bodyOf(text), nodes, depth + 1, inRows);
     for (Node& node : nodes) {
       if (node.kind == Kind::Text)
         appendText(out, node.text);
@@ -379,10 +380,9 @@ private:
     return false;
   }
 
-  Node element(Kind kind, const Tag& tag, const QList<Open>& stack) const {
+  Node element(Kind kind, const Tag& tag, bool inRows) const {
     Node node;
     node.kind = kind;
-    const bool inRows = insideRows(stack);
     const bool hasSrc = tag.attrs.contains(QStringLiteral("src"));
     switch (kind) {
     case Kind::Field:

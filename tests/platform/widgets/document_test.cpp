@@ -89,6 +89,7 @@ TEST_F(Documents, MarkupIsReplacedByTheTexts) {
   writeText(QStringLiteral("c:\\Pelvorn\\opt.txt"), QStringLiteral("1"));
   writeText(Docs + QStringLiteral("part.doc"),
             QStringLiteral("<html><body>[<field src=\"a.txt\" pos=\"1\">]</body></html>"));
+  writeText(Docs + QStringLiteral("row.doc"), QStringLiteral("(<field pos=\"1\">)"));
   const struct {
     const char* markup;
     const char* filled;
@@ -112,6 +113,7 @@ TEST_F(Documents, MarkupIsReplacedByTheTexts) {
        "on"},
       {"<if src=\"a.txt\" line=\"2\" pos=\"2\" equals=\"\">empty</if>", "empty"},
       {"<include src=\"part.doc\">", "[Север]"},
+      {"<rows src=\"b.txt\"><include src=\"row.doc\"></rows>", "(второй)(первый)"},
       {"<p class=\"x\">text <!-- <field pos=\"1\"> --> <br></p>",
        "<p class=\"x\">text <!-- <field pos=\"1\"> --> <br></p>"},
   };
@@ -228,6 +230,18 @@ TEST_F(Documents, FailuresBelongToTheStepThatMeetsThem) {
     EXPECT_TRUE(message.contains(QString::fromUtf8(c.message)))
         << c.document << ": " << message.toStdString();
   }
+}
+
+TEST_F(Documents, InstalledEngineReadsTheOutFolderOfTheMoment) {
+  QString outFolder = QStringLiteral("c:\\elsewhere\\");
+  platform::installDocumentEngine([&outFolder] { return outFolder; });
+  outFolder = Out;
+  auto app = platform::createOfficeApplication();
+  app->connect();
+  app->openDocument(Docs + QStringLiteral("d_prop_gd07.doc"));
+  app->runMacro(QStringLiteral("list_print"));
+  platform::setOfficeFactory(nullptr);
+  EXPECT_TRUE(QFile::exists(host(Out + QStringLiteral("kand_pr.doc"))));
 }
 
 TEST_F(Documents, NothingWorksBeforeConnectOrAfterDisconnect) {
