@@ -6,18 +6,14 @@
 #include "platform/widgets/document_office.h"
 #include "platform/widgets/document_preview.h"
 #include "platform/widgets/document_template.h"
+#include "support/temp_drive.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// Readable QString values in failure messages.
-static void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
 
 using platform::DocumentOffice;
 using platform::DocumentTemplate;
@@ -32,39 +28,24 @@ QByteArray readHost(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeHost(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
 // Drive C: in a temporary folder with the shipped templates in the documents
 // folder and the fixture texts in the out folder.
 class Documents : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(drive_.isValid());
-    platform::DriveMap::instance().clear();
-    platform::DriveMap::instance().setDrive(u'C', drive_.path());
     const QDir shipped(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/docs"));
     for (const QString& name : shipped.entryList({QStringLiteral("*.doc")}, QDir::Files))
-      writeHost(host(Docs + name), readHost(shipped.filePath(name)));
+      drive_.writeFile(Docs + name, readHost(shipped.filePath(name)));
     const QDir texts(QStringLiteral(ROSTERRA_SOURCE_DIR "/tests/platform/widgets/documents"));
     for (const QString& name : texts.entryList({QStringLiteral("*.txt")}, QDir::Files))
-      writeHost(host(Out + name), readHost(texts.filePath(name)));
-    writeHost(host(QStringLiteral("c:\\Pelvorn\\rptpropdoc.txt")), "1");
-    writeHost(host(QStringLiteral("c:\\Pelvorn\\rptpropadr.txt")), "0");
+      drive_.writeFile(Out + name, readHost(texts.filePath(name)));
+    drive_.writeFile(QStringLiteral("c:\\Pelvorn\\rptpropdoc.txt"), "1");
+    drive_.writeFile(QStringLiteral("c:\\Pelvorn\\rptpropadr.txt"), "0");
   }
-  void TearDown() override { platform::DriveMap::instance().clear(); }
 
-  QString host(const QString& winPath) const {
-    QString rest = winPath.mid(3);
-    rest.replace(u'\\', u'/');
-    return drive_.path() + u'/' + rest;
-  }
+  QString host(const QString& winPath) const { return drive_.host(winPath); }
   void writeText(const QString& winPath, const QString& text) {
-    writeHost(host(winPath), platform::toCp1251(text));
+    drive_.writeFile(winPath, platform::toCp1251(text));
   }
   // Fills a template given as text (saved as docs\t.doc).
   QString fill(const QString& text) {
@@ -80,7 +61,7 @@ protected:
     return QString();
   }
 
-  QTemporaryDir drive_;
+  TempDrive drive_;
 };
 
 TEST_F(Documents, MarkupIsReplacedByTheTexts) {
@@ -271,10 +252,10 @@ TEST_F(Documents, PreviewIsShownPrintsToPdfAndCloses) {
     EXPECT_GE(preview->pageCount(), 1);
   } // the application object goes; the window stays with the operator
   ASSERT_NE(preview, nullptr);
-  const QString pdf = drive_.filePath(QStringLiteral("list.pdf"));
+  const QString pdf = drive_.root() + QStringLiteral("/list.pdf");
   preview->savePdf(pdf);
   EXPECT_TRUE(readHost(pdf).startsWith("%PDF"));
-  EXPECT_THROW(preview->savePdf(drive_.filePath(QStringLiteral("no/such/folder/list.pdf"))), platform::Error);
+  EXPECT_THROW(preview->savePdf(drive_.root() + QStringLiteral("/no/such/folder/list.pdf")), platform::Error);
   preview->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(preview, nullptr);
