@@ -2,6 +2,8 @@
 
 #include "platform/core/text.h"
 
+#include <QSet>
+
 namespace platform {
 namespace {
 
@@ -9,17 +11,25 @@ bool isBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-QByteArray trimBlanks(QByteArrayView v) {
+QByteArrayView trimBlanksView(QByteArrayView v) {
   qsizetype b = 0, e = v.size();
   while (b < e && isBlank(v[b]))
     ++b;
   while (e > b && isBlank(v[e - 1]))
     --e;
-  return v.sliced(b, e - b).toByteArray();
+  return v.sliced(b, e - b);
+}
+
+QByteArray trimBlanks(QByteArrayView v) {
+  return trimBlanksView(v).toByteArray();
 }
 
 QString fold(const QString& name) {
   return name.toCaseFolded();
+}
+
+QString foldedName(QByteArrayView raw) {
+  return fromCp1251(trimBlanks(raw)).toCaseFolded();
 }
 
 } // namespace
@@ -28,25 +38,27 @@ IniText::Line IniText::makeLine(const QByteArray& text, const QByteArray& eol, b
   Line line;
   line.text = text;
   line.eol = eol;
-  const QByteArray t = text.trimmed(); // also drops a stray CR of a lone-CR line end
+  const QByteArrayView t = QByteArrayView(text).trimmed(); // also drops a stray CR
   if (t.isEmpty() || t.startsWith(';')) return line;
   if (t.startsWith('[')) {
     qsizetype close = t.indexOf(']');
     if (close < 0) close = t.size();
     line.kind = Kind::Section;
-    line.folded = fold(fromCp1251(trimBlanks(QByteArrayView(t).sliced(1, close - 1))));
+    line.folded = foldedName(t.sliced(1, close - 1));
     return line;
   }
   if (!inSection) return line;
   line.eq = text.indexOf('=');
-  const QByteArray key = trimBlanks(line.eq < 0 ? QByteArrayView(text) : QByteArrayView(text).first(line.eq));
+  const QByteArrayView key =
+      trimBlanksView(line.eq < 0 ? QByteArrayView(text) : QByteArrayView(text).first(line.eq));
   if (key.isEmpty()) return line;
   line.kind = Kind::Key;
-  line.folded = fold(fromCp1251(key));
+  line.folded = foldedName(key);
   return line;
 }
 
 IniText::IniText(const QByteArray& content) {
+  lines_.reserve(content.count('\n') + 1);
   bool inSection = false;
   qsizetype pos = 0;
   while (pos < content.size()) {
@@ -115,14 +127,14 @@ std::optional<QByteArray> IniText::value(const QString& section, const QString& 
 
 QStringList IniText::sections() const {
   QStringList names;
-  QList<QString> seen;
+  QSet<QString> seen;
   for (const Line& l : lines_) {
     if (l.kind != Kind::Section || seen.contains(l.folded)) continue;
-    seen.append(l.folded);
-    const QByteArray t = l.text.trimmed();
+    seen.insert(l.folded);
+    const QByteArrayView t = QByteArrayView(l.text).trimmed();
     qsizetype close = t.indexOf(']');
     if (close < 0) close = t.size();
-    names.append(fromCp1251(trimBlanks(QByteArrayView(t).sliced(1, close - 1))));
+    names.append(fromCp1251(trimBlanks(t.sliced(1, close - 1))));
   }
   return names;
 }
