@@ -4,9 +4,11 @@
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace platform::sql {
@@ -97,28 +99,94 @@ Value valueFromText(const Column& c, const QString& text) {
   }
 }
 
-DbfSnapshot::DbfSnapshot(DbfTable& table) : columns_(columnsOf(table)), recordLength_(table.recordLength()) {
-  for (int c = 0; c < int(columns_.size()); ++c) {
+namespace {
+
+// A memo field whose block number is blank or zero has no text.
+bool blankPointer(const char* p, int n) {
+  for (int i = 0; i < n; ++i)
+    if (p[i] != ' ' && p[i] != '\0' && p[i] != '0') return false;
+  return true;
+}
+
+// Length of a field without its trailing blanks, eight bytes at a time.
+int trimmedLength(const char* p, int n) {
+  static constexpr quint64 blanks = 0x2020202020202020ull;
+  while (n >= 8) {
+    quint64 w;
+    std::memcpy(&w, p + n - 8, 8);
+    if (w != blanks && w != 0) break;
+    n -= 8;
+  }
+  while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
+    --n;
+  return n;
+}
+
+} // namespace
+
+DbfSnapshot::DbfSnapshot(DbfTable& table) : columns_(columnsOf(table)) {
+  const int fieldCount = int(columns_.size());
+  for (int c = 0; c < fieldCount; ++c) {
     offsets_.push_back(table.fields()[c].offset);
     memoSlot_.push_back(columns_[c].type == FieldType::Memo ? memoColumns_++ : -1);
   }
   const int count = table.recordCount();
-  data_.reserve(qsizetype(count) * recordLength_);
+  const int length = table.recordLength();
   records_.reserve(count);
-  for (int r = 0; r < count; ++r) {
-    const char* rec = table.rawRecord(r);
-    if (rec[0] == '*') continue;
-    data_.append(rec, recordLength_);
+  starts_.reserve(size_t(count) * (fieldCount + 1));
+  // Each field is kept without its trailing blanks, most of a record's bytes.
+  auto add = [&](const char* rec, int r) {
+    if (rec[0] == '*') return;
     records_.push_back(r);
-    for (int c = 0; c < int(columns_.size()); ++c)
-      if (memoSlot_[c] >= 0) memo_.push_back(table.text(r, c));
+    for (int c = 0; c < fieldCount; ++c) {
+      const char* p = rec + offsets_[c];
+      starts_.push_back(quint32(cells_.size()));
+      if (memoSlot_[c] >= 0) {
+        memo_.push_back(blankPointer(p, columns_[c].size) ? QString() : table.text(r, c));
+        continue;
+      }
+      cells_.append(p, trimmedLength(p, columns_[c].size));
+    }
+    starts_.push_back(quint32(cells_.size()));
+  };
+  // The records are read in large blocks when the file holds what the table
+  // layer counted (the header's length is bytes 8-9), else one by one.
+  QFile file(table.path());
+  bool blocks = false;
+  if (file.open(QIODevice::ReadOnly)) {
+    const QByteArray head = file.read(12);
+    const qint64 headerLength = head.size() == 12 ? (uchar(head[8]) | (uchar(head[9]) << 8)) : 0;
+    blocks =
+        headerLength > 0 && file.size() >= headerLength + qint64(count) * length && file.seek(headerLength);
+  }
+  if (blocks) {
+    const int perBlock = std::max(1, (1 << 20) / std::max(length, 1));
+    std::vector<char> block(size_t(perBlock) * length);
+    for (int first = 0; first < count && blocks; first += perBlock) {
+      const int n = std::min(perBlock, count - first);
+      if (file.read(block.data(), qint64(n) * length) != qint64(n) * length) {
+        blocks = false; // changed under us: start again record by record
+        break;
+      }
+      for (int i = 0; i < n; ++i)
+        add(block.data() + size_t(i) * length, first + i);
+    }
+  }
+  if (!blocks) {
+    records_.clear();
+    starts_.clear();
+    cells_.clear();
+    memo_.clear();
+    for (int r = 0; r < count; ++r)
+      add(table.rawRecord(r), r);
   }
 }
 
 Value DbfSnapshot::value(int row, int column) const {
   const Column& c = columns_[column];
   if (c.type == FieldType::Memo) return Value::text(memo_[size_t(row) * memoColumns_ + memoSlot_[column]]);
-  return decodeField(c, data_.constData() + qsizetype(row) * recordLength_ + offsets_[column], c.size);
+  const size_t at = size_t(row) * (columns_.size() + 1) + column;
+  return decodeField(c, cells_.constData() + starts_[at], int(starts_[at + 1] - starts_[at]));
 }
 
 QString DbfCatalog::windowsPath(const TableRef& t) const {

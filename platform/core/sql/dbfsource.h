@@ -13,7 +13,7 @@ FieldType fieldType(char dbfType);
 std::vector<Column> columnsOf(const DbfTable& table);
 
 // Every row of a table (deleted rows left out), copied into memory with its
-// memo texts, so that it stays readable after the file is replaced.
+// memo texts, so that it stays readable after the file is replaced or changed.
 class DbfSnapshot : public RowSource {
 public:
   explicit DbfSnapshot(DbfTable& table);
@@ -27,10 +27,10 @@ private:
   std::vector<int> offsets_;
   std::vector<int> memoSlot_; // column -> index among memo columns, -1 for others
   int memoColumns_ = 0;
-  int recordLength_ = 0;
-  QByteArray data_;           // rowCount x recordLength
-  std::vector<int> records_;  // row -> record number in the file
-  std::vector<QString> memo_; // rowCount x memoColumns
+  QByteArray cells_;            // the fields of every row, trailing blanks dropped
+  std::vector<quint32> starts_; // per row: where each field starts in cells_, then its end
+  std::vector<int> records_;    // row -> record number in the file
+  std::vector<QString> memo_;   // rowCount x memoColumns
 };
 
 // Value of one field from its bytes in a record.

@@ -346,17 +346,21 @@ private:
     if (st_.order.empty()) return;
     const size_t width = scope_.size();
     const size_t n = rows_.size() / width;
+    // Each key value becomes (kind, number): texts by their rank among the
+    // distinct texts in collation order, so that rows compare as numbers.
+    struct Cell {
+      quint8 kind;
+      double num;
+    };
     struct Key {
       bool descending;
-      std::vector<Value> values;
-      std::vector<CollationKey> texts; // for text values, by row
-      std::vector<int> textIndex;      // row -> index in texts, -1 when not a text
+      std::vector<Cell> cells;
     };
     std::vector<Key> keys;
     Evaluator ev(st_.text, scope_);
     for (OrderItem& item : st_.order) {
-      Key key{item.descending, {}, {}, {}};
-      key.values.reserve(n);
+      Key key{item.descending, {}};
+      key.cells.reserve(n);
       const Expr& e = *item.expr;
       int outColumn = -1;
       if (e.op == Op::Column && e.qualifier.isEmpty()) {
@@ -371,40 +375,57 @@ private:
           failAt(e.pos, QStringLiteral("нет столбца с номером %1").arg(formatNumber(e.literal.num)));
       }
       if (outColumn < 0) bindExpr(*item.expr, scope_, params_, st_.text);
+      QHash<QString, int> distinct;
+      std::vector<QString> texts;
       for (size_t i = 0; i < n; ++i) {
         const int* row = &rows_[i * width];
+        Value v;
         if (outColumn >= 0) {
           const ResultSet::ColumnMap& m = result_->map[outColumn];
-          key.values.push_back(m.table >= 0 ? sources_[m.table]->value(row[m.table], m.column)
-                                            : ev.eval(*computedExprs_[m.column], row));
+          v = m.table >= 0 ? sources_[m.table]->value(row[m.table], m.column)
+                           : ev.eval(*computedExprs_[m.column], row);
         } else {
-          key.values.push_back(ev.eval(e, row));
+          v = ev.eval(e, row);
+        }
+        if (v.kind == Value::Kind::Text) {
+          auto it = distinct.constFind(v.str);
+          if (it == distinct.constEnd()) {
+            it = distinct.insert(v.str, int(texts.size()));
+            texts.push_back(v.str);
+          }
+          key.cells.push_back({quint8(v.kind), double(*it)});
+        } else {
+          key.cells.push_back({quint8(v.kind), v.num});
         }
       }
-      key.textIndex.assign(n, -1);
-      for (size_t i = 0; i < n; ++i)
-        if (key.values[i].kind == Value::Kind::Text) {
-          key.textIndex[i] = int(key.texts.size());
-          key.texts.emplace_back(key.values[i].str);
-        }
+      if (!texts.empty()) {
+        std::vector<CollationKey> collation;
+        collation.reserve(texts.size());
+        for (const QString& t : texts)
+          collation.emplace_back(t);
+        std::vector<int> byOrder(texts.size());
+        for (size_t i = 0; i < texts.size(); ++i)
+          byOrder[i] = int(i);
+        std::sort(byOrder.begin(), byOrder.end(),
+                  [&](int a, int b) { return collation[a].compare(collation[b]) < 0; });
+        std::vector<int> rank(texts.size());
+        for (size_t i = 0; i < byOrder.size(); ++i)
+          rank[byOrder[i]] = int(i);
+        for (Cell& c : key.cells)
+          if (c.kind == quint8(Value::Kind::Text)) c.num = rank[int(c.num)];
+      }
       keys.push_back(std::move(key));
     }
     std::vector<int> perm(n);
     for (size_t i = 0; i < n; ++i)
       perm[i] = int(i);
+    // Nulls first (Null is the lowest kind); values of different kinds by kind.
     auto less = [&](int a, int b) {
       for (const Key& k : keys) {
-        const Value& x = k.values[a];
-        const Value& y = k.values[b];
-        int c;
-        if (x.isNull() || y.isNull())
-          c = int(!x.isNull()) - int(!y.isNull()); // nulls first
-        else if (k.textIndex[a] >= 0 && k.textIndex[b] >= 0)
-          c = k.texts[k.textIndex[a]].compare(k.texts[k.textIndex[b]]);
-        else if (x.kind == y.kind)
-          c = x.num < y.num ? -1 : (x.num > y.num ? 1 : 0);
-        else
-          c = int(x.kind) - int(y.kind);
+        const Cell& x = k.cells[a];
+        const Cell& y = k.cells[b];
+        int c = int(x.kind) - int(y.kind);
+        if (c == 0 && x.kind != quint8(Value::Kind::Null)) c = x.num < y.num ? -1 : (x.num > y.num ? 1 : 0);
         if (c != 0) return k.descending ? c > 0 : c < 0;
       }
       return false;
