@@ -1,0 +1,1 @@
+SELECT a.rgnum rgnum1, a.lnum lnum2, b.* FROM 'x' a, 'y' b WHERE b.k=a.k order by a.rgnum, a.lnum

@@ -1,0 +1,1 @@
+select * from t where (urdeist='1' or ((urdeist='3') and (subjcod='77'))) and namoo like '%abc%' order by namoo asc

@@ -1,0 +1,1 @@
+Insert INTO "t" (K, N, D, L) VALUES ('O''Neil', -1, '01.01.1980', false);

@@ -1,0 +1,1 @@
+select lower(k) x, upper(k) as y, n+1, d-1 from t a, t b where a.k=b.k and not a.l order by 1 desc, y, a.n

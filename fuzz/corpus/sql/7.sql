@@ -1,0 +1,1 @@
+select * from t where k like ('a%') OR k like ('b%') and n=:p
