@@ -1,0 +1,109 @@
+// Engine object and folder layout.
+#include "engine/xdbengine.h"
+
+#include "engine/settings.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/files.h"
+
+tdbengine::tdbengine(QObject* owner, QTimer* wordTimer) : OwnerForm(owner), WordTimer(wordTimer) {
+  OperatorName =
+      platform::dialogs()
+          .input(QStringLiteral("Списки БД"), QStringLiteral("Введите фамилию оператора:"), QString())
+          .value_or(QString());
+}
+
+tdbengine::~tdbengine() = default;
+
+bool tdbengine::LoadDirectories(const QString& mainIniPath) {
+  const FolderLayout layout = MainSettings(mainIniPath).folderLayout();
+  CampaignFolder = layout.databasedir;
+  OutDir = layout.outdir;
+  CleanSubDir = layout.cleandir;
+  ActualSubDir = layout.actualdir;
+  SortSubDir = layout.sortdir;
+  TrashSubDir = layout.trashdir;
+  ArcSubDir = layout.arcdir;
+  ListSubDir = layout.listdir;
+  LogSubDir = layout.logdir;
+  DocDir = layout.docdir;
+  BackupSubDir = layout.backupdir;
+  DatabaseDir = CampaignFolder;
+
+  const QString logFolder = DirOf(CampaignFolder) + DirOf(LogSubDir);
+  Journal = std::make_unique<TLog>(OwnerForm, logFolder, DirOf(CampaignFolder) + DirOf(ListSubDir));
+  if (!platform::files::fileExists(logFolder + QStringLiteral("log.dbf")))
+    platform::files::copyFile(DirOf(CampaignFolder) + DirOf(CleanSubDir) + QStringLiteral("log.dbf"),
+                              logFolder + QStringLiteral("log.dbf"));
+  return !layout.databasedir.isEmpty();
+}
+
+QString tdbengine::PathOf(const QString& kind, const QString& fileName) const {
+  QString dir = DirOf(CampaignFolder);
+  if (kind == QLatin1String("c"))
+    dir += DirOf(CleanSubDir);
+  else if (kind == QLatin1String("a"))
+    dir += DirOf(ActualSubDir);
+  else if (kind == QLatin1String("t"))
+    dir += DirOf(TrashSubDir);
+  else if (kind == QLatin1String("l"))
+    dir += DirOf(ListSubDir);
+  else if (kind == QLatin1String("log"))
+    dir += DirOf(LogSubDir);
+  else if (kind == QLatin1String("s"))
+    dir += DirOf(SortSubDir);
+  else if (kind == QLatin1String("b"))
+    dir += DirOf(BackupSubDir);
+  else if (kind == QLatin1String("arc"))
+    dir += DirOf(ArcSubDir);
+  else if (kind == QLatin1String("o"))
+    dir = DirOf(OutDir);
+  else if (kind == QLatin1String("d"))
+    dir = DirOf(DocDir);
+  return dir + fileName;
+}
+
+QString tdbengine::DirOf(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('\\'));
+  return slash < 0 ? path : path.left(slash + 1);
+}
+
+QString tdbengine::TableIniPath(const QString& tablePath) const {
+  const QString fileName = tablePath.mid(DirOf(tablePath).size());
+  return DirOf(CampaignFolder) + DirOf(ListSubDir) + fileName.left(qMax<qsizetype>(0, fileName.size() - 4)) +
+         QStringLiteral(".ini");
+}
+
+QString tdbengine::ListDir() const {
+  return CampaignFolder + ListSubDir;
+}
+
+QString tdbengine::ArcDir() const {
+  return CampaignFolder + ArcSubDir;
+}
+
+int tdbengine::NextNumber(const QString& prefix) {
+  CampaignSettings settings(PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+  const int value = settings.counter(prefix);
+  settings.setCounter(prefix, value + 1);
+  return value;
+}
+
+void tdbengine::SwitchCampaign(int n) {
+  if (n == 0) {
+    CampaignFolder = DatabaseDir;
+    return;
+  }
+  CampaignFolder = DatabaseDir.left(DatabaseDir.size() - 1) + QString::number(n) + QLatin1Char('\\');
+  if (Journal) {
+    Journal->LogFolder = CampaignFolder + LogSubDir;
+    Journal->ActionsFolder = CampaignFolder + ListSubDir;
+    const QString log = Journal->LogFolder + QStringLiteral("log.dbf");
+    if (!platform::files::fileExists(log))
+      platform::files::copyFile(PathOf(QStringLiteral("c"), QStringLiteral("log.dbf")), log);
+  }
+}
+
+QString tdbengine::ReadCampaignName(const QString& settingsPath) {
+  if (!platform::files::fileExists(settingsPath)) return QString();
+  return CampaignSettings(settingsPath).name();
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The one engine object of the program: where every file of the current
+// campaign lies, the journal, the dBase table and local-SQL services and the
+// record buffer that copies records between tables. Operations of the engine
+// are grouped by area below; each area lives in its own source file
+// (xdbengine.cpp, xdbengine_tables.cpp, ...), and later areas add theirs.
+#include "engine/xlog.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QTimer;
+
+namespace platform {
+class DataSet;
+class Query;
+class Table;
+} // namespace platform
+
+class tdbengine {
+public:
+  // ---- Engine object and folder layout (xdbengine.cpp) --------------------
+
+  // Asks the operator's surname through the dialogs service; Cancel gives
+  // the empty text, which makes the main window close at its show.
+  explicit tdbengine(QObject* owner, QTimer* wordTimer = nullptr);
+  ~tdbengine();
+  tdbengine(const tdbengine&) = delete;
+  tdbengine& operator=(const tdbengine&) = delete;
+
+  // Reads [databasedirs] of the main settings file and creates the journal;
+  // false when `databasedir` is empty (also for a missing file).
+  bool LoadDirectories(const QString& mainIniPath);
+  // Full path of a file in the folder of a folder kind: "c", "a", "t", "l",
+  // "log", "s", "b", "arc" campaign-relative, "o" and "d" absolute, any other
+  // code (compared case-sensitively) the campaign folder itself.
+  QString PathOf(const QString& kind, const QString& fileName) const;
+  // The path up to and including its last backslash; the whole text when it
+  // has none. Any length.
+  static QString DirOf(const QString& path);
+  // The table's dictionary ini in the list folder (file name less its last
+  // four characters, + ".ini").
+  QString TableIniPath(const QString& tablePath) const;
+  QString ListDir() const; // CampaignFolder + ListSubDir, joined unchanged
+  QString ArcDir() const;  // CampaignFolder + ArcSubDir, joined unchanged
+  // Next value of the campaign counter prefix + "rnum" of settings.ini.
+  int NextNumber(const QString& prefix);
+  // Makes campaign n current (0: the stem itself, journal left alone).
+  void SwitchCampaign(int n);
+  // [defaults] `name` of a campaign settings file; empty for a missing file.
+  static QString ReadCampaignName(const QString& settingsPath);
+
+  // ---- Table services (xdbengine_tables.cpp) ------------------------------
+
+  // A closed table object owned by OwnerForm, or null when the file is missing.
+  platform::Table* CreateTableObject(const QString& tablePath);
+  int RecordCount(const QString& tablePath);
+  bool IsFirstRecordFieldFilled(const QString& tablePath, const QString& fieldName);
+  // Rewrites the table with the rows meeting every condition, in sort order,
+  // rebuilt from the template. Nothing when the table is missing.
+  void SortTable(const QString& templatePath, const QString& tablePath, const QStringList& sortFields,
+                 const QStringList& conditions);
+  void OpenQuery(platform::Query& query, const QString& tablePath, const QStringList& sortFields,
+                 const QStringList& conditions);
+  // Replaces the target by the template filled with every row of the dataset.
+  // The new table (with its memo file) is built aside and renamed into place
+  // only when complete; a missing template throws and leaves the target as it
+  // was.
+  void CopyQueryToTable(platform::DataSet& dataset, const QString& templatePath, const QString& targetPath);
+  void ReadRecord(platform::DataSet& dataset);
+  void WriteRecord(platform::DataSet& dataset);
+  bool SelectToTable(const QString& sourcePath, const QString& targetPath, const QStringList& fieldNames,
+                     const QStringList& values);
+  bool SelectToTableFrom(const QString& templatePath, const QString& sourcePath, const QString& targetPath,
+                         const QStringList& fieldNames, const QStringList& values);
+  bool AppendTable(const QString& sourcePath, const QString& targetPath);
+  bool SetFieldsAll(const QString& tablePath, const QStringList& fieldNames, const QStringList& values);
+  // Deletes the rows whose fields equal every non-empty value. With no
+  // non-empty value the statement is rejected (throws) and nothing is deleted.
+  bool DeleteWhere(const QString& tablePath, const QStringList& fieldNames, const QStringList& values);
+
+  // Statement texts; paths and values go through the quoting helper.
+  static QString SelectText(const QString& tablePath, const QStringList& sortFields,
+                            const QStringList& conditions);
+  static QString ConditionText(const QString& fieldName, const QString& value);
+  static QString DeleteText(const QString& tablePath, const QStringList& fieldNames,
+                            const QStringList& values);
+  // The clean template that SelectToTable takes for a source file name.
+  QString SelectTemplateFor(const QString& sourceFileName) const;
+
+  // ---- Person row deletion (xdbengine_persons.cpp) ------------------------
+
+  // Applies and clears every queued deletion of the list folder's delete.ini.
+  void ApplyPendingDeletions();
+  // identity: last name, first name, middle name, birth date.
+  void DeletePersonRows(const QString& kind, const QString& tableName, const QStringList& identity);
+  void DeleteByPersonCode(const QString& kind, const QString& tableName, const QString& personCode);
+  // The eleven declaration tables, in the order they are cleared.
+  static const QStringList& DeclarationTables();
+
+  // ---- State --------------------------------------------------------------
+
+  QString CampaignFolder;        // current campaign folder, ends in a backslash
+  std::unique_ptr<TLog> Journal; // created by LoadDirectories
+  QString OperatorName;
+  bool CommissionMode = false;
+  double WordBusy = 0.0;    // 1.0 while the Word macro runner drives Word
+  double WordElapsed = 0.0; // seconds, advanced by the main window's timer
+  QObject* OwnerForm;       // owner of created tables, queries and data sources
+  QStringList RecordBuffer; // "FIELD=value" per field of one record
+  QTimer* WordTimer;        // the main window's timer, may be null
+  QString DatabaseDir;      // stem of the campaign folders
+  QString OutDir;           // "o"
+  QString CleanSubDir;      // "c"
+  QString ActualSubDir;     // "a"
+  QString SortSubDir;       // "s"
+  QString TrashSubDir;      // "t"
+  QString ArcSubDir;        // "arc"
+  QString ListSubDir;       // "l"
+  QString LogSubDir;        // "log"
+  QString DocDir;           // "d"
+  QString BackupSubDir;     // "b"
+};

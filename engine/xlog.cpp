@@ -1,0 +1,60 @@
+#include "engine/xlog.h"
+
+#include "platform/core/clock.h"
+#include "platform/core/dataset.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+#include "platform/core/registry.h"
+#include "platform/core/textutil.h"
+
+TLog::TLog(QObject* owner, const QString& logFolder, const QString& actionsFolder)
+    : TableOwner(owner), LogFolder(logFolder), ActionsFolder(actionsFolder) {}
+
+QString TLog::WindowsUser() {
+  const QString product = platform::registry::readLocalMachine(
+      QStringLiteral("\\Software\\Microsoft\\Windows NT\\CurrentVersion"), QStringLiteral("ProductName"));
+  const QString value = product == QStringLiteral("Microsoft Windows 2000") ? QStringLiteral("CurrentUser")
+                                                                            : QStringLiteral("Current User");
+  return platform::registry::readLocalMachine(QStringLiteral("\\System\\CurrentControlSet\\Control"), value);
+}
+
+void TLog::WriteAction(ActionCode code, const QString& target, const QString& oper) {
+  const QDateTime now = platform::Clock::now();
+  const QString user = WindowsUser();
+  const QString name =
+      platform::IniFile(ActionsFolder + QStringLiteral("actions.ini"))
+          .readString(QStringLiteral("names"), QString::number(int(code)), QStringLiteral("NOT_DEFINED"));
+
+  platform::Table table(LogFolder + QStringLiteral("log.dbf"));
+  table.open();
+  table.last();
+  table.append();
+  table.fieldByName(QStringLiteral("ACTN_CODE"))->setAsInteger(int(code));
+  table.fieldByName(QStringLiteral("ACTN_NAME"))->setAsString(name);
+  table.fieldByName(QStringLiteral("ACTN_TRGT"))->setAsString(target);
+  table.fieldByName(QStringLiteral("ACTN_DATE"))->setAsString(platform::formatDate(now.date()));
+  // The long time format of the Russian locale.
+  table.fieldByName(QStringLiteral("ACTN_TIME"))->setAsString(now.time().toString(QStringLiteral("H:mm:ss")));
+  table.fieldByName(QStringLiteral("USER"))->setAsString(user);
+  table.fieldByName(QStringLiteral("OPER"))->setAsString(oper);
+  table.post();
+  table.close();
+}
+
+void TLog::PurgeOlderThan(int days) {
+  const QDate today = platform::Clock::today();
+  const QString path = LogFolder + QStringLiteral("log.dbf");
+  if (!platform::files::fileExists(path)) return;
+
+  platform::Table table(path);
+  table.open();
+  table.first();
+  while (!table.eof()) {
+    const QDate date = table.fieldByName(QStringLiteral("ACTN_DATE"))->asDate();
+    if (!date.isValid() || date.daysTo(today) > days)
+      table.deleteRecord(); // the cursor moves to the following record
+    else
+      table.next();
+  }
+  table.close();
+}

@@ -1,0 +1,284 @@
+// Table services: statements, re-sorting in place, selects into tables made
+// from templates, the record buffer, appends, stamps and deletes.
+#include "engine_fixture.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+using Row = std::initializer_list<std::pair<const char*, QString>>;
+
+class TableServices : public EngineFixture {
+protected:
+  void SetUp() override { engine = makeEngine(); }
+
+  QString path(const QString& kind, const QString& name) { return engine->PathOf(kind, name); }
+
+  void addRows(const QString& tablePath, std::initializer_list<Row> rows) {
+    platform::Table t(tablePath);
+    t.open();
+    for (const Row& row : rows) {
+      t.append();
+      for (const auto& [field, value] : row)
+        t.fieldByName(field)->setAsString(value);
+      t.post();
+    }
+  }
+
+  QStringList column(const QString& tablePath, const QString& field) {
+    platform::Table t(tablePath);
+    t.open();
+    QStringList values;
+    for (t.first(); !t.eof(); t.next())
+      values << t.fieldByName(field)->asString();
+    return values;
+  }
+
+  QStringList fieldsOf(const QString& tablePath) {
+    platform::Table t(tablePath);
+    t.open();
+    return t.fieldNames();
+  }
+
+  // A link table of three rows in the actual folder.
+  QString linkTable() {
+    copyTemplate("p2list", "base1\\actual\\p2list.dbf");
+    const QString p = path("a", "p2list.dbf");
+    addRows(p, {{{"RGNUM", "2"}, {"LNUM", "1"}, {"PERSONCODE", "B"}},
+                {{"RGNUM", "1"}, {"LNUM", "3"}, {"PERSONCODE", "A"}},
+                {{"RGNUM", "1"}, {"LNUM", "2"}, {"PERSONCODE", "C"}}});
+    return p;
+  }
+
+  // persons.dbf with a memo value, and its clean template plist.dbf.
+  QString personsTable() {
+    copyTemplate("plist", "base1\\clean\\plist.dbf");
+    copyTemplate("plist", "base1\\actual\\persons.dbf");
+    const QString p = path("a", "persons.dbf");
+    addRows(p, {{{"PERSONCODE", "A1"}, {"LAST_NAME", "О'Нил"}, {"UINFO", "длинный текст\r\na=b"}},
+                {{"PERSONCODE", "B2"}, {"LAST_NAME", "Иванов"}, {"UINFO", "второй"}}});
+    return p;
+  }
+
+  std::unique_ptr<tdbengine> engine;
+};
+
+TEST_F(TableServices, StatementTexts) {
+  EXPECT_EQ(tdbengine::SelectText("c:\\t\\plist.dbf", {}, {}), "SELECT * FROM 'c:\\t\\plist.dbf'");
+  EXPECT_EQ(tdbengine::SelectText("c:\\t\\plist.dbf", {"f1", "f2"}, {"c1", "c2"}),
+            "SELECT * FROM 'c:\\t\\plist.dbf' WHERE c1 AND c2 ORDER BY f1, f2");
+  EXPECT_EQ(tdbengine::SelectText("c:\\O'Brien\\a.dbf", {"f"}, {}),
+            "SELECT * FROM 'c:\\O''Brien\\a.dbf' ORDER BY f");
+  EXPECT_EQ(tdbengine::DeleteText("c:\\t\\x.dbf", {"A", "B", "C"}, {"1", "", "3"}),
+            "DELETE FROM 'c:\\t\\x.dbf' WHERE A='1' AND C='3'");
+  EXPECT_EQ(tdbengine::DeleteText("c:\\t\\x.dbf", {"A"}, {"O'Neil"}),
+            "DELETE FROM 'c:\\t\\x.dbf' WHERE A='O''Neil'");
+  EXPECT_EQ(tdbengine::DeleteText("c:\\t\\x.dbf", {"A"}, {""}), "DELETE FROM 'c:\\t\\x.dbf' WHERE ");
+  EXPECT_EQ(tdbengine::ConditionText("LAST_NAME", "д'Артаньян"), "LAST_NAME='д''Артаньян'");
+}
+
+TEST_F(TableServices, SortTableRewritesInPlace) {
+  const QString table = linkTable();
+  copyTemplate("p2list", "base1\\clean\\p2list.dbf");
+  const QString tmpl = path("c", "p2list.dbf");
+
+  engine->SortTable(tmpl, table, {}, {});
+  EXPECT_EQ(column(table, "PERSONCODE"), QStringList({"B", "A", "C"}));
+
+  engine->SortTable(tmpl, table, {"RGNUM", "LNUM"}, {});
+  EXPECT_EQ(column(table, "PERSONCODE"), QStringList({"C", "A", "B"}));
+
+  engine->SortTable(tmpl, table, {"LNUM"}, {"RGNUM=1"});
+  EXPECT_EQ(column(table, "PERSONCODE"), QStringList({"C", "A"}));
+  EXPECT_EQ(column(table, "LNUM"), QStringList({"2", "3"}));
+}
+
+TEST_F(TableServices, SortTableOnMissingTableCreatesNothing) {
+  copyTemplate("p2list", "base1\\clean\\p2list.dbf");
+  engine->SortTable(path("c", "p2list.dbf"), path("a", "p2list.dbf"), {"LNUM"}, {});
+  EXPECT_FALSE(exists("base1\\actual\\p2list.dbf"));
+}
+
+TEST_F(TableServices, MissingTemplateLeavesTheTableAlone) {
+  const QString table = linkTable();
+  EXPECT_THROW(engine->SortTable(path("c", "p2list.dbf"), table, {"LNUM"}, {}), platform::Error);
+  EXPECT_EQ(column(table, "PERSONCODE"), QStringList({"B", "A", "C"}));
+
+  const QString target = path("t", "p2list.dbf");
+  copyTemplate("p2list", "base1\\trash\\p2list.dbf");
+  addRows(target, {{{"PERSONCODE", "KEEP"}}});
+  EXPECT_THROW(engine->SelectToTable(table, target, {}, {}), platform::Error);
+  EXPECT_EQ(column(target, "PERSONCODE"), QStringList({"KEEP"}));
+}
+
+TEST_F(TableServices, RebuiltTableHasItsOwnMemoFile) {
+  const QString persons = personsTable();
+  const QString target = path("t", "persons.dbf");
+  // A memo file that belongs to nothing stands where the copy goes.
+  drive.writeFile(winPath("base1\\trash\\persons.dbt"), QByteArray(700, 'x'));
+  ASSERT_FALSE(exists("base1\\trash\\persons.dbf"));
+
+  EXPECT_TRUE(engine->SelectToTable(persons, target, {"PERSONCODE"}, {"A1"}));
+  EXPECT_EQ(column(target, "UINFO"), QStringList({"длинный текст\r\na=b"}));
+
+  // Without any memo file beside the target.
+  QFile::remove(drive.host(winPath("base1\\trash\\persons.dbt")));
+  QFile::remove(drive.host(winPath("base1\\trash\\persons.dbf")));
+  EXPECT_TRUE(engine->SelectToTable(persons, target, {}, {}));
+  EXPECT_TRUE(exists("base1\\trash\\persons.dbt"));
+  EXPECT_EQ(column(target, "UINFO"), QStringList({"длинный текст\r\na=b", "второй"}));
+
+  // Re-sorting keeps the memo values with their rows.
+  engine->SortTable(path("c", "plist.dbf"), persons, {"LAST_NAME"}, {});
+  EXPECT_EQ(column(persons, "UINFO"), QStringList({"второй", "длинный текст\r\na=b"}));
+}
+
+TEST_F(TableServices, SelectToTableConditions) {
+  const QString persons = personsTable();
+  const QString target = path("t", "persons.dbf");
+  EXPECT_TRUE(engine->SelectToTable(persons, target, {"PERSONCODE", "LAST_NAME"}, {"", ""}));
+  EXPECT_EQ(column(target, "PERSONCODE"), QStringList({"A1", "B2"}));
+  EXPECT_TRUE(engine->SelectToTable(persons, target, {"PERSONCODE", "LAST_NAME"}, {"", "О'Нил"}));
+  EXPECT_EQ(column(target, "PERSONCODE"), QStringList({"A1"}));
+}
+
+TEST_F(TableServices, SelectToTableOnMissingSourceMakesBoth) {
+  copyTemplate("plist", "base1\\clean\\plist.dbf");
+  EXPECT_TRUE(engine->SelectToTable(path("a", "plist.dbf"), path("t", "plist.dbf"), {"PERSONCODE"}, {"X"}));
+  EXPECT_EQ(engine->RecordCount(path("a", "plist.dbf")), 0);
+  EXPECT_EQ(engine->RecordCount(path("t", "plist.dbf")), 0);
+  EXPECT_TRUE(exists("base1\\actual\\plist.dbt"));
+}
+
+TEST_F(TableServices, SelectToTableTemplateChoice) {
+  // Templates told apart by their fields: plist.dbf has LAST_NAME, the
+  // others are link-table shaped.
+  copyTemplate("plist", "base1\\clean\\plist.dbf");
+  copyTemplate("ulist", "base1\\clean\\ulist.dbf");
+  copyTemplate("p2list", "base1\\clean\\rulist.dbf");
+  copyTemplate("p2list", "base1\\clean\\mlist.dbf");
+  const std::pair<const char*, const char*> cases[] = {
+      {"mlist.dbf", "plist.dbf"}, {"plist.dbf", "plist.dbf"},   {"dlist.dbf", "ulist.dbf"},
+      {"ulist.dbf", "ulist.dbf"}, {"rulist.dbf", "rulist.dbf"}, {"Mlist.dbf", "Mlist.dbf"},
+  };
+  for (const auto& [source, tmpl] : cases)
+    EXPECT_EQ(engine->SelectTemplateFor(source), path("c", tmpl)) << source;
+
+  copyTemplate("plist", "base1\\actual\\mlist.dbf");
+  addRows(path("a", "mlist.dbf"), {{{"PERSONCODE", "M"}, {"RGNUM", "4"}, {"LAST_NAME", "Петров"}}});
+  ASSERT_TRUE(engine->SelectToTable(path("a", "mlist.dbf"), path("t", "mlist.dbf"), {}, {}));
+  EXPECT_TRUE(fieldsOf(path("t", "mlist.dbf")).contains("LAST_NAME"));
+  EXPECT_EQ(column(path("t", "mlist.dbf"), "LAST_NAME"), QStringList({"Петров"}));
+
+  copyTemplate("ulist", "base1\\actual\\rulist.dbf");
+  addRows(path("a", "rulist.dbf"), {{{"PERSONCODE", "R"}, {"LAST_NAME", "Сидоров"}}});
+  ASSERT_TRUE(engine->SelectToTable(path("a", "rulist.dbf"), path("t", "rulist.dbf"), {}, {}));
+  EXPECT_FALSE(fieldsOf(path("t", "rulist.dbf")).contains("LAST_NAME"));
+  EXPECT_EQ(column(path("t", "rulist.dbf"), "PERSONCODE"), QStringList({"R"}));
+}
+
+TEST_F(TableServices, RecordBufferCopiesByFieldName) {
+  const QString persons = personsTable();
+  platform::Table source(persons);
+  source.open();
+  source.first();
+  engine->ReadRecord(source);
+  EXPECT_EQ(engine->RecordBuffer.size(), source.fieldCount());
+  EXPECT_TRUE(engine->RecordBuffer.contains("UINFO=длинный текст\r\na=b"));
+  EXPECT_TRUE(engine->RecordBuffer.contains("PERSONCODE=A1"));
+
+  // A target with other fields in another order takes what it has.
+  copyTemplate("p2list", "base1\\trash\\p2list.dbf");
+  platform::Table target(path("t", "p2list.dbf"));
+  target.open();
+  target.append();
+  engine->WriteRecord(target);
+  EXPECT_EQ(column(path("t", "p2list.dbf"), "PERSONCODE"), QStringList({"A1"}));
+
+  // Only the first "=" separates; names must match exactly.
+  engine->RecordBuffer = QStringList({"PERSONCODE=A=B", "NOSUCH=1", "lnum=9", "RGNUM=5"});
+  target.append();
+  engine->WriteRecord(target);
+  EXPECT_EQ(column(path("t", "p2list.dbf"), "PERSONCODE"), QStringList({"A1", "A=B"}));
+  EXPECT_EQ(column(path("t", "p2list.dbf"), "RGNUM"), QStringList({"", "5"}));
+  EXPECT_EQ(column(path("t", "p2list.dbf"), "LNUM"), QStringList({"", ""}));
+
+  // A browsing row is put into editing first.
+  target.first();
+  engine->RecordBuffer = QStringList({"ONUM=12"});
+  engine->WriteRecord(target);
+  EXPECT_EQ(column(path("t", "p2list.dbf"), "ONUM"), QStringList({"12", ""}));
+}
+
+TEST_F(TableServices, CountsAndFirstRecordTest) {
+  const QString table = linkTable();
+  EXPECT_EQ(engine->RecordCount(table), 3);
+  EXPECT_EQ(engine->RecordCount(path("a", "none.dbf")), -1);
+  EXPECT_TRUE(engine->IsFirstRecordFieldFilled(table, "PERSONCODE"));
+  EXPECT_FALSE(engine->IsFirstRecordFieldFilled(table, "ONUM"));
+  EXPECT_FALSE(engine->IsFirstRecordFieldFilled(path("a", "none.dbf"), "ONUM"));
+  copyTemplate("p2list", "base1\\actual\\empty.dbf");
+  EXPECT_EQ(engine->RecordCount(path("a", "empty.dbf")), 0);
+  EXPECT_FALSE(engine->IsFirstRecordFieldFilled(path("a", "empty.dbf"), "PERSONCODE"));
+
+  EXPECT_EQ(engine->CreateTableObject(path("a", "none.dbf")), nullptr);
+  QObject owner;
+  engine->OwnerForm = &owner;
+  platform::Table* t = engine->CreateTableObject(table);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->parent(), &owner);
+  EXPECT_FALSE(t->active());
+}
+
+TEST_F(TableServices, MergeOfEditedRows) {
+  // The personal-data form's pattern: stamp the copy, drop the old rows,
+  // append the copy.
+  const QString actual = linkTable();
+  copyTemplate("p2list", "base1\\trash\\p2list.dbf");
+  const QString copy = path("t", "p2list.dbf");
+  addRows(copy, {{{"LNUM", "7"}}, {{"LNUM", "8"}}});
+
+  EXPECT_TRUE(engine->SetFieldsAll(copy, {"PERSONCODE", "RGNUM"}, {"A", "1"}));
+  EXPECT_EQ(column(copy, "PERSONCODE"), QStringList({"A", "A"}));
+  EXPECT_TRUE(engine->DeleteWhere(actual, {"PERSONCODE", "RGNUM"}, {"A", "1"}));
+  EXPECT_EQ(column(actual, "PERSONCODE"), QStringList({"B", "C"}));
+  EXPECT_TRUE(engine->AppendTable(copy, actual));
+  EXPECT_EQ(column(actual, "PERSONCODE"), QStringList({"B", "C", "A", "A"}));
+  EXPECT_EQ(column(actual, "LNUM"), QStringList({"1", "2", "7", "8"}));
+
+  copyTemplate("p2list", "base1\\trash\\empty.dbf");
+  EXPECT_TRUE(engine->AppendTable(path("t", "empty.dbf"), actual));
+  EXPECT_EQ(engine->RecordCount(actual), 4);
+}
+
+TEST_F(TableServices, DeleteWhere) {
+  const QString persons = personsTable();
+  EXPECT_TRUE(engine->DeleteWhere(persons, {"PERSONCODE", "LAST_NAME"}, {"", "О'Нил"}));
+  EXPECT_EQ(column(persons, "PERSONCODE"), QStringList({"B2"}));
+
+  // No non-empty value: the statement is rejected and nothing is deleted.
+  EXPECT_THROW(engine->DeleteWhere(persons, {"PERSONCODE"}, {""}), platform::Error);
+  EXPECT_THROW(engine->DeleteWhere(persons, {}, {}), platform::Error);
+  // Fewer values than names is refused rather than widening the condition.
+  EXPECT_THROW(engine->DeleteWhere(persons, {"PERSONCODE", "LAST_NAME"}, {"B2"}), platform::Error);
+  EXPECT_EQ(column(persons, "PERSONCODE"), QStringList({"B2"}));
+}
+
+TEST_F(TableServices, OpenQuery) {
+  const QString table = linkTable();
+  platform::Query query;
+  engine->OpenQuery(query, path("a", "none.dbf"), {}, {});
+  EXPECT_FALSE(query.active());
+  engine->OpenQuery(query, table, {"LNUM"}, {"RGNUM=1"});
+  ASSERT_TRUE(query.active());
+  EXPECT_EQ(query.recordCount(), 2);
+  engine->OpenQuery(query, table, {}, {});
+  EXPECT_EQ(query.recordCount(), 3);
+}
+
+} // namespace

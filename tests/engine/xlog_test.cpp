@@ -1,0 +1,90 @@
+// The journal: records written to log.dbf and the purge of old records.
+#include "engine_fixture.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "platform/core/registry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kVersion = QStringLiteral("\\Software\\Microsoft\\Windows NT\\CurrentVersion");
+const QString kControl = QStringLiteral("\\System\\CurrentControlSet\\Control");
+
+class Journal : public EngineFixture {
+protected:
+  ~Journal() override { platform::registry::reset(); }
+
+  QStringList column(const QString& field) {
+    platform::Table t(winPath("base1\\log\\log.dbf"));
+    t.open();
+    QStringList values;
+    for (t.first(); !t.eof(); t.next())
+      values << t.fieldByName(field)->asString();
+    return values;
+  }
+
+  void addRecord(const QString& target, const QString& date) {
+    platform::Table t(winPath("base1\\log\\log.dbf"));
+    t.open();
+    t.append();
+    t.fieldByName("ACTN_TRGT")->setAsString(target);
+    t.fieldByName("ACTN_DATE")->setAsString(date);
+    t.post();
+  }
+};
+
+TEST_F(Journal, WriteActionFillsEveryField) {
+  FixedClock clock(QDateTime(QDate(2027, 3, 5), QTime(9, 7, 2)));
+  platform::registry::setValue(kVersion, "ProductName", "Debian");
+  platform::registry::setValue(kControl, "Current User", "ivanov");
+  auto engine = makeEngine("Петров");
+  writeText("base1\\list\\actions.ini", "[names]\r\n6=Удаление персоны\r\n");
+
+  engine->Journal->WriteAction(ActionCode::PersonRowsDeleted, "Иванов Иван  01.02.1970",
+                               engine->OperatorName);
+  engine->Journal->WriteAction(ActionCode::ProgramClosed, "Pelvorn", engine->OperatorName);
+
+  EXPECT_EQ(column("ACTN_CODE"), QStringList({"6", "99"}));
+  EXPECT_EQ(column("ACTN_NAME"), QStringList({"Удаление персоны", "NOT_DEFINED"}));
+  EXPECT_EQ(column("ACTN_TRGT"), QStringList({"Иванов Иван  01.02.1970", "Pelvorn"}));
+  EXPECT_EQ(column("ACTN_DATE"), QStringList({"05.03.2027", "05.03.2027"}));
+  EXPECT_EQ(column("ACTN_TIME"), QStringList({"9:07:02", "9:07:02"}));
+  EXPECT_EQ(column("USER"), QStringList({"ivanov", "ivanov"}));
+  EXPECT_EQ(column("OPER"), QStringList({"Петров", "Петров"}));
+}
+
+TEST_F(Journal, UserValueFollowsTheProductName) {
+  platform::registry::setValue(kControl, "Current User", "modern");
+  platform::registry::setValue(kControl, "CurrentUser", "w2k");
+  auto engine = makeEngine();
+  platform::registry::setValue(kVersion, "ProductName", "Microsoft Windows 2000");
+  EXPECT_EQ(TLog::WindowsUser(), "w2k");
+  platform::registry::setValue(kVersion, "ProductName", "Microsoft Windows XP");
+  EXPECT_EQ(TLog::WindowsUser(), "modern");
+  platform::registry::reset();
+  EXPECT_FALSE(TLog::WindowsUser().isEmpty()); // the login name of the host
+}
+
+TEST_F(Journal, MissingTableIsAnError) {
+  auto engine = makeEngine();
+  engine->Journal->LogFolder = winPath("nowhere\\");
+  EXPECT_THROW(engine->Journal->WriteAction(ActionCode::FolderCleared, "x", "y"), platform::Error);
+  engine->Journal->PurgeOlderThan(30); // nothing to purge, no error
+}
+
+TEST_F(Journal, PurgeBoundaries) {
+  FixedClock clock(QDateTime(QDate(2027, 5, 31), QTime(12, 0)));
+  auto engine = makeEngine();
+  addRecord("30 days", "01.05.2027");
+  addRecord("31 days", "30.04.2027");
+  addRecord("old 1", "01.01.2020");
+  addRecord("old 2", "02.01.2020");
+  addRecord("tomorrow", "01.06.2027");
+  addRecord("undated", "");
+  addRecord("today", "31.05.2027");
+  engine->Journal->PurgeOlderThan(30);
+  EXPECT_EQ(column("ACTN_TRGT"), QStringList({"30 days", "tomorrow", "today"}));
+}
+
+} // namespace
