@@ -15,7 +15,11 @@ using Row = std::initializer_list<std::pair<const char*, QString>>;
 
 class TableServices : public EngineFixture {
 protected:
-  void SetUp() override { engine = makeEngine(); }
+  void SetUp() override {
+    engine = makeEngine();
+    for (const char* folder : {"actual", "trash"})
+      QDir().mkpath(drive.host(winPath(QString("base1\\") + folder)));
+  }
 
   QString path(const QString& kind, const QString& name) { return engine->PathOf(kind, name); }
 
@@ -55,9 +59,11 @@ protected:
     return p;
   }
 
-  // persons.dbf with a memo value, and its clean template plist.dbf.
+  // persons.dbf with a memo value, and its clean template (plist.dbf, also
+  // under the name persons.dbf, which SelectToTable takes).
   QString personsTable() {
     copyTemplate("plist", "base1\\clean\\plist.dbf");
+    copyTemplate("plist", "base1\\clean\\persons.dbf");
     copyTemplate("plist", "base1\\actual\\persons.dbf");
     const QString p = path("a", "persons.dbf");
     addRows(p, {{{"PERSONCODE", "A1"}, {"LAST_NAME", "О'Нил"}, {"UINFO", "длинный текст\r\na=b"}},
@@ -136,6 +142,10 @@ TEST_F(TableServices, RebuiltTableHasItsOwnMemoFile) {
   // Re-sorting keeps the memo values with their rows.
   engine->SortTable(path("c", "plist.dbf"), persons, {"LAST_NAME"}, {});
   EXPECT_EQ(column(persons, "UINFO"), QStringList({"второй", "длинный текст\r\na=b"}));
+  // Nothing is left beside the tables.
+  EXPECT_EQ(platform::files::listFiles(winPath("base1\\trash")), QStringList({"persons.dbf", "persons.dbt"}));
+  EXPECT_EQ(platform::files::listFiles(winPath("base1\\actual")),
+            QStringList({"persons.dbf", "persons.dbt"}));
 }
 
 TEST_F(TableServices, SelectToTableConditions) {

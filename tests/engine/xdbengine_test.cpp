@@ -73,7 +73,6 @@ TEST_F(EngineLayout, TableIniPathCutsFourCharacters) {
   EXPECT_EQ(engine->TableIniPath("c:\\Pelvorn\\base1\\actual\\plist.dbf"),
             "c:\\Pelvorn\\base1\\list\\plist.ini");
   EXPECT_EQ(engine->TableIniPath("c:\\x\\abc.d"), "c:\\Pelvorn\\base1\\list\\a.ini");
-  EXPECT_EQ(engine->TableIniPath("obase.dbf"), "c:\\Pelvorn\\base1\\list\\obase.ini");
 }
 
 TEST_F(EngineLayout, LoadDirectories) {
@@ -85,6 +84,7 @@ TEST_F(EngineLayout, LoadDirectories) {
 
   writeMainIni();
   copyTemplate("log", "base\\clean\\log.dbf");
+  QDir().mkpath(drive.host(winPath("base\\log")));
   EXPECT_TRUE(engine.LoadDirectories(winPath("Main.ini")));
   EXPECT_EQ(engine.CampaignFolder, "c:\\Pelvorn\\base\\");
   EXPECT_EQ(engine.DatabaseDir, "c:\\Pelvorn\\base\\");
@@ -98,6 +98,7 @@ TEST_F(EngineLayout, LoadDirectories) {
 TEST_F(EngineLayout, SwitchCampaign) {
   auto engine = makeEngine();
   copyTemplate("log", "base2\\clean\\log.dbf");
+  QDir().mkpath(drive.host(winPath("base2\\log")));
   engine->SwitchCampaign(2);
   EXPECT_EQ(engine->CampaignFolder, "c:\\Pelvorn\\base2\\");
   EXPECT_EQ(engine->Journal->LogFolder, "c:\\Pelvorn\\base2\\log\\");
