@@ -344,6 +344,12 @@ TEST_F(DataSetTest, StatementsWriteAllRowsOrNone) {
   EXPECT_EQ(q.fieldByName("LNUM")->asInteger(), 7);
   EXPECT_EQ(exec(u("DELETE FROM '") + path + u("' ")), 4);
   EXPECT_TRUE(rgnums().isEmpty());
+  Query empty;
+  empty.setSql(u("select a.*, b.last_name from '") + path +
+               u("' a, 'C:\\base\\persons.dbf' b where a.personcode=b.personcode"));
+  empty.open();
+  EXPECT_TRUE(empty.isEmpty() && empty.eof());
+  EXPECT_EQ(empty.fieldCount(), 5);
   // Memo and Cyrillic through UPDATE.
   EXPECT_EQ(exec(u("update 'C:\\base\\persons.dbf' set UINFO='Новый ''текст''', LAST_NAME=upper(LAST_NAME) "
                    "where PERSONCODE='2'")),
