@@ -436,6 +436,19 @@ int DataSet::recNo() const {
   return d->cur + 1;
 }
 
+int DataSet::insertRecNo() const {
+  if (d->state != DataSetState::Insert) return 0;
+  return std::clamp(d->insertAt, 0, int(d->visible.size())) + 1;
+}
+
+QString DataSet::textAt(int recNo, int fieldIndex) const {
+  if (d->state == DataSetState::Inactive) inactive();
+  field(fieldIndex); // throws for a field that is not there
+  if (recNo < 1 || recNo > int(d->visible.size())) return QString();
+  if (d->state == DataSetState::Edit && recNo - 1 == d->cur) return d->backend->bufferText(fieldIndex);
+  return d->backend->text(d->visible[recNo - 1], fieldIndex);
+}
+
 void DataSet::setRecNo(int recNo) {
   d->prepareMove(this, false);
   if (recNo < 1 || recNo > int(d->visible.size())) return;

@@ -40,7 +40,7 @@ public:
 
   int asInteger() const; // 0 for empty
   double asFloat() const;
-  QDate asDate() const;  // invalid for empty
+  QDate asDate() const; // invalid for empty
   bool asBoolean() const;
   void setAsInteger(int value);
   void setAsFloat(double value);
@@ -78,7 +78,14 @@ public:
   bool eof() const;
   int recNo() const;        // 1-based position among the visible rows; 0 when empty
   void setRecNo(int recNo); // moves to that row
-  int recordCount() const;  // visible rows (deleted and filtered-out rows excluded)
+  // In insert state, the 1-based place the new row takes when posted (grids show
+  // it there while it is typed); 0 in any other state.
+  int insertRecNo() const;
+  // The text of a field of the row at a 1-based place among the rows, read
+  // without moving the cursor (grids paint rows this way); in edit state the
+  // current row gives the text being typed. Empty for a place past the rows.
+  QString textAt(int recNo, int fieldIndex) const;
+  int recordCount() const; // visible rows (deleted and filtered-out rows excluded)
   bool isEmpty() const;
   // Re-reads the rows from disk, keeping the position when possible.
   void refresh();
@@ -93,7 +100,7 @@ public:
   void append(); // new empty row at the end, state Insert
   void insert(); // new empty row before the current one (stored at the end of the file)
   void edit();
-  void post();   // writes the row to disk at once
+  void post(); // writes the row to disk at once
   void cancel();
   void deleteRecord(); // marks the row deleted on disk; moves to the following row
 
@@ -108,10 +115,10 @@ public:
   bool filtered() const;
 
 signals:
-  void rowMoved();      // the current row changed position
-  void rowChanged();    // values of the current row changed (edit, post, cancel)
-  void stateChanged();  // open/close, browse/edit/insert
-  void dataReloaded();  // rows re-read (open, refresh, filter, delete)
+  void rowMoved();     // the current row changed position
+  void rowChanged();   // values of the current row changed (edit, post, cancel)
+  void stateChanged(); // open/close, browse/edit/insert
+  void dataReloaded(); // rows re-read (open, refresh, filter, delete)
 
 protected:
   DataSet();

@@ -14,9 +14,11 @@ public:
     widget->installEventFilter(this);
   }
 
+  static KeyFilter* find(QWidget* widget) {
+    return widget->findChild<KeyFilter*>(QStringLiteral("platform_keyfilter"), Qt::FindDirectChildrenOnly);
+  }
   static KeyFilter* of(QWidget* widget) {
-    auto* filter =
-        widget->findChild<KeyFilter*>(QStringLiteral("platform_keyfilter"), Qt::FindDirectChildrenOnly);
+    KeyFilter* filter = find(widget);
     return filter ? filter : new KeyFilter(widget);
   }
 
@@ -25,8 +27,14 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress || replaying_) return false;
-    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    if (event->type() != QEvent::KeyPress) return false;
+    return handle(watched, static_cast<QKeyEvent*>(event));
+  }
+
+public:
+  // True when the key is dropped or replaced.
+  bool handle(QObject* watched, QKeyEvent* keyEvent) {
+    if (replaying_) return false;
     if (down) {
       int key = keyEvent->key();
       down(key, keyEvent->modifiers());
@@ -55,6 +63,11 @@ private:
 };
 
 } // namespace
+
+bool runKeyHandlers(QWidget* owner, QObject* target, QKeyEvent* event) {
+  KeyFilter* filter = KeyFilter::find(owner);
+  return filter && filter->handle(target, event);
+}
 
 void onKeyPress(QWidget* widget, KeyPressHandler handler) {
   KeyFilter::of(widget)->press = std::move(handler);

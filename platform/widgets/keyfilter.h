@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+class QKeyEvent;
+
 namespace platform {
 
 // Sets key to QChar() to drop the key, or to another character to type that.
@@ -18,5 +20,10 @@ using KeyDownHandler = std::function<void(int& key, Qt::KeyboardModifiers modifi
 // One handler of each kind per widget; a new one replaces the old.
 void onKeyPress(QWidget* widget, KeyPressHandler handler);
 void onKeyDown(QWidget* widget, KeyDownHandler handler);
+
+// Runs the key handlers of owner on a key press that goes to target (an editor
+// inside owner, say), as if it went to owner. True when the handlers dropped
+// the key or typed another one into target instead; the caller then drops it.
+bool runKeyHandlers(QWidget* owner, QObject* target, QKeyEvent* event);
 
 } // namespace platform

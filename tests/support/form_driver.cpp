@@ -25,8 +25,12 @@ int execWhile(QDialog& dialog, const std::function<void()>& action, int timeoutM
 
 void typeText(QWidget* widget, const QString& text) {
   for (QChar c : text) {
+    // Each key goes where the focus is when it is inside the widget (an editor
+    // the first key opened, say), as typing does.
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* target = focus && widget->isAncestorOf(focus) ? focus : widget;
     const Qt::Key key = c.unicode() < 0x80 && c.isPrint() ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
-    QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, target, key, QString(c), Qt::NoModifier);
   }
 }
 

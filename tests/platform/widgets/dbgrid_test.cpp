@@ -1,0 +1,205 @@
+// The data-aware grid over a dataset: rows and the dataset's cursor move
+// together, cells typed into post through the dataset, columns carry the
+// dictionary's settings, keys can be dropped, and large tables are read lazily.
+#include "tests/support/db_fixture.h"
+#include "tests/support/form_driver.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_drive.h"
+
+#include "platform/core/keyboard.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/dbgrid.h"
+#include "platform/widgets/keyfilter.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+const QString kList = QStringLiteral("c:\\t\\plist.dbf");
+
+class DBGridTest : public ::testing::Test {
+public:
+  TempDrive drive;
+  QWidget window;
+  Table table{kList};
+  DataSource source{&table};
+  DBGrid* grid = new DBGrid;
+  DBEdit* lastName = new DBEdit;
+
+  void SetUp() override {
+    makeTable(kList, {{"PERSONCODE", 'C', 16}, {"LNUM", 'N', 4}, {"LAST_NAME", 'C', 40}, {"DTYPE", 'C', 80}},
+              {{"K1", "1", QStringLiteral("Иванов")},
+               {"K2", "2", QStringLiteral("Петров")},
+               {"K3", "3", QStringLiteral("Сидоров")}});
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    layout->addWidget(lastName);
+    table.open();
+    grid->setDataSource(&source);
+    lastName->setDataSource(&source);
+    lastName->setDataField(QStringLiteral("LAST_NAME"));
+    window.resize(600, 300);
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+
+  template <class Editor> Editor* cellEditor() const { return grid->viewport()->findChild<Editor*>(); }
+
+  QModelIndex cell(int row, const char* field) const {
+    return grid->model()->index(row, grid->columnOfField(QString::fromLatin1(field)));
+  }
+};
+
+} // namespace
+
+TEST_F(DBGridTest, RowMovesAndBoundEditsFollow) {
+  EXPECT_EQ(grid->model()->rowCount(), 3);
+  EXPECT_EQ(grid->model()->data(cell(2, "LAST_NAME")).toString(), QStringLiteral("Сидоров"));
+  grid->setCurrentIndex(cell(1, "LAST_NAME"));
+  EXPECT_EQ(table.recNo(), 2);
+  EXPECT_EQ(lastName->text(), QStringLiteral("Петров"));
+  table.last();
+  EXPECT_EQ(grid->currentIndex().row(), 2);
+  EXPECT_EQ(grid->currentIndex().column(), grid->columnOfField(QStringLiteral("LAST_NAME")))
+      << "the column stays";
+  EXPECT_EQ(lastName->text(), QStringLiteral("Сидоров"));
+  lastName->selectAll();
+  typeText(lastName, QStringLiteral("Сидоренко"));
+  EXPECT_EQ(grid->model()->data(cell(2, "LAST_NAME")).toString(), QStringLiteral("Сидоренко"))
+      << "the grid shows what is typed in a bound edit";
+}
+
+TEST_F(DBGridTest, CellTypedIntoIsPostedWhenTheRowIsLeft) {
+  grid->setFocus();
+  grid->setCurrentIndex(cell(0, "LAST_NAME"));
+  typeText(grid, QStringLiteral("Иваненко"));
+  auto* editor = cellEditor<QLineEdit>();
+  ASSERT_NE(editor, nullptr) << "typing opened the cell editor";
+  EXPECT_EQ(editor->text(), QStringLiteral("Иваненко"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents(); // the editor commits from the event loop
+  EXPECT_EQ(table.state(), DataSetState::Edit);
+  EXPECT_EQ(lastName->text(), QStringLiteral("Иваненко"));
+  EXPECT_EQ(columnInFile(kList, QStringLiteral("LAST_NAME")).at(0), QStringLiteral("Иванов"));
+  grid->setCurrentIndex(cell(1, "LAST_NAME"));
+  EXPECT_EQ(table.state(), DataSetState::Browse);
+  EXPECT_EQ(columnInFile(kList, QStringLiteral("LAST_NAME")),
+            QStringList({QStringLiteral("Иваненко"), QStringLiteral("Петров"), QStringLiteral("Сидоров")}));
+}
+
+TEST_F(DBGridTest, InsertedRowShowsAtTheCursorUntilPosted) {
+  table.setRecNo(2);
+  table.insert();
+  EXPECT_EQ(grid->model()->rowCount(), 4);
+  EXPECT_EQ(grid->currentIndex().row(), 1);
+  EXPECT_EQ(grid->model()->data(cell(1, "LAST_NAME")).toString(), QString());
+  EXPECT_EQ(grid->model()->data(cell(2, "LAST_NAME")).toString(), QStringLiteral("Петров"));
+  EXPECT_TRUE(grid->model()->setData(cell(1, "LAST_NAME"), QStringLiteral("Новиков")));
+  table.post();
+  EXPECT_EQ(grid->model()->rowCount(), 4);
+  EXPECT_EQ(grid->currentIndex().row(), 1);
+  EXPECT_EQ(grid->model()->data(cell(1, "LAST_NAME")).toString(), QStringLiteral("Новиков"));
+  EXPECT_EQ(columnInFile(kList, QStringLiteral("LAST_NAME")).size(), 4);
+}
+
+TEST_F(DBGridTest, ColumnSettingsAndPickListEditor) {
+  const int name = grid->columnOfField(QStringLiteral("LAST_NAME"));
+  const int kind = grid->columnOfField(QStringLiteral("DTYPE"));
+  grid->setColumnVisible(grid->columnOfField(QStringLiteral("PERSONCODE")), false);
+  grid->setColumnWidth(name, 150);
+  grid->setColumnTitle(name, QStringLiteral("Фамилия"));
+  grid->setColumnTitleColor(name, infoBackgroundColor());
+  grid->setColumnPickList(kind, {QStringLiteral("паспорт гражданина РФ"), QStringLiteral("военный билет")});
+  EXPECT_TRUE(grid->isColumnHidden(0));
+  EXPECT_EQ(grid->columnWidth(name), 150);
+  EXPECT_EQ(grid->model()->headerData(name, Qt::Horizontal).toString(), QStringLiteral("Фамилия"));
+  EXPECT_EQ(grid->model()->headerData(name, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>().color(),
+            infoBackgroundColor());
+  EXPECT_EQ(grid->model()->headerData(kind, Qt::Horizontal).toString(), QStringLiteral("DTYPE"));
+
+  grid->setFocus();
+  grid->setCurrentIndex(cell(0, "DTYPE"));
+  grid->edit(cell(0, "DTYPE"));
+  auto* combo = cellEditor<QComboBox>();
+  ASSERT_NE(combo, nullptr) << "a pick list edits with a drop-down";
+  EXPECT_EQ(combo->count(), 2);
+  combo->setCurrentIndex(1);
+  QTest::keyClick(combo, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(table.fieldByName(QStringLiteral("DTYPE"))->asString(), QStringLiteral("военный билет"));
+}
+
+TEST_F(DBGridTest, ColumnExitSeesTheColumnLeft) {
+  QStringList events;
+  QObject::connect(grid, &DBGrid::colExit,
+                   [&] { events << QStringLiteral("exit ") + grid->selectedField()->name(); });
+  QObject::connect(grid, &DBGrid::colEnter,
+                   [&] { events << QStringLiteral("enter ") + grid->selectedField()->name(); });
+  grid->setCurrentIndex(cell(0, "LNUM"));
+  events.clear();
+  grid->setCurrentIndex(cell(0, "LAST_NAME"));
+  grid->setCurrentIndex(cell(1, "LAST_NAME"));
+  EXPECT_EQ(events, QStringList({"exit LNUM", "enter LAST_NAME"})) << "a row move alone is no column event";
+  grid->setReadOnly(true);
+  EXPECT_FALSE(grid->model()->flags(cell(0, "LAST_NAME")).testFlag(Qt::ItemIsEditable));
+}
+
+TEST_F(DBGridTest, GuardDropsKeysTypedIntoTheGridAndItsEditor) {
+  ScriptedDialogs dialogs;
+  ScriptedKeyboard keyboard(QStringLiteral("00000419"));
+  int guarded = 0;
+  onKeyPress(grid, [&](QChar& key) {
+    if (keyboardLayoutName() == QLatin1String(kUsEnglishLayout)) {
+      ++guarded;
+      key = QChar();
+    }
+  });
+  grid->setFocus();
+  grid->setCurrentIndex(cell(0, "LAST_NAME"));
+  typeText(grid, QStringLiteral("Ив"));
+  auto* editor = cellEditor<QLineEdit>();
+  ASSERT_NE(editor, nullptr);
+  keyboard.setLayout(QStringLiteral("00000409"));
+  typeText(editor, QStringLiteral("ab"));
+  EXPECT_EQ(editor->text(), QStringLiteral("Ив"));
+  EXPECT_EQ(guarded, 2) << "each key seen once";
+  keyboard.setLayout(QStringLiteral("00000419"));
+  QTest::keyClick(editor, Qt::Key_Escape); // Escape types a character too: the guard would drop it
+  QCoreApplication::processEvents();
+  keyboard.setLayout(QStringLiteral("00000409"));
+  typeText(grid, QStringLiteral("x"));
+  EXPECT_EQ(guarded, 3);
+  EXPECT_EQ(QApplication::focusWidget(), grid) << "a dropped key opens no editor";
+}
+
+TEST(DBGridLarge, RowsAreReadAsTheyComeIntoView) {
+  TempDrive drive;
+  const QString path = QStringLiteral("c:\\big.dbf");
+  QList<QStringList> rows;
+  for (int i = 0; i < 20000; ++i)
+    rows << QStringList{QString::number(i), QStringLiteral("Фамилия %1").arg(i)};
+  makeTable(path, {{"NUM", 'N', 6}, {"NAME", 'C', 30}}, rows);
+  Table table(path);
+  table.open();
+  DataSource source(&table);
+  DBGrid grid;
+  grid.setDataSource(&source);
+  grid.resize(400, 300);
+  grid.show();
+  QTest::qWait(10);
+  EXPECT_EQ(grid.model()->rowCount(), 20000);
+  table.last();
+  QTest::qWait(10);
+  EXPECT_EQ(grid.currentIndex().row(), 19999);
+  EXPECT_EQ(grid.model()->data(grid.model()->index(19990, 1)).toString(), QStringLiteral("Фамилия 19990"));
+  EXPECT_EQ(table.recNo(), 20000) << "reading rows leaves the cursor where it was";
+}
