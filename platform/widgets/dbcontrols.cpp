@@ -343,11 +343,11 @@ DBText::DBText(QWidget* parent) : QLabel(parent), link_(new FieldLink(this)) {
 // ------------------------------------------------------------------ DBNavigator
 
 DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent) {
-  struct Spec {
+  struct Look {
     const char* glyph;
     const char* tip;
   };
-  static const Spec specs[] = {
+  static const Look looks[] = {
       {"|◀", "Первая запись"},    {"◀", "Предыдущая запись"},   {"▶", "Следующая запись"},
       {"▶|", "Последняя запись"}, {"+", "Добавить запись"},     {"−", "Удалить запись"},
       {"✎", "Изменить запись"},   {"✔", "Сохранить изменения"}, {"✘", "Отменить изменения"},
@@ -358,10 +358,10 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(1);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  for (int i = 0; i < int(std::size(specs)); ++i) {
+  for (int i = 0; i < int(std::size(looks)); ++i) {
     auto* button = new QToolButton(this);
-    button->setText(QString::fromUtf8(specs[i].glyph));
-    button->setToolTip(QString::fromUtf8(specs[i].tip));
+    button->setText(QString::fromUtf8(looks[i].glyph));
+    button->setToolTip(QString::fromUtf8(looks[i].tip));
     button->setFixedSize(30, 24);
     connect(button, &QToolButton::clicked, this, [this, i] { press(Button(i)); });
     layout->addWidget(button);

@@ -15,9 +15,9 @@ class FileListBox;
 
 // The folder list: the current folder's ancestors from the drive's root down,
 // the folder itself, and its sub-folders; activating (double click, Enter) a
-// folder makes it current. The current folder becomes the drive map's
-// current folder, as the folder list of the original platform moved the
-// process's current directory.
+// folder makes it current. The current folder also becomes the drive map's
+// current folder, since the folder operations that browse with it expect
+// their relative names to resolve there.
 class DirectoryListBox : public QTreeWidget {
   Q_OBJECT
 public:

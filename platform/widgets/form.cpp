@@ -46,6 +46,7 @@ void Form::attachMenuBar() {
 void Form::done(int result) {
   modalResult_ = result;
   setResult(result);
+  if (!isVisible()) return; // nothing to close: the result is only recorded
   emit closed();
   if (inShow_) {
     // Ended while being shown (a show handler gave up): exec() has not started

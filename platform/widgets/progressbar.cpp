@@ -9,8 +9,9 @@ ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) {
 }
 
 void ProgressBar::setPosition(int position) {
+  // QProgressBar paints at once, without the event loop, whenever a change of
+  // value shows on screen.
   setValue(qBound(minimum(), position, maximum()));
-  repaintNow(this);
 }
 
 void ProgressBar::stepIt() {

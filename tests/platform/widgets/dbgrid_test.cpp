@@ -153,6 +153,21 @@ TEST_F(DBGridTest, ColumnExitSeesTheColumnLeft) {
   EXPECT_FALSE(grid->model()->flags(cell(0, "LAST_NAME")).testFlag(Qt::ItemIsEditable));
 }
 
+TEST_F(DBGridTest, DoubleClickOnARowReportsThatRow) {
+  int clicks = 0;
+  QString person;
+  QObject::connect(grid, &DBGrid::dblClick, [&] {
+    ++clicks;
+    person = table.fieldByName(QStringLiteral("PERSONCODE"))->asString();
+  });
+  const QPoint onRow = grid->visualRect(cell(2, "LAST_NAME")).center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, onRow);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, onRow);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(person, QStringLiteral("K3"));
+  EXPECT_EQ(table.state(), DataSetState::Browse) << "a double click opens no editor";
+}
+
 TEST_F(DBGridTest, GuardDropsKeysTypedIntoTheGridAndItsEditor) {
   ScriptedDialogs dialogs;
   ScriptedKeyboard keyboard(QStringLiteral("00000419"));

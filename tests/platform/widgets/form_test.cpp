@@ -23,6 +23,15 @@ TEST(Form, ModalResultsAreExecCodes) {
   }
 }
 
+TEST(Form, ResultOfAFormNotShownIsOnlyRecorded) {
+  Form form;
+  bool closed = false;
+  QObject::connect(&form, &Form::closed, [&] { closed = true; });
+  form.setModalResult(mrSaved);
+  EXPECT_EQ(form.modalResult(), mrSaved);
+  EXPECT_FALSE(closed);
+}
+
 TEST(Form, NoneKeepsTheFormOpen) {
   Form form;
   EXPECT_EQ(execWhile(form,
