@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +174,7 @@ Error DbfTable::Impl::damaged(const QString& what) const {
 }
 
 DbfTable::Impl::~Impl() {
+  if (mapped) ::munmap(mapped, 32);
   if (fd >= 0) ::close(fd);
   if (memoFd >= 0) ::close(memoFd);
 }
@@ -205,6 +207,16 @@ void DbfTable::Impl::open() {
   for (const DbfField& f : fields)
     if (f.type == 'M') hasMemo = true;
   if (hasMemo) openMemo();
+  if (mode == ReadWrite) {
+    // The header is kept mapped: the record count is updated in the page
+    // cache with every append, without a system call, and counts written by
+    // other table objects on the file are seen at once.
+    void* map = ::mmap(nullptr, 32, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED)
+      throw error(
+          QStringLiteral("не удаётся открыть файл (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    mapped = static_cast<unsigned char*>(map);
+  }
   scratch.resize(size_t(recordLength) + 1);
 }
 
@@ -316,12 +328,9 @@ void DbfTable::Impl::checkWritable() const {
   if (mode != ReadWrite) throw error(QStringLiteral("таблица открыта только для чтения"));
 }
 
-void DbfTable::Impl::stampHeader() {
-  // Date of the last update and the record count, in one write.
-  unsigned char h[7];
-  stampDate(h);
-  put32(h + 3, quint32(count));
-  if (!pwriteAll(fd, h, sizeof h, 1)) throw writeError();
+void DbfTable::Impl::stampDate() {
+  if (!stamped) platform::stampDate(mapped + 1); // date of the last update, once a session
+  stamped = true;
 }
 
 Error DbfTable::Impl::writeError() const {
@@ -354,9 +363,7 @@ int DbfTable::Impl::append(const DbfRecord& r) {
   checkWritable();
   checkRecord(r);
   // Another table object may have appended since: take the count from the file.
-  unsigned char c[4];
-  if (!preadAll(fd, c, 4, 4)) throw damaged(QStringLiteral("файл короче заголовка"));
-  const quint32 onDisk = le32(c);
+  const quint32 onDisk = le32(mapped + 4);
   if (onDisk != quint32(count)) {
     struct stat st {};
     ::fstat(fd, &st);
@@ -371,7 +378,8 @@ int DbfTable::Impl::append(const DbfRecord& r) {
                  qint64(headerLength) + qint64(count) * recordLength))
     throw writeError();
   ++count;
-  stampHeader();
+  put32(mapped + 4, quint32(count));
+  stampDate();
   return count - 1;
 }
 
@@ -388,10 +396,7 @@ void DbfTable::Impl::writeRaw(int row, const char* bytes) {
     throw writeError();
   if (row >= bufFirst && row < bufFirst + bufRows)
     std::memcpy(buf.data() + size_t(row - bufFirst) * recordLength, bytes, size_t(recordLength));
-  if (!stamped) {
-    stampHeader();
-    stamped = true;
-  }
+  stampDate();
 }
 
 // ---------------------------------------------------------------------------

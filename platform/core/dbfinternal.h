@@ -17,6 +17,9 @@ bool pwriteAll(int fd, const void* data, size_t size, qint64 offset);
 // Field values: raw bytes of a field to text, text to raw bytes (throws a
 // platform::Error whose message the caller prefixes with file and field).
 void decodeInto(const char* p, int n, QString& out);
+// Code page 1251 bytes of n characters into out (only checked when out is
+// null); throws platform::Error for a character the code page cannot hold.
+void encodeInto(const QChar* text, int n, char* out);
 void valueText(const DbfField& f, const char* p, QString& out);
 void storeValue(const DbfField& f, const QString& value, char* p);
 
@@ -44,7 +47,8 @@ struct DbfTable::Impl {
   int recordLength = 0;
   int count = 0;
   QList<DbfField> fields;
-  bool stamped = false; // the header's date written in this session
+  bool stamped = false;            // the header's date written in this session
+  unsigned char* mapped = nullptr; // the first 32 bytes of the file, mapped (ReadWrite only)
 
   // Read buffer: rows [bufFirst, bufFirst + bufRows).
   std::vector<char> buf;
@@ -81,7 +85,7 @@ struct DbfTable::Impl {
   int append(const DbfRecord& r);
   void update(int row, const DbfRecord& r);
   void writeRaw(int row, const char* bytes);
-  void stampHeader();
+  void stampDate();
 
   void openMemo();
   void refreshMemo();

@@ -25,6 +25,19 @@ const std::array<char16_t, 256>& decodeTable() {
   return table;
 }
 
+// Unicode to code page 1251 for every UTF-16 unit; 0 where the code page has
+// no such character.
+const std::array<unsigned char, 0x10000>& encodeTable() {
+  static const std::array<unsigned char, 0x10000> table = [] {
+    std::array<unsigned char, 0x10000> t{};
+    const auto& decode = decodeTable();
+    for (int b = 0x80; b < 0x100; ++b)
+      if (decode[size_t(b)] != 0xFFFD) t[decode[size_t(b)]] = static_cast<unsigned char>(b);
+    return t;
+  }();
+  return table;
+}
+
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -77,85 +90,126 @@ bool canonicalNumber(const char* p, int n, QString& out) {
   throw Error(what);
 }
 
+// The text without surrounding white space, as a range of value.
+std::pair<const QChar*, const QChar*> trimmed(const QString& value) {
+  const QChar* a = value.constData();
+  const QChar* e = a + value.size();
+  while (a < e && a->isSpace())
+    ++a;
+  while (e > a && (e - 1)->isSpace())
+    --e;
+  return {a, e};
+}
+
+bool asciiDigit(QChar c) {
+  return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
 void storeNumber(const DbfField& f, const QString& value, char* p) {
-  const QString t = value.trimmed();
-  if (t.isEmpty()) {
+  auto [c, e] = trimmed(value);
+  if (c == e) {
     std::memset(p, ' ', size_t(f.length));
     return;
   }
   auto notNumber = [&] { invalid(QStringLiteral("\"%1\" не число").arg(value)); };
-  qsizetype i = 0;
+  auto tooWide = [&] {
+    invalid(QStringLiteral("число %1 не помещается в поле ширины %2").arg(value.trimmed()).arg(f.length));
+  };
   bool negative = false;
-  if (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')) negative = t[i++] == QLatin1Char('-');
-  // Digits of the integer part, then of the fraction.
-  QByteArray digits;
-  int intDigits = 0;
-  while (i < t.size() && t[i].isDigit() && t[i].unicode() < 0x80)
-    digits.append(char(t[i++].unicode())), ++intDigits;
-  if (i < t.size() && (t[i] == QLatin1Char('.') || t[i] == QLatin1Char(','))) {
-    ++i;
-    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 0x80)
-      digits.append(char(t[i++].unicode()));
+  if (*c == QLatin1Char('-') || *c == QLatin1Char('+')) negative = *c++ == QLatin1Char('-');
+  // Significant digits of the integer part, then of the fraction, with one
+  // spare place in front for a carry.
+  // Widths and decimals are at most 255, so at most 256 integer digits and
+  // 256 fraction digits are kept.
+  char digits[520];
+  int count = 1, intDigits = 0;
+  digits[0] = '0';
+  bool any = false;
+  while (c < e && asciiDigit(*c)) {
+    any = true;
+    if (count == 1 && *c == QLatin1Char('0')) { // leading zero
+      ++c;
+      continue;
+    }
+    if (intDigits > 256) tooWide();
+    digits[count++] = char(c++->unicode());
+    ++intDigits;
   }
-  if (i != t.size() || digits.isEmpty()) notNumber();
-  // Round half away from zero to the field's decimals.
-  const int keep = intDigits + f.decimals;
-  if (digits.size() > keep) {
-    const bool up = digits[keep] >= '5';
-    digits.truncate(keep);
-    if (up) {
-      int k = keep - 1;
-      while (k >= 0 && digits[k] == '9')
-        digits[k--] = '0';
-      if (k >= 0) {
-        ++digits[k];
-      } else {
-        digits.prepend('1');
-        ++intDigits;
-      }
+  if (c < e && (*c == QLatin1Char('.') || *c == QLatin1Char(','))) {
+    ++c;
+    int fraction = 0;
+    while (c < e && asciiDigit(*c)) {
+      any = true;
+      if (fraction++ < f.decimals + 1) digits[count++] = char(c->unicode());
+      ++c;
     }
   }
-  while (digits.size() < keep)
-    digits.append('0');
-  QByteArray intPart = digits.left(intDigits);
-  const QByteArray fracPart = digits.mid(intDigits);
-  while (intPart.size() > 1 && intPart[0] == '0')
-    intPart.remove(0, 1);
-  if (intPart.isEmpty()) intPart = "0";
-  const bool zero = intPart == "0" && fracPart.count('0') == fracPart.size();
-  QByteArray text;
-  if (negative && !zero) text.append('-');
-  text.append(intPart);
-  if (f.decimals > 0) text.append('.').append(fracPart);
-  if (text.size() > f.length)
-    invalid(QStringLiteral("число %1 не помещается в поле ширины %2").arg(value.trimmed()).arg(f.length));
-  std::memset(p, ' ', size_t(f.length - text.size()));
-  std::memcpy(p + f.length - text.size(), text.constData(), size_t(text.size()));
+  if (c != e || !any) notNumber();
+  if (intDigits + f.decimals > f.length) tooWide();
+  // Round half away from zero to the field's decimals.
+  const int keep = 1 + intDigits + f.decimals;
+  if (count > keep) {
+    if (digits[keep] >= '5') {
+      int k = keep - 1;
+      while (digits[k] == '9')
+        digits[k--] = '0';
+      ++digits[k];
+    }
+    count = keep;
+  }
+  while (count < keep)
+    digits[count++] = '0';
+  const int first = digits[0] == '0' ? 1 : 0; // the carry place, when unused
+  int intBegin = first;
+  const int intEnd = 1 + intDigits;
+  bool zero = true;
+  for (int k = intBegin; k < count; ++k)
+    zero = zero && digits[k] == '0';
+  // The text: sign, integer part ("0" when none), point and decimals.
+  char text[520];
+  int n = 0;
+  if (negative && !zero) text[n++] = '-';
+  if (intBegin == intEnd) text[n++] = '0';
+  for (int k = intBegin; k < intEnd; ++k)
+    text[n++] = digits[k];
+  if (f.decimals > 0) {
+    text[n++] = '.';
+    for (int k = intEnd; k < count; ++k)
+      text[n++] = digits[k];
+  }
+  if (n > f.length) tooWide();
+  std::memset(p, ' ', size_t(f.length - n));
+  std::memcpy(p + f.length - n, text, size_t(n));
+}
+
+// Up to maxDigits decimal digits; false when there are none or more.
+bool readNumber(const QChar*& c, const QChar* e, int maxDigits, int& value) {
+  int n = 0;
+  value = 0;
+  while (c < e && asciiDigit(*c) && n < maxDigits)
+    value = value * 10 + (c++->unicode() - '0'), ++n;
+  return n > 0 && !(c < e && asciiDigit(*c));
 }
 
 void storeDate(const QString& value, char* p) {
-  const QString t = value.trimmed();
-  if (t.isEmpty()) {
+  auto [c, e] = trimmed(value);
+  if (c == e) {
     std::memset(p, ' ', 8);
     return;
   }
-  const QStringList parts = t.split(QLatin1Char('.'));
-  bool ok = parts.size() == 3 && parts[0].size() <= 2 && parts[1].size() <= 2 && parts[2].size() == 4;
   int day = 0, month = 0, year = 0;
-  if (ok) {
-    bool a = false, b = false, c = false;
-    day = parts[0].toInt(&a);
-    month = parts[1].toInt(&b);
-    year = parts[2].toInt(&c);
-    ok = a && b && c && year >= 1 && QDate(year, month, day).isValid();
-  }
-  if (!ok) invalid(QStringLiteral("\"%1\" не дата вида дд.мм.гггг").arg(value));
-  const QByteArray s = QStringLiteral("%1%2%3")
-                           .arg(year, 4, 10, QLatin1Char('0'))
-                           .arg(month, 2, 10, QLatin1Char('0'))
-                           .arg(day, 2, 10, QLatin1Char('0'))
-                           .toLatin1();
-  std::memcpy(p, s.constData(), 8);
+  const QChar* start = c;
+  bool ok = readNumber(c, e, 2, day) && c < e && *c++ == QLatin1Char('.') && readNumber(c, e, 2, month) &&
+            c < e && *c++ == QLatin1Char('.');
+  const QChar* yearStart = c;
+  ok = ok && readNumber(c, e, 4, year) && c - yearStart == 4 && c == e && year >= 1 &&
+       QDate(year, month, day).isValid();
+  if (!ok) invalid(QStringLiteral("\"%1\" не дата вида дд.мм.гггг").arg(QString(start, e - start)));
+  const int parts[3] = {year, month, day};
+  const int widths[3] = {4, 2, 2};
+  for (int i = 0, at = 0; i < 3; at += widths[i++])
+    for (int k = widths[i] - 1, v = parts[i]; k >= 0; --k, v /= 10)
+      p[at + k] = char('0' + v % 10);
 }
 
 void storeLogical(const QString& value, char* p) {
@@ -173,6 +227,20 @@ void storeLogical(const QString& value, char* p) {
 }
 
 } // namespace
+
+void encodeInto(const QChar* text, int n, char* out) {
+  const auto& table = encodeTable();
+  for (int i = 0; i < n; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < 0x80) {
+      if (out) out[i] = char(c);
+      continue;
+    }
+    const unsigned char b = table[c];
+    if (b == 0) toCp1251(QString(text[i])); // throws, naming the character
+    if (out) out[i] = char(b);
+  }
+}
 
 void decodeInto(const char* p, int n, QString& out) {
   const auto& table = decodeTable();
@@ -253,10 +321,11 @@ void valueText(const DbfField& f, const char* p, QString& out) {
 void storeValue(const DbfField& f, const QString& value, char* p) {
   switch (f.type) {
   case 'C': {
-    QByteArray bytes = toCp1251(value);
-    // Longer text is cut to the field's width, as the table layer always did.
-    const int n = std::min(int(bytes.size()), f.length);
-    std::memcpy(p, bytes.constData(), size_t(n));
+    // Longer text is cut to the field's width, as the table layer always did;
+    // the part cut off must still be text the code page can hold.
+    const int n = std::min(int(value.size()), f.length);
+    encodeInto(value.constData(), n, p);
+    if (n < value.size()) encodeInto(value.constData() + n, int(value.size()) - n, nullptr);
     std::memset(p + n, ' ', size_t(f.length - n));
     return;
   }
