@@ -63,7 +63,6 @@ struct DbfTable::Impl {
   bool memo4 = false;
   int blockSize = 512;
   qint64 memoSize = 0;
-  quint32 nextBlock = 0;
 
   ~Impl();
   Error error(const QString& what) const;

@@ -143,7 +143,6 @@ void DbfTable::Impl::refreshMemo() {
   if (::fstat(memoFd, &st) != 0 || st.st_size < qint64(sizeof h) || !preadAll(memoFd, h, sizeof h, 0))
     throw error(QStringLiteral("файл примечаний \"%1\" повреждён: короче заголовка").arg(memoPath));
   memoSize = st.st_size;
-  nextBlock = le32(h);
   blockSize = 512;
   if (memo4) {
     const int size = h[20] | (h[21] << 8);
@@ -236,16 +235,18 @@ quint32 DbfTable::Impl::writeMemo(const QByteArray& text) {
   }
   const qint64 blocks = (data.size() + blockSize - 1) / blockSize;
   data.append(QByteArray(blocks * blockSize - data.size(), '\0'));
+  // New blocks go at the end of the file. The header's next free block is
+  // kept up to date for other programs but not trusted: one behind the end
+  // would overwrite memos, one far beyond it would make a huge sparse file.
   const qint64 firstFree = (memoSize + blockSize - 1) / blockSize;
   const qint64 headerBlocks = (kMemoHeaderSize + blockSize - 1) / blockSize;
-  const qint64 block = std::max({qint64(nextBlock), firstFree, headerBlocks});
+  const qint64 block = std::max(firstFree, headerBlocks);
   if (block + blocks > 0xFFFFFFFFll)
     throw error(QStringLiteral("файл примечаний \"%1\" переполнен").arg(memoPath));
   if (!pwriteAll(memoFd, data.constData(), size_t(data.size()), block * blockSize)) throw writeError();
   unsigned char next[4];
   put32(next, quint32(block + blocks));
   if (!pwriteAll(memoFd, next, 4, 0)) throw writeError();
-  nextBlock = quint32(block + blocks);
   memoSize = std::max(memoSize, (block + blocks) * blockSize);
   return quint32(block);
 }

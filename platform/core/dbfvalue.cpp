@@ -272,7 +272,9 @@ void valueText(const DbfField& f, const char* p, QString& out) {
     bool digits = true, blank = true;
     for (int i = 0; i < 8; ++i) {
       digits = digits && isDigit(p[i]);
-      blank = blank && (isBlank(p[i]) || p[i] == '0');
+      // Blank as the text side sees it: white space (no-break space too) or zeros.
+      const auto c = static_cast<unsigned char>(p[i]);
+      blank = blank && (c == 0 || c == ' ' || (c >= 9 && c <= 13) || c == 0xA0 || c == '0');
     }
     if (blank) {
       out.clear();

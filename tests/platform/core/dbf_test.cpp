@@ -400,3 +400,66 @@ TEST(DbfSchema, EveryTemplateMatchesItsSchema) {
     }
   }
 }
+
+TEST_F(DbfTest, ReadsStoredBytesAsText) {
+  const struct {
+    int field;
+    QByteArray stored;
+    const char* text;
+  } cases[] = {
+      {0, QByteArray("abc\0\0\0", 6), "abc"},
+      {0, " x    ", " x"},
+      {1, "012.50", "12.5"},
+      {1, "  -.50", "-0.5"},
+      {1, "-0.000", "0"},
+      {1, "******", "******"},
+      {1, " 1,5  ", "1,5"},
+      {2, "\t\t      ", ""},
+      {2, "00000000", ""},
+      {2, "\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0", ""},
+      {2, "2003 2 1", "2003 2 1"},
+      {2, "19991231", "31.12.1999"},
+      {3, "?", ""},
+      {3, "y", "T"},
+      {3, "n", "F"},
+  };
+  const QList<DbfField> fields = {{"C", 'C', 6}, {"N", 'N', 6, 2}, {"D", 'D'}, {"L", 'L'}};
+  DbfTable::create(file("t.dbf"), fields);
+  DbfTable t(file("t.dbf"), DbfTable::ReadWrite);
+  const int offsets[] = {1, 7, 13, 21};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
+    DbfRecord r = t.blankRecord();
+    const int row = t.append(r);
+    QByteArray bytes(t.rawRecord(row), t.recordLength());
+    bytes.replace(offsets[c.field], c.stored.size(), c.stored);
+    QFile f(file("t.dbf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(t.fields().size() * 32 + 33 + qint64(row) * t.recordLength());
+    f.write(bytes);
+    f.close();
+    t.refresh();
+    EXPECT_EQ(t.text(row, c.field), QString::fromUtf8(c.text));
+  }
+}
+
+TEST_F(DbfTest, MemoHeaderNextBlockIsNotTrusted) {
+  // Behind the end it would overwrite memos; far beyond it, make a huge file.
+  for (quint32 next : {0u, 0xFFFFFF00u}) {
+    SCOPED_TRACE(next);
+    DbfTable::create(file("t.dbf"), {{"M", 'M'}});
+    DbfTable t(file("t.dbf"), DbfTable::ReadWrite);
+    DbfRecord r = t.blankRecord();
+    t.setText(r, 0, "первый");
+    t.append(r);
+    QFile memo(file("t.dbt"));
+    ASSERT_TRUE(memo.open(QIODevice::ReadWrite));
+    memo.write(reinterpret_cast<const char*>(&next), 4);
+    memo.close();
+    t.setText(r, 0, "второй");
+    t.append(r);
+    EXPECT_EQ(t.text(0, 0), "первый");
+    EXPECT_EQ(t.text(1, 0), "второй");
+    EXPECT_EQ(QFileInfo(file("t.dbt")).size(), 3 * 512);
+  }
+}
