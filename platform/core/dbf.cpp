@@ -285,6 +285,11 @@ void DbfTable::Impl::refresh() {
 // ---------------------------------------------------------------------------
 // Reading
 
+const DbfField& DbfTable::Impl::field(int index) const {
+  if (index < 0 || index >= fields.size()) throw error(QStringLiteral("нет поля %1").arg(index + 1));
+  return fields[index];
+}
+
 void DbfTable::Impl::checkRow(int row) const {
   if (row < 0 || row >= count) throw error(QStringLiteral("нет записи %1").arg(row + 1));
 }
@@ -467,7 +472,7 @@ bool DbfTable::isDeleted(int row) {
 }
 
 QByteArrayView DbfTable::rawField(int row, int field) {
-  const DbfField& f = d->fields.at(field);
+  const DbfField& f = d->field(field);
   return QByteArrayView(d->raw(row) + f.offset, f.length);
 }
 
@@ -478,7 +483,7 @@ QString DbfTable::text(int row, int field) {
 }
 
 void DbfTable::text(int row, int field, QString& out) {
-  d->fields.at(field); // range check
+  d->field(field);
   d->fieldText(d->raw(row), field, out);
 }
 
@@ -511,7 +516,7 @@ DbfRecord DbfTable::blankRecord() const {
 
 QString DbfTable::text(const DbfRecord& record, int field) {
   d->checkRecord(record);
-  const DbfField& f = d->fields.at(field);
+  const DbfField& f = d->field(field);
   QString out;
   if (f.type == 'M') {
     if (const auto& m = record.memo_[size_t(field)]) return fromCp1251(*m);
@@ -527,7 +532,7 @@ QString DbfTable::text(const DbfRecord& record, int field) {
 
 void DbfTable::setText(DbfRecord& record, int field, const QString& value) const {
   d->checkRecord(record);
-  const DbfField& f = d->fields.at(field);
+  const DbfField& f = d->field(field);
   try {
     if (f.type == 'M') {
       record.memo_[size_t(field)] = toCp1251(value);

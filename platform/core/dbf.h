@@ -41,7 +41,9 @@ class DbfRecord {
 public:
   DbfRecord() = default;
   bool isDeleted() const { return !bytes_.isEmpty() && bytes_[0] == '*'; }
-  void setDeleted(bool deleted) { bytes_[0] = deleted ? '*' : ' '; }
+  void setDeleted(bool deleted) {
+    if (!bytes_.isEmpty()) bytes_[0] = deleted ? '*' : ' ';
+  }
   const QByteArray& bytes() const { return bytes_; }
 
 private:

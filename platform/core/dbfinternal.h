@@ -74,6 +74,7 @@ struct DbfTable::Impl {
   void parseFields(const unsigned char* header);
   void readCount(const unsigned char* header, qint64 size);
   void refresh();
+  const DbfField& field(int index) const; // throws for an index out of range
   void checkRow(int row) const;
   const char* raw(int row);
   void fieldText(const char* record, int field, QString& out);

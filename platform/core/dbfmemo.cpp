@@ -153,20 +153,20 @@ void DbfTable::Impl::refreshMemo() {
   }
 }
 
+// The block number, written right-justified (some programs left-justify it);
+// 0 for none.
 quint32 DbfTable::Impl::memoPointer(int field, const char* p, int length) const {
+  auto bad = [&] { return fieldError(field, QStringLiteral("испорчена ссылка на примечание")); };
+  int i = 0;
+  while (i < length && (p[i] == ' ' || p[i] == '\0'))
+    ++i;
   quint64 block = 0;
-  bool any = false;
-  for (int i = 0; i < length; ++i) {
-    const char c = p[i];
-    if (c == ' ' || c == '\0') {
-      if (any) throw fieldError(field, QStringLiteral("испорчена ссылка на примечание"));
-      continue;
-    }
-    if (c < '0' || c > '9') throw fieldError(field, QStringLiteral("испорчена ссылка на примечание"));
-    any = true;
-    block = block * 10 + quint64(c - '0');
-    if (block > 0xFFFFFFFFull) throw fieldError(field, QStringLiteral("испорчена ссылка на примечание"));
+  for (; i < length && p[i] >= '0' && p[i] <= '9'; ++i) {
+    block = block * 10 + quint64(p[i] - '0');
+    if (block > 0xFFFFFFFFull) throw bad();
   }
+  for (; i < length; ++i)
+    if (p[i] != ' ' && p[i] != '\0') throw bad();
   return quint32(block);
 }
 

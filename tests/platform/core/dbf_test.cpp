@@ -463,3 +463,29 @@ TEST_F(DbfTest, MemoHeaderNextBlockIsNotTrusted) {
     EXPECT_EQ(QFileInfo(file("t.dbt")).size(), 3 * 512);
   }
 }
+
+TEST_F(DbfTest, LeftJustifiedMemoPointerIsRead) {
+  DbfTable::create(file("t.dbf"), {{"M", 'M'}});
+  DbfTable t(file("t.dbf"), DbfTable::ReadWrite);
+  DbfRecord r = t.blankRecord();
+  t.setText(r, 0, "слева");
+  t.append(r);
+  QByteArray bytes = readAll(file("t.dbf"));
+  bytes.replace(t.fields()[0].offset + 65, 10, "1         ");
+  writeAll(file("t.dbf"), bytes);
+  t.refresh();
+  EXPECT_EQ(t.text(0, 0), "слева");
+}
+
+TEST_F(DbfTest, OutOfRangeRowsAndFieldsAreErrors) {
+  DbfTable::create(file("t.dbf"), {{"A", 'C', 2}});
+  DbfTable t(file("t.dbf"), DbfTable::ReadWrite);
+  t.append(t.blankRecord());
+  EXPECT_THROW(t.text(1, 0), Error);
+  EXPECT_THROW(t.text(-1, 0), Error);
+  EXPECT_THROW(t.text(0, 1), Error);
+  EXPECT_THROW(t.rawField(0, -1), Error);
+  EXPECT_THROW(t.setDeleted(5), Error);
+  DbfRecord r = t.blankRecord();
+  EXPECT_THROW(t.setText(r, 3, "x"), Error);
+}
