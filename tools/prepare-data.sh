@@ -1,8 +1,118 @@
 #!/bin/sh
-# Lays the installation data out on drive C: the way an installer would.
-# The data folder is kept between runs; remove it to start afresh.
+# Lays the installation data out on drive C: the way an installer would: the
+# data root c:\Pelvorn\ with the install folder, the main settings file, the
+# three campaign folders with their clean templates, the out and documents
+# folders; and inifile.ini beside the program. The first launch of the program
+# then installs the campaigns from the install folder.
+#
+# An existing data root is kept as it is, so the operator's data survive the
+# next run; remove the folder to start afresh.
 set -e
 BUILD=${1:-build}
-DATA=${ROSTERRA_DRIVE_C:-${XDG_DATA_HOME:-$HOME/.local/share}/Rosterra/c}
+SRC=$(cd "$(dirname "$0")/.." && pwd)
+BIN="$BUILD/bin"
+
+# Drive C: as the program maps it: the default folder, then the drive map file
+# beside the program, then the environment.
+DATA=${XDG_DATA_HOME:-$HOME/.local/share}/Rosterra/c
+DRIVES=${ROSTERRA_DRIVES:-$BIN/drives.ini}
+if [ -f "$DRIVES" ]; then
+  mapped=$(awk -F= '
+    /^[ \t]*\[/ { s = tolower($0); gsub(/[ \t\r]/, "", s); insec = (s == "[drives]"); next }
+    insec { k = $1; gsub(/[ \t\r]/, "", k);
+            if (tolower(k) == "c") { v = substr($0, index($0, "=") + 1); gsub(/^[ \t]+|[ \t\r]+$/, "", v); print v } }
+  ' "$DRIVES" | tail -n 1)
+  [ -n "$mapped" ] && DATA=$mapped
+fi
+DATA=${ROSTERRA_DRIVE_C:-$DATA}
 mkdir -p "$DATA"
 echo "Drive C: is $DATA"
+
+ROOT="$DATA/Pelvorn"
+TEMPLATES="$BUILD/data/templates"
+REFERENCE="$BUILD/data/reference"
+FILLED="$BUILD/data/clean"
+
+# Writes a 16x16 picture (24-bit BMP) of a filled disc of the colour given as
+# blue, green and red bytes on a white field.
+bmp() {
+  out=$1 b=$2 g=$3 r=$4
+  {
+    printf 'BM\066\003\000\000\000\000\000\000\066\000\000\000'
+    printf '\050\000\000\000\020\000\000\000\020\000\000\000\001\000\030\000'
+    printf '\000\000\000\000\000\003\000\000\023\013\000\000\023\013\000\000'
+    printf '\000\000\000\000\000\000\000\000'
+    y=0
+    while [ $y -lt 16 ]; do
+      x=0
+      while [ $x -lt 16 ]; do
+        dx=$((2 * x - 15)) dy=$((2 * y - 15))
+        if [ $((dx * dx + dy * dy)) -le 196 ]; then
+          printf "\\$(printf %03o "$b")\\$(printf %03o "$g")\\$(printf %03o "$r")"
+        else
+          printf '\377\377\377'
+        fi
+        x=$((x + 1))
+      done
+      y=$((y + 1))
+    done
+  } > "$out"
+}
+
+fresh=0
+if [ -e "$ROOT/Main.ini" ]; then
+  echo "The data folder $ROOT is already laid out; it is kept."
+else
+  fresh=1
+  echo "Laying out $ROOT"
+  mkdir -p "$ROOT/install" "$ROOT/out" "$ROOT/docs"
+  for n in 1 2 3; do
+    for d in clean actual trash sort list log backup arc; do
+      mkdir -p "$ROOT/base$n/$d"
+    done
+  done
+
+  # The install folder: configuration, reference texts and reference tables.
+  cp "$SRC"/data/install/* "$ROOT/install/"
+  if ls "$REFERENCE"/*.dbf >/dev/null 2>&1; then
+    cp "$REFERENCE"/*.dbf "$ROOT/install/"
+  else
+    echo "warning: no reference tables in $REFERENCE (build them first)" >&2
+  fi
+
+  # The campaigns' clean templates; a few templates come with rows.
+  if [ -d "$TEMPLATES" ] && ls "$TEMPLATES"/*.dbf >/dev/null 2>&1; then
+    # The subjects table is installed into the list folders from the install folder.
+    [ -f "$TEMPLATES/sbase.dbf" ] && cp "$TEMPLATES/sbase.dbf" "$ROOT/install/"
+    for n in 1 2 3; do
+      cp "$TEMPLATES"/*.dbf "$ROOT/base$n/clean/"
+      if ls "$TEMPLATES"/*.dbt >/dev/null 2>&1; then
+        cp "$TEMPLATES"/*.dbt "$ROOT/base$n/clean/"
+      fi
+      if ls "$FILLED"/*.dbf >/dev/null 2>&1; then
+        cp "$FILLED"/*.dbf "$ROOT/base$n/clean/"
+      fi
+    done
+  else
+    echo "warning: no clean templates in $TEMPLATES (build them first)" >&2
+  fi
+
+  cp -L "$SRC/data/Main.ini" "$ROOT/Main.ini"
+  if [ -d "$SRC/data/docs" ]; then
+    cp -R "$SRC"/data/docs/. "$ROOT/docs/"
+  fi
+  # The address classifier marks chosen and cleared levels with these pictures.
+  bmp "$ROOT/good.bmp" 0 160 0
+  bmp "$ROOT/bad.bmp" 0 0 200
+fi
+
+# The start-up file beside the program. A new data root is installed at the
+# first launch; an existing one is used as it is.
+if [ ! -e "$BIN/inifile.ini" ] || [ $fresh = 1 ]; then
+  mkdir -p "$BIN"
+  if [ $fresh = 1 ]; then
+    cp -L "$SRC/data/inifile.ini" "$BIN/inifile.ini"
+  else
+    sed 's/^firstlaunch=.*/firstlaunch=0\r/' "$SRC/data/inifile.ini" > "$BIN/inifile.ini"
+  fi
+fi
