@@ -22,7 +22,11 @@ if [ -f "$DRIVES" ]; then
     insec { k = $1; gsub(/[ \t\r]/, "", k);
             if (tolower(k) == "c") { v = substr($0, index($0, "=") + 1); gsub(/^[ \t]+|[ \t\r]+$/, "", v); print v } }
   ' "$DRIVES" | tail -n 1)
-  [ -n "$mapped" ] && DATA=$mapped
+  case "$mapped" in
+    "") ;;
+    /*) DATA=$mapped ;;
+    *) DATA=$(cd "$(dirname "$DRIVES")" && pwd)/$mapped ;;
+  esac
 fi
 DATA=${ROSTERRA_DRIVE_C:-$DATA}
 mkdir -p "$DATA"
@@ -36,7 +40,8 @@ FILLED="$BUILD/data/clean"
 # Writes a 16x16 picture (24-bit BMP) of a filled disc of the colour given as
 # blue, green and red bytes on a white field.
 bmp() {
-  out=$1 b=$2 g=$3 r=$4
+  out=$1
+  px=$(printf '\\%03o\\%03o\\%03o' "$2" "$3" "$4")
   {
     printf 'BM\066\003\000\000\000\000\000\000\066\000\000\000'
     printf '\050\000\000\000\020\000\000\000\020\000\000\000\001\000\030\000'
@@ -48,7 +53,7 @@ bmp() {
       while [ $x -lt 16 ]; do
         dx=$((2 * x - 15)) dy=$((2 * y - 15))
         if [ $((dx * dx + dy * dy)) -le 196 ]; then
-          printf "\\$(printf %03o "$b")\\$(printf %03o "$g")\\$(printf %03o "$r")"
+          printf "$px"
         else
           printf '\377\377\377'
         fi
