@@ -1,0 +1,270 @@
+// Flat list tables rebuilt from the link and persons tables, and the list
+// subsets that the list prints use.
+#include "engine/settings.h"
+#include "engine/xdbengine.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+#include "platform/core/textutil.h"
+
+#include <QSet>
+#include <memory>
+
+namespace {
+
+// The fields every rebuilt row carries, in the order they are filled.
+const QStringList& candidateFlatFields() {
+  static const QStringList fields{
+      "DATE_ACT",  "TIME_ACT",   "PERSONCODE", "RGNUM",      "OTYPE",  "ONUM",  "ONAME",  "LNUM",
+      "LAST_NAME", "FIRST_NAME", "MID_NAME",   "DATE_BIRTH", "JPLACE", "JPOS",  "DPOS",   "SCODE",
+      "SNAME",     "LPLACE",     "LADDRESS",   "ECODE",      "UINFO",  "GINFO", "FINFO",  "ABIRTH",
+      "DTYPE",     "DSERIAL",    "DNUMBER",    "DDATE",      "DPLACE", "DCODE", "PMEMBER"};
+  return fields;
+}
+
+const QStringList& candidateSubsetFields() {
+  static const QStringList fields{
+      "DATE_ACT", "TIME_ACT",  "PERSONCODE", "RGNUM",    "OTYPE",      "ONUM",   "ONAME",  "SNAME",
+      "LPLACE",   "LADDRESS",  "ECODE",      "UINFO",    "GINFO",      "FINFO",  "ABIRTH", "PMEMBER",
+      "LNUM",     "LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH", "JPLACE", "JPOS",   "DPOS",
+      "SCODE",    "DTYPE",     "DSERIAL",    "DNUMBER",  "DDATE",      "DPLACE", "DCODE"};
+  return fields;
+}
+
+const QStringList& representativeFields() {
+  static const QStringList fields{
+      "DATE_ACT", "TIME_ACT", "PERSONCODE", "LNUM",       "LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH",
+      "PCODE",    "PTYPE",    "JPLACE",     "JPOS",       "DPOS",      "INDEX",      "SCODE",    "TOWN",
+      "STREET",   "TELEFAX",  "DTYPE",      "DSERIAL",    "DNUMBER",   "DDATE",      "DPLACE",   "DCODE",
+      "RONUM",    "GM",       "POWERS",     "POWERS_ADD", "PMORE",     "ROSNAME",    "RONAME"};
+  return fields;
+}
+
+QString memoOf(const QString& tablePath) {
+  return tablePath.left(tablePath.size() - 4) + QStringLiteral(".dbt");
+}
+
+QString quoted(const QString& path) {
+  return platform::sqlQuote(path);
+}
+
+// A table rebuilt from its empty template. The rows go into a copy beside the
+// table, which replaces the table (and its memo file) only when complete, so
+// that a failure never leaves a half-filled list behind.
+class RebuiltTable {
+public:
+  RebuiltTable(const QString& templatePath, const QString& targetPath) : target_(targetPath) {
+    const int slash = targetPath.lastIndexOf(QLatin1Char('\\'));
+    aside_ = targetPath.left(slash + 1) + QLatin1Char('~') + targetPath.mid(slash + 1);
+    copy(templatePath, aside_);
+    copy(memoOf(templatePath), memoOf(aside_));
+    table_ = std::make_unique<platform::Table>(aside_);
+    table_->open();
+  }
+  ~RebuiltTable() {
+    table_.reset();
+    platform::files::removeFile(aside_);
+    platform::files::removeFile(memoOf(aside_));
+  }
+  platform::Table& table() { return *table_; }
+  void commit() {
+    table_->close();
+    table_.reset();
+    copy(aside_, target_);
+    copy(memoOf(aside_), memoOf(target_));
+  }
+
+private:
+  static void copy(const QString& from, const QString& to) {
+    if (!platform::files::copyFile(from, to))
+      throw platform::Error(QStringLiteral("Не удалось скопировать %1 в %2").arg(from, to));
+  }
+  QString target_;
+  QString aside_;
+  std::unique_ptr<platform::Table> table_;
+};
+
+void copyIfMissing(const QString& from, const QString& to) {
+  if (!platform::files::fileExists(to)) platform::files::copyFile(from, to);
+}
+
+void copyAsText(platform::DataSet& from, platform::Table& to, const QString& fromColumn,
+                const QString& field) {
+  to.fieldByName(field)->setAsString(from.fieldByName(fromColumn)->asString());
+}
+
+enum class FlatListKind { Proportional, Majoritarian, Representatives };
+
+struct FlatListSpec {
+  FlatListKind kind;
+  QString flatTable;
+  QString templateTable;
+  QString linkTable;
+  QString personsTable;
+};
+
+void rebuildFlatList(tdbengine& engine, const FlatListSpec& list) {
+  const QString a = QStringLiteral("a");
+  const QString c = QStringLiteral("c");
+  const QString linkPath = engine.PathOf(a, list.linkTable);
+  const QString personsPath = engine.PathOf(a, list.personsTable);
+  const QString templatePath = engine.PathOf(c, list.templateTable);
+
+  RebuiltTable flat(templatePath, engine.PathOf(a, list.flatTable));
+  copyIfMissing(engine.PathOf(c, QStringLiteral("p2list.dbf")), linkPath);
+  if (!platform::files::fileExists(personsPath)) {
+    platform::files::copyFile(templatePath, personsPath);
+    platform::files::copyFile(memoOf(templatePath), memoOf(personsPath));
+  }
+
+  platform::Query query;
+  switch (list.kind) {
+  case FlatListKind::Proportional:
+    query.setSql(QStringLiteral("SELECT a.rgnum rgnum1, a.lnum lnum2, b.* FROM ") + quoted(linkPath) +
+                 QStringLiteral(" a, ") + quoted(personsPath) +
+                 QStringLiteral(" b WHERE b.personcode=a.personcode order by a.rgnum, a.lnum "));
+    break;
+  case FlatListKind::Majoritarian:
+    query.setSql(
+        QStringLiteral("SELECT a.onum onum1, c.oname oname1, c.otype otype1, a.lnum lnum2, b.* FROM ") +
+        quoted(linkPath) + QStringLiteral(" a, ") + quoted(personsPath) + QStringLiteral(" b, ") +
+        quoted(engine.PathOf(QStringLiteral("l"), QStringLiteral("obase.dbf"))) +
+        QStringLiteral(" c WHERE b.personcode=a.personcode AND c.onum=a.onum order by a.onum, a.lnum "));
+    break;
+  case FlatListKind::Representatives:
+    query.setSql(QStringLiteral("SELECT a.lnum lnum2, b.* FROM ") + quoted(linkPath) +
+                 QStringLiteral(" a, ") + quoted(personsPath) +
+                 QStringLiteral(" b WHERE b.personcode=a.personcode order by a.lnum "));
+    break;
+  }
+  query.open();
+
+  platform::Table& table = flat.table();
+  const QStringList& fields =
+      list.kind == FlatListKind::Representatives ? representativeFields() : candidateFlatFields();
+  for (query.first(); !query.eof(); query.next()) {
+    table.append();
+    for (const QString& field : fields) {
+      if (field == QLatin1String("LNUM")) {
+        copyAsText(query, table, QStringLiteral("LNUM2"), field);
+      } else if (field == QLatin1String("RGNUM")) {
+        const QString column = list.kind == FlatListKind::Proportional ? QStringLiteral("RGNUM1") : field;
+        table.fieldByName(field)->setAsInteger(query.fieldByName(column)->asInteger());
+      } else if (list.kind == FlatListKind::Majoritarian &&
+                 (field == QLatin1String("ONUM") || field == QLatin1String("ONAME") ||
+                  field == QLatin1String("OTYPE"))) {
+        copyAsText(query, table, field + QLatin1Char('1'), field);
+      } else {
+        copyAsText(query, table, field, field);
+      }
+    }
+    table.post();
+  }
+  query.close();
+  flat.commit();
+}
+
+} // namespace
+
+// ---- Flat list tables ------------------------------------------------------
+
+void tdbengine::RebuildProportionalList() {
+  rebuildFlatList(*this, {FlatListKind::Proportional, "plist.dbf", "plist.dbf", "p2list.dbf", "persons.dbf"});
+}
+
+void tdbengine::RebuildMajoritarianList() {
+  rebuildFlatList(*this, {FlatListKind::Majoritarian, "mlist.dbf", "plist.dbf", "m2list.dbf", "persons.dbf"});
+}
+
+void tdbengine::RebuildRepresentativesList() {
+  rebuildFlatList(*this,
+                  {FlatListKind::Representatives, "ulist.dbf", "ulist.dbf", "u2list.dbf", "upersons.dbf"});
+}
+
+void tdbengine::RebuildRegionalRepresentativesList() {
+  rebuildFlatList(*this,
+                  {FlatListKind::Representatives, "rulist.dbf", "ulist.dbf", "ru2list.dbf", "rupersons.dbf"});
+}
+
+void tdbengine::RebuildTrustedPersonsList() {
+  rebuildFlatList(*this,
+                  {FlatListKind::Representatives, "dlist.dbf", "ulist.dbf", "d2list.dbf", "dpersons.dbf"});
+}
+
+void tdbengine::RebuildCandidateTrustedPersonsList() {
+  rebuildFlatList(*this,
+                  {FlatListKind::Representatives, "kdlist.dbf", "ulist.dbf", "kd2list.dbf", "kdpersons.dbf"});
+}
+
+// ---- List subsets for printing -----------------------------------------------
+
+namespace {
+
+void buildSubList(tdbengine& engine, const QString& listPrefix, bool included, bool representatives) {
+  const QString t = QStringLiteral("t");
+  // The link table is read first: when it is missing nothing is touched.
+  QSet<QString> codes;
+  {
+    platform::Table link(engine.PathOf(t, listPrefix + QStringLiteral("2list.dbf")));
+    link.setReadOnly(true);
+    link.open();
+    for (link.first(); !link.eof(); link.next())
+      codes.insert(platform::upperCase(link.fieldByName(QStringLiteral("PERSONCODE"))->asString()));
+    link.close();
+  }
+
+  const QString templateName = representatives ? QStringLiteral("ulist.dbf") : QStringLiteral("plist.dbf");
+  const QString templatePath = engine.PathOf(QStringLiteral("c"), templateName);
+  const QString personsPath =
+      engine.PathOf(t, (representatives ? listPrefix : QString()) + QStringLiteral("persons.dbf"));
+  RebuiltTable result(templatePath, engine.PathOf(t, templateName));
+  if (!platform::files::fileExists(personsPath)) {
+    platform::files::copyFile(templatePath, personsPath);
+    platform::files::copyFile(memoOf(templatePath), memoOf(personsPath));
+  }
+  int rgbool = 0;
+  if (!representatives)
+    rgbool =
+        CampaignSettings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini"))).rgboolValue();
+  const bool noprint = listPrefix == QLatin1String("m");
+
+  platform::Query query;
+  query.setSql(QStringLiteral("SELECT b.* FROM ") + quoted(personsPath) + QStringLiteral(" b"));
+  query.open();
+  platform::Table& table = result.table();
+  const QStringList& fields = representatives ? representativeFields() : candidateSubsetFields();
+  for (query.first(); !query.eof(); query.next()) {
+    const bool found =
+        codes.contains(platform::upperCase(query.fieldByName(QStringLiteral("PERSONCODE"))->asString()));
+    if (found != included) continue;
+    table.append();
+    for (const QString& field : fields) {
+      if (!representatives && field == QLatin1String("RGNUM")) {
+        table.fieldByName(field)->setAsInteger(query.fieldByName(field)->asInteger() + 1 - rgbool);
+      } else if (noprint && !representatives &&
+                 (field == QLatin1String("LPLACE") || field == QLatin1String("LADDRESS") ||
+                  field == QLatin1String("ECODE"))) {
+        table.fieldByName(field)->setAsString(QStringLiteral("noprint"));
+      } else {
+        copyAsText(query, table, field, field);
+      }
+    }
+    table.post();
+  }
+  query.close();
+  result.commit();
+}
+
+} // namespace
+
+void tdbengine::BuildSubListIncluded(QString listPrefix) {
+  buildSubList(*this, listPrefix, true, false);
+}
+
+void tdbengine::BuildSubListExcluded(QString listPrefix) {
+  buildSubList(*this, listPrefix, false, false);
+}
+
+void tdbengine::BuildRepresentativeSubList(QString listPrefix) {
+  buildSubList(*this, listPrefix, false, true);
+}

@@ -1,0 +1,356 @@
+// The '#'-separated text files: table export, the text filters, the list text
+// transforms, the nomination texts and the regional groups text.
+#include "engine/hashtext.h"
+#include "engine/settings.h"
+#include "engine/xdbengine.h"
+#include "platform/core/dataset.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+#include "platform/core/textfile.h"
+#include "platform/core/textutil.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Declaration tables whose export keeps only the proportional list's persons.
+const char* const kPersonFilteredTables[] = {"account.dbf", "tincome.dbf", "income.dbf", "property.dbf",
+                                             "carz.dbf",    "opaper.dbf",  "stock.dbf"};
+
+bool isPersonFilteredTable(const QString& tablePath) {
+  for (const char* name : kPersonFilteredTables)
+    if (tablePath.contains(QLatin1String(name))) return true;
+  return false;
+}
+
+QString fileNameOf(const QString& path) {
+  return path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
+}
+
+// Who the row belongs to, for the boxes: the three names, or the table's file
+// name for a table without them.
+QString rowOwner(platform::Table& table, const QString& tablePath) {
+  platform::Field* last = table.findField(QStringLiteral("LAST_NAME"));
+  platform::Field* first = table.findField(QStringLiteral("FIRST_NAME"));
+  platform::Field* mid = table.findField(QStringLiteral("MID_NAME"));
+  if (last && first && mid)
+    return QStringLiteral(" у персоны ") + last->asString() + QLatin1Char(' ') + first->asString() +
+           QLatin1Char(' ') + mid->asString();
+  return QStringLiteral(" таблицы ") + fileNameOf(tablePath);
+}
+
+void showFieldError(const QString& text) {
+  platform::dialogs().message(text, QStringLiteral("Ошибка!"), platform::Buttons::Ok);
+}
+
+using RowTest = std::function<bool(platform::Table&)>;
+
+RowTest personCodeTest(const QString& personCode) {
+  if (personCode.isEmpty()) return [](platform::Table&) { return true; };
+  return [personCode](platform::Table& table) {
+    return table.fieldByName(QStringLiteral("PERSONCODE"))->asString() == personCode;
+  };
+}
+
+// The identity column a key names (0-3), or -1.
+int identityIndex(const QString& key) {
+  static const QStringList names{QStringLiteral("LAST_NAME"), QStringLiteral("FIRST_NAME"),
+                                 QStringLiteral("MID_NAME"), QStringLiteral("DATE_BIRTH")};
+  return names.indexOf(platform::upperCase(key));
+}
+
+// Writes output from the lines of input: each line gives the line that
+// rewrite returns, or none. A missing input gives an empty output.
+bool rewriteLines(const QString& inputPath, const QString& outputPath,
+                  const std::function<std::optional<QString>(const QString&)>& rewrite) {
+  platform::TextFileWriter out(outputPath);
+  if (!out.open()) return false;
+  platform::TextFileReader in(inputPath);
+  if (in.open()) {
+    QString line;
+    while (in.readLine(line)) {
+      if (const std::optional<QString> written = rewrite(line)) out.writeLine(*written);
+    }
+  }
+  return out.commit();
+}
+
+bool filterLines(const QString& inputPath, const QString& outputPath,
+                 const std::function<bool(const QString&)>& keep) {
+  return rewriteLines(inputPath, outputPath,
+                      [&](const QString& line) { return keep(line) ? std::optional(line) : std::nullopt; });
+}
+
+bool transformText(const QString& inputPath, const QString& outputPath, hashtext::ListText kind) {
+  return rewriteLines(inputPath, outputPath, [kind](const QString& line) {
+    return std::optional(hashtext::transformLine(kind, line));
+  });
+}
+
+// One row through the field list with the cleaning of the exporting writers:
+// line breaks leave the value and the table; a "#" is reported and left out
+// of the text, so that the record keeps its fields. identity, when given,
+// replaces the values of the four identity columns in the text.
+QString cleanExportLine(platform::Table& table, const QString& tablePath, const QStringList& keys,
+                        const QStringList* identity) {
+  QStringList values;
+  for (const QString& key : keys) {
+    platform::Field* field = table.fieldByName(key);
+    const QString text = field->asString();
+    QString value = hashtext::removeLineBreaks(text);
+    if (value != text) {
+      table.edit();
+      field->setAsString(value);
+      table.post();
+      if (tablePath.contains(QLatin1String("list")))
+        showFieldError(QStringLiteral("Ошибка в поле ") + key + rowOwner(table, tablePath));
+    }
+    const int id = identity ? identityIndex(key) : -1;
+    if (id >= 0) value = id < identity->size() ? identity->at(id) : QString();
+    if (value.contains(QLatin1Char('#'))) {
+      showFieldError(QStringLiteral("Ошибка в поле ") + key + rowOwner(table, tablePath) +
+                     QStringLiteral(": знак \"#\" недопустим и в файл не выгружен"));
+      value.remove(QLatin1Char('#'));
+    }
+    values << value;
+  }
+  return hashtext::join(values);
+}
+
+QString plainLine(platform::Table& table, const QStringList& keys) {
+  QStringList values;
+  for (const QString& key : keys)
+    values << table.fieldByName(key)->asString();
+  return hashtext::join(values);
+}
+
+} // namespace
+
+QStringList tdbengine::ExportFieldList(const QString& tablePath) const {
+  return platform::IniFile(TableIniPath(tablePath)).readSection(QStringLiteral("export"));
+}
+
+bool tdbengine::ExportTable(const QString& textPath, const QString& tablePath) {
+  const int vsys = CampaignSettings(PathOf(QStringLiteral("l"), QStringLiteral("settings.ini"))).vsys();
+  platform::TextFileWriter out(textPath);
+  if (!out.open()) return false;
+  const QStringList keys = ExportFieldList(tablePath);
+  std::unique_ptr<platform::Table> table(CreateTableObject(tablePath));
+  if (table) {
+    std::unique_ptr<platform::IniFile> index;
+    if (vsys != 0 && isPersonFilteredTable(tablePath))
+      index = std::make_unique<platform::IniFile>(PathOf(QStringLiteral("a"), QStringLiteral("p2list.ini")));
+    table->open();
+    for (table->first(); !table->eof(); table->next()) {
+      bool written = true;
+      if (index) {
+        const QString code = table->fieldByName(QStringLiteral("PERSONCODE"))->asString();
+        written = !code.isEmpty() && index->readInteger(QStringLiteral("p2list"), code, 0) != 0;
+      }
+      // A row the filter leaves out is still cleaned.
+      const QString line = cleanExportLine(*table, tablePath, keys, nullptr);
+      if (written) out.writeLine(line);
+    }
+    table->close();
+  }
+  return out.commit();
+}
+
+bool tdbengine::ExportPersonRowsAs(const QString& textPath, const QString& tablePath,
+                                   const QString& personCode, const QStringList& identity) {
+  platform::TextFileWriter out(textPath);
+  if (!out.open()) return false;
+  const QStringList keys = ExportFieldList(tablePath);
+  std::unique_ptr<platform::Table> table(CreateTableObject(tablePath));
+  if (table) {
+    const RowTest test = personCodeTest(personCode);
+    table->open();
+    for (table->first(); !table->eof(); table->next()) {
+      const bool written = test(*table);
+      const QString line = cleanExportLine(*table, tablePath, keys, &identity);
+      if (written) out.writeLine(line);
+    }
+    table->close();
+  }
+  return out.commit();
+}
+
+namespace {
+
+bool exportPlain(tdbengine& engine, const QString& textPath, const QString& tablePath, const RowTest& test) {
+  platform::TextFileWriter out(textPath);
+  if (!out.open()) return false;
+  const QStringList keys = engine.ExportFieldList(tablePath);
+  std::unique_ptr<platform::Table> table(engine.CreateTableObject(tablePath));
+  if (table) {
+    table->setReadOnly(true);
+    table->open();
+    for (table->first(); !table->eof(); table->next())
+      if (test(*table)) out.writeLine(plainLine(*table, keys));
+    table->close();
+  }
+  return out.commit();
+}
+
+} // namespace
+
+bool tdbengine::ExportPersonRows(const QString& textPath, const QString& tablePath,
+                                 const QString& personCode) {
+  return exportPlain(*this, textPath, tablePath, personCodeTest(personCode));
+}
+
+bool tdbengine::ExportTablePlain(const QString& textPath, const QString& tablePath) {
+  return exportPlain(*this, textPath, tablePath, [](platform::Table&) { return true; });
+}
+
+// ---- Text filters ----------------------------------------------------------
+
+bool tdbengine::FilterPropertyLinesByPerson(const QString& inputPath, const QString& outputPath,
+                                            const QString& personKey) {
+  return filterLines(inputPath, outputPath,
+                     [&](const QString& line) { return hashtext::propertyLineMatches(line, personKey); });
+}
+
+bool tdbengine::FilterListLinesByPerson(const QString& inputPath, const QString& outputPath,
+                                        const QString& personKey) {
+  return filterLines(inputPath, outputPath,
+                     [&](const QString& line) { return hashtext::listLineMatches(line, personKey); });
+}
+
+bool tdbengine::FilterPartyMemberLines(const QString& inputPath, const QString& outputPath) {
+  return filterLines(inputPath, outputPath, hashtext::partyMemberLine);
+}
+
+// ---- List text transforms --------------------------------------------------
+
+bool tdbengine::TransformProportionalListText(const QString& inputPath, const QString& outputPath) {
+  return transformText(inputPath, outputPath, hashtext::ListText::Proportional);
+}
+
+bool tdbengine::TransformMajoritarianListText(const QString& inputPath, const QString& outputPath) {
+  return transformText(inputPath, outputPath, hashtext::ListText::Majoritarian);
+}
+
+bool tdbengine::TransformRepresentativesTextFederal(const QString& inputPath, const QString& outputPath) {
+  return transformText(inputPath, outputPath, hashtext::ListText::RepresentativesFederal);
+}
+
+bool tdbengine::TransformRepresentativesTextRegional(const QString& inputPath, const QString& outputPath) {
+  return transformText(inputPath, outputPath, hashtext::ListText::RepresentativesRegional);
+}
+
+bool tdbengine::TransformRepresentativesTextCandidate(const QString& inputPath, const QString& outputPath) {
+  return transformText(inputPath, outputPath, hashtext::ListText::RepresentativesCandidate);
+}
+
+bool tdbengine::TransformRegionalRepresentativesText(const QString& inputPath, const QString& outputPath) {
+  return transformText(inputPath, outputPath, hashtext::ListText::RegionalRepresentatives);
+}
+
+bool tdbengine::TransformTrustedPersonsText(const QString& inputPath, const QString& outputPath) {
+  return transformText(inputPath, outputPath, hashtext::ListText::TrustedPersons);
+}
+
+// ---- Nomination texts --------------------------------------------------------
+
+namespace {
+
+hashtext::ValueOf valuesOf(platform::Table& table) {
+  return [&table](const QString& column) { return table.fieldByName(column)->asString(); };
+}
+
+} // namespace
+
+bool tdbengine::WriteNominationHeaderText(const QString& textPath) {
+  platform::TextFileWriter out(textPath);
+  if (!out.open()) return false;
+  std::unique_ptr<platform::Table> pres(
+      CreateTableObject(PathOf(QStringLiteral("a"), QStringLiteral("pres.dbf"))));
+  if (pres) {
+    pres->setReadOnly(true);
+    pres->open();
+    pres->first();
+    // A table without rows reads as one blank row.
+    const hashtext::ValueOf values =
+        pres->eof() ? hashtext::ValueOf([](const QString&) { return QString(); }) : valuesOf(*pres);
+    for (const QString& line : hashtext::nominationHeaderLines(values))
+      out.writeLine(line);
+    pres->close();
+  }
+  return out.commit();
+}
+
+bool tdbengine::WriteNominationText(const QString& textPath) {
+  platform::TextFileWriter out(textPath);
+  if (!out.open()) return false;
+  std::unique_ptr<platform::Table> pres(
+      CreateTableObject(PathOf(QStringLiteral("a"), QStringLiteral("pres.dbf"))));
+  std::unique_ptr<platform::Table> jlist(
+      CreateTableObject(PathOf(QStringLiteral("a"), QStringLiteral("jlist.dbf"))));
+  if (pres && jlist) {
+    pres->setReadOnly(true);
+    jlist->setReadOnly(true);
+    pres->open();
+    jlist->open();
+    pres->first();
+    if (!pres->eof()) {
+      for (jlist->first(); !jlist->eof(); jlist->next()) {
+        const QString line = hashtext::nominationLine(valuesOf(*pres), valuesOf(*jlist));
+        if (jlist->fieldByName(QStringLiteral("LNUM"))->asString() != QLatin1String("1")) out.writeLine(line);
+      }
+    }
+    jlist->close();
+    pres->close();
+  }
+  return out.commit();
+}
+
+bool tdbengine::IsSelfNominated() {
+  if (!CommissionMode) {
+    std::unique_ptr<platform::Table> pres(
+        CreateTableObject(PathOf(QStringLiteral("a"), QStringLiteral("pres.dbf"))));
+    if (!pres) return false;
+    pres->setReadOnly(true);
+    pres->open();
+    pres->first();
+    const bool self = !pres->eof() &&
+                      pres->fieldByName(QStringLiteral("CODE"))->asString() == hashtext::selfNominationCode();
+    pres->close();
+    return self;
+  }
+  // The first line of ig.txt is the nomination code; the second, the
+  // candidate's name, may hold the same letters.
+  platform::TextFileReader in(PathOf(QStringLiteral("o"), QStringLiteral("ig.txt")));
+  QString code;
+  return in.open() && in.readLine(code) && code == hashtext::selfNominationCode();
+}
+
+// ---- Regional groups text ----------------------------------------------------
+
+bool tdbengine::WriteRegionalGroupsText(const QString& textPath) {
+  platform::TextFileWriter out(textPath);
+  if (!out.open()) return false;
+  CampaignSettings settings(PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+  const int urovproved = settings.urovproved();
+  platform::IniFile regroups(PathOf(QStringLiteral("l"), QStringLiteral("regroups.ini")));
+  const QString nonames =
+      regroups.readString(QStringLiteral("settings"), QStringLiteral("nonames"), QStringLiteral("no"));
+  const bool up = regroups.readBool(QStringLiteral("settings"), QStringLiteral("up"), false);
+  QList<hashtext::RegionalGroup> groups;
+  for (const QString& key : regroups.readSection(QStringLiteral("regroups")))
+    groups << hashtext::RegionalGroup{key, regroups.readSection(key)};
+  // A bad territory throws before anything is put in place.
+  const QStringList lines =
+      hashtext::regionalGroupsLines(up, urovproved, regroups.readSection(QStringLiteral("subjects")), groups);
+  for (const QString& line : lines)
+    out.writeLine(line);
+  if (!out.commit()) return false;
+
+  if (settings.rgedit() == 1 && nonames == QLatin1String("no"))
+    platform::files::copyFile(PathOf(QStringLiteral("l"), QStringLiteral("regr.txt")),
+                              PathOf(QStringLiteral("o"), QStringLiteral("regr.txt")));
+  return true;
+}

@@ -1,0 +1,370 @@
+// The '#'-separated texts that the engine writes, byte for byte.
+#include "platform/core/error.h"
+#include "texts_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TableExport : public TextsFixture {
+protected:
+  // The flat list with memo values: CR LF, a lone LF and CR, and a "#".
+  QString flatList(bool withLoneBreaks) {
+    writeIni("l", "plist.ini", "[export]\r\nLAST_NAME=\r\nFIRST_NAME=\r\nMID_NAME=\r\nLNUM=\r\nUINFO=\r\n");
+    const QString p = table("plist", "a", "plist.dbf",
+                            {{{"LAST_NAME", "Иванов"},
+                              {"FIRST_NAME", "Иван"},
+                              {"MID_NAME", "Иванович"},
+                              {"LNUM", "1"},
+                              {"UINFO", "Окончил МГУ\r\nв 1982 году"}}});
+    if (withLoneBreaks)
+      addRows(p, {{{"LAST_NAME", "Петров"},
+                   {"MID_NAME", "Петрович"},
+                   {"LNUM", "2"},
+                   {"UINFO", "строка1\nстрока2\r"}}});
+    addRows(p, {{{"FIRST_NAME", "Сидор"}, {"MID_NAME", "Сидорович"}, {"LNUM", "3"}},
+                {{"LAST_NAME", "Ёлкина"},
+                 {"FIRST_NAME", "Анна"},
+                 {"MID_NAME", "Ивановна"},
+                 {"LNUM", "4"},
+                 {"UINFO", "лаборант #2"}}});
+    return p;
+  }
+
+  // Declaration rows of three persons: one indexed for the proportional list,
+  // one not, one without a code.
+  QString declarationTable(const QString& name) {
+    writeIni("l", QString(name).replace(".dbf", ".ini"),
+             "[export]\r\nPERSONCODE=\r\nLAST_NAME=\r\nFIRST_NAME=\r\nADD=\r\n");
+    writeIni("a", "p2list.ini", "[p2list]\r\nA1=1\r\nB2=0\r\n");
+    return table(
+        name.left(name.size() - 4), "a", name,
+        {{{"PERSONCODE", "A1"}, {"LAST_NAME", "Иванов"}, {"FIRST_NAME", "Иван"}, {"ADD", "зарплата"}},
+         {{"PERSONCODE", "B2"}, {"LAST_NAME", "Петров"}, {"FIRST_NAME", "Пётр"}, {"ADD", "пенсия"}},
+         {{"LAST_NAME", "Сидоров"}, {"FIRST_NAME", "Сидор"}, {"ADD", "вклад"}}});
+  }
+};
+
+TEST_F(TableExport, CleansLineBreaksStoresThemBackAndReportsThem) {
+  const QString p = flatList(true);
+  dialogs.ok("Ошибка в поле UINFO у персоны Иванов Иван Иванович")
+      .ok("Ошибка в поле UINFO у персоны Петров  Петрович")
+      .ok("Ошибка в поле UINFO у персоны Ёлкина Анна Ивановна: знак \"#\" недопустим и в файл не выгружен");
+  EXPECT_TRUE(engine->ExportTable(path("o", "prop.txt"), p));
+  EXPECT_EQ(bytesOf(path("o", "prop.txt")), expected("export_plist.txt"));
+  for (const auto& box : messages())
+    EXPECT_EQ(box.caption, "Ошибка!");
+  // Line breaks leave the table too; the "#" stays for the operator to mend.
+  EXPECT_EQ(column(p, "UINFO"), (QStringList{"Окончил МГУв 1982 году", "строка1строка2", "", "лаборант #2"}));
+}
+
+TEST_F(TableExport, PlainExportWritesValuesAsStored) {
+  const QString p = flatList(false);
+  EXPECT_TRUE(engine->ExportTablePlain(path("o", "prop.txt"), p));
+  EXPECT_EQ(bytesOf(path("o", "prop.txt")), expected("plain_plist.txt"));
+  EXPECT_EQ(column(p, "UINFO").first(), "Окончил МГУ\r\nв 1982 году");
+}
+
+TEST_F(TableExport, TableWithoutListInItsNameIsCleanedWithoutBox) {
+  writeIni("l", "union.ini", "[export]\r\nCONFNAME=\r\nCODE=\r\n");
+  const QString p = table("union", "a", "union.dbf", {{{"CONFNAME", "Партия\r\n«Вперёд»"}, {"CODE", "ПП"}}});
+  EXPECT_TRUE(engine->ExportTable(path("o", "union.txt"), p));
+  EXPECT_EQ(bytesOf(path("o", "union.txt")), crlfLines({"Партия«Вперёд»#ПП"}));
+  EXPECT_EQ(column(p, "CONFNAME"), QStringList{"Партия«Вперёд»"});
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(TableExport, ExportFilterFollowsVsysAndThePersonIndex) {
+  const QStringList all{"A1#Иванов#Иван#зарплата", "B2#Петров#Пётр#пенсия", "#Сидоров#Сидор#вклад"};
+  const QStringList indexed{"A1#Иванов#Иван#зарплата"};
+  struct Case {
+    const char* table;
+    const char* settings;
+    QStringList lines;
+  } cases[] = {
+      {"income.dbf", "[defaults]\r\nvsys=1\r\n", indexed},
+      {"income.dbf", "[defaults]\r\nvsys=2\r\n", indexed},
+      {"income.dbf", "", indexed}, // vsys defaults to 2
+      {"income.dbf", "[defaults]\r\nvsys=0\r\n", all},
+      {"obeez.dbf", "[defaults]\r\nvsys=1\r\n", all},
+  };
+  for (const Case& c : cases) {
+    writeIni("l", "settings.ini", c.settings);
+    const QString p = declarationTable(c.table);
+    ASSERT_TRUE(engine->ExportTable(path("o", "out.txt"), p));
+    EXPECT_EQ(bytesOf(path("o", "out.txt")), crlfLines(c.lines)) << c.table << " " << c.settings;
+  }
+}
+
+TEST_F(TableExport, EmptyMissingAndUnlistedTables) {
+  writeIni("l", "plist.ini", "[export]\r\nLAST_NAME=\r\n");
+  drive.writeFile(path("o", "prop.txt"), "old\r\n");
+  EXPECT_TRUE(engine->ExportTable(path("o", "prop.txt"), path("a", "plist.dbf")));
+  EXPECT_EQ(bytesOf(path("o", "prop.txt")), "");
+
+  const QString p = table("plist", "a", "plist.dbf");
+  EXPECT_TRUE(engine->ExportTable(path("o", "prop.txt"), p));
+  EXPECT_EQ(bytesOf(path("o", "prop.txt")), "");
+
+  // No [export] section: one empty line per row.
+  addRows(p, {{{"LAST_NAME", "Иванов"}}, {{"LAST_NAME", "Петров"}}});
+  writeIni("l", "plist.ini", "");
+  EXPECT_TRUE(engine->ExportTable(path("o", "prop.txt"), p));
+  EXPECT_EQ(bytesOf(path("o", "prop.txt")), "\r\n\r\n");
+}
+
+TEST_F(TableExport, TextThatCannotBeCreatedIsAFailure) {
+  const QString p = declarationTable("income.dbf");
+  const QString nowhere = "c:\\Pelvorn\\нет\\out.txt";
+  EXPECT_FALSE(engine->ExportTable(nowhere, p));
+  EXPECT_FALSE(engine->ExportTablePlain(nowhere, p));
+  EXPECT_FALSE(engine->ExportPersonRows(nowhere, p, "A1"));
+  EXPECT_FALSE(engine->ExportPersonRowsAs(nowhere, p, "A1", {"a", "b", "c", "d"}));
+  EXPECT_FALSE(engine->WriteNominationText(nowhere));
+  EXPECT_FALSE(engine->WriteNominationHeaderText(nowhere));
+  EXPECT_FALSE(engine->WriteRegionalGroupsText(nowhere));
+  EXPECT_FALSE(engine->FilterPartyMemberLines(path("o", "kand_pr_s.txt"), nowhere));
+  EXPECT_FALSE(engine->TransformTrustedPersonsText(path("o", "dover.txt"), nowhere));
+  EXPECT_FALSE(platform::files::dirExists("c:\\Pelvorn\\нет"));
+}
+
+TEST_F(TableExport, PersonRows) {
+  const QString p = declarationTable("income.dbf");
+  EXPECT_TRUE(engine->ExportPersonRows(path("o", "doxod.txt"), p, "A1"));
+  EXPECT_EQ(bytesOf(path("o", "doxod.txt")), crlfLines({"A1#Иванов#Иван#зарплата"}));
+  EXPECT_TRUE(engine->ExportPersonRows(path("o", "doxod.txt"), p, ""));
+  EXPECT_EQ(bytesOf(path("o", "doxod.txt")),
+            crlfLines({"A1#Иванов#Иван#зарплата", "B2#Петров#Пётр#пенсия", "#Сидоров#Сидор#вклад"}));
+}
+
+TEST_F(TableExport, PersonRowsAsGivenIdentity) {
+  writeIni("l", "income.ini",
+           "[export]\r\npersoncode=\r\nlast_name=\r\nFirst_Name=\r\nMID_NAME=\r\ndate_birth=\r\nADD=\r\n");
+  const QString p = table("income", "a", "income.dbf",
+                          {{{"PERSONCODE", "A1"}, {"LAST_NAME", "Иванов"}, {"ADD", "зарплата\r\nза год"}},
+                           {{"PERSONCODE", "B2"}, {"LAST_NAME", "Петров"}, {"ADD", "пенсия\r\n"}}});
+  EXPECT_TRUE(engine->ExportPersonRowsAs(path("o", "doxod.txt"), p, "A1",
+                                         {"Иванова", "Мария", "Петровна", "01.02.1970"}));
+  EXPECT_EQ(bytesOf(path("o", "doxod.txt")),
+            crlfLines({"A1#Иванова#Мария#Петровна#01.02.1970#зарплатаза год"}));
+  // Every row is cleaned, written or not; no box outside the list tables.
+  EXPECT_EQ(column(p, "ADD"), (QStringList{"зарплатаза год", "пенсия"}));
+  EXPECT_EQ(column(p, "LAST_NAME"), (QStringList{"Иванов", "Петров"}));
+}
+
+// ---- Filters and transforms ---------------------------------------------------
+
+using TextFiles = TextsFixture;
+
+TEST_F(TextFiles, PersonFiltersKeepWholeLinesOfThePerson) {
+  const QString wide = QStringList(QVector<QString>(40, "поле")).join('#'); // more than 32 fields
+  const QString longValue(5000, QChar(u'ж'));
+  writeLines(path("o", "deneg_s.txt"),
+             {"Иванов#Иван#Иванович#01.02.1960#вклад#", "Петров#Пётр#Петрович#03.04.1970#счёт",
+              "Иванов#Иван#Иванович#01.02.1960#" + longValue + "#" + wide,
+              "иванов#Иван#Иванович#01.02.1960#регистр"});
+  const QString key = "ИвановИванИванович01.02.1960";
+  EXPECT_TRUE(engine->FilterPropertyLinesByPerson(path("o", "deneg_s.txt"), path("o", "deneg.txt"), key));
+  EXPECT_EQ(bytesOf(path("o", "deneg.txt")),
+            crlfLines({"Иванов#Иван#Иванович#01.02.1960#вклад#",
+                       "Иванов#Иван#Иванович#01.02.1960#" + longValue + "#" + wide}));
+
+  writeLines(path("o", "kand_pr_s.txt"),
+             {"1#1#Иванов#Иван#Иванович#01.02.1960#x", "Иванов#Иван#Иванович#01.02.1960#1#1"});
+  EXPECT_TRUE(engine->FilterListLinesByPerson(path("o", "kand_pr_s.txt"), path("o", "kand_pr.txt"), key));
+  EXPECT_EQ(bytesOf(path("o", "kand_pr.txt")), crlfLines({"1#1#Иванов#Иван#Иванович#01.02.1960#x"}));
+
+  // A missing input leaves an empty output.
+  EXPECT_TRUE(engine->FilterPropertyLinesByPerson(path("o", "nedv_s.txt"), path("o", "nedv.txt"), key));
+  EXPECT_EQ(bytesOf(path("o", "nedv.txt")), "");
+}
+
+TEST_F(TextFiles, PartyMemberFilterReadsTheTransformedListText) {
+  auto member = [](const QString& name, const QString& flag) {
+    QStringList f(22, "");
+    f[2] = name;
+    f[21] = flag;
+    return f.join('#');
+  };
+  writeLines(path("o", "kand_pr_s.txt"),
+             {member("Иванов", "*"), member("Петров", "1"), member("Сидоров", "")});
+  EXPECT_TRUE(engine->FilterPartyMemberLines(path("o", "kand_pr_s.txt"), path("o", "kand_pr.txt")));
+  EXPECT_EQ(bytesOf(path("o", "kand_pr.txt")), crlfLines({member("Иванов", "*")}));
+}
+
+TEST_F(TextFiles, ListTransformsWriteTheirLayouts) {
+  struct Case {
+    bool (tdbengine::*transform)(const QString&, const QString&);
+    const char* input;
+    const char* output;
+  } cases[] = {
+      {&tdbengine::TransformProportionalListText, "prop_in.txt", "prop_out.txt"},
+      {&tdbengine::TransformRepresentativesTextCandidate, "upol_in.txt", "upol_p_out.txt"},
+      {&tdbengine::TransformRepresentativesTextFederal, "upol_in.txt", "upol_gd_out.txt"},
+  };
+  for (const Case& c : cases) {
+    QByteArray input = expected(c.input);
+    input.chop(2); // the last line without its line end keeps every character
+    drive.writeFile(path("o", "in.txt"), input);
+    EXPECT_TRUE((engine.get()->*c.transform)(path("o", "in.txt"), path("o", "m_in.txt")));
+    EXPECT_EQ(bytesOf(path("o", "m_in.txt")), expected(c.output)) << c.output;
+  }
+}
+
+// ---- Nomination texts ---------------------------------------------------------
+
+class Nomination : public TextsFixture {
+protected:
+  void card(const QString& code, bool withFamily = true) {
+    table("pres", "a", "pres.dbf",
+          {{{"CODE", code},
+            {"CONFNAME", code == "СМ" ? "самовыдвижение" : "Партия «Вперёд»"},
+            {"CONFDATE", "10.06.2024"},
+            {"DLS", "Председатель"},
+            {"NLS", "П.П. Петров"},
+            {"NAME2", "С.С. Сидоров"},
+            {"ILAST_NAME", "Иванов"},
+            {"IF_NAME", "Иван"},
+            {"IMID_NAME", "Иванович"},
+            {"DATE_BIRTH", "01.02.1960"},
+            {"RLAST_NAME", "Иванова"},
+            {"RF_NAME", "Ивана"},
+            {"RMID_NAME", "Ивановича"}}});
+    const QString j =
+        table("jlist", "a", "jlist.dbf",
+              {{{"LNUM", "1"}, {"LAST_NAME", "Иванов"}, {"FIRST_NAME", "Иван"}, {"MID_NAME", "Иванович"}}});
+    if (withFamily)
+      addRows(j, {{{"LNUM", "2"},
+                   {"LAST_NAME", "Иванова"},
+                   {"FIRST_NAME", "Мария"},
+                   {"MID_NAME", "Петровна"},
+                   {"DATE_BIRTH", "03.04.1962"},
+                   {"RELATION", "супруга"}},
+                  {{"LNUM", "3"},
+                   {"LAST_NAME", "Иванов"},
+                   {"FIRST_NAME", "Пётр"},
+                   {"MID_NAME", "Иванович"},
+                   {"DATE_BIRTH", "05.06.1990"},
+                   {"RELATION", "сын"}}});
+  }
+};
+
+TEST_F(Nomination, TextsOfAPartyNomination) {
+  card("ПП");
+  EXPECT_TRUE(engine->WriteNominationText(path("o", "union_gl.txt")));
+  EXPECT_EQ(bytesOf(path("o", "union_gl.txt")), expected("union_gl_pp.txt"));
+  EXPECT_TRUE(engine->WriteNominationHeaderText(path("o", "ig.txt")));
+  EXPECT_EQ(bytesOf(path("o", "ig.txt")), crlfLines({"ПП", "Иванова Ивана Ивановича"}));
+}
+
+TEST_F(Nomination, TextsOfASelfNomination) {
+  card("СМ");
+  EXPECT_TRUE(engine->WriteNominationText(path("o", "union_gl.txt")));
+  EXPECT_EQ(bytesOf(path("o", "union_gl.txt")), expected("union_gl_sm.txt"));
+}
+
+TEST_F(Nomination, CandidateAloneOrMissingTablesGiveEmptyTexts) {
+  EXPECT_TRUE(engine->WriteNominationText(path("o", "union_gl.txt")));
+  EXPECT_TRUE(engine->WriteNominationHeaderText(path("o", "ig.txt")));
+  EXPECT_EQ(bytesOf(path("o", "union_gl.txt")), "");
+  EXPECT_EQ(bytesOf(path("o", "ig.txt")), "");
+  card("ПП", false);
+  EXPECT_TRUE(engine->WriteNominationText(path("o", "union_gl.txt")));
+  EXPECT_EQ(bytesOf(path("o", "union_gl.txt")), "");
+}
+
+TEST_F(Nomination, SelfNominationTest) {
+  struct Case {
+    bool commission;
+    const char* code;    // pres.dbf's CODE; null: no pres.dbf
+    QStringList igLines; // ig.txt; empty: no file
+    bool self;
+  } cases[] = {
+      {false, "СМ", {}, true},
+      {false, "ПП", {"СМ", "Иванова"}, false},
+      {false, "см", {}, false},
+      {false, nullptr, {}, false},
+      {true, nullptr, {"СМ", "Иванова Ивана Ивановича"}, true},
+      {true, "СМ", {"ПП", "СМИРНОВА"}, false}, // only the code line counts
+      {true, nullptr, {"см", "Иванова"}, false},
+      {true, nullptr, {" СМ", "Иванова"}, false},
+      {true, nullptr, {}, false},
+  };
+  for (const Case& c : cases) {
+    platform::files::removeFile(path("a", "pres.dbf"));
+    platform::files::removeFile(path("o", "ig.txt"));
+    if (c.code) table("pres", "a", "pres.dbf", {{{"CODE", c.code}}});
+    if (!c.igLines.isEmpty()) writeLines(path("o", "ig.txt"), c.igLines);
+    engine->CommissionMode = c.commission;
+    EXPECT_EQ(engine->IsSelfNominated(), c.self)
+        << c.commission << " " << (c.code ? c.code : "-") << " " << c.igLines.join('|').toStdString();
+  }
+}
+
+// ---- Regional groups text -------------------------------------------------------
+
+class GroupsText : public TextsFixture {
+protected:
+  void regroups(const QString& settings, const QString& groups) {
+    writeIni("l", "regroups.ini",
+             "[settings]\r\n" + settings +
+                 "[subjects]\r\nТверская область=69\r\nПсковская область=60\r\nНовгородская область=53\r\n" +
+                 groups);
+  }
+};
+
+TEST_F(GroupsText, Layouts) {
+  struct Case {
+    const char* settings;
+    const char* regroupsSettings;
+    const char* groups;
+    QStringList lines;
+  } cases[] = {
+      {"[defaults]\r\nurovproved=2\r\n",
+       "up=1\r\n",
+       "[regroups]\r\nСеверная=\r\nЮжная=\r\n[Северная]\r\n0=\r\n2=\r\n",
+       {"0##", "1#Северная#Тверская область, Новгородская область", "2#Южная#"}},
+      {"", "", "[regroups]\r\n7=\r\n5=\r\n[5]\r\n1=\r\n", {"7#7#", "5#5#Псковская область"}},
+      {"[defaults]\r\nurovproved=3\r\n", "up=0\r\n", "", {}},
+  };
+  for (const Case& c : cases) {
+    writeIni("l", "settings.ini", c.settings);
+    regroups(c.regroupsSettings, c.groups);
+    EXPECT_TRUE(engine->WriteRegionalGroupsText(path("o", "groups.txt")));
+    EXPECT_EQ(bytesOf(path("o", "groups.txt")), crlfLines(c.lines)) << c.groups;
+  }
+}
+
+TEST_F(GroupsText, FixedGroupsCopyRegrTxtUnlessExportedByName) {
+  writeLines(path("l", "regr.txt"), {"1#Северная#Тверская область"});
+  struct Case {
+    const char* settings;
+    const char* nonames;
+    bool copied;
+  } cases[] = {
+      {"[defaults]\r\nrgedit=1\r\n", "", true},
+      {"[defaults]\r\nrgedit=1\r\n", "nonames=yes\r\n", false},
+      {"[defaults]\r\nrgedit=0\r\n", "", false},
+  };
+  for (const Case& c : cases) {
+    platform::files::removeFile(path("o", "regr.txt"));
+    writeIni("l", "settings.ini", c.settings);
+    regroups(c.nonames, "[regroups]\r\n");
+    EXPECT_TRUE(engine->WriteRegionalGroupsText(path("o", "groups.txt")));
+    EXPECT_EQ(platform::files::fileExists(path("o", "regr.txt")), c.copied) << c.settings << c.nonames;
+  }
+}
+
+TEST_F(GroupsText, BadTerritoryIsReportedAndLeavesNoText) {
+  writeLines(path("o", "groups.txt"), {"old"});
+  regroups("", "[regroups]\r\nСеверная=\r\nЮжная=\r\n[Северная]\r\n0=\r\n[Южная]\r\n3=\r\n");
+  try {
+    engine->WriteRegionalGroupsText(path("o", "groups.txt"));
+    ADD_FAILURE() << "no error";
+  } catch (const platform::Error& e) {
+    EXPECT_TRUE(e.message().contains("Южная")) << e.message().toStdString();
+  }
+  EXPECT_FALSE(platform::files::fileExists(path("o", "groups.txt")));
+}
+
+} // namespace
