@@ -92,10 +92,11 @@ bool transformText(const QString& inputPath, const QString& outputPath, hashtext
 
 // One row through the field list with the cleaning of the exporting writers:
 // line breaks leave the value and the table; a "#" is reported and left out
-// of the text, so that the record keeps its fields. identity, when given,
-// replaces the values of the four identity columns in the text.
+// of the text, so that the record keeps its fields (a row that is not
+// written is cleaned all the same). identity, when given, replaces the values
+// of the four identity columns in the text.
 QString cleanExportLine(platform::Table& table, const QString& tablePath, const QStringList& keys,
-                        const QStringList* identity) {
+                        const QStringList* identity, bool written) {
   QStringList values;
   for (const QString& key : keys) {
     platform::Field* field = table.fieldByName(key);
@@ -110,7 +111,7 @@ QString cleanExportLine(platform::Table& table, const QString& tablePath, const 
     }
     const int id = identity ? identityIndex(key) : -1;
     if (id >= 0) value = id < identity->size() ? identity->at(id) : QString();
-    if (value.contains(QLatin1Char('#'))) {
+    if (written && value.contains(QLatin1Char('#'))) {
       showFieldError(QStringLiteral("Ошибка в поле ") + key + rowOwner(table, tablePath) +
                      QStringLiteral(": знак \"#\" недопустим и в файл не выгружен"));
       value.remove(QLatin1Char('#'));
@@ -150,8 +151,7 @@ bool tdbengine::ExportTable(const QString& textPath, const QString& tablePath) {
         const QString code = table->fieldByName(QStringLiteral("PERSONCODE"))->asString();
         written = !code.isEmpty() && index->readInteger(QStringLiteral("p2list"), code, 0) != 0;
       }
-      // A row the filter leaves out is still cleaned.
-      const QString line = cleanExportLine(*table, tablePath, keys, nullptr);
+      const QString line = cleanExportLine(*table, tablePath, keys, nullptr, written);
       if (written) out.writeLine(line);
     }
     table->close();
@@ -170,7 +170,7 @@ bool tdbengine::ExportPersonRowsAs(const QString& textPath, const QString& table
     table->open();
     for (table->first(); !table->eof(); table->next()) {
       const bool written = test(*table);
-      const QString line = cleanExportLine(*table, tablePath, keys, &identity);
+      const QString line = cleanExportLine(*table, tablePath, keys, &identity, written);
       if (written) out.writeLine(line);
     }
     table->close();

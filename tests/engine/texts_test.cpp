@@ -74,6 +74,22 @@ TEST_F(TableExport, TableWithoutListInItsNameIsCleanedWithoutBox) {
   EXPECT_TRUE(messages().isEmpty());
 }
 
+TEST_F(TableExport, HashInAWrittenValueIsReportedAndLeftOut) {
+  writeIni("l", "union.ini", "[export]\r\nCONFNAME=\r\nCODE=\r\n");
+  const QString u = table("union", "a", "union.dbf", {{{"CONFNAME", "Партия"}, {"CODE", "П#П"}}});
+  dialogs.ok("Ошибка в поле CODE таблицы union.dbf: знак \"#\" недопустим и в файл не выгружен");
+  EXPECT_TRUE(engine->ExportTable(path("o", "union.txt"), u));
+  EXPECT_EQ(bytesOf(path("o", "union.txt")), crlfLines({"Партия#ПП"}));
+  EXPECT_EQ(column(u, "CODE"), QStringList{"П#П"});
+
+  // A row that the person filter leaves out is not reported.
+  writeIni("l", "settings.ini", "[defaults]\r\nvsys=1\r\n");
+  const QString p = declarationTable("income.dbf");
+  addRows(p, {{{"PERSONCODE", "B2"}, {"LAST_NAME", "Петров"}, {"ADD", "пен#сия"}}});
+  EXPECT_TRUE(engine->ExportTable(path("o", "doxod.txt"), p));
+  EXPECT_EQ(messages().size(), 1);
+}
+
 TEST_F(TableExport, ExportFilterFollowsVsysAndThePersonIndex) {
   const QStringList all{"A1#Иванов#Иван#зарплата", "B2#Петров#Пётр#пенсия", "#Сидоров#Сидор#вклад"};
   const QStringList indexed{"A1#Иванов#Иван#зарплата"};
