@@ -100,6 +100,71 @@ public:
   // The eleven declaration tables, in the order they are cleared.
   static const QStringList& DeclarationTables();
 
+  // ---- Text files and table export (xdbengine_texts.cpp) ------------------
+  // Every writer creates its text (or empties it) and returns false when it
+  // cannot; a writer that fails half-way (a character outside code page 1251,
+  // a bad territory of the groups text) throws platform::Error and leaves no
+  // text behind.
+
+  // The keys of [export] of the table's dictionary, in file order.
+  QStringList ExportFieldList(const QString& tablePath) const;
+  // Every row (the declaration tables' rows of the proportional list's persons
+  // only, unless `vsys` is 0) through the field list; line breaks leave the
+  // values and the table, with a box for a list table; a "#" is reported and
+  // left out of the text.
+  bool ExportTable(const QString& textPath, const QString& tablePath);
+  // The person's rows (every row for an empty code), values as stored.
+  bool ExportPersonRows(const QString& textPath, const QString& tablePath, const QString& personCode);
+  // As ExportPersonRows, cleaned like ExportTable, the identity columns taken
+  // from identity (last name, first name, middle name, birth date).
+  bool ExportPersonRowsAs(const QString& textPath, const QString& tablePath, const QString& personCode,
+                          const QStringList& identity);
+  // Every row, values as stored.
+  bool ExportTablePlain(const QString& textPath, const QString& tablePath);
+
+  // Text filters: the lines of one person (key at positions 0-3, or 2-5 of
+  // the proportional list text) or of the party members. A missing input
+  // gives an empty output.
+  bool FilterPropertyLinesByPerson(const QString& inputPath, const QString& outputPath,
+                                   const QString& personKey);
+  bool FilterListLinesByPerson(const QString& inputPath, const QString& outputPath, const QString& personKey);
+  bool FilterPartyMemberLines(const QString& inputPath, const QString& outputPath);
+
+  // List text transforms: each list text into its print and exchange layout.
+  bool TransformProportionalListText(const QString& inputPath, const QString& outputPath);
+  bool TransformMajoritarianListText(const QString& inputPath, const QString& outputPath);
+  bool TransformRepresentativesTextFederal(const QString& inputPath, const QString& outputPath);
+  bool TransformRepresentativesTextRegional(const QString& inputPath, const QString& outputPath);
+  bool TransformRepresentativesTextCandidate(const QString& inputPath, const QString& outputPath);
+  bool TransformRegionalRepresentativesText(const QString& inputPath, const QString& outputPath);
+  bool TransformTrustedPersonsText(const QString& inputPath, const QString& outputPath);
+
+  // ig.txt: the nomination code and the candidate's genitive name.
+  bool WriteNominationHeaderText(const QString& textPath);
+  // One line per person of the candidate's card other than the candidate.
+  bool WriteNominationText(const QString& textPath);
+  // The nomination code is "СМ": from pres.dbf, in commission mode from the
+  // first line of the out folder's ig.txt.
+  bool IsSelfNominated();
+  // The regional groups of regroups.ini; with fixed groups also the list
+  // folder's regr.txt copied to the out folder.
+  bool WriteRegionalGroupsText(const QString& textPath);
+
+  // ---- Flat lists and list subsets (xdbengine_lists.cpp) -------------------
+  // Each list is rebuilt whole from its link and persons tables; the new table
+  // replaces the old one only when complete.
+  void RebuildProportionalList();
+  void RebuildMajoritarianList();
+  void RebuildRepresentativesList();
+  void RebuildRegionalRepresentativesList();
+  void RebuildTrustedPersonsList();
+  void RebuildCandidateTrustedPersonsList();
+  // The persons of the trash folder's working persons table that are in (not
+  // in) the prefix's working link table, as plist.dbf or ulist.dbf there.
+  void BuildSubListIncluded(QString listPrefix);
+  void BuildSubListExcluded(QString listPrefix);
+  void BuildRepresentativeSubList(QString listPrefix);
+
   // ---- State --------------------------------------------------------------
 
   QString CampaignFolder;        // current campaign folder, ends in a backslash
