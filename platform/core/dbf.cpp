@@ -2,6 +2,7 @@
 // dbfvalue.cpp, memo blocks in dbfmemo.cpp.
 #include "platform/core/dbf.h"
 
+#include "platform/core/clock.h"
 #include "platform/core/dbfinternal.h"
 #include "platform/core/error.h"
 #include "platform/core/text.h"
@@ -61,7 +62,7 @@ bool knownVersion(unsigned char v) {
 }
 
 void stampDate(unsigned char* p) {
-  const QDate today = QDate::currentDate();
+  const QDate today = Clock::today();
   p[0] = static_cast<unsigned char>(today.year() - 1900);
   p[1] = static_cast<unsigned char>(today.month());
   p[2] = static_cast<unsigned char>(today.day());

@@ -1,3 +1,4 @@
+#include "platform/core/clock.h"
 #include "platform/core/dbf.h"
 #include "platform/core/error.h"
 
@@ -488,4 +489,17 @@ TEST_F(DbfTest, OutOfRangeRowsAndFieldsAreErrors) {
   EXPECT_THROW(t.setDeleted(5), Error);
   DbfRecord r = t.blankRecord();
   EXPECT_THROW(t.setText(r, 3, "x"), Error);
+}
+
+TEST_F(DbfTest, HeaderDateIsTheDayOfTheLastWrite) {
+  Clock::setFixed(QDateTime(QDate(2024, 3, 9), QTime(12, 0)));
+  DbfTable::create(file("t.dbf"), {{"A", 'C', 2}});
+  Clock::setFixed(QDateTime(QDate(2025, 11, 30), QTime(12, 0)));
+  {
+    DbfTable t(file("t.dbf"), DbfTable::ReadWrite);
+    EXPECT_EQ(readAll(file("t.dbf")).mid(1, 3), QByteArray("\x7c\x03\x09"));
+    t.append(t.blankRecord());
+  }
+  Clock::reset();
+  EXPECT_EQ(readAll(file("t.dbf")).mid(1, 3), QByteArray("\x7d\x0b\x1e"));
 }
