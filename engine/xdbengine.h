@@ -15,6 +15,9 @@ class QTimer;
 
 namespace platform {
 class DataSet;
+class DataSource;
+class DBGrid;
+class DBNavigator;
 class Query;
 class Table;
 } // namespace platform
@@ -89,6 +92,18 @@ public:
                             const QStringList& values);
   // The clean template that SelectToTable takes for a source file name.
   QString SelectTemplateFor(const QString& sourceFileName) const;
+
+  // ---- Grids (xdbengine_grid.cpp) -----------------------------------------
+
+  // Opens the table in the grid through a new data source owned by OwnerForm.
+  void OpenInGrid(const QString& tablePath, platform::DBGrid& grid);
+  platform::DataSource* CreateDataSource(platform::DataSet& dataset);
+  // Gives the navigator the grid's data source, when it has one.
+  void BindNavigator(platform::DBGrid& grid, platform::DBNavigator& navigator);
+  // Lays the grid out by the table's dictionary (ApplyGridView).
+  void SetupGrid(const QString& tablePath, platform::DBGrid& grid);
+  // Closes and frees the dataset behind the grid; the data source stays.
+  void CloseGrid(platform::DBGrid& grid);
 
   // ---- Person row deletion (xdbengine_persons.cpp) ------------------------
 
