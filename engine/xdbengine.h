@@ -179,6 +179,74 @@ public:
   void BuildSubListIncluded(QString listPrefix);
   void BuildSubListExcluded(QString listPrefix);
   void BuildRepresentativeSubList(QString listPrefix);
+  // ---- Folder maintenance, archives and backups (xdbengine_folders.cpp) ---
+  //
+  // Each operation takes the plain files of one folder by its absolute path
+  // (hidden files and sub-folders left out, nothing through a current folder;
+  // a missing folder lists nothing). Archive names and backup sub folders are
+  // plain names (IsPlainName; a backup sub folder may join several with "\"):
+  // any other name is refused with a box and the result false.
+
+  // Deletes every file of the kind's folder. Journal 5.
+  void ClearDirectory(const QString& kind);
+  // Copies every file of a folder (absolute, ending in "\") into the out folder. Journal 5.
+  void CopyFolderToOut(const QString& folder);
+  // Deletes the files of the kind's folder whose name contains ".doc". Journal 302, then 5.
+  void DeleteDocuments(const QString& kind);
+  // Moves every file of the kind's folder into ArchiveFolder(name); a file
+  // leaves only after its copy is made. Journal 3. False (with a box) when the
+  // archive folder cannot be made or a copy failed.
+  bool ArchiveDirectory(const QString& kind, const QString& name);
+  // Copies every file of ArchiveFolder(name) into the kind's folder. Journal 4.
+  // False (with a box) for a missing archive or a failed copy.
+  bool RestoreDirectory(const QString& kind, const QString& name);
+  // Makes campaign n current and copies its actual folder and regroups.ini
+  // into BackupFolder(subFolder). True only when every file was copied; then
+  // journal 3. A failure is shown ("Ошибка создания резервной копии!").
+  bool BackupDatabase(int n, const QString& subFolder);
+  // Makes campaign n current and copies BackupFolder(subFolder) back:
+  // regroups.ini into the list folder, the rest into the actual folder. False
+  // (with a box) for a missing backup or a failed copy.
+  bool RestoreDatabase(int n, const QString& subFolder);
+  // The archive folder of a name, without trailing backslash.
+  QString ArchiveFolder(const QString& name) const;
+  // The backup folder of a sub folder of the backup root, ending in "\".
+  QString BackupFolder(const QString& subFolder) const;
+  // A single folder or file name: not empty, not "." or "..", no separator,
+  // drive colon, wildcard or control character, no trailing dot or blank.
+  static bool IsPlainName(const QString& name);
+
+  // ---- District and association reference tables (xdbengine_refs.cpp) ----
+  //
+  // Input is checked before anything is written; new tables are built in the
+  // trash folder and copied into the list folder only when complete. A failure
+  // (missing file or template, a count that is no integer, a value that cannot
+  // be a key) is shown in a box and gives false.
+
+  // Loads a district text into the list folder's obase.dbf and rewrites
+  // okrugs.ini, obase.txt and sub_okr.txt.
+  bool ImportDistricts(const QString& textPath);
+  // Loads an associations text into the list folder's pubun.dbf.
+  bool ImportAssociations(const QString& textPath);
+  // Rewrites okrugs.ini from a district table; says when the total of
+  // mandates differs from the campaign's maxmnum.
+  bool WriteDistrictIni(const QString& tablePath);
+  // Rewrites obase.txt and sub_okr.txt from a district table.
+  bool WriteDistrictTexts(const QString& tablePath);
+  // Rebuilds the list folder's pubun_p.dbf: the regional branches of the
+  // association with this registration number.
+  bool BuildRegionalBranches(const QString& registrationNumber);
+
+  // ---- Reference data installation (xdbengine_install.cpp) ---------------
+
+  // Installs the configuration and reference books of campaigns 1 to 3 from
+  // c:\Pelvorn\install\. False when it has no Main.ini, or (after a box
+  // naming them) when files could not be installed or loaded.
+  bool InstallReferenceBooks();
+  // Rewrites [defaults] dvote of a settings file from dd/mm/yyyy or
+  // dd-mm-yyyy to dd.mm.yyyy; returns the new date, or the empty text when
+  // nothing was rewritten.
+  static QString NormalizeVoteDate(const QString& settingsPath);
 
   // ---- State --------------------------------------------------------------
 

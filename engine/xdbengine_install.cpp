@@ -1,0 +1,122 @@
+// Installation of the configuration files and reference books of the three
+// campaigns from the install folder under the data root.
+#include "engine/xdbengine.h"
+
+#include "engine/settings.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+
+namespace files = platform::files;
+
+namespace {
+
+const QString kDataRoot = QStringLiteral("c:\\Pelvorn\\");
+const QString kInstall = QStringLiteral("c:\\Pelvorn\\install\\");
+
+// The list folder of campaign n at its fixed place under the data root.
+QString fixedListFolder(int n) {
+  return kDataRoot + QStringLiteral("base") + QString::number(n) + QStringLiteral("\\list\\");
+}
+
+// Copies what the install folder holds; a source that is not there is no
+// failure, a copy that could not be made is.
+class Installer {
+public:
+  void copy(const QString& source, const QString& target) {
+    if (files::fileExists(source) && !files::copyFile(source, target)) failed_ << target;
+  }
+  void fail(const QString& what) { failed_ << what; }
+  const QStringList& failed() const { return failed_; }
+
+private:
+  QStringList failed_;
+};
+
+bool isDigits(const QString& text) {
+  return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+} // namespace
+
+QString tdbengine::NormalizeVoteDate(const QString& settingsPath) {
+  if (!files::fileExists(settingsPath)) return QString();
+  CampaignSettings settings(settingsPath);
+  const QString dvote = settings.dvote();
+  if (dvote.size() < 3 || (dvote[2] != QLatin1Char('/') && dvote[2] != QLatin1Char('-'))) return QString();
+  const QString day = dvote.mid(0, 2), month = dvote.mid(3, 2), year = dvote.mid(6, 4);
+  // Only a whole date is rewritten; anything shorter would become a date that
+  // no reader of dvote can take.
+  if (!isDigits(day) || !isDigits(month) || year.size() != 4 || !isDigits(year)) return QString();
+  const QString date = day + QLatin1Char('.') + month + QLatin1Char('.') + year;
+  settings.setDvote(date);
+  return date;
+}
+
+bool tdbengine::InstallReferenceBooks() {
+  if (!files::fileExists(kInstall + QStringLiteral("Main.ini"))) {
+    platform::dialogs().message(QStringLiteral("Внимание! Не найден основной файл настройки main.ini!"),
+                                QStringLiteral("Обновление справочников"), platform::Buttons::Ok);
+    return false;
+  }
+  Installer installer;
+  installer.copy(kInstall + QStringLiteral("Main.ini"), kDataRoot + QStringLiteral("Main.ini"));
+  installer.copy(kInstall + QStringLiteral("inifile.ini"), kDataRoot + QStringLiteral("inifile.ini"));
+
+  // Per-campaign configuration: source name stem + n + extension, installed
+  // under the plain name into the fixed list folder.
+  const QList<QPair<QString, QString>> numbered = {{QStringLiteral("settings"), QStringLiteral(".ini")},
+                                                   {QStringLiteral("code"), QStringLiteral(".ini")},
+                                                   {QStringLiteral("regroups"), QStringLiteral(".ini")},
+                                                   {QStringLiteral("rg_pop"), QStringLiteral(".ini")},
+                                                   {QStringLiteral("bounds"), QStringLiteral(".ini")},
+                                                   {QStringLiteral("regr"), QStringLiteral(".txt")}};
+  for (const auto& [stem, extension] : numbered)
+    for (int n = 1; n <= 3; ++n) {
+      const QString source = kInstall + stem + QString::number(n) + extension;
+      const QString target = fixedListFolder(n) + stem + extension;
+      const bool present = files::fileExists(source);
+      installer.copy(source, target);
+      if (present && stem == QLatin1String("settings")) NormalizeVoteDate(target);
+    }
+
+  // The files that lists.ini names go to every campaign's list folder; a
+  // campaign's own district text is loaded into its district table.
+  const QStringList listed =
+      platform::IniFile(kInstall + QStringLiteral("lists.ini")).readSection(QStringLiteral("lists"));
+  for (const QString& name : listed) {
+    if (!IsPlainName(name)) {
+      installer.fail(QStringLiteral("lists.ini: «%1»").arg(name));
+      continue;
+    }
+    for (int n = 1; n <= 3; ++n) {
+      SwitchCampaign(n);
+      const QString target = PathOf(QStringLiteral("l"), name);
+      installer.copy(kInstall + name, target);
+      if (name.contains(QStringLiteral("okrugs%1.txt").arg(n)) && !ImportDistricts(target))
+        installer.fail(target);
+    }
+  }
+
+  if (files::fileExists(kInstall + QStringLiteral("obshob.txt")))
+    for (int n = 1; n <= 3; ++n) {
+      SwitchCampaign(n);
+      const QString target = PathOf(QStringLiteral("l"), QStringLiteral("obshob.txt"));
+      installer.copy(kInstall + QStringLiteral("obshob.txt"), target);
+      if (!ImportAssociations(target)) installer.fail(target);
+    }
+
+  for (const QString& name :
+       {QStringLiteral("addresses.dbf"), QStringLiteral("addresses_h.dbf"), QStringLiteral("levels.dbf"),
+        QStringLiteral("levels_h.dbf"), QStringLiteral("CLSign.dbf"), QStringLiteral("DolgSign.dbf")})
+    for (int n = 1; n <= 3; ++n)
+      installer.copy(kInstall + name, fixedListFolder(n) + name);
+
+  if (!installer.failed().isEmpty()) {
+    platform::dialogs().message(
+        QStringLiteral("Не установлены справочники:\n") + installer.failed().join(QLatin1Char('\n')),
+        QStringLiteral("Обновление справочников"), platform::Buttons::Ok, platform::Icon::Error);
+    return false;
+  }
+  return true;
+}

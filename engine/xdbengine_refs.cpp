@@ -1,0 +1,267 @@
+// District and association reference tables of a campaign: loading them from
+// '#'-separated texts and deriving okrugs.ini, obase.txt, sub_okr.txt and the
+// regional branches table from them.
+//
+// Every operation checks its input before it writes, builds new tables in the
+// trash folder and copies them into the list folder only when they are
+// complete; a failure is shown in a box and leaves the list folder as it was.
+#include "engine/xdbengine.h"
+
+#include "engine/hashtext.h"
+#include "engine/settings.h"
+#include "platform/core/dataset.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+#include "platform/core/initext.h"
+#include "platform/core/text.h"
+#include "platform/core/textfile.h"
+
+#include <functional>
+
+namespace files = platform::files;
+using platform::Error;
+
+namespace {
+
+const QStringList kDistrictFields = {QStringLiteral("OTYPE"), QStringLiteral("ONUM"), QStringLiteral("ONAME"),
+                                     QStringLiteral("MNUM"), QStringLiteral("SNAME")};
+const QStringList kAssociationFields = {QStringLiteral("NUMREGOO"), QStringLiteral("NAMOO"),
+                                        QStringLiteral("URDEIST"),  QStringLiteral("SUBJCOD"),
+                                        QStringLiteral("NUMREGUP"), QStringLiteral("SOKRNAM")};
+const QString kEmpty = QStringLiteral("empty");
+
+// Runs an operation; a failure becomes a box and the result false.
+bool reported(const std::function<void()>& operation) {
+  try {
+    operation();
+    return true;
+  } catch (const Error& e) {
+    platform::dialogs().message(e.message(), QStringLiteral("Ошибка!"), platform::Buttons::Ok,
+                                platform::Icon::Error);
+    return false;
+  }
+}
+
+// The records of a reference text, one per non-empty line; a line with fewer
+// fields than the text has columns gives empty texts for the missing ones.
+QList<QStringList> readReferenceText(const QString& textPath, int fieldCount) {
+  if (!textPath.contains(QLatin1String(".txt")))
+    throw Error(QStringLiteral("Справочник загружается только из текстового файла (.txt): %1").arg(textPath));
+  platform::TextFileReader reader(textPath);
+  if (!reader.open()) throw Error(QStringLiteral("Не найден файл %1").arg(textPath));
+  QList<QStringList> rows;
+  QString line;
+  while (reader.readLine(line)) {
+    if (line.isEmpty()) continue;
+    QStringList fields = hashtext::splitFirst(line, fieldCount);
+    while (fields.size() < fieldCount)
+      fields << QString();
+    rows << fields;
+  }
+  return rows;
+}
+
+// A fresh, empty working table in the trash folder made from a clean template.
+void freshWorkingTable(const QString& cleanPath, const QString& workingPath) {
+  if (!files::fileExists(cleanPath))
+    throw Error(QStringLiteral("Не найдена пустая таблица %1").arg(cleanPath));
+  if (!files::copyFile(cleanPath, workingPath))
+    throw Error(QStringLiteral("Не удалось создать рабочую таблицу %1").arg(workingPath));
+}
+
+void appendRows(const QString& tablePath, const QStringList& fieldNames, const QList<QStringList>& rows) {
+  platform::Table table(tablePath);
+  table.open();
+  for (const QStringList& row : rows) {
+    table.append();
+    for (int i = 0; i < fieldNames.size(); ++i)
+      table.fieldByName(fieldNames[i])->setAsString(row[i]);
+    table.post();
+  }
+  table.close();
+}
+
+void replaceFile(const QString& from, const QString& to) {
+  if (!files::copyFile(from, to)) throw Error(QStringLiteral("Не удалось записать %1").arg(to));
+}
+
+// Integer of a text field, empty as 0; a text that is no integer is reported
+// with its table and row.
+int integerOf(const QString& text, const QString& field, const QString& table, int row) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return 0;
+  bool ok = false;
+  const int value = t.toInt(&ok);
+  if (!ok)
+    throw Error(QStringLiteral("Таблица %1, запись %2: значение «%3» поля %4 не целое число")
+                    .arg(table)
+                    .arg(row)
+                    .arg(text, field));
+  return value;
+}
+
+QString orEmptyWord(const QString& text) {
+  return text.isEmpty() ? kEmpty : text;
+}
+
+void checkKey(const QString& key, const QString& tablePath) {
+  if (!platform::IniText::validKeyName(key))
+    throw Error(
+        QStringLiteral("Значение «%1» таблицы %2 не может быть ключом okrugs.ini").arg(key, tablePath));
+}
+
+void saveLines(const QString& path, const QStringList& lines) {
+  // Lines are separated by CR LF; the last one has none.
+  platform::files::saveFileAtomic(path, platform::toCp1251(lines.join(QStringLiteral("\r\n"))));
+}
+
+struct District {
+  QString otype, onum, oname, mnum, sname;
+};
+
+QList<District> readDistricts(platform::DataSet& table) {
+  QList<District> districts;
+  for (table.first(); !table.eof(); table.next())
+    districts << District{table.fieldByName(QStringLiteral("OTYPE"))->asString(),
+                          table.fieldByName(QStringLiteral("ONUM"))->asString(),
+                          table.fieldByName(QStringLiteral("ONAME"))->asString(),
+                          table.fieldByName(QStringLiteral("MNUM"))->asString(),
+                          table.fieldByName(QStringLiteral("SNAME"))->asString()};
+  return districts;
+}
+
+void writeDistrictIni(const tdbengine& engine, const QString& tablePath) {
+  int total = 0;
+  if (files::fileExists(tablePath)) {
+    platform::Table table(tablePath);
+    table.setReadOnly(true);
+    table.open();
+    const QList<District> districts = readDistricts(table);
+    table.close();
+    // Every key and count is checked before okrugs.ini changes, so a bad row
+    // leaves the file as it was.
+    for (int i = 0; i < districts.size(); ++i) {
+      const District& d = districts[i];
+      total += integerOf(d.mnum, QStringLiteral("MNUM"), tablePath, i + 1);
+      checkKey(orEmptyWord(d.oname), tablePath);
+      checkKey(orEmptyWord(d.otype) + QLatin1Char('_') + orEmptyWord(d.onum), tablePath);
+    }
+    platform::IniFile ini(engine.PathOf(QStringLiteral("l"), QStringLiteral("okrugs.ini")));
+    ini.beginUpdate();
+    ini.eraseSection(QStringLiteral("omax"));
+    ini.eraseSection(QStringLiteral("onames"));
+    for (const District& d : districts) {
+      ini.writeString(QStringLiteral("onames"), orEmptyWord(d.oname), QString());
+      ini.writeString(QStringLiteral("omax"), orEmptyWord(d.otype) + QLatin1Char('_') + orEmptyWord(d.onum),
+                      d.mnum);
+    }
+    ini.endUpdate();
+  }
+  const int maxmnum =
+      CampaignSettings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini"))).maxmnum();
+  if (maxmnum != total)
+    platform::dialogs().message(
+        QStringLiteral("Количество мандатов не соответствует введенному максимальному числу кандидатов по "
+                       "мажоритарной системе"),
+        QStringLiteral("Списки БД"), platform::Buttons::Ok);
+}
+
+void writeDistrictTexts(const tdbengine& engine, const QString& tablePath) {
+  if (!files::fileExists(tablePath))
+    throw Error(QStringLiteral("Не найдена таблица округов %1").arg(tablePath));
+  platform::Query query(engine.OwnerForm);
+  query.setSql(QStringLiteral("select * from ") + platform::sqlQuote(tablePath) +
+               QStringLiteral(" order by onum asc "));
+  query.open();
+  const QList<District> districts = readDistricts(query);
+  query.close();
+
+  QStringList obase, subOkr;
+  QString previousSubject;
+  int subjectNumber = 0;
+  for (const District& d : districts) {
+    obase << hashtext::join({d.sname, d.onum, d.oname, d.mnum});
+    if (d.sname != previousSubject) ++subjectNumber;
+    previousSubject = d.sname;
+    subOkr << hashtext::join({d.sname, QString::number(subjectNumber), d.oname});
+  }
+  saveLines(engine.PathOf(QStringLiteral("l"), QStringLiteral("obase.txt")), obase);
+  saveLines(engine.PathOf(QStringLiteral("l"), QStringLiteral("sub_okr.txt")), subOkr);
+}
+
+} // namespace
+
+bool tdbengine::ImportDistricts(const QString& textPath) {
+  return reported([&] {
+    const QString working = PathOf(QStringLiteral("t"), QStringLiteral("obase.dbf"));
+    freshWorkingTable(PathOf(QStringLiteral("c"), QStringLiteral("obase.dbf")), working);
+    const QList<QStringList> rows = readReferenceText(textPath, kDistrictFields.size());
+    // The number of mandates must be a whole number before anything is written.
+    for (int i = 0; i < rows.size(); ++i) {
+      const QString mnum = rows[i][3].trimmed();
+      bool ok = true;
+      if (!mnum.isEmpty()) mnum.toInt(&ok);
+      if (!ok)
+        throw Error(QStringLiteral("Файл %1, округ %2: число мандатов «%3» не целое число")
+                        .arg(textPath)
+                        .arg(i + 1)
+                        .arg(rows[i][3]));
+    }
+    appendRows(working, kDistrictFields, rows);
+    writeDistrictIni(*this, working);
+    writeDistrictTexts(*this, working);
+    replaceFile(working, PathOf(QStringLiteral("l"), QStringLiteral("obase.dbf")));
+  });
+}
+
+bool tdbengine::ImportAssociations(const QString& textPath) {
+  return reported([&] {
+    const QString working = PathOf(QStringLiteral("t"), QStringLiteral("pubun.dbf"));
+    freshWorkingTable(PathOf(QStringLiteral("c"), QStringLiteral("pubun.dbf")), working);
+    appendRows(working, kAssociationFields, readReferenceText(textPath, kAssociationFields.size()));
+    replaceFile(working, PathOf(QStringLiteral("l"), QStringLiteral("pubun.dbf")));
+  });
+}
+
+bool tdbengine::WriteDistrictIni(const QString& tablePath) {
+  return reported([&] { writeDistrictIni(*this, tablePath); });
+}
+
+bool tdbengine::WriteDistrictTexts(const QString& tablePath) {
+  return reported([&] { writeDistrictTexts(*this, tablePath); });
+}
+
+bool tdbengine::BuildRegionalBranches(const QString& registrationNumber) {
+  return reported([&] {
+    const QString source = PathOf(QStringLiteral("l"), QStringLiteral("pubun.dbf"));
+    const QString working = PathOf(QStringLiteral("t"), QStringLiteral("pubun_p.dbf"));
+    freshWorkingTable(PathOf(QStringLiteral("c"), QStringLiteral("pubun.dbf")), working);
+    if (!files::fileExists(source)) throw Error(QStringLiteral("Не найдена таблица %1").arg(source));
+
+    // The branches of the association: its own registration number above
+    // them, a subject, and the regional level (the tests in this order).
+    QList<QStringList> branches;
+    platform::Table table(source);
+    table.setReadOnly(true);
+    table.open();
+    int row = 0;
+    for (table.first(); !table.eof(); table.next()) {
+      ++row;
+      auto text = [&](const QString& field) { return table.fieldByName(field)->asString(); };
+      if (text(QStringLiteral("NUMREGUP")) != registrationNumber) continue;
+      if (integerOf(text(QStringLiteral("SUBJCOD")), QStringLiteral("SUBJCOD"), source, row) == 0) continue;
+      if (integerOf(text(QStringLiteral("URDEIST")), QStringLiteral("URDEIST"), source, row) != 3) continue;
+      QStringList values;
+      for (const QString& field : kAssociationFields)
+        values << text(field);
+      values << QString::number(branches.size() + 1);
+      branches << values;
+    }
+    table.close();
+
+    appendRows(working, QStringList(kAssociationFields) << QStringLiteral("NUM"), branches);
+    replaceFile(working, PathOf(QStringLiteral("l"), QStringLiteral("pubun_p.dbf")));
+  });
+}

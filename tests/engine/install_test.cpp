@@ -1,0 +1,127 @@
+// Installation of the reference data from c:\Pelvorn\install\.
+#include "campaigns_fixture.h"
+#include "engine/settings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kMainIni = "[databasedirs]\r\ndatabasedir=c:\\Pelvorn\\base\\\r\nlistdir=list\\\r\n";
+
+class Install : public CampaignsFixture {
+protected:
+  void install(const QString& name, const QString& text) { writeText("install\\" + name, text); }
+  QString dvote(int n) {
+    return CampaignSettings(winPath(QString("base%1\\list\\settings.ini").arg(n))).dvote();
+  }
+};
+
+TEST_F(Install, WithoutMainIniNothingHappens) {
+  writeText("Main.ini", "keep");
+  install("inifile.ini", "[settings]\r\n");
+  dialogs.ok("Внимание! Не найден основной файл настройки main.ini!");
+  EXPECT_FALSE(engine->InstallReferenceBooks());
+  EXPECT_EQ(dialogs.boxes().last().caption, "Обновление справочников");
+  EXPECT_EQ(readText("Main.ini"), "keep");
+  EXPECT_FALSE(exists("inifile.ini"));
+}
+
+TEST_F(Install, MainIniAlone) {
+  install("Main.ini", kMainIni);
+  EXPECT_TRUE(engine->InstallReferenceBooks());
+  EXPECT_EQ(readText("Main.ini"), kMainIni);
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_EQ(filesIn(QString("base%1\\list").arg(n)), QStringList());
+  EXPECT_EQ(engine->CampaignFolder, "c:\\Pelvorn\\base1\\");
+}
+
+TEST_F(Install, EveryRowReachesItsCampaigns) {
+  install("Main.ini", kMainIni);
+  install("inifile.ini", "[settings]\r\nfirstlaunch=1\r\n");
+  install("settings1.ini", "[defaults]\r\ndvote=13.09.2026\r\nmaxmnum=0\r\n");
+  install("settings2.ini", "[defaults]\r\ndvote=07/12/2003\r\nmaxmnum=2\r\n");
+  install("code3.ini", "[code]\r\n");
+  install("regr1.txt", "группа");
+  install("lists.ini", "[lists]\r\nflc.ini=\r\nokrugs2.txt=\r\n");
+  install("flc.ini", "[flc]\r\n");
+  install("okrugs2.txt", "1#1#Первый#2#Север\r\n");
+  install("obshob.txt", "100#Партия#1#0##П\r\n");
+  install("CLSign.dbf", "table");
+  install("DolgSign.dbf", "table");
+
+  EXPECT_TRUE(engine->InstallReferenceBooks());
+  dialogs.verify();
+  EXPECT_EQ(readText("inifile.ini"), "[settings]\r\nfirstlaunch=1\r\n");
+  EXPECT_EQ(dvote(1), "13.09.2026");
+  EXPECT_EQ(dvote(2), "07.12.2003");
+  EXPECT_TRUE(exists("base3\\list\\code.ini"));
+  EXPECT_TRUE(exists("base1\\list\\regr.txt"));
+  EXPECT_FALSE(exists("base2\\list\\regr.txt"));
+  for (int n = 1; n <= 3; ++n) {
+    const QString list = QString("base%1\\list\\").arg(n);
+    for (const char* name :
+         {"flc.ini", "okrugs2.txt", "obshob.txt", "CLSign.dbf", "DolgSign.dbf", "pubun.dbf"})
+      EXPECT_TRUE(exists(list + name)) << n << name;
+    EXPECT_EQ(rows(list + "pubun.dbf"), QStringList({"|0|100|Партия|П|1|"}));
+    // Only campaign 2 loads okrugs2.txt.
+    EXPECT_EQ(exists(list + "obase.dbf"), n == 2) << n;
+  }
+  EXPECT_EQ(rows("base2\\list\\obase.dbf"), QStringList({"1|1|Первый|2|Север"}));
+  EXPECT_EQ(engine->CampaignFolder, "c:\\Pelvorn\\base3\\");
+}
+
+TEST_F(Install, NamesOutsideTheListFolderAreRefused) {
+  install("Main.ini", kMainIni);
+  install("lists.ini", "[lists]\r\n..\\x.ini=\r\nflc.ini=\r\n");
+  install("flc.ini", "[flc]\r\n");
+  writeText("x.ini", "outside the install folder");
+  dialogs.ok();
+  EXPECT_FALSE(engine->InstallReferenceBooks());
+  EXPECT_TRUE(dialogs.boxes().last().text.contains("..\\x.ini"));
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_FALSE(exists(QString("base%1\\x.ini").arg(n)));
+  EXPECT_TRUE(exists("base3\\list\\flc.ini"));
+}
+
+TEST_F(Install, FailuresAreNotReportedAsSuccess) {
+  install("Main.ini", kMainIni);
+  install("lists.ini", "[lists]\r\nokrugs1.txt=\r\n");
+  install("okrugs1.txt", "1#1#Первый#много#Север\r\n");
+  install("levels.dbf", "table");
+  QDir(drive.host(winPath("base2\\list"))).removeRecursively();
+  dialogs.ok().ok(); // the district text, then the summary
+  EXPECT_FALSE(engine->InstallReferenceBooks());
+  const QString summary = dialogs.boxes().last().text;
+  EXPECT_TRUE(summary.contains("c:\\Pelvorn\\base1\\list\\okrugs1.txt")) << summary.toStdString();
+  EXPECT_TRUE(summary.contains("c:\\Pelvorn\\base2\\list\\levels.dbf")) << summary.toStdString();
+  EXPECT_TRUE(exists("base3\\list\\levels.dbf"));
+}
+
+TEST(NormalizeVoteDate, Forms) {
+  TempDrive drive;
+  const std::pair<QString, QString> cases[] = {
+      {"07-12-2003", "07.12.2003"},
+      {"07/12/2003", "07.12.2003"},
+      {"07/12/2003 10:00", "07.12.2003"},
+      {"7/12/2003", ""},
+      {"07.12.2003", ""},
+      {"", ""},
+      {"07/12/03", ""},
+      {"ab/cd/efgh", ""},
+  };
+  const QString path = "c:\\settings.ini";
+  for (const auto& [stored, result] : cases) {
+    const QByteArray text = "[defaults]\r\ndvote=" + stored.toLatin1() + "\r\n";
+    drive.writeFile(path, text);
+    EXPECT_EQ(tdbengine::NormalizeVoteDate(path), result) << stored.toStdString();
+    const QString expected = result.isEmpty() ? stored : result;
+    EXPECT_EQ(CampaignSettings(path).dvote(), expected) << stored.toStdString();
+    if (result.isEmpty()) {
+      EXPECT_EQ(platform::files::readFile(path), text);
+    }
+  }
+  EXPECT_EQ(tdbengine::NormalizeVoteDate("c:\\none.ini"), "");
+  EXPECT_FALSE(platform::files::fileExists("c:\\none.ini"));
+}
+
+} // namespace

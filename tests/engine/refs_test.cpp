@@ -1,0 +1,166 @@
+// District and association reference tables.
+#include "campaigns_fixture.h"
+#include "platform/core/ini.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kMandates =
+    "Количество мандатов не соответствует введенному максимальному числу кандидатов по мажоритарной системе";
+
+class References : public CampaignsFixture {
+protected:
+  void settings(int maxmnum) {
+    writeText("base1\\list\\settings.ini", QString("[defaults]\r\nmaxmnum=%1\r\n").arg(maxmnum));
+  }
+  // The files that a district import rewrites, for "left as it was" checks.
+  QStringList districtOutputs() {
+    QStringList out;
+    for (const char* name : {"obase.dbf", "okrugs.ini", "obase.txt", "sub_okr.txt"})
+      out << (exists(QString("base1\\list\\") + name)
+                  ? QString::fromLatin1(
+                        platform::files::readFile(winPath(QString("base1\\list\\") + name)).toHex())
+                  : QString("missing"));
+    return out;
+  }
+};
+
+TEST_F(References, DistrictLinesGiveRecords) {
+  const std::tuple<QString, QString, int> cases[] = {
+      {"1#5#Центральный#1#Область\r\n", "1|5|Центральный|1|Область", 1},
+      {"1#5#Центральный#1#Область#лишнее\r\n", "1|5|Центральный|1|Область", 1},
+      {"1##Центральный##Область\r\n", "1||Центральный||Область", 0},
+      {"#5#Центральный\r\n", "|5|Центральный||", 0},
+      {"1#5#Центральный#1#Область", "1|5|Центральный|1|Область", 1},
+  };
+  for (const auto& [text, row, mandates] : cases) {
+    settings(mandates);
+    writeText("in\\okrugs.txt", text);
+    ASSERT_TRUE(engine->ImportDistricts(winPath("in\\okrugs.txt"))) << text.toStdString();
+    EXPECT_EQ(rows("base1\\list\\obase.dbf"), QStringList({row})) << text.toStdString();
+  }
+  dialogs.verify();
+}
+
+TEST_F(References, ShortLineDoesNotInheritTheLineBefore) {
+  settings(2);
+  writeText("in\\okrugs.txt", "1#1#Первый#2#Север\r\n\r\n1#2\r\n");
+  ASSERT_TRUE(engine->ImportDistricts(winPath("in\\okrugs.txt")));
+  EXPECT_EQ(rows("base1\\list\\obase.dbf"), QStringList({"1|1|Первый|2|Север", "1|2|||"}));
+  // The copy of the working table stays behind in the trash folder.
+  EXPECT_TRUE(exists("base1\\trash\\obase.dbf"));
+}
+
+TEST_F(References, DistrictIniAndTexts) {
+  settings(5);
+  writeText("base1\\list\\okrugs.ini", "[omax]\r\nold=9\r\n[keep]\r\na=1\r\n[onames]\r\nСтарый=\r\n");
+  writeText("in\\okrugs.txt", "1#3#Третий#2#А\r\n"
+                              "1#1#Первый#3#А\r\n"
+                              "2#4#Четвертый##Б\r\n"
+                              "1#5#Пятый##А\r\n"
+                              "1##Без номера##\r\n");
+  ASSERT_TRUE(engine->ImportDistricts(winPath("in\\okrugs.txt")));
+  dialogs.verify(); // 2 + 3 mandates equal maxmnum: no message
+
+  platform::IniFile ini(winPath("base1\\list\\okrugs.ini"));
+  EXPECT_EQ(ini.readSection("omax"), QStringList({"1_3", "1_1", "2_4", "1_5", "1_empty"}));
+  EXPECT_EQ(ini.readString("omax", "1_1", "?"), "3");
+  EXPECT_EQ(ini.readString("omax", "2_4", "?"), "");
+  EXPECT_EQ(ini.readSection("onames"), QStringList({"Третий", "Первый", "Четвертый", "Пятый", "Без номера"}));
+  EXPECT_EQ(ini.readString("keep", "a", ""), "1");
+
+  // Ascending ONUM; the subject number grows where the subject changes.
+  EXPECT_EQ(readText("base1\\list\\obase.txt"),
+            "##Без номера#\r\nА#1#Первый#3\r\nА#3#Третий#2\r\nБ#4#Четвертый#\r\nА#5#Пятый#");
+  EXPECT_EQ(readText("base1\\list\\sub_okr.txt"),
+            "#0#Без номера\r\nА#1#Первый\r\nА#1#Третий\r\nБ#2#Четвертый\r\nА#3#Пятый");
+}
+
+TEST_F(References, EmptyDistrictTable) {
+  settings(3);
+  writeText("in\\okrugs.txt", "");
+  dialogs.ok(kMandates);
+  ASSERT_TRUE(engine->ImportDistricts(winPath("in\\okrugs.txt")));
+  EXPECT_EQ(dialogs.boxes().last().caption, "Списки БД");
+  EXPECT_EQ(readText("base1\\list\\obase.txt"), "");
+  EXPECT_EQ(readText("base1\\list\\sub_okr.txt"), "");
+
+  // A missing table leaves okrugs.ini alone and compares with a total of 0.
+  writeText("base1\\list\\okrugs.ini", "[omax]\r\n1_1=2\r\n");
+  dialogs.ok(kMandates);
+  EXPECT_TRUE(engine->WriteDistrictIni(winPath("base1\\list\\none.dbf")));
+  EXPECT_EQ(readText("base1\\list\\okrugs.ini"), "[omax]\r\n1_1=2\r\n");
+}
+
+TEST_F(References, BadDistrictTextChangesNothing) {
+  settings(1);
+  writeText("in\\okrugs.txt", "1#1#Первый#1#А\r\n");
+  ASSERT_TRUE(engine->ImportDistricts(winPath("in\\okrugs.txt")));
+  const QStringList before = districtOutputs();
+
+  const std::pair<QString, QString> cases[] = {
+      {"in\\okrugs.txt", "1#1#Первый#1#А\r\n1#2#Второй#два#А\r\n"}, // a count that is no integer
+      {"in\\okrugs.txt", "1#1#Первый#1.5#А\r\n"},
+      {"in\\okrugs.txt", "1#1#Имя=значение#1#А\r\n"}, // cannot be a key of okrugs.ini
+      {"in\\okrugs.dat", "1#1#Первый#1#А\r\n"},       // not a text file
+  };
+  for (const auto& [file, text] : cases) {
+    writeText(file, text);
+    dialogs.ok();
+    EXPECT_FALSE(engine->ImportDistricts(winPath(file))) << text.toStdString();
+    EXPECT_EQ(dialogs.boxes().last().caption, "Ошибка!");
+    EXPECT_EQ(districtOutputs(), before) << text.toStdString();
+  }
+  EXPECT_TRUE(dialogs.boxes()[1].text.contains("«два»"));
+  EXPECT_TRUE(dialogs.boxes()[1].text.contains("okrugs.txt"));
+
+  dialogs.ok();
+  EXPECT_FALSE(engine->ImportDistricts(winPath("in\\missing.txt")));
+  EXPECT_EQ(dialogs.boxes().last().text, "Не найден файл c:\\Pelvorn\\in\\missing.txt");
+  EXPECT_EQ(districtOutputs(), before);
+}
+
+TEST_F(References, WriteDistrictTextsOfMissingTable) {
+  writeText("base1\\list\\obase.txt", "old");
+  dialogs.ok();
+  EXPECT_FALSE(engine->WriteDistrictTexts(winPath("base1\\list\\none.dbf")));
+  EXPECT_EQ(readText("base1\\list\\obase.txt"), "old");
+  EXPECT_FALSE(exists("base1\\list\\sub_okr.txt"));
+}
+
+TEST_F(References, AssociationsAndTheirBranches) {
+  writeText("in\\obshob.txt", "100#Партия#1#0##П\r\n"
+                              "101#Отделение 1#3#5#100#О1\r\n"
+                              "102#Отделение 2#2#5#100#О2\r\n"
+                              "103#Отделение 3#3#0#100#О3\r\n"
+                              "104#Чужое#3#7#200#Ч\r\n"
+                              "105#Отделение 5#3#12#100#О5\r\n"
+                              "106#Без партии#3#9##Б\r\n");
+  ASSERT_TRUE(engine->ImportAssociations(winPath("in\\obshob.txt")));
+  EXPECT_EQ(rows("base1\\list\\pubun.dbf").size(), 7);
+  EXPECT_EQ(rows("base1\\list\\pubun.dbf")[1], "|5|101|Отделение 1|О1|3|100");
+
+  ASSERT_TRUE(engine->BuildRegionalBranches("100"));
+  EXPECT_EQ(rows("base1\\list\\pubun_p.dbf"),
+            QStringList({"1|5|101|Отделение 1|О1|3|100", "2|12|105|Отделение 5|О5|3|100"}));
+  ASSERT_TRUE(engine->BuildRegionalBranches(""));
+  EXPECT_EQ(rows("base1\\list\\pubun_p.dbf"), QStringList({"1|9|106|Без партии|Б|3|"}));
+}
+
+TEST_F(References, BranchWithBadSubjectCodeIsReported) {
+  writeText("in\\obshob.txt", "101#Отделение#3#5#100#О\r\n");
+  ASSERT_TRUE(engine->ImportAssociations(winPath("in\\obshob.txt")));
+  ASSERT_TRUE(engine->BuildRegionalBranches("100"));
+  writeText("in\\obshob.txt", "101#Отделение#3#5#100#О\r\n102#Другое#3#X#100#Д\r\n103#Чужое#3#Y#200#Ч\r\n");
+  ASSERT_TRUE(engine->ImportAssociations(winPath("in\\obshob.txt")));
+  dialogs.ok();
+  EXPECT_FALSE(engine->BuildRegionalBranches("100"));
+  EXPECT_TRUE(dialogs.boxes().last().text.contains("SUBJCOD"));
+  EXPECT_TRUE(dialogs.boxes().last().text.contains("«X»"));
+  EXPECT_EQ(rows("base1\\list\\pubun_p.dbf"), QStringList({"1|5|101|Отделение|О|3|100"}));
+  // Rows of other associations are not read for their codes.
+  ASSERT_TRUE(engine->BuildRegionalBranches("300"));
+}
+
+} // namespace
