@@ -1,0 +1,54 @@
+// Manual backup of the three campaigns and the restore command.
+#include "mainwindow/backup_commands.h"
+
+#include "engine/settings.h"
+#include "engine/xdbengine.h"
+#include "mainwindow/xrecover.h"
+#include "platform/core/clock.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/textutil.h"
+
+namespace BackupCommands {
+
+QString DateKey(const QDate& date) {
+  return QStringLiteral("%1_%2_%3").arg(date.year()).arg(date.month()).arg(date.day());
+}
+
+QString Stamp(const QDateTime& moment) {
+  const QString date = platform::formatDate(moment.date());
+  if (moment.time() == QTime(0, 0)) return date;
+  return date + QLatin1Char(' ') + moment.time().toString(QStringLiteral("H:mm:ss"));
+}
+
+bool cbackupClick(tdbengine& engine, const QString& mainIniPath) {
+  const QString subFolder = DateKey(platform::Clock::today()) + QStringLiteral("\\manual");
+  const int cnum = MainSettings(mainIniPath).cnum(CnumReader::ManualCopy);
+  const QString stamp = Stamp(platform::Clock::now());
+  bool made = true;
+  for (int n = 1; n <= 3; ++n) {
+    engine.SwitchCampaign(n);
+    // Only a copy that was made is recorded, so the restore form never offers
+    // a copy that does not exist.
+    if (engine.BackupDatabase(n, subFolder))
+      MainSettings(mainIniPath).recordCopy(n, subFolder, stamp);
+    else
+      made = false;
+  }
+  engine.SwitchCampaign(cnum);
+  if (!made) return false;
+  platform::dialogs().message(QStringLiteral("Резервная копия БД создана - актуальные сведения скопированы в "
+                                             "директорию c:\\Pelvorn\\base%1\\backup")
+                                  .arg(cnum),
+                              QStringLiteral("Списки БД"), platform::Buttons::Ok);
+  return true;
+}
+
+void N64Click(QWidget* owner, tdbengine& engine, const QString& mainIniPath) {
+  TForm23 form(owner, &engine);
+  form.MainSettingsPath = mainIniPath;
+  if (form.exec() == platform::mrOk)
+    platform::dialogs().message(QStringLiteral("Резервная копия восстановлена"), QStringLiteral("Внимание!"),
+                                platform::Buttons::Ok);
+}
+
+} // namespace BackupCommands
