@@ -179,6 +179,7 @@ public:
   void BuildSubListIncluded(QString listPrefix);
   void BuildSubListExcluded(QString listPrefix);
   void BuildRepresentativeSubList(QString listPrefix);
+
   // ---- Folder maintenance, archives and backups (xdbengine_folders.cpp) ---
   //
   // Each operation takes the plain files of one folder by its absolute path
