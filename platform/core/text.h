@@ -5,8 +5,9 @@
 
 namespace platform {
 
-// Decodes code page 1251 bytes. Every byte has a meaning, so this cannot fail
-// (the one unassigned byte 0x98 decodes to U+FFFD).
+// Decodes code page 1251 bytes. Every byte has a meaning, so this cannot fail;
+// the one unassigned byte 0x98 decodes to the control U+0098, as the Windows
+// conversion does, so that any stored value survives a read and a write back.
 QString fromCp1251(const QByteArray& bytes);
 
 // Encodes to code page 1251. Throws platform::Error naming the first character

@@ -22,3 +22,9 @@ TEST(Cp1251, UnrepresentableCharacterIsReportedNotDropped) {
   EXPECT_EQ(bad, QChar(0x20BD));
   EXPECT_FALSE(fitsCp1251(QStringLiteral("\u00e9")));
 }
+
+TEST(Cp1251, EveryByteSurvivesReadAndWriteBack) {
+  QByteArray all;
+  for (int b = 0; b < 256; ++b) all.append(char(b));
+  EXPECT_EQ(toCp1251(fromCp1251(all)), all);
+}
