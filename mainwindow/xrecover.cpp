@@ -40,7 +40,6 @@ TForm23::TForm23(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   connect(this, &platform::Form::shown, this, &TForm23::FormShow);
   connect(Button1, &QPushButton::clicked, this, &TForm23::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm23::Button2Click);
-  connect(ListView1, &QListWidget::itemDoubleClicked, this, &TForm23::Button1Click);
 }
 
 int TForm23::currentCampaign() const {
