@@ -1,0 +1,157 @@
+#include "mainwindow/clearing.h"
+
+#include "engine/settings.h"
+#include "engine/xdbengine.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+
+#include <optional>
+
+namespace files = platform::files;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Списки БД");
+const QString kOut = QStringLiteral("o");
+const QString kActual = QStringLiteral("a");
+const QString kTrash = QStringLiteral("t");
+const QString kList = QStringLiteral("l");
+const QString kDefaultArchive = QStringLiteral("arc01");
+
+bool ask(const QString& text) {
+  return platform::dialogs().message(text, kCaption, platform::Buttons::YesNo, platform::Icon::Question) ==
+         platform::Answer::Yes;
+}
+
+void say(const QString& text, platform::Icon icon = platform::Icon::None) {
+  platform::dialogs().message(text, kCaption, platform::Buttons::Ok, icon);
+}
+
+std::optional<QString> askName(const QString& prompt) {
+  return platform::dialogs().input(kCaption, prompt, kDefaultArchive);
+}
+
+// Copies the persons files that the actual folder holds into the trash
+// folder; the names copied, or nothing (after a box) when one of them could
+// not be copied.
+std::optional<QStringList> parkPersons(tdbengine& engine) {
+  QStringList parked;
+  for (const QString& name : SavedPersonsFiles()) {
+    const QString source = engine.PathOf(kActual, name);
+    if (!files::fileExists(source)) continue;
+    if (!files::copyFile(source, engine.PathOf(kTrash, name))) {
+      say(QStringLiteral("Не удалось сохранить файл %1 в директории %2. Сведения не удалены.")
+              .arg(name, engine.PathOf(kTrash, QString())),
+          platform::Icon::Error);
+      return std::nullopt;
+    }
+    parked << name;
+  }
+  return parked;
+}
+
+void bringPersonsBack(tdbengine& engine, const QStringList& parked) {
+  QStringList failed;
+  for (const QString& name : parked)
+    if (!files::copyFile(engine.PathOf(kTrash, name), engine.PathOf(kActual, name))) failed << name;
+  if (!failed.isEmpty())
+    say(QStringLiteral("Не восстановлены файлы %1; их копии остались в директории %2")
+            .arg(failed.join(QStringLiteral(", ")), engine.PathOf(kTrash, QString())),
+        platform::Icon::Error);
+}
+
+// The regional groups, their division among machines and the territories
+// taken by groups are forgotten; the territories themselves stay.
+void forgetRegionalGroups(tdbengine& engine) {
+  const QString path = engine.PathOf(kList, QStringLiteral("regroups.ini"));
+  if (!files::fileExists(path)) return;
+  platform::IniFile groups(path);
+  groups.beginUpdate();
+  groups.eraseSection(QStringLiteral("avaliable"));
+  for (const QString& list : {QStringLiteral("regroups"), QStringLiteral("rgdata")}) {
+    for (const QString& key : groups.readSection(list))
+      groups.eraseSection(key);
+    groups.eraseSection(list);
+  }
+  groups.endUpdate();
+}
+
+} // namespace
+
+const QStringList& SavedPersonsFiles() {
+  static const QStringList names = {
+      QStringLiteral("persons.dbf"),   QStringLiteral("persons.dbt"),   QStringLiteral("upersons.dbf"),
+      QStringLiteral("upersons.dbt"),  QStringLiteral("rupersons.dbf"), QStringLiteral("rupersons.dbt"),
+      QStringLiteral("dpersons.dbf"),  QStringLiteral("dpersons.dbt"),  QStringLiteral("kdpersons.dbf"),
+      QStringLiteral("kdpersons.dbt"),
+  };
+  return names;
+}
+
+void ClearOutFolder(tdbengine& engine) {
+  if (!ask(QStringLiteral("Очистить директорию с выходными файлами?"))) return;
+  engine.ClearDirectory(kOut);
+  say(QStringLiteral("Директория с выходными файлами очищена"));
+}
+
+void ClearAllData(tdbengine& engine, const std::function<bool()>& backup) {
+  if (!ask(QStringLiteral("Очистить директорию с выходными файлами и удалить актуальные сведения?"))) return;
+  if (!ask(QStringLiteral("ВСЕ актуальные сведения будут удалены. Продолжить?"))) return;
+  if (ask(QStringLiteral("Создать резервную копию?")) && !backup()) {
+    say(QStringLiteral("Резервная копия не создана. Сведения не удалены."), platform::Icon::Warning);
+    return;
+  }
+  QStringList parked;
+  if (ask(QStringLiteral("Сохранить персональные данные?"))) {
+    const std::optional<QStringList> saved = parkPersons(engine);
+    if (!saved) return;
+    parked = *saved;
+  }
+
+  engine.ClearDirectory(kOut);
+  engine.ClearDirectory(kActual);
+  CampaignSettings settings(engine.PathOf(kList, QStringLiteral("settings.ini")));
+  settings.setNumregup(QString());
+  settings.setRgqText(QString());
+  forgetRegionalGroups(engine);
+  // Only what this run parked comes back: an older copy that the trash
+  // folder may hold under the same name is no longer current.
+  bringPersonsBack(engine, parked);
+
+  say(QStringLiteral("Директория с выходными файлами очищена, актуальные сведения удалены"));
+}
+
+void RestoreEnteredData(tdbengine& engine) {
+  if (!ask(QStringLiteral("Восстановить ранее введенные сведения?"))) return;
+  // Every answer is taken before anything changes, so a Cancel leaves the
+  // data as they were.
+  std::optional<QString> archive;
+  if (ask(QStringLiteral("Скопировать ранее введенные сведения?"))) {
+    archive = askName(QStringLiteral("Введите имя директории, куда будет скопирована база:"));
+    if (!archive) return;
+  }
+  const std::optional<QString> source =
+      askName(QStringLiteral("Введите имя директории, откуда будет скопирована база:"));
+  if (!source) return;
+
+  if (!tdbengine::IsPlainName(*source)) {
+    say(QStringLiteral("Недопустимое имя директории: «%1»").arg(*source), platform::Icon::Error);
+    return;
+  }
+  const QString sourceFolder = engine.ArchiveFolder(*source);
+  const bool sourceMadeNow =
+      archive && engine.ArchiveFolder(*archive).compare(sourceFolder, Qt::CaseInsensitive) == 0;
+  if (!sourceMadeNow && !files::dirExists(sourceFolder)) {
+    say(QStringLiteral("Не найдена директория %1. Сведения не изменены.").arg(sourceFolder),
+        platform::Icon::Error);
+    return;
+  }
+  // The actual folder is cleared only once its archive is safe.
+  if (archive && !engine.ArchiveDirectory(kActual, *archive)) return;
+
+  engine.ClearDirectory(kActual);
+  engine.ClearDirectory(kOut);
+  if (!engine.RestoreDirectory(kActual, *source)) return;
+  say(QStringLiteral("Сведения восстановлены"));
+}

@@ -1,0 +1,196 @@
+// Emptying the out folder, clearing all working data, and the restore of an
+// archive, with their questions answered through scripted dialogs.
+#include "mainwindow/clearing.h"
+#include "service_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Answer;
+
+class Clearing : public ServiceFixture {
+protected:
+  void SetUp() override {
+    ServiceFixture::SetUp();
+    writeFile("o", "prop.txt", "1#Иванов\r\n");
+    writeFile("o", "union.txt", "Союз\r\n");
+    table("plist", "a", "persons.dbf", {{{"PERSONCODE", "A"}, {"LAST_NAME", "Иванов"}}});
+    table("ulist", "a", "upersons.dbf", {{{"PERSONCODE", "U"}, {"LAST_NAME", "Петров"}}});
+    table("p2list", "a", "p2list.dbf", {{{"RGNUM", "1"}, {"LNUM", "1"}, {"PERSONCODE", "A"}}});
+    table("plist", "a", "plist.dbf", {{{"PERSONCODE", "A"}}});
+    writeFile("a", "p2list.ini", "[p2list]\r\nA=1\r\n");
+    settings({"name=Выборы", "numregup=5", "rgq=3", "vtype=1"});
+    writeFile("l", "regroups.ini",
+              "[settings]\r\nup=1\r\n"
+              "[regroups]\r\nСевер=\r\nЮг=\r\n"
+              "[Север]\r\n0=\r\n[Юг]\r\n1=\r\n"
+              "[subjects]\r\nТверь=69\r\nПсков=60\r\n"
+              "[avaliable]\r\nТверь=\r\n"
+              "[rgdata]\r\nrgd1=Машина 1\r\n[rgd1]\r\nСевер=\r\n");
+  }
+
+  const QStringList actualBefore = {"p2list.dbf", "p2list.ini", "persons.dbf",  "persons.dbt",
+                                    "plist.dbf",  "plist.dbt",  "upersons.dbf", "upersons.dbt"};
+
+  void expectUnchanged() {
+    EXPECT_EQ(filesOf("a"), actualBefore);
+    EXPECT_EQ(filesOf("o"), QStringList({"prop.txt", "union.txt"}));
+    const platform::IniFile s(path("l", "settings.ini"));
+    EXPECT_EQ(s.readString("defaults", "numregup", "?"), "5");
+    const platform::IniFile g(path("l", "regroups.ini"));
+    EXPECT_EQ(g.readSection("regroups"), QStringList({"Север", "Юг"}));
+  }
+
+  void expectCleared() {
+    EXPECT_TRUE(filesOf("o").isEmpty());
+    const platform::IniFile s(path("l", "settings.ini"));
+    EXPECT_TRUE(s.valueExists("defaults", "numregup"));
+    EXPECT_TRUE(s.valueExists("defaults", "rgq"));
+    EXPECT_EQ(s.readString("defaults", "numregup", "?"), "");
+    EXPECT_EQ(s.readString("defaults", "rgq", "?"), "");
+    EXPECT_EQ(s.readString("defaults", "name", "?"), "Выборы");
+    const platform::IniFile g(path("l", "regroups.ini"));
+    EXPECT_EQ(g.readSections(), QStringList({"settings", "subjects"}));
+    EXPECT_EQ(g.readSection("subjects"), QStringList({"Тверь", "Псков"}));
+  }
+
+  int backups = 0;
+  bool backupResult = true;
+  std::function<bool()> backup = [this] {
+    ++backups;
+    return backupResult;
+  };
+};
+
+TEST_F(Clearing, OutFolder) {
+  dialogs.no("Очистить директорию с выходными файлами?");
+  ClearOutFolder(*engine);
+  EXPECT_EQ(filesOf("o").size(), 2);
+
+  dialogs.yes().ok("Директория с выходными файлами очищена");
+  ClearOutFolder(*engine);
+  EXPECT_TRUE(filesOf("o").isEmpty());
+  EXPECT_EQ(filesOf("a"), actualBefore);
+  EXPECT_EQ(dialogs.boxes().last().caption, "Списки БД");
+}
+
+TEST_F(Clearing, NoToEitherGuardChangesNothing) {
+  for (int yeses = 0; yeses < 2; ++yeses) {
+    SCOPED_TRACE(yeses);
+    for (int i = 0; i < yeses; ++i)
+      dialogs.yes();
+    dialogs.no();
+    ClearAllData(*engine, backup);
+    dialogs.verify();
+    expectUnchanged();
+  }
+  EXPECT_EQ(backups, 0);
+}
+
+TEST_F(Clearing, AllWithoutBackupOrPersons) {
+  dialogs.yes("Очистить директорию с выходными файлами и удалить актуальные сведения?")
+      .yes("ВСЕ актуальные сведения будут удалены. Продолжить?")
+      .no("Создать резервную копию?")
+      .no("Сохранить персональные данные?")
+      .ok("Директория с выходными файлами очищена, актуальные сведения удалены");
+  ClearAllData(*engine, backup);
+  EXPECT_EQ(backups, 0);
+  EXPECT_TRUE(filesOf("a").isEmpty());
+  expectCleared();
+}
+
+TEST_F(Clearing, AllKeepsOnlyThePersonsParkedByThisRun) {
+  // Left in the trash folder by earlier work: must not come back.
+  table("ulist", "t", "dpersons.dbf", {{{"PERSONCODE", "OLD"}}});
+  dialogs.yes().yes().yes("Создать резервную копию?").yes("Сохранить персональные данные?").ok();
+  ClearAllData(*engine, backup);
+  EXPECT_EQ(backups, 1);
+  EXPECT_EQ(filesOf("a"), QStringList({"persons.dbf", "persons.dbt", "upersons.dbf", "upersons.dbt"}));
+  EXPECT_EQ(column(path("a", "persons.dbf"), "LAST_NAME"), QStringList({"Иванов"}));
+  EXPECT_EQ(column(path("a", "upersons.dbf"), "LAST_NAME"), QStringList({"Петров"}));
+  expectCleared();
+}
+
+TEST_F(Clearing, AllStopsWhenTheBackupFailed) {
+  backupResult = false;
+  dialogs.yes().yes().yes("Создать резервную копию?").ok("Резервная копия не создана. Сведения не удалены.");
+  ClearAllData(*engine, backup);
+  EXPECT_EQ(backups, 1);
+  expectUnchanged();
+}
+
+class ArchiveRestore : public Clearing {
+protected:
+  void archiveHolds(const QString& name, const QString& file, const QString& text) {
+    drive.writeFile(engine->ArchiveFolder(name) + '\\' + file, platform::toCp1251(text));
+  }
+  QStringList archiveFiles(const QString& name) const {
+    return platform::files::listFiles(engine->ArchiveFolder(name));
+  }
+};
+
+TEST_F(ArchiveRestore, ArchiveAndRestoreTheSameFolder) {
+  archiveHolds("arc01", "older.txt", "прежний файл");
+  dialogs.yes("Восстановить ранее введенные сведения?")
+      .yes("Скопировать ранее введенные сведения?")
+      .input("arc01", "Введите имя директории, куда будет скопирована база:")
+      .input("arc01", "Введите имя директории, откуда будет скопирована база:")
+      .ok("Сведения восстановлены");
+  RestoreEnteredData(*engine);
+  const QStringList expected = QStringList("older.txt") + actualBefore;
+  EXPECT_EQ(filesOf("a"), expected);
+  EXPECT_EQ(archiveFiles("arc01"), expected);
+  EXPECT_EQ(column(path("a", "persons.dbf"), "LAST_NAME"), QStringList({"Иванов"}));
+  EXPECT_TRUE(filesOf("o").isEmpty());
+  EXPECT_EQ(dialogs.boxes().at(2).defaultText, "arc01");
+}
+
+TEST_F(ArchiveRestore, WithoutArchiveTheActualFolderIsReplaced) {
+  archiveHolds("old", "persons.dbf", "x");
+  dialogs.yes().no("Скопировать ранее введенные сведения?").input("old").ok("Сведения восстановлены");
+  RestoreEnteredData(*engine);
+  EXPECT_EQ(filesOf("a"), QStringList({"persons.dbf"}));
+  EXPECT_TRUE(filesOf("o").isEmpty());
+}
+
+TEST_F(ArchiveRestore, NothingChangesWhenTheRestoreCannotGoOn) {
+  struct Case {
+    const char* what;
+    std::function<void(ScriptedDialogs&)> script;
+  };
+  archiveHolds("old", "persons.dbf", "x");
+  const Case cases[] = {
+      {"No to the first question", [](ScriptedDialogs& d) { d.no(); }},
+      {"Cancel on the archive name", [](ScriptedDialogs& d) { d.yes().yes().input(std::nullopt); }},
+      {"Cancel on the source name",
+       [](ScriptedDialogs& d) { d.yes().yes().input("new").input(std::nullopt); }},
+      {"a source that does not exist",
+       [](ScriptedDialogs& d) {
+         d.yes().no().input("arc02").ok(
+             "Не найдена директория c:\\Pelvorn\\base1\\arc\\arc02. Сведения не изменены.");
+       }},
+      {"a source that is no plain name",
+       [](ScriptedDialogs& d) { d.yes().no().input("..\\..\\base2\\actual").ok(); }},
+      {"an archive name that is no plain name",
+       [](ScriptedDialogs& d) { d.yes().yes().input("..").input("old").ok(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.script(dialogs);
+    RestoreEnteredData(*engine);
+    dialogs.verify();
+    expectUnchanged();
+    EXPECT_FALSE(platform::files::dirExists(engine->ArchiveFolder("new")));
+  }
+}
+
+TEST_F(ArchiveRestore, NothingIsClearedWhenTheArchiveCannotBeMade) {
+  // Without the archive root no archive folder can be made.
+  ASSERT_TRUE(platform::files::removeDir(path("arc", QString())));
+  dialogs.yes().yes().input("arc01").input("arc01").ok();
+  RestoreEnteredData(*engine);
+  expectUnchanged();
+}
+
+} // namespace

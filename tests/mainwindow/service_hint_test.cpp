@@ -1,0 +1,114 @@
+// The hint window and the flag that stops a topic from showing again.
+#include "mainwindow/xhint.h"
+#include "service_fixture.h"
+#include "support/form_driver.h"
+#include "support/snapshot.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Hint : public ServiceFixture {
+protected:
+  void SetUp() override {
+    ServiceFixture::SetUp();
+    writeFile("l", "hints.ini",
+              "[hints]\r\np2list=1\r\nu2list=0\r\n"
+              "[p2list]\r\nДобавьте кандидатов в группы перетаскиванием.\r\n"
+              "Номер в группе = порядок в списке\r\n");
+  }
+  int hintsFlag(const QString& topic) const {
+    const platform::IniFile ini(path("l", "hints.ini"));
+    return ini.readInteger("hints", topic, -5);
+  }
+};
+
+TEST_F(Hint, PageShowsTheKeyNamesCutBeforeTheirEqualsSign) {
+  TForm24 form(nullptr, engine.get());
+  form.HintTopic = "p2list";
+  QStringList page;
+  execWhile(form, [&] {
+    page = form.Memo1->toPlainText().split('\n');
+    snapshot(form, "hint");
+    form.Button1->click();
+  });
+  EXPECT_EQ(page, QStringList({"Добавьте кандидатов в группы перетаскиванием.", "Номер в группе"}));
+  EXPECT_EQ(hintsFlag("p2list"), 1);
+}
+
+TEST_F(Hint, TickedCloseStopsTheTopicAndHelpTurnsItBackOn) {
+  bool shownInThisOpening = false;
+  int shows = 0;
+  const auto closeTicked = [&] {
+    auto* form = activeModal<TForm24>();
+    ASSERT_NE(form, nullptr);
+    ++shows;
+    form->CheckBox1->setChecked(true);
+    form->Button1->click();
+  };
+  QTimer::singleShot(0, closeTicked);
+  ShowHintOnce(nullptr, *engine, "p2list", shownInThisOpening);
+  EXPECT_EQ(shows, 1);
+  EXPECT_EQ(hintsFlag("p2list"), 0);
+  EXPECT_FALSE(HintWanted(*engine, "p2list"));
+
+  // The next opening of the list editor shows nothing.
+  bool nextOpening = false;
+  ShowHintOnce(nullptr, *engine, "p2list", nextOpening);
+  EXPECT_FALSE(nextOpening);
+
+  // "Помощь" writes 1 and shows the page.
+  QTimer::singleShot(0, [&] {
+    ++shows;
+    activeModal<TForm24>()->Button1->click();
+  });
+  ShowHintOnRequest(nullptr, *engine, "p2list");
+  EXPECT_EQ(shows, 2);
+  EXPECT_EQ(hintsFlag("p2list"), 1);
+}
+
+TEST_F(Hint, ShownAtMostOncePerOpeningAndMissingKeysCountAsWanted) {
+  EXPECT_TRUE(HintWanted(*engine, "divide"));
+  EXPECT_FALSE(HintWanted(*engine, "u2list"));
+  bool shown = false;
+  int shows = 0;
+  for (int paint = 0; paint < 3; ++paint) {
+    QTimer::singleShot(0, [&] {
+      if (auto* form = activeModal<TForm24>()) {
+        ++shows;
+        form->Button1->click();
+      }
+    });
+    ShowHintOnce(nullptr, *engine, "divide", shown);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shows, 1);
+}
+
+TEST_F(Hint, CloseBoxLeavesTheFlagEvenWhenTicked) {
+  TForm24 form(nullptr, engine.get());
+  form.HintTopic = "p2list";
+  execWhile(form, [&] {
+    form.CheckBox1->setChecked(true);
+    form.close();
+  });
+  EXPECT_EQ(hintsFlag("p2list"), 1);
+}
+
+TEST_F(Hint, MissingFileShowsAnEmptyPage) {
+  ASSERT_TRUE(platform::files::removeFile(path("l", "hints.ini")));
+  TForm24 form(nullptr, engine.get());
+  form.HintTopic = "distributed";
+  QString page = "?";
+  execWhile(form, [&] {
+    page = form.Memo1->toPlainText();
+    form.Button1->click();
+  });
+  EXPECT_EQ(page, "");
+}
+
+} // namespace
