@@ -370,8 +370,11 @@ private:
             break;
           }
       } else if (e.op == Op::Literal && e.literal.kind == Value::Kind::Number) {
-        outColumn = int(e.literal.num) - 1;
-        if (outColumn < 0 || outColumn >= int(result_->cols.size()) || e.literal.num != double(outColumn + 1))
+        // Range-checked before the conversion: a huge number is no column.
+        const double num = e.literal.num;
+        const bool inRange = num >= 1 && num <= double(result_->cols.size());
+        outColumn = inRange ? int(num) - 1 : -1;
+        if (!inRange || num != double(outColumn + 1))
           failAt(e.pos, QStringLiteral("нет столбца с номером %1").arg(formatNumber(e.literal.num)));
       }
       if (outColumn < 0) bindExpr(*item.expr, scope_, params_, st_.text);

@@ -274,6 +274,7 @@ TEST_F(Sql, ErrorsNameThePlaceAndWriteNothing) {
       {"select * from persons where date_birth='31.02.2000'", "нельзя сравнить с полем DATE_BIRTH"},
       {"select * from persons where personcode=:missing", "не задан параметр :missing"},
       {"select * from persons order by 9", "нет столбца с номером 9"},
+      {"select * from persons order by 99999999999999999999", "нет столбца с номером"},
       {"update plist set rgnum='x'", "не подходит для поля RGNUM"},
       {"update plist set nosuch=1", "нет поля nosuch"},
       {"insert into empty (a) values ('1', '2')", "число значений"},
