@@ -5,11 +5,13 @@
 // are grouped by area below; each area lives in its own source file
 // (xdbengine.cpp, xdbengine_tables.cpp, ...), and later areas add theirs.
 #include "engine/xlog.h"
+#include "platform/core/office.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class QTimer;
 
@@ -248,6 +250,33 @@ public:
   // dd-mm-yyyy to dd.mm.yyyy; returns the new date, or the empty text when
   // nothing was rewritten.
   static QString NormalizeVoteDate(const QString& settingsPath);
+
+  // ---- Word macro runner (xdbengine_word.cpp) -----------------------------
+  //
+  // Every printed document and every document of the commission's medium is
+  // made by one run: a new instance of the office application opens the
+  // template and runs its macro "list_print", which reads what the command
+  // left in the out folder. The engine makes and owns each run's instance;
+  // nothing is handed in and nothing of the main window is freed.
+
+  // Journal 304, 306, then 307 to 312 step by step (empty targets). A failure
+  // of the connect, set-up, open or macro step is shown in its own box and
+  // skips the later steps; the result is true only when all four succeeded.
+  // show = 1 makes the instance visible at the end, also after a failed open
+  // or macro (the operator sees what was opened). disconnect = 1 then
+  // disconnects and frees it (journal 313 to 316); otherwise the instance
+  // stays in WordInstances until the engine goes. Without a connected
+  // instance both are skipped. WordBusy and the timer are reset whatever
+  // happens; errors of showing, disconnecting or the journal are thrown.
+  // third: passed by every caller as 1, no effect.
+  bool RunWordMacro(const QString& documentPath, int show, int disconnect, int third = 1);
+  // The timer's tick: advances WordElapsed by one millisecond. The owner of
+  // WordTimer wires the timer's timeout to this handler (the main window
+  // through its own Timer1Timer).
+  void Timer1Timer();
+
+  // The prints' instances, each with its document, left with the operator.
+  std::vector<std::unique_ptr<platform::OfficeApplication>> WordInstances;
 
   // ---- State --------------------------------------------------------------
 
