@@ -1,16 +1,28 @@
-// Program entry. Until the main window lands this shows a placeholder window.
+// Program entry: the application, the dialogs service, the document engine and
+// the main window.
+#include "mainwindow/Main.h"
+#include "platform/core/error.h"
+#include "platform/widgets/document_office.h"
 #include "platform/widgets/services.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QMessageBox>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  platform::installWidgetServices();
-  QLabel label(QStringLiteral("Списки для импорта в БД"));
-  label.setWindowTitle(QStringLiteral("Списки для импорта в БД"));
-  label.setMinimumSize(480, 200);
-  label.setAlignment(Qt::AlignCenter);
-  label.show();
-  return app.exec();
+  try {
+    platform::installWidgetServices();
+    TMainForm window;
+    // The documents read their texts from the out folder of the layout loaded
+    // at start-up.
+    platform::installDocumentEngine([] {
+      return MainForm && MainForm->Engine ? MainForm->Engine->PathOf(QStringLiteral("o"), QString())
+                                          : QString();
+    });
+    window.showMaximized();
+    return app.exec();
+  } catch (const std::exception& e) {
+    QMessageBox::critical(nullptr, QStringLiteral("Списки БД"), QString::fromUtf8(e.what()));
+    return 1;
+  }
 }

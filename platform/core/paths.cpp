@@ -253,7 +253,21 @@ QString toWinPath(const QString& hostPath) {
   return QString(best) + QStringLiteral(":\\") + bestRest.replace(u'/', u'\\');
 }
 
+namespace {
+QString& programDirOverride() {
+  static QString dir;
+  return dir;
+}
+} // namespace
+
+void setProgramDir(const QString& winPath) {
+  QString dir = winPath;
+  if (!dir.isEmpty() && !dir.endsWith(u'\\')) dir += u'\\';
+  programDirOverride() = dir;
+}
+
 QString programDir() {
+  if (!programDirOverride().isEmpty()) return programDirOverride();
   const QString host = programHostDir();
   QString win = toWinPath(host);
   if (win.isEmpty()) throw Error(QStringLiteral("Папка программы %1 не лежит ни на одном диске").arg(host));

@@ -59,5 +59,9 @@ QString toWinPath(const QString& hostPath);
 // The program's own folder (that of the executable) as a Windows path ending in
 // a backslash.
 QString programDir();
+// Makes programDir() answer the given Windows folder instead (tests keep the
+// program's start-up file on their temporary drive); the empty text restores
+// the executable's folder.
+void setProgramDir(const QString& winPath);
 
 } // namespace platform

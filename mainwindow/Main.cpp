@@ -1,0 +1,403 @@
+// The main window: construction, start-up, the daily copy at show, the exit
+// and operator commands, and the close.
+#include "mainwindow/Main.h"
+
+#include "engine/settings.h"
+#include "platform/core/clock.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/error.h"
+#include "platform/core/office.h"
+#include "platform/core/paths.h"
+#include "platform/core/textutil.h"
+#include "platform/widgets/document_preview.h"
+#include "platform/widgets/progressbar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Списки БД");
+const QString kChoose = QStringLiteral("Выбрать");
+const QString kRelease = QStringLiteral("Закрыть");
+
+// Year, month and day joined by "_" without leading zeros: 2024_3_5.
+QString dateKey(const QDate& date) {
+  return QStringLiteral("%1_%2_%3").arg(date.year()).arg(date.month()).arg(date.day());
+}
+
+void say(const QString& text, platform::Icon icon = platform::Icon::None) {
+  platform::dialogs().message(text, kCaption, platform::Buttons::Ok, icon);
+}
+
+QFont largeFont(const QFont& base, double factor, bool bold) {
+  QFont font = base;
+  font.setPointSizeF(base.pointSizeF() * factor);
+  font.setBold(bold);
+  return font;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+  MainForm = this;
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(QStringLiteral("Списки для импорта в БД"));
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1);
+  connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+  buildMenu();
+  buildCampaignArea();
+  FormCreate();
+
+  try {
+    Engine = std::make_unique<tdbengine>(this, Timer1);
+  } catch (const std::exception& e) {
+    // Without an engine nothing can run: the window closes when shown.
+    say(QString::fromStdString(e.what()), platform::Icon::Error);
+    CloseAtShow = true;
+    return;
+  }
+  CloseAtShow = false;
+  FirstLaunchOk = true;
+  try {
+    if (!LoadStartupSettings()) CloseAtShow = true;
+  } catch (const platform::Error& e) {
+    say(e.message(), platform::Icon::Error);
+    CloseAtShow = true;
+  }
+}
+
+TMainForm::~TMainForm() {
+  if (MainForm == this) MainForm = nullptr;
+}
+
+QString TMainForm::StartupFilePath() {
+  return StartupSettings::defaultPath();
+}
+
+void TMainForm::buildCampaignArea() {
+  auto* central = new QWidget(this);
+  auto* outer = new QVBoxLayout(central);
+  outer->setContentsMargins(24, 24, 24, 12);
+
+  Panel1 = new QFrame(central);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameShape(QFrame::StyledPanel);
+  auto* bannerLayout = new QHBoxLayout(Panel1);
+  auto* banner = new QLabel(QStringLiteral("Режим работы:"), Panel1);
+  banner->setObjectName(QStringLiteral("Panel1Caption"));
+  banner->setFont(largeFont(font(), 1.6, true));
+  banner->setAlignment(Qt::AlignCenter);
+  bannerLayout->addWidget(banner);
+  Panel1->hide();
+  outer->addWidget(Panel1);
+  outer->addStretch(1);
+
+  // The campaign area, centred.
+  auto* area = new QFrame(central);
+  area->setFrameShape(QFrame::StyledPanel);
+  area->setMaximumWidth(720);
+  area->setMinimumWidth(520);
+  auto* column = new QVBoxLayout(area);
+  column->setContentsMargins(20, 16, 20, 16);
+  column->setSpacing(8);
+  Label2 = new QLabel(QStringLiteral("Доступно избирательных кампаний: "), area);
+  column->addWidget(Label2);
+  auto* row = new QHBoxLayout;
+  ComboBox1 = new QComboBox(area);
+  ComboBox1->setEditable(false);
+  ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  ComboBox1->setMinimumContentsLength(30);
+  ComboBox1->setCurrentIndex(-1);
+  ComboBox1->installEventFilter(this);
+  row->addWidget(ComboBox1, 1);
+  Button1 = new QPushButton(kChoose, area);
+  Button1->setFont(largeFont(font(), 1.15, true));
+  Button1->setMinimumWidth(120);
+  Button1->hide();
+  Button1->setEnabled(false);
+  row->addWidget(Button1);
+  column->addLayout(row);
+  Label1 = new QLabel(QStringLiteral("Выбранная избирательная кампания:"), area);
+  Label1->hide();
+  column->addSpacing(6);
+  column->addWidget(Label1);
+  Memo1 = new QPlainTextEdit(area);
+  Memo1->setReadOnly(true);
+  Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 3 + 12);
+  Memo1->hide();
+  column->addWidget(Memo1);
+
+  auto* centre = new QHBoxLayout;
+  centre->addStretch(1);
+  centre->addWidget(area, 3);
+  centre->addStretch(1);
+  outer->addLayout(centre);
+  outer->addStretch(2);
+
+  // Progress of the document runs of the print and export commands.
+  Panel2 = new QFrame(central);
+  Panel2->setFrameShape(QFrame::StyledPanel);
+  auto* progress = new QVBoxLayout(Panel2);
+  Label3 = new QLabel(QStringLiteral("Подготовка документа: _ из _"), Panel2);
+  Label3->setFont(largeFont(font(), 1.3, false));
+  progress->addWidget(Label3);
+  ProgressBar1 = new platform::ProgressBar(Panel2);
+  ProgressBar1->setRange(0, 100);
+  progress->addWidget(ProgressBar1);
+  Panel2->hide();
+  outer->addWidget(Panel2);
+
+  setCentralWidget(central);
+  StatusLine = new QStatusBar(this);
+  setStatusBar(StatusLine);
+
+  connect(Button1, &QPushButton::clicked, this, [this] { RunCommand(&TMainForm::Button1Click); });
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
+}
+
+void TMainForm::FormCreate() {
+  // The status tips of the menu items reach ShowHint through event().
+}
+
+bool TMainForm::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ComboBox1 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      ComboBox1KeyDown(13);
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::ShowHint(const QString& hint) {
+  StatusLine->showMessage(hint);
+}
+
+void TMainForm::Timer1Timer() {
+  if (Engine) Engine->WordElapsed += 0.001;
+}
+
+void TMainForm::RunCommand(void (TMainForm::*handler)()) {
+  try {
+    (this->*handler)();
+  } catch (const platform::Error& e) {
+    say(e.message(), platform::Icon::Error);
+  } catch (const std::exception& e) {
+    say(QString::fromStdString(e.what()), platform::Icon::Error);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+bool TMainForm::LoadStartupSettings() {
+  // The date form "dd.mm.yyyy" and the century of two-digit years are fixed
+  // in the platform's date texts; nothing to set here.
+  CopyDestination = QStringLiteral("A:\\");
+
+  bool firstLaunch = false;
+  bool commission = false;
+  {
+    const StartupSettings startup(StartupFilePath());
+    MainIniPath = startup.mainIniPath();
+    firstLaunch = startup.firstLaunch();
+    commission = startup.commissionMode();
+  }
+  N33->setChecked(commission);
+  N25->setChecked(commission);
+  if (commission) {
+    Engine->CommissionMode = true;
+    N63->setVisible(true);
+    setVisible({N6, N23, log1, Settings1}, false);
+    Panel1->findChild<QLabel*>()->setText(QStringLiteral("Режим работы: ИЗБИРАТЕЛЬНАЯ КОМИССИЯ"));
+    Panel1->show();
+    say(QStringLiteral("Внимание! Выбран уровень работы Избирательная комиссия!"));
+  }
+  // A pending first launch is done only when its installation succeeds; until
+  // then the close must leave `firstlaunch` set.
+  if (firstLaunch) FirstLaunchOk = false;
+
+  if (!Engine->LoadDirectories(MainIniPath)) return false;
+  layoutLoaded_ = true;
+  setTopMenusEnabled(false);
+
+  if (firstLaunch && !Engine->OperatorName.isEmpty()) {
+    try {
+      FirstLaunchOk = Engine->InstallReferenceBooks();
+    } catch (const platform::Error& e) {
+      say(e.message(), platform::Icon::Error);
+      FirstLaunchOk = false;
+    }
+    if (FirstLaunchOk)
+      say(QStringLiteral("Инициализация справочников завершена. Задача будет закрыта. Для продолжения работы "
+                         "запустите ее снова"));
+    else
+      say(QStringLiteral("Инициализация справочников НЕ выполнена. Задача будет закрыта. При следующем "
+                         "запуске она будет повторена."),
+          platform::Icon::Warning);
+    CloseAtShow = true;
+  }
+
+  CampaignNames = MainSettings(MainIniPath).campaignNames();
+  // Filling the list is no choice of the operator's.
+  const QSignalBlocker quiet(ComboBox1);
+  ComboBox1->clear();
+  ComboBox1->addItems(CampaignNames);
+  ComboBox1->setCurrentIndex(-1);
+  Memo1->clear();
+  Label2->setText(Label2->text() + QString::number(CampaignNames.size()));
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Show
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shownOnce_ || event->spontaneous()) return;
+  shownOnce_ = true;
+  // Brought to the front once, when shown; the documents' preview windows
+  // must be able to stay in front of it afterwards.
+  raise();
+  activateWindow();
+  // After the window has painted: the daily copy may take a moment.
+  QMetaObject::invokeMethod(
+      this, [this] { RunCommand(&TMainForm::FormShow); }, Qt::QueuedConnection);
+}
+
+void TMainForm::FormShow() {
+  if (!Engine || Engine->OperatorName.isEmpty() || CloseAtShow) {
+    close();
+    return;
+  }
+  makeDailyCopy();
+}
+
+void TMainForm::makeDailyCopy() {
+  const QString today = dateKey(platform::Clock::today());
+  int cnum = 1;
+  QString dbcopy;
+  {
+    const MainSettings main(MainIniPath);
+    cnum = main.cnum(CnumReader::DailyCopy);
+    dbcopy = main.dbcopy();
+  }
+  if (dbcopy == today) return;
+  Engine->BackupDatabase(cnum, today);
+  Engine->SwitchCampaign(cnum);
+  MainSettings main(MainIniPath);
+  main.setDbcopy(today);
+  main.recordDailyCopy(today);
+}
+
+// ---------------------------------------------------------------------------
+// Exit and operator
+
+void TMainForm::N1Click() {
+  if (platform::dialogs().message(QStringLiteral("Завершить работу ПК?"), kCaption,
+                                  platform::Buttons::YesNo) == platform::Answer::Yes)
+    close();
+}
+
+void TMainForm::N20Click() {
+  const QString current = Engine->OperatorName;
+  const QString answer = platform::dialogs()
+                             .input(kCaption, QStringLiteral("Введите фамилию оператора:"), current)
+                             .value_or(current);
+  if (!answer.isEmpty())
+    Engine->OperatorName = answer;
+  else
+    say(QStringLiteral("Фамилия оператора НЕ была изменена!"));
+}
+
+void TMainForm::HelpAbout() {}
+
+// ---------------------------------------------------------------------------
+// Close
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (!closed_) {
+    closed_ = true;
+    FormClose();
+  }
+  event->accept();
+}
+
+void TMainForm::FormClose() {
+  closeDocumentWindows();
+  if (!Engine) return;
+  const QString oper = Engine->OperatorName;
+  auto step = [this](const std::function<void()>& work) {
+    // Each step of the close runs even when an earlier one failed, so that a
+    // damaged journal does not cost the exit copies.
+    try {
+      work();
+    } catch (const platform::Error& e) {
+      say(e.message(), platform::Icon::Error);
+    } catch (const std::exception& e) {
+      say(QString::fromStdString(e.what()), platform::Icon::Error);
+    }
+  };
+
+  if (Button1->text() == kRelease)
+    step([&] { Engine->Journal->WriteAction(ActionCode::ProgramClosed, QStringLiteral("Pelvorn"), oper); });
+  // Without a folder layout every campaign path would be relative to nowhere:
+  // no purge and no copies then.
+  if (layoutLoaded_) step([&] { Engine->Journal->PurgeOlderThan(30); });
+  step([&] {
+    if (!FirstLaunchOk || oper.isEmpty()) return;
+    StartupSettings startup(StartupFilePath());
+    if (startup.firstLaunch()) startup.clearFirstLaunch();
+  });
+  if (layoutLoaded_) step([&] { makeExitCopies(); });
+  Engine.reset();
+}
+
+void TMainForm::makeExitCopies() {
+  const QString subFolder = dateKey(platform::Clock::today()) + QStringLiteral("\\exit");
+  const int cnum = MainSettings(MainIniPath).cnum(CnumReader::Close);
+  const QDateTime now = platform::Clock::now();
+  const QString stamp =
+      platform::formatDate(now.date()) + u' ' + now.time().toString(QStringLiteral("H:mm:ss"));
+  for (int n = 1; n <= 3; ++n) {
+    Engine->SwitchCampaign(n);
+    Engine->BackupDatabase(n, subFolder);
+    MainSettings(MainIniPath).recordCopy(n, subFolder, stamp);
+  }
+  Engine->SwitchCampaign(cnum);
+}
+
+void TMainForm::closeDocumentWindows() {
+  // The preview windows of printed documents are top-level windows of their
+  // own; left open they would keep the program running without its engine.
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* preview = qobject_cast<platform::DocumentPreview*>(window)) preview->close();
+}

@@ -1,0 +1,143 @@
+#pragma once
+// An installation on a temporary drive C:: the program folder c:\Program\ with
+// its inifile.ini, the main settings file c:\Pelvorn\Main.ini with the folder
+// layout and three campaigns, and each campaign's clean journal; and a main
+// window over it.
+#include "mainwindow/Main.h"
+#include "platform/core/dataset.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_drive.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+  TempDrive drive;
+  ScriptedDialogs dialogs;
+  std::unique_ptr<TMainForm> window;
+
+  MainWindowFixture() { platform::setProgramDir(QStringLiteral("C:\\Program\\")); }
+  ~MainWindowFixture() override {
+    window.reset(); // destroyed without its close sequence
+
+    platform::setProgramDir(QString());
+  }
+
+  static QString pelvorn(const QString& relative) { return QStringLiteral("c:\\Pelvorn\\") + relative; }
+
+  void writeText(const QString& winPath, const QString& text) {
+    drive.writeFile(winPath, platform::toCp1251(text));
+  }
+  QString readText(const QString& winPath) {
+    return platform::fromCp1251(platform::files::readFile(winPath));
+  }
+
+  void writeStartup(bool firstLaunch, const QString& zik = QStringLiteral("0"),
+                    const QString& mainIni = pelvorn("Main.ini")) {
+    QString text =
+        QStringLiteral("[settings]\r\ninifile=%1\r\nfirstlaunch=%2\r\n").arg(mainIni).arg(firstLaunch);
+    if (!zik.isNull()) text += QStringLiteral("zik=%1\r\n").arg(zik);
+    writeText(QStringLiteral("c:\\Program\\inifile.ini"), text);
+  }
+  platform::IniFile startup() { return platform::IniFile(QStringLiteral("c:\\Program\\inifile.ini")); }
+  platform::IniFile mainIni() { return platform::IniFile(pelvorn("Main.ini")); }
+
+  // The main settings file with the folder layout and the campaigns, given as
+  // "name=number" lines.
+  void writeMainIni(const QStringList& campaigns = {QStringLiteral("Выборы депутатов=1"),
+                                                    QStringLiteral("Выборы губернатора=2"),
+                                                    QStringLiteral("Референдум=3")},
+                    const QString& extra = QString()) {
+    writeText(pelvorn("Main.ini"), QStringLiteral("[databasedirs]\r\n"
+                                                  "databasedir=c:\\Pelvorn\\base\\\r\n"
+                                                  "outdir=c:\\Pelvorn\\out\\\r\n"
+                                                  "cleandir=clean\\\r\n"
+                                                  "actualdir=actual\\\r\n"
+                                                  "sortdir=sort\\\r\n"
+                                                  "trashdir=trash\\\r\n"
+                                                  "arcdir=arc\\\r\n"
+                                                  "listdir=list\\\r\n"
+                                                  "logdir=log\\\r\n"
+                                                  "docdir=c:\\Pelvorn\\docs\\\r\n"
+                                                  "backupdir=backup\\\r\n"
+                                                  "[campaigns]\r\n") +
+                                       (campaigns.isEmpty() ? QString() : campaigns.join("\r\n") + "\r\n") +
+                                       extra);
+  }
+
+  // The folders of campaign n with its clean journal and, unless null, its
+  // settings.ini.
+  void makeCampaign(int n, const QString& settings = QString()) {
+    const QString base = pelvorn(QStringLiteral("base%1\\").arg(n));
+    for (const char* folder : {"clean", "actual", "trash", "sort", "list", "log", "backup", "arc"})
+      QDir().mkpath(drive.host(base + QString::fromLatin1(folder)));
+    const QString to = drive.host(base + "clean\\log.dbf");
+    QFile::remove(to);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ROSTERRA_TEMPLATE_DIR "/log.dbf"), to));
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    if (!settings.isNull()) writeText(base + "list\\settings.ini", settings);
+  }
+
+  // A normal installation: three campaigns, the start-up file in the program
+  // folder.
+  void install(bool firstLaunch = false, const QString& zik = QStringLiteral("0")) {
+    writeStartup(firstLaunch, zik);
+    writeMainIni();
+    for (int n = 1; n <= 3; ++n)
+      makeCampaign(n, QStringLiteral("[defaults]\r\nvtype=1\r\n"));
+  }
+
+  // The main window, with the operator's answer to the engine's question and
+  // OK to the boxes the start-up shows after it (an empty text: any box).
+  void open(const std::optional<QString>& operatorName = QStringLiteral("Петров"),
+            const QStringList& startupBoxes = {}) {
+    dialogs.input(operatorName, QStringLiteral("Введите фамилию оператора:"));
+    for (const QString& text : startupBoxes)
+      dialogs.ok(text);
+    window = std::make_unique<TMainForm>();
+  }
+
+  // Chooses the campaign at the list index.
+  void choose(int index) {
+    window->ComboBox1->setCurrentIndex(index);
+    window->Button1Click();
+  }
+
+  // Until the backups land, each copy that the engine is asked for says that
+  // backups are not available yet; delete this with the stub.
+  void expectBackupNotices(int copies) {
+    for (int i = 0; i < copies; ++i)
+      dialogs.ok(QStringLiteral("Резервное копирование пока недоступно в этой версии программы."));
+  }
+
+  // Rows of a journal table as "code target".
+  QStringList journal(int campaign) {
+    platform::Table t(pelvorn(QStringLiteral("base%1\\log\\log.dbf").arg(campaign)));
+    if (!t.exists()) return {};
+    t.open();
+    QStringList rows;
+    for (t.first(); !t.eof(); t.next())
+      rows << t.fieldByName("ACTN_CODE")->asString() + u' ' + t.fieldByName("ACTN_TRGT")->asString();
+    return rows;
+  }
+  void addJournalRecord(int campaign, const QString& target, const QString& date) {
+    platform::Table t(pelvorn(QStringLiteral("base%1\\log\\log.dbf").arg(campaign)));
+    t.open();
+    t.append();
+    t.fieldByName("ACTN_CODE")->setAsInteger(5);
+    t.fieldByName("ACTN_TRGT")->setAsString(target);
+    t.fieldByName("ACTN_DATE")->setAsString(date);
+    t.post();
+  }
+};

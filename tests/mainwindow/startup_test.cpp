@@ -1,0 +1,241 @@
+// Start-up in both working modes, the first launch, the daily copy at show
+// and the close sequence of the main window.
+#include "mainwindow_fixture.h"
+
+#include "platform/widgets/document_preview.h"
+#include "support/temp_drive.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString kCommissionBox = QStringLiteral("Внимание! Выбран уровень работы Избирательная комиссия!");
+
+class StartUp : public MainWindowFixture {
+protected:
+  std::vector<QAction*> topMenus() {
+    return {window->N6, window->N2, window->N44, window->N23, window->log1, window->Settings1, window->N1};
+  }
+};
+
+TEST_F(StartUp, NormalModeOffersTheCampaignsWithTheMenusDisabled) {
+  install();
+  open();
+
+  EXPECT_FALSE(window->CloseAtShow);
+  EXPECT_EQ(window->MainIniPath, pelvorn("Main.ini"));
+  EXPECT_EQ(window->CopyDestination, "A:\\");
+  EXPECT_EQ(window->Engine->OperatorName, "Петров");
+  EXPECT_FALSE(window->Engine->CommissionMode);
+  EXPECT_EQ(window->Label2->text(), "Доступно избирательных кампаний: 3");
+  EXPECT_EQ(window->CampaignNames, QStringList({"Выборы депутатов", "Выборы губернатора", "Референдум"}));
+  EXPECT_EQ(window->ComboBox1->count(), 3);
+  EXPECT_EQ(window->ComboBox1->currentIndex(), -1);
+  EXPECT_TRUE(window->Button1->isHidden());
+  EXPECT_FALSE(window->Button1->isEnabled());
+  EXPECT_TRUE(window->Panel1->isHidden());
+  EXPECT_FALSE(window->N33->isChecked());
+  for (QAction* menu : topMenus())
+    EXPECT_FALSE(menu->isEnabled()) << menu->objectName().toStdString();
+  EXPECT_TRUE(window->N6->isVisible());
+  EXPECT_FALSE(window->N63->isVisible());
+  EXPECT_EQ(window->windowTitle(), "Списки для импорта в БД");
+}
+
+TEST_F(StartUp, CommissionModeShowsTheBannerAndOnlyTheLoadingCommand) {
+  install(false, "1");
+  open(QStringLiteral("Петров"), {kCommissionBox});
+
+  EXPECT_TRUE(window->Engine->CommissionMode);
+  EXPECT_TRUE(window->N33->isChecked());
+  EXPECT_TRUE(window->N25->isChecked());
+  EXPECT_TRUE(window->N63->isVisible());
+  for (QAction* menu : {window->N6, window->N23, window->log1, window->Settings1})
+    EXPECT_FALSE(menu->isVisible()) << menu->objectName().toStdString();
+  EXPECT_TRUE(window->N2->isVisible());
+  EXPECT_FALSE(window->Panel1->isHidden());
+  EXPECT_EQ(window->Panel1->findChild<QLabel*>()->text(), "Режим работы: ИЗБИРАТЕЛЬНАЯ КОМИССИЯ");
+  EXPECT_FALSE(window->CloseAtShow);
+}
+
+TEST_F(StartUp, CommissionModeWithoutALayoutStillWarnsThenCloses) {
+  writeStartup(false, "1", pelvorn("missing.ini"));
+  open(QStringLiteral("Петров"), {kCommissionBox});
+  EXPECT_TRUE(window->CloseAtShow);
+  EXPECT_FALSE(window->Panel1->isHidden());
+  // The list is not filled when the layout failed.
+  EXPECT_EQ(window->Label2->text(), "Доступно избирательных кампаний: ");
+}
+
+TEST_F(StartUp, WithoutCampaignsTheCountIsZero) {
+  writeStartup(false);
+  writeMainIni({});
+  open();
+  EXPECT_EQ(window->Label2->text(), "Доступно избирательных кампаний: 0");
+  EXPECT_EQ(window->ComboBox1->count(), 0);
+}
+
+TEST_F(StartUp, ShowClosesTheWindowWhenStartUpAskedForIt) {
+  struct Case {
+    const char* name;
+    bool layout;
+    std::optional<QString> operatorName;
+  };
+  const Case cases[] = {{"no layout", false, QStringLiteral("Петров")},
+                        {"no operator", true, std::nullopt},
+                        {"empty operator", true, QString()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDrive fresh;
+    install();
+    if (!c.layout) writeStartup(false, "0", pelvorn("missing.ini"));
+    open(c.operatorName);
+    // The close that follows makes the exit copies when the layout is there.
+    if (c.layout) expectBackupNotices(3);
+    window->show();
+    QTRY_VERIFY(window->isHidden());
+    EXPECT_EQ(window->Engine, nullptr);
+    dialogs.verify();
+    window.reset();
+  }
+}
+
+TEST_F(StartUp, FirstLaunchThatFailsKeepsTheFlagForTheNextStart) {
+  install(true);
+  // The installation's own box first: the stub's, or the real one's for an
+  // empty install folder.
+  open(QStringLiteral("Петров"),
+       {QString(), QStringLiteral("Инициализация справочников НЕ выполнена. Задача будет закрыта. При "
+                                  "следующем запуске она будет повторена.")});
+  EXPECT_TRUE(window->CloseAtShow);
+  EXPECT_FALSE(window->FirstLaunchOk);
+  expectBackupNotices(3);
+  window->close();
+  EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 1);
+}
+
+TEST_F(StartUp, FirstLaunchWithoutOperatorInstallsNothingAndKeepsTheFlag) {
+  install(true);
+  open(std::nullopt);
+  EXPECT_TRUE(dialogs.boxes().size() == 1); // only the operator's question
+  expectBackupNotices(3);
+  window->close();
+  EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 1);
+}
+
+TEST_F(StartUp, FirstLaunchWithoutLayoutKeepsTheFlag) {
+  install(true);
+  writeStartup(true, "0", pelvorn("missing.ini"));
+  open();
+  EXPECT_TRUE(window->CloseAtShow);
+  window->close(); // no copies without a layout: no boxes
+  EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 1);
+}
+
+TEST_F(StartUp, DailyCopyOncePerDay) {
+  FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+  install();
+  mainIni().writeInteger("settings", "cnum", 2);
+  open();
+  expectBackupNotices(1);
+  window->FormShow();
+  EXPECT_EQ(mainIni().readString("settings", "dbcopy", "?"), "2024_3_5");
+  EXPECT_TRUE(mainIni().valueExists("backups", "2024_3_5"));
+  EXPECT_EQ(window->Engine->CampaignFolder, pelvorn("base2\\"));
+  dialogs.verify();
+
+  window->FormShow(); // the same day: no copy, no box
+  EXPECT_EQ(dialogs.boxes().size(), 0);
+}
+
+TEST_F(StartUp, CloseWithACampaignOpen) {
+  FixedClock clock(QDateTime(QDate(2024, 5, 31), QTime(14, 3, 9)));
+  install();
+  open();
+  choose(1);
+  addJournalRecord(2, "recent", "20.05.2024");
+  addJournalRecord(2, "old", "01.04.2024");
+  addJournalRecord(2, "undated", "");
+  mainIni().writeInteger("settings", "cnum", 2);
+
+  expectBackupNotices(3);
+  window->close();
+
+  const QStringList records = journal(2);
+  EXPECT_TRUE(records.contains("5 recent"));
+  EXPECT_TRUE(records.contains("99 Pelvorn"));
+  EXPECT_FALSE(records.contains("5 old"));
+  EXPECT_FALSE(records.contains("5 "));
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_EQ(mainIni().readString(QStringLiteral("backups%1").arg(n), "2024_5_31\\exit", "?"),
+              "31.05.2024 14:03:09");
+  EXPECT_EQ(window->Engine, nullptr);
+  EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 0);
+}
+
+TEST_F(StartUp, CloseWithoutACampaignWritesNoRecord99) {
+  FixedClock clock(QDateTime(QDate(2024, 5, 31), QTime(14, 3, 9)));
+  install();
+  open();
+  choose(0);
+  window->Button1Click(); // released again
+  addJournalRecord(1, "old", "01.01.2024");
+  expectBackupNotices(3);
+  window->close();
+  EXPECT_FALSE(journal(1).contains("99 Pelvorn"));
+  EXPECT_FALSE(journal(1).contains("5 old"));
+  EXPECT_TRUE(mainIni().valueExists("backups3", "2024_5_31\\exit"));
+}
+
+TEST_F(StartUp, CloseWithoutLayoutMakesNoCopiesAndNoPurge) {
+  install();
+  writeStartup(false, "0", pelvorn("nothing.ini"));
+  open();
+  window->close(); // no box: no backup was asked for
+  EXPECT_FALSE(mainIni().sectionExists("backups1"));
+}
+
+TEST_F(StartUp, CloseClosesTheDocumentWindows) {
+  install();
+  open();
+  QPointer<platform::DocumentPreview> preview =
+      new platform::DocumentPreview("<p>Список</p>", false, "Список", "list.pdf");
+  preview->show();
+  expectBackupNotices(3);
+  window->close();
+  QTRY_VERIFY(preview.isNull() || preview->isHidden());
+}
+
+TEST_F(StartUp, ExitAsksFirst) {
+  install();
+  open();
+  dialogs.no(QStringLiteral("Завершить работу ПК?"));
+  window->N1Click();
+  EXPECT_NE(window->Engine, nullptr);
+  dialogs.yes(QStringLiteral("Завершить работу ПК?"));
+  expectBackupNotices(3);
+  window->N1Click();
+  EXPECT_EQ(window->Engine, nullptr);
+}
+
+TEST_F(StartUp, NewOperator) {
+  install();
+  open();
+  dialogs.input(QStringLiteral("Сидоров"));
+  window->N20Click();
+  EXPECT_EQ(window->Engine->OperatorName, "Сидоров");
+  EXPECT_EQ(dialogs.boxes().last().defaultText, "Петров");
+
+  dialogs.input(QString()).ok(QStringLiteral("Фамилия оператора НЕ была изменена!"));
+  window->N20Click();
+  dialogs.input(std::nullopt);
+  window->N20Click();
+  EXPECT_EQ(window->Engine->OperatorName, "Сидоров");
+}
+
+} // namespace
