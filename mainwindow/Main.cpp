@@ -6,6 +6,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
+#include "platform/core/files.h"
 #include "platform/core/office.h"
 #include "platform/core/paths.h"
 #include "platform/core/textutil.h"
@@ -245,7 +246,11 @@ bool TMainForm::LoadStartupSettings() {
   // then the close must leave `firstlaunch` set.
   if (firstLaunch) FirstLaunchOk = false;
 
-  if (!Engine->LoadDirectories(MainIniPath)) return false;
+  // (An empty path names no file at all: nothing to load.)
+  if (MainIniPath.isEmpty() || !Engine->LoadDirectories(MainIniPath)) {
+    sayWhyNoLayout();
+    return false;
+  }
   layoutLoaded_ = true;
   setTopMenusEnabled(false);
 
@@ -275,6 +280,21 @@ bool TMainForm::LoadStartupSettings() {
   Memo1->clear();
   Label2->setText(Label2->text() + QString::number(CampaignNames.size()));
   return true;
+}
+
+// Without a folder layout the program cannot run; the operator is told which
+// file to look at before the window closes.
+void TMainForm::sayWhyNoLayout() {
+  QString text;
+  if (MainIniPath.isEmpty())
+    text =
+        QStringLiteral("В файле %1 не указан основной файл настройки (ключ inifile).").arg(StartupFilePath());
+  else if (!platform::files::fileExists(MainIniPath))
+    text = QStringLiteral("Не найден основной файл настройки %1.").arg(MainIniPath);
+  else
+    text = QStringLiteral("В основном файле настройки %1 не указана папка данных (ключ databasedir).")
+               .arg(MainIniPath);
+  say(text + QStringLiteral(" Задача будет закрыта."), platform::Icon::Error);
 }
 
 // ---------------------------------------------------------------------------

@@ -229,6 +229,7 @@ private:
   void layoutCandidateKind();   // K-cand of the settings command
   void layoutAssociationKind(); // K-assoc of the settings command
 
+  void sayWhyNoLayout();
   void makeDailyCopy();
   void makeExitCopies();
   void closeDocumentWindows();

@@ -65,11 +65,39 @@ TEST_F(StartUp, CommissionModeShowsTheBannerAndOnlyTheLoadingCommand) {
 
 TEST_F(StartUp, CommissionModeWithoutALayoutStillWarnsThenCloses) {
   writeStartup(false, "1", pelvorn("missing.ini"));
-  open(QStringLiteral("Петров"), {kCommissionBox});
+  open(QStringLiteral("Петров"),
+       {kCommissionBox, QStringLiteral("Не найден основной файл настройки "
+                                       "c:\\Pelvorn\\missing.ini. Задача будет закрыта.")});
   EXPECT_TRUE(window->CloseAtShow);
   EXPECT_FALSE(window->Panel1->isHidden());
   // The list is not filled when the layout failed.
   EXPECT_EQ(window->Label2->text(), "Доступно избирательных кампаний: ");
+}
+
+TEST_F(StartUp, AMissingLayoutIsExplained) {
+  struct Case {
+    const char* name;
+    QString startup;
+    QString text;
+  };
+  const Case cases[] = {
+      {"no start-up file", QString(),
+       "В файле C:\\Program\\inifile.ini не указан основной файл настройки (ключ inifile). Задача будет "
+       "закрыта."},
+      {"no databasedir", "[settings]\r\ninifile=c:\\Pelvorn\\Empty.ini\r\n",
+       "В основном файле настройки c:\\Pelvorn\\Empty.ini не указана папка данных (ключ databasedir). Задача "
+       "будет закрыта."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDrive fresh;
+    writeText(pelvorn("Empty.ini"), "[databasedirs]\r\noutdir=c:\\out\\\r\n");
+    if (!c.startup.isNull()) writeText("c:\\Program\\inifile.ini", c.startup);
+    open(QStringLiteral("Петров"), {c.text});
+    EXPECT_TRUE(window->CloseAtShow);
+    window.reset();
+    dialogs.verify();
+  }
 }
 
 TEST_F(StartUp, WithoutCampaignsTheCountIsZero) {
@@ -94,7 +122,7 @@ TEST_F(StartUp, ShowClosesTheWindowWhenStartUpAskedForIt) {
     TempDrive fresh;
     install();
     if (!c.layout) writeStartup(false, "0", pelvorn("missing.ini"));
-    open(c.operatorName);
+    open(c.operatorName, c.layout ? QStringList() : QStringList{QString()});
     // The close that follows makes the exit copies when the layout is there.
     if (c.layout) expectBackupNotices(3);
     window->show();
@@ -131,7 +159,7 @@ TEST_F(StartUp, FirstLaunchWithoutOperatorInstallsNothingAndKeepsTheFlag) {
 TEST_F(StartUp, FirstLaunchWithoutLayoutKeepsTheFlag) {
   install(true);
   writeStartup(true, "0", pelvorn("missing.ini"));
-  open();
+  open(QStringLiteral("Петров"), {QString()});
   EXPECT_TRUE(window->CloseAtShow);
   window->close(); // no copies without a layout: no boxes
   EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 1);
@@ -195,7 +223,7 @@ TEST_F(StartUp, CloseWithoutACampaignWritesNoRecord99) {
 TEST_F(StartUp, CloseWithoutLayoutMakesNoCopiesAndNoPurge) {
   install();
   writeStartup(false, "0", pelvorn("nothing.ini"));
-  open();
+  open(QStringLiteral("Петров"), {QString()});
   window->close(); // no box: no backup was asked for
   EXPECT_FALSE(mainIni().sectionExists("backups1"));
 }
