@@ -233,3 +233,34 @@ TEST_F(Layout, CommandsOfLaterSubsystemsSaySoThroughTheMenu) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Layout, SelfNominatedCandidateHasNoTrustedPersonsOfAnAssociation) {
+  for (const char* code : {"СМ", "ПП"}) {
+    SCOPED_TRACE(code);
+    TempDrive fresh;
+    writeStartup(false);
+    writeMainIni({QStringLiteral("Губернатор=1")});
+    makeCampaign(1, "[defaults]\r\nvtype=0\r\n");
+    const QString pres = drive.host(pelvorn("base1\\actual\\pres.dbf"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ROSTERRA_TEMPLATE_DIR "/pres.dbf"), pres));
+    QFile::setPermissions(pres, QFile::ReadOwner | QFile::WriteOwner);
+    {
+      platform::Table t(pelvorn("base1\\actual\\pres.dbf"));
+      t.open();
+      t.append();
+      t.fieldByName("CODE")->setAsString(QString::fromUtf8(code));
+      t.post();
+    }
+    open();
+    choose(0);
+    const bool self = QString::fromUtf8(code) == QStringLiteral("СМ");
+    EXPECT_EQ(window->N9->isVisible(), !self);
+    EXPECT_EQ(window->N19->isVisible(), !self);
+    EXPECT_EQ(window->N74->isVisible(), !self);
+    window.reset();
+  }
+}
+
+} // namespace
