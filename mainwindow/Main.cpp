@@ -3,13 +3,13 @@
 #include "mainwindow/Main.h"
 
 #include "engine/settings.h"
+#include "mainwindow/backup_commands.h"
 #include "platform/core/clock.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/office.h"
 #include "platform/core/paths.h"
-#include "platform/core/textutil.h"
 #include "platform/widgets/document_preview.h"
 #include "platform/widgets/progressbar.h"
 
@@ -38,11 +38,6 @@ namespace {
 const QString kCaption = QStringLiteral("Списки БД");
 const QString kChoose = QStringLiteral("Выбрать");
 const QString kRelease = QStringLiteral("Закрыть");
-
-// Year, month and day joined by "_" without leading zeros: 2024_3_5.
-QString dateKey(const QDate& date) {
-  return QStringLiteral("%1_%2_%3").arg(date.year()).arg(date.month()).arg(date.day());
-}
 
 void say(const QString& text, platform::Icon icon = platform::Icon::None) {
   platform::dialogs().message(text, kCaption, platform::Buttons::Ok, icon);
@@ -322,7 +317,7 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::makeDailyCopy() {
-  const QString today = dateKey(platform::Clock::today());
+  const QString today = BackupCommands::DateKey(platform::Clock::today());
   int cnum = 1;
   QString dbcopy;
   {
@@ -331,8 +326,11 @@ void TMainForm::makeDailyCopy() {
     dbcopy = main.dbcopy();
   }
   if (dbcopy == today) return;
-  Engine->BackupDatabase(cnum, today);
+  const bool made = Engine->BackupDatabase(cnum, today);
   Engine->SwitchCampaign(cnum);
+  // A copy that failed (its box was shown) is not recorded, so the next start
+  // today tries again.
+  if (!made) return;
   MainSettings main(MainIniPath);
   main.setDbcopy(today);
   main.recordDailyCopy(today);
@@ -359,6 +357,17 @@ void TMainForm::N20Click() {
 }
 
 void TMainForm::HelpAbout() {}
+
+// ---------------------------------------------------------------------------
+// Backups
+
+void TMainForm::cbackupClick() {
+  BackupCommands::cbackupClick(*Engine, MainIniPath);
+}
+
+void TMainForm::N64Click() {
+  BackupCommands::N64Click(this, *Engine, MainIniPath);
+}
 
 // ---------------------------------------------------------------------------
 // Close
@@ -402,15 +411,14 @@ void TMainForm::FormClose() {
 }
 
 void TMainForm::makeExitCopies() {
-  const QString subFolder = dateKey(platform::Clock::today()) + QStringLiteral("\\exit");
+  const QString subFolder = BackupCommands::DateKey(platform::Clock::today()) + QStringLiteral("\\exit");
   const int cnum = MainSettings(MainIniPath).cnum(CnumReader::Close);
-  const QDateTime now = platform::Clock::now();
-  const QString stamp =
-      platform::formatDate(now.date()) + u' ' + now.time().toString(QStringLiteral("H:mm:ss"));
+  const QString stamp = BackupCommands::Stamp(platform::Clock::now());
   for (int n = 1; n <= 3; ++n) {
     Engine->SwitchCampaign(n);
-    Engine->BackupDatabase(n, subFolder);
-    MainSettings(MainIniPath).recordCopy(n, subFolder, stamp);
+    // Only a copy that was made is recorded: the restore form offers what is
+    // recorded.
+    if (Engine->BackupDatabase(n, subFolder)) MainSettings(MainIniPath).recordCopy(n, subFolder, stamp);
   }
   Engine->SwitchCampaign(cnum);
 }

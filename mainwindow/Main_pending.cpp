@@ -3,224 +3,86 @@
 // own folder and removing the line here.
 #include "mainwindow/Main.h"
 
+// clang-format off
+
 // Input: persons and organisations, candidate data, lists and regional groups, signature sheets
-void TMainForm::N8Click() {
-  NotAvailableYet(N8);
-}
-void TMainForm::N7Click() {
-  NotAvailableYet(N7);
-}
-void TMainForm::N11Click() {
-  NotAvailableYet(N11);
-}
-void TMainForm::N52Click() {
-  NotAvailableYet(N52);
-}
-void TMainForm::N54Click() {
-  NotAvailableYet(N54);
-}
-void TMainForm::N78Click() {
-  NotAvailableYet(N78);
-}
-void TMainForm::N28Click() {
-  NotAvailableYet(N28);
-}
-void TMainForm::N29Click() {
-  NotAvailableYet(N29);
-}
-void TMainForm::N55Click() {
-  NotAvailableYet(N55);
-}
-void TMainForm::N56Click() {
-  NotAvailableYet(N56);
-}
-void TMainForm::N10Click() {
-  NotAvailableYet(N10);
-}
-void TMainForm::N9Click() {
-  NotAvailableYet(N9);
-}
-void TMainForm::nkpdoverClick() {
-  NotAvailableYet(nkpdover);
-}
-void TMainForm::N37Click() {
-  NotAvailableYet(N37);
-}
-void TMainForm::N35Click() {
-  NotAvailableYet(N35);
-}
+void TMainForm::N8Click() { NotAvailableYet(N8); }
+void TMainForm::N7Click() { NotAvailableYet(N7); }
+void TMainForm::N11Click() { NotAvailableYet(N11); }
+void TMainForm::N52Click() { NotAvailableYet(N52); }
+void TMainForm::N54Click() { NotAvailableYet(N54); }
+void TMainForm::N78Click() { NotAvailableYet(N78); }
+void TMainForm::N28Click() { NotAvailableYet(N28); }
+void TMainForm::N29Click() { NotAvailableYet(N29); }
+void TMainForm::N55Click() { NotAvailableYet(N55); }
+void TMainForm::N56Click() { NotAvailableYet(N56); }
+void TMainForm::N10Click() { NotAvailableYet(N10); }
+void TMainForm::N9Click() { NotAvailableYet(N9); }
+void TMainForm::nkpdoverClick() { NotAvailableYet(nkpdover); }
+void TMainForm::N37Click() { NotAvailableYet(N37); }
+void TMainForm::N35Click() { NotAvailableYet(N35); }
 
 // Restore of entered data
-void TMainForm::N21Click() {
-  NotAvailableYet(N21);
-}
+void TMainForm::N21Click() { NotAvailableYet(N21); }
 
 // Print and the loading of a medium in commission mode
-void TMainForm::N63Click() {
-  NotAvailableYet(N63);
-}
-void TMainForm::N41Click() {
-  NotAvailableYet(N41);
-}
-void TMainForm::N31Click() {
-  NotAvailableYet(N31);
-}
-void TMainForm::N3Click() {
-  NotAvailableYet(N3);
-}
-void TMainForm::N4Click() {
-  NotAvailableYet(N4);
-}
-void TMainForm::N60Click() {
-  NotAvailableYet(N60);
-}
-void TMainForm::N81Click() {
-  NotAvailableYet(N81);
-}
-void TMainForm::N30Click() {
-  NotAvailableYet(N30);
-}
-void TMainForm::N43Click() {
-  NotAvailableYet(N43);
-}
-void TMainForm::N32Click() {
-  NotAvailableYet(N32);
-}
-void TMainForm::N57Click() {
-  NotAvailableYet(N57);
-}
-void TMainForm::N58Click() {
-  NotAvailableYet(N58);
-}
-void TMainForm::N34Click() {
-  NotAvailableYet(N34);
-}
-void TMainForm::N42Click() {
-  NotAvailableYet(N42);
-}
-void TMainForm::N80Click() {
-  NotAvailableYet(N80);
-}
-void TMainForm::N79Click() {
-  NotAvailableYet(N79);
-}
-void TMainForm::N18Click() {
-  NotAvailableYet(N18);
-}
-void TMainForm::N19Click() {
-  NotAvailableYet(N19);
-}
-void TMainForm::N26Click() {
-  NotAvailableYet(N26);
-}
-void TMainForm::N39Click() {
-  NotAvailableYet(N39);
-}
+void TMainForm::N63Click() { NotAvailableYet(N63); }
+void TMainForm::N41Click() { NotAvailableYet(N41); }
+void TMainForm::N31Click() { NotAvailableYet(N31); }
+void TMainForm::N3Click() { NotAvailableYet(N3); }
+void TMainForm::N4Click() { NotAvailableYet(N4); }
+void TMainForm::N60Click() { NotAvailableYet(N60); }
+void TMainForm::N81Click() { NotAvailableYet(N81); }
+void TMainForm::N30Click() { NotAvailableYet(N30); }
+void TMainForm::N43Click() { NotAvailableYet(N43); }
+void TMainForm::N32Click() { NotAvailableYet(N32); }
+void TMainForm::N57Click() { NotAvailableYet(N57); }
+void TMainForm::N58Click() { NotAvailableYet(N58); }
+void TMainForm::N34Click() { NotAvailableYet(N34); }
+void TMainForm::N42Click() { NotAvailableYet(N42); }
+void TMainForm::N80Click() { NotAvailableYet(N80); }
+void TMainForm::N79Click() { NotAvailableYet(N79); }
+void TMainForm::N18Click() { NotAvailableYet(N18); }
+void TMainForm::N19Click() { NotAvailableYet(N19); }
+void TMainForm::N26Click() { NotAvailableYet(N26); }
+void TMainForm::N39Click() { NotAvailableYet(N39); }
 
 // Table editing, import, check and export
-void TMainForm::edittableClick() {
-  NotAvailableYet(edittable);
-}
-void TMainForm::N44Click() {
-  NotAvailableYet(N44);
-}
-void TMainForm::N12Click() {
-  NotAvailableYet(N12);
-}
-void TMainForm::N13Click() {
-  NotAvailableYet(N13);
-}
-void TMainForm::nDBCheckClick() {
-  NotAvailableYet(nDBCheck);
-}
+void TMainForm::edittableClick() { NotAvailableYet(edittable); }
+void TMainForm::N44Click() { NotAvailableYet(N44); }
+void TMainForm::N12Click() { NotAvailableYet(N12); }
+void TMainForm::N13Click() { NotAvailableYet(N13); }
+void TMainForm::nDBCheckClick() { NotAvailableYet(nDBCheck); }
 
-// Service: reference books, journal, statistics, administration, clearing, backups
-void TMainForm::N36Click() {
-  NotAvailableYet(N36);
-}
-void TMainForm::N38Click() {
-  NotAvailableYet(N38);
-}
-void TMainForm::log2Click() {
-  NotAvailableYet(log2);
-}
-void TMainForm::N16Click() {
-  NotAvailableYet(N16);
-}
-void TMainForm::N22Click() {
-  NotAvailableYet(N22);
-}
-void TMainForm::N24Click() {
-  NotAvailableYet(N24);
-}
-void TMainForm::OUT1Click() {
-  NotAvailableYet(OUT1);
-}
-void TMainForm::N15Click() {
-  NotAvailableYet(N15);
-}
-void TMainForm::cbackupClick() {
-  NotAvailableYet(cbackup);
-}
-void TMainForm::N64Click() {
-  NotAvailableYet(N64);
-}
-void TMainForm::N62Click() {
-  NotAvailableYet(N62);
-}
-void TMainForm::N59Click() {
-  NotAvailableYet(N59);
-}
+// Service: reference books, journal, statistics, administration, clearing
+void TMainForm::N36Click() { NotAvailableYet(N36); }
+void TMainForm::N38Click() { NotAvailableYet(N38); }
+void TMainForm::log2Click() { NotAvailableYet(log2); }
+void TMainForm::N16Click() { NotAvailableYet(N16); }
+void TMainForm::N22Click() { NotAvailableYet(N22); }
+void TMainForm::N24Click() { NotAvailableYet(N24); }
+void TMainForm::OUT1Click() { NotAvailableYet(OUT1); }
+void TMainForm::N15Click() { NotAvailableYet(N15); }
+void TMainForm::N62Click() { NotAvailableYet(N62); }
+void TMainForm::N59Click() { NotAvailableYet(N59); }
 
 // Media exchange and distributed input
-void TMainForm::N50Click() {
-  NotAvailableYet(N50);
-}
-void TMainForm::N51Click() {
-  NotAvailableYet(N51);
-}
-void TMainForm::N61Click() {
-  NotAvailableYet(N61);
-}
-void TMainForm::N45Click() {
-  NotAvailableYet(N45);
-}
-void TMainForm::N46Click() {
-  NotAvailableYet(N46);
-}
-void TMainForm::N47Click() {
-  NotAvailableYet(N47);
-}
-void TMainForm::N65Click() {
-  NotAvailableYet(N65);
-}
-void TMainForm::N66Click() {
-  NotAvailableYet(N66);
-}
-void TMainForm::N67Click() {
-  NotAvailableYet(N67);
-}
-void TMainForm::N68Click() {
-  NotAvailableYet(N68);
-}
-void TMainForm::N70Click() {
-  NotAvailableYet(N70);
-}
-void TMainForm::N72Click() {
-  NotAvailableYet(N72);
-}
-void TMainForm::N73Click() {
-  NotAvailableYet(N73);
-}
-void TMainForm::N74Click() {
-  NotAvailableYet(N74);
-}
-void TMainForm::N75Click() {
-  NotAvailableYet(N75);
-}
-void TMainForm::N76Click() {
-  NotAvailableYet(N76);
-}
-void TMainForm::N77Click() {
-  NotAvailableYet(N77);
-}
+void TMainForm::N50Click() { NotAvailableYet(N50); }
+void TMainForm::N51Click() { NotAvailableYet(N51); }
+void TMainForm::N61Click() { NotAvailableYet(N61); }
+void TMainForm::N45Click() { NotAvailableYet(N45); }
+void TMainForm::N46Click() { NotAvailableYet(N46); }
+void TMainForm::N47Click() { NotAvailableYet(N47); }
+void TMainForm::N65Click() { NotAvailableYet(N65); }
+void TMainForm::N66Click() { NotAvailableYet(N66); }
+void TMainForm::N67Click() { NotAvailableYet(N67); }
+void TMainForm::N68Click() { NotAvailableYet(N68); }
+void TMainForm::N70Click() { NotAvailableYet(N70); }
+void TMainForm::N72Click() { NotAvailableYet(N72); }
+void TMainForm::N73Click() { NotAvailableYet(N73); }
+void TMainForm::N74Click() { NotAvailableYet(N74); }
+void TMainForm::N75Click() { NotAvailableYet(N75); }
+void TMainForm::N76Click() { NotAvailableYet(N76); }
+void TMainForm::N77Click() { NotAvailableYet(N77); }
+
+// clang-format on

@@ -114,13 +114,6 @@ protected:
     window->Button1Click();
   }
 
-  // Until the backups land, each copy that the engine is asked for says that
-  // backups are not available yet; delete this with the stub.
-  void expectBackupNotices(int copies) {
-    for (int i = 0; i < copies; ++i)
-      dialogs.ok(QStringLiteral("Резервное копирование пока недоступно в этой версии программы."));
-  }
-
   // Rows of a journal table as "code target".
   QStringList journal(int campaign) {
     platform::Table t(pelvorn(QStringLiteral("base%1\\log\\log.dbf").arg(campaign)));

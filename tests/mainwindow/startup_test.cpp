@@ -123,8 +123,6 @@ TEST_F(StartUp, ShowClosesTheWindowWhenStartUpAskedForIt) {
     install();
     if (!c.layout) writeStartup(false, "0", pelvorn("missing.ini"));
     open(c.operatorName, c.layout ? QStringList() : QStringList{QString()});
-    // The close that follows makes the exit copies when the layout is there.
-    if (c.layout) expectBackupNotices(3);
     window->show();
     QTRY_VERIFY(window->isHidden());
     EXPECT_EQ(window->Engine, nullptr);
@@ -142,7 +140,6 @@ TEST_F(StartUp, FirstLaunchThatFailsKeepsTheFlagForTheNextStart) {
                                   "следующем запуске она будет повторена.")});
   EXPECT_TRUE(window->CloseAtShow);
   EXPECT_FALSE(window->FirstLaunchOk);
-  expectBackupNotices(3);
   window->close();
   EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 1);
 }
@@ -151,7 +148,6 @@ TEST_F(StartUp, FirstLaunchWithoutOperatorInstallsNothingAndKeepsTheFlag) {
   install(true);
   open(std::nullopt);
   EXPECT_TRUE(dialogs.boxes().size() == 1); // only the operator's question
-  expectBackupNotices(3);
   window->close();
   EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 1);
 }
@@ -168,17 +164,49 @@ TEST_F(StartUp, FirstLaunchWithoutLayoutKeepsTheFlag) {
 TEST_F(StartUp, DailyCopyOncePerDay) {
   FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
   install();
+  writeText(pelvorn("base2\\actual\\union.dbf"), "table");
   mainIni().writeInteger("settings", "cnum", 2);
   open();
-  expectBackupNotices(1);
   window->FormShow();
+  EXPECT_TRUE(platform::files::fileExists(pelvorn("base2\\backup\\2024_3_5\\union.dbf")));
   EXPECT_EQ(mainIni().readString("settings", "dbcopy", "?"), "2024_3_5");
   EXPECT_TRUE(mainIni().valueExists("backups", "2024_3_5"));
   EXPECT_EQ(window->Engine->CampaignFolder, pelvorn("base2\\"));
-  dialogs.verify();
 
-  window->FormShow(); // the same day: no copy, no box
-  EXPECT_EQ(dialogs.boxes().size(), 0);
+  platform::files::removeFile(pelvorn("base2\\backup\\2024_3_5\\union.dbf"));
+  window->FormShow(); // the same day: no second copy
+  EXPECT_FALSE(platform::files::fileExists(pelvorn("base2\\backup\\2024_3_5\\union.dbf")));
+}
+
+TEST_F(StartUp, ADailyCopyThatFailedIsNotRecorded) {
+  FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+  install();
+  // A file where the backup root should be: no folder can be made under it.
+  QDir(drive.host(pelvorn("base1"))).rmdir("backup");
+  writeText(pelvorn("base1\\backup"), "in the way");
+  open();
+  dialogs.ok(QStringLiteral("Ошибка создания резервной копии!"));
+  window->FormShow();
+  EXPECT_EQ(mainIni().readString("settings", "dbcopy", "?"), "?");
+  EXPECT_FALSE(mainIni().sectionExists("backups"));
+}
+
+TEST_F(StartUp, FirstLaunchInstallsThenClosesAndClearsTheFlag) {
+  FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+  install(true);
+  writeText(pelvorn("install\\Main.ini"), readText(pelvorn("Main.ini")));
+  writeText(pelvorn("install\\settings2.ini"), "[defaults]\r\nvtype=0\r\ndvote=07/12/2025\r\n");
+  open(QStringLiteral("Петров"),
+       {QStringLiteral("Инициализация справочников завершена. Задача будет закрыта. "
+                       "Для продолжения работы запустите ее снова")});
+  EXPECT_TRUE(window->CloseAtShow);
+  EXPECT_TRUE(window->FirstLaunchOk);
+  EXPECT_EQ(platform::IniFile(pelvorn("base2\\list\\settings.ini")).readString("defaults", "dvote", "?"),
+            "07.12.2025");
+  window->show();
+  QTRY_VERIFY(window->isHidden());
+  EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 0);
+  EXPECT_TRUE(mainIni().valueExists("backups3", "2024_3_5\\exit"));
 }
 
 TEST_F(StartUp, CloseWithACampaignOpen) {
@@ -191,7 +219,6 @@ TEST_F(StartUp, CloseWithACampaignOpen) {
   addJournalRecord(2, "undated", "");
   mainIni().writeInteger("settings", "cnum", 2);
 
-  expectBackupNotices(3);
   window->close();
 
   const QStringList records = journal(2);
@@ -213,7 +240,6 @@ TEST_F(StartUp, CloseWithoutACampaignWritesNoRecord99) {
   choose(0);
   window->Button1Click(); // released again
   addJournalRecord(1, "old", "01.01.2024");
-  expectBackupNotices(3);
   window->close();
   EXPECT_FALSE(journal(1).contains("99 Pelvorn"));
   EXPECT_FALSE(journal(1).contains("5 old"));
@@ -234,7 +260,6 @@ TEST_F(StartUp, CloseClosesTheDocumentWindows) {
   QPointer<platform::DocumentPreview> preview =
       new platform::DocumentPreview("<p>Список</p>", false, "Список", "list.pdf");
   preview->show();
-  expectBackupNotices(3);
   window->close();
   QTRY_VERIFY(preview.isNull() || preview->isHidden());
 }
@@ -246,7 +271,6 @@ TEST_F(StartUp, ExitAsksFirst) {
   window->N1Click();
   EXPECT_NE(window->Engine, nullptr);
   dialogs.yes(QStringLiteral("Завершить работу ПК?"));
-  expectBackupNotices(3);
   window->N1Click();
   EXPECT_EQ(window->Engine, nullptr);
 }
