@@ -161,6 +161,7 @@ void TMainForm::buildCampaignArea() {
   progress->addWidget(ProgressBar1);
   Panel2->hide();
   outer->addWidget(Panel2);
+  buildHiddenControls(central);
 
   setCentralWidget(central);
   StatusLine = new QStatusBar(this);

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -21,6 +22,7 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -68,6 +70,17 @@ public:
   QLabel* Label3;        // "Подготовка документа: _ из _"
   platform::ProgressBar* ProgressBar1;
   QTimer* Timer1; // advances the document runner's elapsed counter
+  // Hidden repair and test controls: nothing shows them.
+  QPushButton* Button2; // "Исправить"
+  QPushButton* Button3; // "Непостоянная основа"
+  QPushButton* Button4; // "Заменить"
+  QPushButton* Button5; // "gen pass"
+  QPushButton* Button6;
+  QPushButton* Button7;
+  QLineEdit* Edit1;      // the text to add, or the replacement
+  QLineEdit* Edit2;      // the text to find
+  QPlainTextEdit* Memo2; // rows whose repaired text had to be cut
+  QLabel* Label4;        // "Добавить"
 
   // ---- Main menu (menu order) ---------------------------------------------
   // "Ввод"
@@ -105,6 +118,14 @@ public:
   void SelectCampaign(const QString& name);
   void N25Click();
   void N33Click();
+
+  // ---- Hidden repair and test commands ------------------------------------
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  void Button5Click();
+  void Button6Click();
+  void Button7Click();
 
   // ---- Settings and the subjects reference --------------------------------
   void Settings1Click();
@@ -189,6 +210,7 @@ public:
   // ---- Helpers for the commands -------------------------------------------
   // The box of a command whose subsystem has not landed yet.
   void NotAvailableYet(QAction* item);
+  void NotAvailableYet(const QString& caption);
   // Runs a command; a platform::Error or another exception that escapes it is
   // shown to the operator instead of reaching the event loop.
   void RunCommand(void (TMainForm::*handler)());
@@ -203,6 +225,8 @@ protected:
 
 private:
   void buildCampaignArea();
+  void buildHiddenControls(QWidget* parent);
+  void repairTable(const std::function<QStringList(const QString&)>& repair);
   void buildMenu();
   QAction* menuItem(QMenu* menu, QAction*& member, const char* name, const char* caption,
                     void (TMainForm::*handler)(), bool visible = true);

@@ -174,6 +174,10 @@ void TMainForm::buildMenu() {
 void TMainForm::NotAvailableYet(QAction* item) {
   QString caption = item->text();
   caption.remove(u'&');
+  NotAvailableYet(caption);
+}
+
+void TMainForm::NotAvailableYet(const QString& caption) {
   platform::dialogs().message(
       QStringLiteral("Команда «%1» пока недоступна: она появится в одной из следующих версий программы.")
           .arg(caption),

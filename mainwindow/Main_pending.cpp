@@ -22,9 +22,6 @@ void TMainForm::nkpdoverClick() { NotAvailableYet(nkpdover); }
 void TMainForm::N37Click() { NotAvailableYet(N37); }
 void TMainForm::N35Click() { NotAvailableYet(N35); }
 
-// Restore of entered data
-void TMainForm::N21Click() { NotAvailableYet(N21); }
-
 // Print and the loading of a medium in commission mode
 void TMainForm::N63Click() { NotAvailableYet(N63); }
 void TMainForm::N41Click() { NotAvailableYet(N41); }
@@ -58,13 +55,9 @@ void TMainForm::nDBCheckClick() { NotAvailableYet(nDBCheck); }
 void TMainForm::N36Click() { NotAvailableYet(N36); }
 void TMainForm::N38Click() { NotAvailableYet(N38); }
 void TMainForm::log2Click() { NotAvailableYet(log2); }
-void TMainForm::N16Click() { NotAvailableYet(N16); }
 void TMainForm::N22Click() { NotAvailableYet(N22); }
 void TMainForm::N24Click() { NotAvailableYet(N24); }
-void TMainForm::OUT1Click() { NotAvailableYet(OUT1); }
-void TMainForm::N15Click() { NotAvailableYet(N15); }
 void TMainForm::N62Click() { NotAvailableYet(N62); }
-void TMainForm::N59Click() { NotAvailableYet(N59); }
 
 // Media exchange and distributed input
 void TMainForm::N50Click() { NotAvailableYet(N50); }
@@ -84,5 +77,8 @@ void TMainForm::N74Click() { NotAvailableYet(N74); }
 void TMainForm::N75Click() { NotAvailableYet(N75); }
 void TMainForm::N76Click() { NotAvailableYet(N76); }
 void TMainForm::N77Click() { NotAvailableYet(N77); }
+
+// Lists: the hidden "gen pass" button opens the list editor
+void TMainForm::Button5Click() { NotAvailableYet(QStringLiteral("gen pass")); }
 
 // clang-format on

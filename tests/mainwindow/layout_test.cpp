@@ -6,6 +6,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
+
+#include "mainwindow/xdrive.h"
+#include "support/form_driver.h"
 
 namespace {
 
@@ -261,6 +265,41 @@ TEST_F(Layout, SelfNominatedCandidateHasNoTrustedPersonsOfAnAssociation) {
     EXPECT_EQ(window->N74->isVisible(), !self);
     window.reset();
   }
+}
+
+} // namespace
+
+namespace {
+
+// The service commands reach their functions through the menu.
+TEST_F(Layout, ServiceCommandsThroughTheMenu) {
+  install();
+  writeText(pelvorn("out\\union.txt"), "x");
+  open();
+  choose(0);
+  dialogs.yes(QStringLiteral("Очистить директорию с выходными файлами?"))
+      .ok(QStringLiteral("Директория с выходными файлами очищена"));
+  window->OUT1->trigger();
+  EXPECT_FALSE(platform::files::fileExists(pelvorn("out\\union.txt")));
+}
+
+TEST_F(Layout, HiddenCommands) {
+  install();
+  writeText(pelvorn("base1\\list\\settings.ini"), "[defaults]\r\ndvote=07/12/2025\r\n");
+  open();
+  dialogs.ok(QStringLiteral("1"));
+  window->Button6->click();
+  EXPECT_EQ(dialogs.boxes().last().caption, "");
+  window->Button7->click();
+  EXPECT_EQ(platform::IniFile(pelvorn("base1\\list\\settings.ini")).readString("defaults", "dvote", "?"),
+            "07.12.2025");
+
+  QTimer::singleShot(0, [] {
+    if (auto* chooser = activeModal<TForm15>()) chooser->Button3Click();
+  });
+  dialogs.ok(QString());
+  window->N59Click();
+  EXPECT_EQ(window->CopyDestination, "");
 }
 
 } // namespace
