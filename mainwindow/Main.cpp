@@ -8,7 +8,6 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
-#include "platform/core/office.h"
 #include "platform/core/paths.h"
 #include "platform/widgets/document_preview.h"
 #include "platform/widgets/progressbar.h"
@@ -199,7 +198,7 @@ void TMainForm::ShowHint(const QString& hint) {
 }
 
 void TMainForm::Timer1Timer() {
-  if (Engine) Engine->WordElapsed += 0.001;
+  if (Engine) Engine->Timer1Timer();
 }
 
 void TMainForm::RunCommand(void (TMainForm::*handler)()) {

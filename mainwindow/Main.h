@@ -30,7 +30,6 @@ class QStatusBar;
 class QTimer;
 
 namespace platform {
-class OfficeApplication;
 class ProgressBar;
 } // namespace platform
 
@@ -54,9 +53,6 @@ public:
   bool FirstLaunchOk = true;
   bool CheckPassed = false;
   bool RegionalCandidateFlag = false;
-  // Office application objects of the document runs that stay with the
-  // operator (a print leaves its document open until the program ends).
-  std::vector<std::unique_ptr<platform::OfficeApplication>> WordApplications;
 
   // ---- Components ---------------------------------------------------------
   QStatusBar* StatusLine;
