@@ -196,10 +196,14 @@ Value Evaluator::arithmetic(const Expr& e, const Value& a0, const Value& b0) con
   const bool add = e.op == Op::Add;
   using K = Value::Kind;
   if (a.kind == K::Number && b.kind == K::Number) return Value::number(add ? a.num + b.num : a.num - b.num);
-  if (a.kind == K::Date && b.kind == K::Number)
-    return Value::date(QDate::fromJulianDay(qint64(add ? a.num + b.num : a.num - b.num)));
-  if (add && a.kind == K::Number && b.kind == K::Date)
-    return Value::date(QDate::fromJulianDay(qint64(a.num + b.num)));
+  // A day number is range-checked before the conversion: a huge offset is an
+  // error of the statement, not an overflow.
+  auto dateOf = [&](double day) {
+    if (!(day >= 0 && day <= 1e9)) fail(e, QStringLiteral("дата вне допустимого диапазона"));
+    return Value::date(QDate::fromJulianDay(qint64(day)));
+  };
+  if (a.kind == K::Date && b.kind == K::Number) return dateOf(add ? a.num + b.num : a.num - b.num);
+  if (add && a.kind == K::Number && b.kind == K::Date) return dateOf(a.num + b.num);
   if (!add && a.kind == K::Date && b.kind == K::Date) return Value::number(a.num - b.num);
   fail(e, QStringLiteral("несовместимые типы в арифметике"));
 }
