@@ -275,7 +275,7 @@ TEST_F(Sql, ErrorsNameThePlaceAndWriteNothing) {
       {"select * from persons where personcode=:missing", "не задан параметр :missing"},
       {"select * from persons order by 9", "нет столбца с номером 9"},
       {"select * from persons order by 99999999999999999999", "нет столбца с номером"},
-      {"select date_birth-1e300 from persons", "дата вне допустимого диапазона"},
+      {"select date_birth-99999999999999999999 from persons", "дата вне допустимого диапазона"},
       {"update plist set rgnum='x'", "не подходит для поля RGNUM"},
       {"update plist set nosuch=1", "нет поля nosuch"},
       {"insert into empty (a) values ('1', '2')", "число значений"},
