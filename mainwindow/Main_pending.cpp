@@ -56,7 +56,6 @@ void TMainForm::N36Click() { NotAvailableYet(N36); }
 void TMainForm::N38Click() { NotAvailableYet(N38); }
 void TMainForm::log2Click() { NotAvailableYet(log2); }
 void TMainForm::N22Click() { NotAvailableYet(N22); }
-void TMainForm::N24Click() { NotAvailableYet(N24); }
 void TMainForm::N62Click() { NotAvailableYet(N62); }
 
 // Media exchange and distributed input
@@ -76,7 +75,6 @@ void TMainForm::N73Click() { NotAvailableYet(N73); }
 void TMainForm::N74Click() { NotAvailableYet(N74); }
 void TMainForm::N75Click() { NotAvailableYet(N75); }
 void TMainForm::N76Click() { NotAvailableYet(N76); }
-void TMainForm::N77Click() { NotAvailableYet(N77); }
 
 // Lists: the hidden "gen pass" button opens the list editor
 void TMainForm::Button5Click() { NotAvailableYet(QStringLiteral("gen pass")); }

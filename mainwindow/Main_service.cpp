@@ -7,6 +7,7 @@
 #include "mainwindow/clearing.h"
 #include "mainwindow/repair.h"
 #include "mainwindow/xdrive.h"
+#include "mainwindow/xhint.h"
 #include "mainwindow/xstat.h"
 #include "platform/core/dialogs.h"
 
@@ -69,6 +70,17 @@ void TMainForm::N59Click() {
   chooser.exec();
   CopyDestination = chooser.Folder();
   platform::dialogs().message(CopyDestination, QString(), platform::Buttons::Ok);
+}
+
+// "Соединение списков": the joining of the lists named in admin.ini
+// [summfiles] was never settled, so the command ends once the file is chosen.
+void TMainForm::N24Click() {
+  platform::dialogs().openFile(QStringLiteral("Открыть"), QString(), QStringLiteral("Таблицы (*.dbf)"));
+}
+
+// "Помощь" of the distributed input turns its page's automatic showing back on.
+void TMainForm::N77Click() {
+  ShowHintOnRequest(this, *Engine, QStringLiteral("distributed"));
 }
 
 void TMainForm::repairTable(const std::function<QStringList(const QString&)>& repair) {
