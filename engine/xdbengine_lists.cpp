@@ -1,14 +1,13 @@
 // Flat list tables rebuilt from the link and persons tables, and the list
 // subsets that the list prints use.
 #include "engine/settings.h"
+#include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
 #include "platform/core/dataset.h"
-#include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/textutil.h"
 
 #include <QSet>
-#include <memory>
 
 namespace {
 
@@ -40,49 +39,9 @@ const QStringList& representativeFields() {
   return fields;
 }
 
-QString memoOf(const QString& tablePath) {
-  return tablePath.left(tablePath.size() - 4) + QStringLiteral(".dbt");
-}
-
 QString quoted(const QString& path) {
   return platform::sqlQuote(path);
 }
-
-// A table rebuilt from its empty template. The rows go into a copy beside the
-// table, which replaces the table (and its memo file) only when complete, so
-// that a failure never leaves a half-filled list behind.
-class RebuiltTable {
-public:
-  RebuiltTable(const QString& templatePath, const QString& targetPath) : target_(targetPath) {
-    const int slash = targetPath.lastIndexOf(QLatin1Char('\\'));
-    aside_ = targetPath.left(slash + 1) + QLatin1Char('~') + targetPath.mid(slash + 1);
-    copy(templatePath, aside_);
-    copy(memoOf(templatePath), memoOf(aside_));
-    table_ = std::make_unique<platform::Table>(aside_);
-    table_->open();
-  }
-  ~RebuiltTable() {
-    table_.reset();
-    platform::files::removeFile(aside_);
-    platform::files::removeFile(memoOf(aside_));
-  }
-  platform::Table& table() { return *table_; }
-  void commit() {
-    table_->close();
-    table_.reset();
-    copy(aside_, target_);
-    copy(memoOf(aside_), memoOf(target_));
-  }
-
-private:
-  static void copy(const QString& from, const QString& to) {
-    if (!platform::files::copyFile(from, to))
-      throw platform::Error(QStringLiteral("Не удалось скопировать %1 в %2").arg(from, to));
-  }
-  QString target_;
-  QString aside_;
-  std::unique_ptr<platform::Table> table_;
-};
 
 void copyIfMissing(const QString& from, const QString& to) {
   if (!platform::files::fileExists(to)) platform::files::copyFile(from, to);
@@ -110,12 +69,9 @@ void rebuildFlatList(tdbengine& engine, const FlatListSpec& list) {
   const QString personsPath = engine.PathOf(a, list.personsTable);
   const QString templatePath = engine.PathOf(c, list.templateTable);
 
-  RebuiltTable flat(templatePath, engine.PathOf(a, list.flatTable));
+  tablefiles::RebuiltTable flat(templatePath, engine.PathOf(a, list.flatTable));
   copyIfMissing(engine.PathOf(c, QStringLiteral("p2list.dbf")), linkPath);
-  if (!platform::files::fileExists(personsPath)) {
-    platform::files::copyFile(templatePath, personsPath);
-    platform::files::copyFile(memoOf(templatePath), memoOf(personsPath));
-  }
+  if (!platform::files::fileExists(personsPath)) tablefiles::copyTemplateFiles(templatePath, personsPath);
 
   platform::Query query;
   switch (list.kind) {
@@ -217,11 +173,8 @@ void buildSubList(tdbengine& engine, const QString& listPrefix, bool included, b
   const QString templatePath = engine.PathOf(QStringLiteral("c"), templateName);
   const QString personsPath =
       engine.PathOf(t, (representatives ? listPrefix : QString()) + QStringLiteral("persons.dbf"));
-  RebuiltTable result(templatePath, engine.PathOf(t, templateName));
-  if (!platform::files::fileExists(personsPath)) {
-    platform::files::copyFile(templatePath, personsPath);
-    platform::files::copyFile(memoOf(templatePath), memoOf(personsPath));
-  }
+  tablefiles::RebuiltTable result(templatePath, engine.PathOf(t, templateName));
+  if (!platform::files::fileExists(personsPath)) tablefiles::copyTemplateFiles(templatePath, personsPath);
   int rgbool = 0;
   if (!representatives)
     rgbool =

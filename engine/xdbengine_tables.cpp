@@ -2,80 +2,16 @@
 // record buffer, and tables rebuilt from their clean templates.
 #include "engine/xdbengine.h"
 
+#include "engine/tablefiles.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 
 namespace files = platform::files;
+using tablefiles::copyTemplateFiles;
+using tablefiles::requireTemplate;
 
 namespace {
-
-// The memo file that belongs to a table file: the same name with ".dbt".
-QString memoOf(const QString& tablePath) {
-  const qsizetype dot = tablePath.lastIndexOf(QLatin1Char('.'));
-  const qsizetype slash = tablePath.lastIndexOf(QLatin1Char('\\'));
-  const QString stem = dot > slash ? tablePath.left(dot) : tablePath;
-  return stem + QStringLiteral(".dbt");
-}
-
-// A name beside the target for a table being built or set aside.
-QString besideName(const QString& targetPath, const QString& tag) {
-  const QString dir = tdbengine::DirOf(targetPath);
-  return dir + tag + targetPath.mid(dir.size());
-}
-
-void removeTableFiles(const QString& tablePath) {
-  files::removeFile(tablePath);
-  files::removeFile(memoOf(tablePath));
-}
-
-void requireTemplate(const QString& templatePath) {
-  if (!files::fileExists(templatePath))
-    throw platform::Error(QStringLiteral("Не найден шаблон таблицы %1").arg(templatePath));
-}
-
-// Copies a template table with its memo file (when it has one) to a path.
-void copyTemplateFiles(const QString& templatePath, const QString& targetPath) {
-  requireTemplate(templatePath);
-  if (!files::copyFile(templatePath, targetPath))
-    throw platform::Error(QStringLiteral("Не удалось скопировать %1 в %2").arg(templatePath, targetPath));
-  const QString memo = memoOf(templatePath);
-  if (files::fileExists(memo) && !files::copyFile(memo, memoOf(targetPath)))
-    throw platform::Error(QStringLiteral("Не удалось скопировать %1 в %2").arg(memo, memoOf(targetPath)));
-}
-
-// Puts a finished table (and its memo file, when it has one) in place of the
-// target. The old files are set aside first and put back should the move
-// fail, so the target is either the old table or the new one.
-void replaceTable(const QString& newPath, const QString& targetPath) {
-  const QString oldPath = besideName(targetPath, QStringLiteral("~old~"));
-  removeTableFiles(oldPath);
-  const bool hadTable = files::fileExists(targetPath);
-  const bool hadMemo = files::fileExists(memoOf(targetPath));
-  const bool newMemo = files::fileExists(memoOf(newPath));
-
-  auto restore = [&] {
-    if (hadTable) {
-      files::removeFile(targetPath);
-      files::renameFile(oldPath, targetPath);
-    }
-    if (hadMemo) {
-      files::removeFile(memoOf(targetPath));
-      files::renameFile(memoOf(oldPath), memoOf(targetPath));
-    }
-    removeTableFiles(newPath);
-  };
-
-  bool ok = (!hadTable || files::renameFile(targetPath, oldPath)) &&
-            (!hadMemo || files::renameFile(memoOf(targetPath), memoOf(oldPath))) &&
-            files::renameFile(newPath, targetPath) &&
-            (!newMemo || files::renameFile(memoOf(newPath), memoOf(targetPath)));
-  if (!ok) {
-    restore();
-    throw platform::Error(QStringLiteral("Не удалось заменить таблицу %1").arg(targetPath));
-  }
-  removeTableFiles(oldPath);
-}
 
 void requireValues(const QStringList& fieldNames, const QStringList& values) {
   if (values.size() < fieldNames.size())
@@ -170,25 +106,16 @@ void tdbengine::OpenQuery(platform::Query& query, const QString& tablePath, cons
 void tdbengine::CopyQueryToTable(platform::DataSet& dataset, const QString& templatePath,
                                  const QString& targetPath) {
   if (!dataset.active()) return;
-  const QString newPath = besideName(targetPath, QStringLiteral("~new~"));
-  removeTableFiles(newPath);
-  copyTemplateFiles(templatePath, newPath);
-  try {
-    platform::Table table(newPath);
-    table.open();
-    dataset.first();
-    while (!dataset.eof()) {
-      ReadRecord(dataset);
-      table.append();
-      WriteRecord(table);
-      dataset.next();
-    }
-    table.close();
-  } catch (...) {
-    removeTableFiles(newPath);
-    throw;
+  tablefiles::RebuiltTable rebuilt(templatePath, targetPath);
+  platform::Table& table = rebuilt.table();
+  dataset.first();
+  while (!dataset.eof()) {
+    ReadRecord(dataset);
+    table.append();
+    WriteRecord(table);
+    dataset.next();
   }
-  replaceTable(newPath, targetPath);
+  rebuilt.commit();
 }
 
 void tdbengine::ReadRecord(platform::DataSet& dataset) {

@@ -1,0 +1,43 @@
+#pragma once
+// Table files as the engine handles them: a table with its memo file, copied
+// from a clean template, or rebuilt from one beside the target and put in
+// place whole, so that a table is never left half-written.
+#include "platform/core/dataset.h"
+
+#include <QString>
+#include <memory>
+
+namespace tablefiles {
+
+// The memo file that belongs to a table file: the same name with ".dbt".
+QString memoOf(const QString& tablePath);
+// Removes a table and its memo file, whichever exist.
+void removeTableFiles(const QString& tablePath);
+// Throws when the template table is missing.
+void requireTemplate(const QString& templatePath);
+// Copies a template table with its memo file (when it has one) to a path;
+// throws when the template is missing or a copy fails.
+void copyTemplateFiles(const QString& templatePath, const QString& targetPath);
+
+// A table rebuilt from its template. The rows go into a copy beside the
+// target, which replaces the target (and its memo file) only at commit():
+// until then, and after any failure, the target is the old table and the
+// copy is removed.
+class RebuiltTable {
+public:
+  RebuiltTable(const QString& templatePath, const QString& targetPath);
+  ~RebuiltTable();
+  RebuiltTable(const RebuiltTable&) = delete;
+  RebuiltTable& operator=(const RebuiltTable&) = delete;
+
+  // The open copy the rows go into.
+  platform::Table& table() { return *table_; }
+  void commit();
+
+private:
+  QString target_;
+  QString aside_;
+  std::unique_ptr<platform::Table> table_;
+};
+
+} // namespace tablefiles
