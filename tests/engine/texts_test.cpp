@@ -112,6 +112,15 @@ TEST_F(TableExport, ExportFilterFollowsVsysAndThePersonIndex) {
   }
 }
 
+TEST_F(TableExport, RowLeftOutByTheFilterIsStillCleaned) {
+  writeIni("l", "settings.ini", "[defaults]\r\nvsys=1\r\n");
+  const QString p = declarationTable("income.dbf");
+  addRows(p, {{{"PERSONCODE", "B2"}, {"LAST_NAME", "Петров"}, {"ADD", "вклад\r\nв банке"}}});
+  EXPECT_TRUE(engine->ExportTable(path("o", "doxod.txt"), p));
+  EXPECT_EQ(bytesOf(path("o", "doxod.txt")), crlfLines({"A1#Иванов#Иван#зарплата"}));
+  EXPECT_EQ(column(p, "ADD").last(), "вкладв банке");
+}
+
 TEST_F(TableExport, EmptyMissingAndUnlistedTables) {
   writeIni("l", "plist.ini", "[export]\r\nLAST_NAME=\r\n");
   drive.writeFile(path("o", "prop.txt"), "old\r\n");
@@ -287,6 +296,15 @@ TEST_F(Nomination, CandidateAloneOrMissingTablesGiveEmptyTexts) {
   card("ПП", false);
   EXPECT_TRUE(engine->WriteNominationText(path("o", "union_gl.txt")));
   EXPECT_EQ(bytesOf(path("o", "union_gl.txt")), "");
+
+  // A pres.dbf without a row: no nomination lines, whatever the card holds,
+  // and a header of empty values.
+  card("ПП");
+  table("pres", "a", "pres.dbf");
+  EXPECT_TRUE(engine->WriteNominationText(path("o", "union_gl.txt")));
+  EXPECT_EQ(bytesOf(path("o", "union_gl.txt")), "");
+  EXPECT_TRUE(engine->WriteNominationHeaderText(path("o", "ig.txt")));
+  EXPECT_EQ(bytesOf(path("o", "ig.txt")), "\r\n  \r\n");
 }
 
 TEST_F(Nomination, SelfNominationTest) {
