@@ -121,6 +121,17 @@ struct District {
   QString otype, onum, oname, mnum, sname;
 };
 
+// The keys of a district in okrugs.ini. The profile reader takes a key
+// without its surrounding blanks, so a name with blanks around it is written
+// as that key rather than refused.
+QString nameKey(const District& d) {
+  return orEmptyWord(d.oname).trimmed();
+}
+
+QString maxKey(const District& d) {
+  return (orEmptyWord(d.otype) + QLatin1Char('_') + orEmptyWord(d.onum)).trimmed();
+}
+
 QList<District> readDistricts(platform::DataSet& table) {
   QList<District> districts;
   for (table.first(); !table.eof(); table.next())
@@ -145,17 +156,16 @@ void writeDistrictIni(const tdbengine& engine, const QString& tablePath) {
     for (int i = 0; i < districts.size(); ++i) {
       const District& d = districts[i];
       total += integerOf(d.mnum, QStringLiteral("MNUM"), tablePath, i + 1);
-      checkKey(orEmptyWord(d.oname), tablePath);
-      checkKey(orEmptyWord(d.otype) + QLatin1Char('_') + orEmptyWord(d.onum), tablePath);
+      checkKey(nameKey(d), tablePath);
+      checkKey(maxKey(d), tablePath);
     }
     platform::IniFile ini(engine.PathOf(QStringLiteral("l"), QStringLiteral("okrugs.ini")));
     ini.beginUpdate();
     ini.eraseSection(QStringLiteral("omax"));
     ini.eraseSection(QStringLiteral("onames"));
     for (const District& d : districts) {
-      ini.writeString(QStringLiteral("onames"), orEmptyWord(d.oname), QString());
-      ini.writeString(QStringLiteral("omax"), orEmptyWord(d.otype) + QLatin1Char('_') + orEmptyWord(d.onum),
-                      d.mnum);
+      ini.writeString(QStringLiteral("onames"), nameKey(d), QString());
+      ini.writeString(QStringLiteral("omax"), maxKey(d), d.mnum);
     }
     ini.endUpdate();
   }

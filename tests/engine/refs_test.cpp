@@ -59,22 +59,24 @@ TEST_F(References, DistrictIniAndTexts) {
                               "1#1#Первый#3#А\r\n"
                               "2#4#Четвертый##Б\r\n"
                               "1#5#Пятый##А\r\n"
-                              "1##Без номера##\r\n");
+                              "1##Без номера##\r\n"
+                              "3#6# Шестой#0#В\r\n"); // a key is read without blanks
   ASSERT_TRUE(engine->ImportDistricts(winPath("in\\okrugs.txt")));
   dialogs.verify(); // 2 + 3 mandates equal maxmnum: no message
 
   platform::IniFile ini(winPath("base1\\list\\okrugs.ini"));
-  EXPECT_EQ(ini.readSection("omax"), QStringList({"1_3", "1_1", "2_4", "1_5", "1_empty"}));
+  EXPECT_EQ(ini.readSection("omax"), QStringList({"1_3", "1_1", "2_4", "1_5", "1_empty", "3_6"}));
   EXPECT_EQ(ini.readString("omax", "1_1", "?"), "3");
   EXPECT_EQ(ini.readString("omax", "2_4", "?"), "");
-  EXPECT_EQ(ini.readSection("onames"), QStringList({"Третий", "Первый", "Четвертый", "Пятый", "Без номера"}));
+  EXPECT_EQ(ini.readSection("onames"),
+            QStringList({"Третий", "Первый", "Четвертый", "Пятый", "Без номера", "Шестой"}));
   EXPECT_EQ(ini.readString("keep", "a", ""), "1");
 
   // Ascending ONUM; the subject number grows where the subject changes.
   EXPECT_EQ(readText("base1\\list\\obase.txt"),
-            "##Без номера#\r\nА#1#Первый#3\r\nА#3#Третий#2\r\nБ#4#Четвертый#\r\nА#5#Пятый#");
+            "##Без номера#\r\nА#1#Первый#3\r\nА#3#Третий#2\r\nБ#4#Четвертый#\r\nА#5#Пятый#\r\nВ#6# Шестой#0");
   EXPECT_EQ(readText("base1\\list\\sub_okr.txt"),
-            "#0#Без номера\r\nА#1#Первый\r\nА#1#Третий\r\nБ#2#Четвертый\r\nА#3#Пятый");
+            "#0#Без номера\r\nА#1#Первый\r\nА#1#Третий\r\nБ#2#Четвертый\r\nА#3#Пятый\r\nВ#4# Шестой");
 }
 
 TEST_F(References, EmptyDistrictTable) {
