@@ -3,6 +3,7 @@
 
 #include "platform/core/error.h"
 #include "platform/core/paths.h"
+#include "platform/core/textutil.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -26,28 +27,6 @@ QString hostOrEmpty(const QString& winPath) {
   }
 }
 
-// Windows wildcards: "*" any run, "?" one character; "*.*" is everything.
-bool wildcardMatch(QStringView pattern, QStringView name) {
-  qsizetype p = 0, n = 0, starP = -1, starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == u'*') {
-      starP = p++;
-      starN = n;
-    } else if (starP >= 0) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == u'*')
-    ++p;
-  return p == pattern.size();
-}
-
 QStringList sortedNames(QStringList names) {
   std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
     const int r = a.compare(b, Qt::CaseInsensitive);
@@ -64,7 +43,8 @@ QStringList listEntries(const QString& winFolder, QDir::Filters kind, const QStr
   QDirIterator it(host, kind | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   while (it.hasNext()) {
     it.next();
-    if (wildcardMatch(pat, it.fileName())) names.append(it.fileName());
+    // Windows wildcards: "*" any run, "?" one character; "*.*" is everything.
+    if (wildcardMatch(it.fileName(), pat, u'*', u'?', Qt::CaseInsensitive)) names.append(it.fileName());
   }
   return sortedNames(names);
 }

@@ -164,4 +164,30 @@ QDate parseDate(const QString& text) {
   return QDate(year, month, day); // invalid when the day does not exist
 }
 
+bool wildcardMatch(QStringView text, QStringView pattern, QChar anyRun, QChar anyOne,
+                   Qt::CaseSensitivity cs) {
+  const auto same = [cs](QChar a, QChar b) {
+    return cs == Qt::CaseSensitive ? a == b : a.toCaseFolded() == b.toCaseFolded();
+  };
+  // Iterative matching with one back-track point, the last run wildcard.
+  qsizetype t = 0, p = 0, runP = -1, runT = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && (pattern[p] == anyOne || same(pattern[p], text[t]))) {
+      ++t;
+      ++p;
+    } else if (p < pattern.size() && pattern[p] == anyRun) {
+      runP = p++;
+      runT = t;
+    } else if (runP >= 0) {
+      p = runP + 1;
+      t = ++runT;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == anyRun)
+    ++p;
+  return p == pattern.size();
+}
+
 } // namespace platform

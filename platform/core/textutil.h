@@ -1,6 +1,6 @@
 #pragma once
-// Letter case, letter classes, the Russian alphabetical order and the date
-// form "dd.mm.yyyy" of the system's texts.
+// Letter case, letter classes, the Russian alphabetical order, wildcard
+// patterns and the date form "dd.mm.yyyy" of the system's texts.
 #include <QChar>
 #include <QDate>
 #include <QString>
@@ -37,6 +37,12 @@ inline bool localeLess(const QString& a, const QString& b) {
 int compareRussianBuiltin(const QString& a, const QString& b, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 // True when localeCompare uses the host's ru_RU collation.
 bool hostRussianCollation();
+
+// Wildcard match of a whole text: anyRun stands for any run of characters
+// (none included), anyOne for exactly one; every other character of the
+// pattern matches itself.
+bool wildcardMatch(QStringView text, QStringView pattern, QChar anyRun, QChar anyOne,
+                   Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
 // "dd.mm.yyyy"; the empty text for an invalid date.
 QString formatDate(const QDate& date);

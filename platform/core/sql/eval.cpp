@@ -2,6 +2,7 @@
 
 #include "platform/core/error.h"
 #include "platform/core/sql/collation.h"
+#include "platform/core/textutil.h"
 
 namespace platform::sql {
 namespace {
@@ -153,25 +154,7 @@ std::optional<int> compareValues(const Value& a, const Value& b, bool equalityOn
 }
 
 bool likeMatch(const QString& text, const QString& pattern) {
-  // Iterative matching with one back-track point for the last %.
-  qsizetype t = 0, p = 0, starP = -1, starT = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == QLatin1Char('_') || pattern[p] == text[t])) {
-      ++t;
-      ++p;
-    } else if (p < pattern.size() && pattern[p] == QLatin1Char('%')) {
-      starP = p++;
-      starT = t;
-    } else if (starP >= 0) {
-      p = starP + 1;
-      t = ++starT;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == QLatin1Char('%'))
-    ++p;
-  return p == pattern.size();
+  return wildcardMatch(text, pattern, u'%', u'_');
 }
 
 Evaluator::Evaluator(const QString& statement, const Scope& scope) : statement_(statement) {
