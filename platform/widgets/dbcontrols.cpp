@@ -36,7 +36,7 @@ template <class F> void guarded(F action) {
 
 // ------------------------------------------------------------------ DBEdit
 
-DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), link_(new FieldLink(this)) {
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), FieldBinding(this) {
   connect(link_, &FieldLink::changed, this, &DBEdit::refresh);
   connect(this, &QLineEdit::textEdited, this,
           [this](const QString& text) { pending_ = !link_->write(text, false); });
@@ -78,7 +78,7 @@ void DBEdit::focusOutEvent(QFocusEvent* event) {
 
 // ------------------------------------------------------------------ DBMemo
 
-DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), link_(new FieldLink(this)) {
+DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), FieldBinding(this) {
   setTabChangesFocus(true);
   connect(link_, &FieldLink::changed, this, &DBMemo::refresh);
   connect(this, &QPlainTextEdit::textChanged, this, &DBMemo::typed);
@@ -138,7 +138,7 @@ void DBMemo::focusOutEvent(QFocusEvent* event) {
 
 // ------------------------------------------------------------------ DBComboBox
 
-DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), link_(new FieldLink(this)) {
+DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), FieldBinding(this) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   connectEditor();
@@ -204,7 +204,7 @@ void DBComboBox::focusOutEvent(QFocusEvent* event) {
 
 // ------------------------------------------------------------------ DBLookupComboBox
 
-DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent), link_(new FieldLink(this)) {
+DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent), FieldBinding(this) {
   setEditable(false);
   connect(link_, &FieldLink::changed, this, &DBLookupComboBox::refresh);
   connect(this, &QComboBox::activated, this, [this](int index) {
@@ -287,8 +287,7 @@ void DBLookupComboBox::focusOutEvent(QFocusEvent* event) {
 
 DBCheckBox::DBCheckBox(QWidget* parent) : DBCheckBox(QString(), parent) {}
 
-DBCheckBox::DBCheckBox(const QString& text, QWidget* parent)
-    : QCheckBox(text, parent), link_(new FieldLink(this)) {
+DBCheckBox::DBCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent), FieldBinding(this) {
   setTristate(true);
   connect(link_, &FieldLink::changed, this, &DBCheckBox::refresh);
   connect(this, &QCheckBox::stateChanged, this, &DBCheckBox::stateSet);
@@ -335,7 +334,7 @@ void DBCheckBox::stateSet(int state) {
 
 // ------------------------------------------------------------------ DBText
 
-DBText::DBText(QWidget* parent) : QLabel(parent), link_(new FieldLink(this)) {
+DBText::DBText(QWidget* parent) : QLabel(parent), FieldBinding(this) {
   setTextFormat(Qt::PlainText);
   connect(link_, &FieldLink::changed, this, [this] { setText(link_->text()); });
 }

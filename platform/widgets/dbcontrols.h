@@ -17,18 +17,27 @@ class QToolButton;
 
 namespace platform {
 
-class DBEdit : public QLineEdit {
-  Q_OBJECT
+// The binding of a data-aware control to a field of its data source, kept by
+// a FieldLink that the control owns.
+class FieldBinding {
 public:
-  explicit DBEdit(QWidget* parent = nullptr);
-
   DataSource* dataSource() const { return link_->dataSource(); }
   void setDataSource(DataSource* source) { link_->setDataSource(source); }
   QString dataField() const { return link_->fieldName(); }
   void setDataField(const QString& name) { link_->setFieldName(name); }
   Field* field() const { return link_->field(); }
+
+protected:
+  explicit FieldBinding(QWidget* control) : link_(new FieldLink(control)) {}
+  FieldLink* const link_;
+};
+
+class DBEdit : public QLineEdit, public FieldBinding {
+  Q_OBJECT
+public:
   // Unless a limit is set with setMaxLength, a character field limits the text
   // to its width.
+  explicit DBEdit(QWidget* parent = nullptr);
 
 signals:
   void entered();
@@ -40,21 +49,15 @@ protected:
 
 private:
   void refresh();
-  FieldLink* link_;
   bool pending_ = false; // the text typed is not in the field yet
   int autoLimit_ = 0;    // the limit taken from the field, while no other is set
 };
 
-class DBMemo : public QPlainTextEdit {
+class DBMemo : public QPlainTextEdit, public FieldBinding {
   Q_OBJECT
 public:
   explicit DBMemo(QWidget* parent = nullptr);
 
-  DataSource* dataSource() const { return link_->dataSource(); }
-  void setDataSource(DataSource* source) { link_->setDataSource(source); }
-  QString dataField() const { return link_->fieldName(); }
-  void setDataField(const QString& name) { link_->setFieldName(name); }
-  Field* field() const { return link_->field(); }
   // At most this many characters (0: no limit but the field's).
   void setMaxLength(int length);
   int maxLength() const { return maxLength_; }
@@ -73,7 +76,6 @@ private:
   void refresh();
   void typed();
   int limit() const;
-  FieldLink* link_;
   int maxLength_ = 0;
   bool refreshing_ = false;
 };
@@ -81,16 +83,11 @@ private:
 // A combo box over a field: pick-only (the field takes one of the items) or
 // editable (the field takes what is typed, the items offered). Items are the
 // form's to fill.
-class DBComboBox : public QComboBox {
+class DBComboBox : public QComboBox, public FieldBinding {
   Q_OBJECT
 public:
   explicit DBComboBox(QWidget* parent = nullptr);
 
-  DataSource* dataSource() const { return link_->dataSource(); }
-  void setDataSource(DataSource* source) { link_->setDataSource(source); }
-  QString dataField() const { return link_->fieldName(); }
-  void setDataField(const QString& name) { link_->setFieldName(name); }
-  Field* field() const { return link_->field(); }
   void setPickOnly(bool on); // editable unless set
   bool pickOnly() const { return !isEditable(); }
   // Shows the field again (after the items were filled, say).
@@ -107,23 +104,16 @@ protected:
 
 private:
   void connectEditor();
-  FieldLink* link_;
   bool refreshing_ = false;
 };
 
 // A pick-only combo box whose items are the rows of another dataset: it shows
 // the list field of the row whose key field equals the bound field, and a pick
 // writes that row's key into the bound field.
-class DBLookupComboBox : public QComboBox {
+class DBLookupComboBox : public QComboBox, public FieldBinding {
   Q_OBJECT
 public:
   explicit DBLookupComboBox(QWidget* parent = nullptr);
-
-  DataSource* dataSource() const { return link_->dataSource(); }
-  void setDataSource(DataSource* source) { link_->setDataSource(source); }
-  QString dataField() const { return link_->fieldName(); }
-  void setDataField(const QString& name) { link_->setFieldName(name); }
-  Field* field() const { return link_->field(); }
 
   DataSource* listSource() const { return listSource_; }
   void setListSource(DataSource* source);
@@ -146,7 +136,6 @@ protected:
 private:
   void reloadList();
   void refresh();
-  FieldLink* link_;
   QPointer<DataSource> listSource_;
   QList<QMetaObject::Connection> listConnections_;
   QString keyField_;
@@ -158,17 +147,12 @@ private:
 // and "0" unless set; T and F for a logical field); any other value shows the
 // grey state. A click gives checked or unchecked; setting the state in code
 // writes the field too.
-class DBCheckBox : public QCheckBox {
+class DBCheckBox : public QCheckBox, public FieldBinding {
   Q_OBJECT
 public:
   explicit DBCheckBox(QWidget* parent = nullptr);
   explicit DBCheckBox(const QString& text, QWidget* parent = nullptr);
 
-  DataSource* dataSource() const { return link_->dataSource(); }
-  void setDataSource(DataSource* source) { link_->setDataSource(source); }
-  QString dataField() const { return link_->fieldName(); }
-  void setDataField(const QString& name) { link_->setFieldName(name); }
-  Field* field() const { return link_->field(); }
   void setValueChecked(const QString& value);
   void setValueUnchecked(const QString& value);
   QString valueChecked() const { return valueChecked_; }
@@ -180,25 +164,16 @@ protected:
 private:
   void refresh();
   void stateSet(int state);
-  FieldLink* link_;
   QString valueChecked_ = QStringLiteral("1");
   QString valueUnchecked_ = QStringLiteral("0");
   bool refreshing_ = false;
 };
 
 // A label showing a field.
-class DBText : public QLabel {
+class DBText : public QLabel, public FieldBinding {
   Q_OBJECT
 public:
   explicit DBText(QWidget* parent = nullptr);
-
-  DataSource* dataSource() const { return link_->dataSource(); }
-  void setDataSource(DataSource* source) { link_->setDataSource(source); }
-  QString dataField() const { return link_->fieldName(); }
-  void setDataField(const QString& name) { link_->setFieldName(name); }
-
-private:
-  FieldLink* link_;
 };
 
 // Buttons that move through and change a data source's dataset.
