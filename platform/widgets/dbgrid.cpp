@@ -270,7 +270,7 @@ private:
 
 // ------------------------------------------------------------------ DBGrid
 
-DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DataSetModel(this)), dragDrop_(this) {
+DBGrid::DBGrid(QWidget* parent) : DragDropView(parent), model_(new DataSetModel(this)) {
   setModel(model_);
   setItemDelegate(new GridDelegate(this));
   setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -418,24 +418,6 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
   passedOn_ = event;
   QTableView::keyPressEvent(event);
   passedOn_ = nullptr;
-}
-
-void DBGrid::startDrag(Qt::DropActions) {
-  dragDrop_.startDrag();
-}
-
-void DBGrid::dragEnterEvent(QDragEnterEvent* event) {
-  dragDrop_.dragEnter(event);
-}
-
-void DBGrid::dragMoveEvent(QDragMoveEvent* event) {
-  QTableView::dragMoveEvent(event); // scrolls near the edges
-  dragDrop_.dragMove(event);
-}
-
-void DBGrid::dropEvent(QDropEvent* event) {
-  dragDrop_.drop(event);
-  stopAutoScroll();
 }
 
 } // namespace platform

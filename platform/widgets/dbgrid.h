@@ -72,7 +72,7 @@ private:
   bool readOnly_ = false;
 };
 
-class DBGrid : public QTableView {
+class DBGrid : public DragDropView<QTableView> {
   Q_OBJECT
 public:
   explicit DBGrid(QWidget* parent = nullptr);
@@ -110,13 +110,6 @@ signals:
 protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void startDrag(Qt::DropActions) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-
-public:
-  DragSupport& dragDrop() { return dragDrop_; }
 
 private:
   friend class GridDelegate;
@@ -127,7 +120,6 @@ private:
   void followDataSet(int row);
   void applyDefaultWidths();
   DataSetModel* model_;
-  DragSupport dragDrop_;
   int selectedColumn_ = 0;
   bool following_ = false;
   QKeyEvent* passedOn_ = nullptr; // a key the grid's handlers have seen, on its way to an editor

@@ -3,11 +3,11 @@
 // manner its forms are written with: the target's drag-over handler accepts or
 // refuses by the source control, and its drop handler does the move itself;
 // the views never move items on their own.
+#include <QAbstractItemView>
 #include <QPoint>
 #include <QWidget>
 #include <functional>
 
-class QAbstractItemView;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
@@ -46,6 +46,30 @@ public:
 private:
   bool accepts(const QMimeData* data, const QPoint& pos) const;
   QAbstractItemView* view_;
+};
+
+// An item view (View is a QAbstractItemView) whose drag events go to its
+// drag support.
+template <class View> class DragDropView : public View {
+public:
+  explicit DragDropView(QWidget* parent = nullptr) : View(parent), dragDrop_(this) {}
+
+  DragSupport& dragDrop() { return dragDrop_; }
+
+protected:
+  void startDrag(Qt::DropActions) override { dragDrop_.startDrag(); }
+  void dragEnterEvent(QDragEnterEvent* event) override { dragDrop_.dragEnter(event); }
+  void dragMoveEvent(QDragMoveEvent* event) override {
+    View::dragMoveEvent(event); // scrolls near the edges
+    dragDrop_.dragMove(event);
+  }
+  void dropEvent(QDropEvent* event) override {
+    dragDrop_.drop(event);
+    this->stopAutoScroll();
+  }
+
+private:
+  DragSupport dragDrop_;
 };
 
 } // namespace platform

@@ -1,11 +1,10 @@
 #include "platform/widgets/listbox.h"
 
-#include <QDropEvent>
 #include <algorithm>
 
 namespace platform {
 
-ListBox::ListBox(QWidget* parent) : QListWidget(parent), dragDrop_(this) {
+ListBox::ListBox(QWidget* parent) : DragDropView(parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setAutoScroll(true);
 }
@@ -32,24 +31,6 @@ QList<int> ListBox::selectedRows() const {
 int ListBox::rowAt(const QPoint& pos) const {
   const QModelIndex index = indexAt(pos);
   return index.isValid() ? index.row() : -1;
-}
-
-void ListBox::startDrag(Qt::DropActions) {
-  dragDrop_.startDrag();
-}
-
-void ListBox::dragEnterEvent(QDragEnterEvent* event) {
-  dragDrop_.dragEnter(event);
-}
-
-void ListBox::dragMoveEvent(QDragMoveEvent* event) {
-  QListWidget::dragMoveEvent(event); // scrolls near the edges
-  dragDrop_.dragMove(event);
-}
-
-void ListBox::dropEvent(QDropEvent* event) {
-  dragDrop_.drop(event);
-  stopAutoScroll();
 }
 
 } // namespace platform

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-class ListBox : public QListWidget {
+class ListBox : public DragDropView<QListWidget> {
   Q_OBJECT
 public:
   explicit ListBox(QWidget* parent = nullptr);
@@ -17,17 +17,6 @@ public:
   // Rows selected, in row order.
   QList<int> selectedRows() const;
   int rowAt(const QPoint& pos) const; // -1 when no row is there
-
-  DragSupport& dragDrop() { return dragDrop_; }
-
-protected:
-  void startDrag(Qt::DropActions) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-
-private:
-  DragSupport dragDrop_;
 };
 
 } // namespace platform

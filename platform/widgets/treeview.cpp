@@ -1,11 +1,10 @@
 #include "platform/widgets/treeview.h"
 
-#include <QDropEvent>
 #include <QHeaderView>
 
 namespace platform {
 
-TreeView::TreeView(QWidget* parent) : QTreeWidget(parent), dragDrop_(this) {
+TreeView::TreeView(QWidget* parent) : DragDropView(parent) {
   setHeaderHidden(true);
   setColumnCount(1);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -70,24 +69,6 @@ QTreeWidgetItem* TreeView::nodeAtAbsoluteIndex(int index) const {
 void TreeView::setSelectedNode(QTreeWidgetItem* node) {
   setCurrentItem(node);
   if (node) scrollToItem(node);
-}
-
-void TreeView::startDrag(Qt::DropActions) {
-  dragDrop_.startDrag();
-}
-
-void TreeView::dragEnterEvent(QDragEnterEvent* event) {
-  dragDrop_.dragEnter(event);
-}
-
-void TreeView::dragMoveEvent(QDragMoveEvent* event) {
-  QTreeWidget::dragMoveEvent(event); // scrolls near the edges
-  dragDrop_.dragMove(event);
-}
-
-void TreeView::dropEvent(QDropEvent* event) {
-  dragDrop_.drop(event);
-  stopAutoScroll();
 }
 
 } // namespace platform

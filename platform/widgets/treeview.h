@@ -8,7 +8,7 @@
 
 namespace platform {
 
-class TreeView : public QTreeWidget {
+class TreeView : public DragDropView<QTreeWidget> {
   Q_OBJECT
 public:
   explicit TreeView(QWidget* parent = nullptr);
@@ -30,17 +30,6 @@ public:
 
   void setSelectedNode(QTreeWidgetItem* node);
   QTreeWidgetItem* selectedNode() const { return currentItem(); }
-
-  DragSupport& dragDrop() { return dragDrop_; }
-
-protected:
-  void startDrag(Qt::DropActions) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-
-private:
-  DragSupport dragDrop_;
 };
 
 } // namespace platform
