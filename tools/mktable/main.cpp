@@ -5,12 +5,10 @@
 #include "platform/core/dbf.h"
 #include "platform/core/error.h"
 #include "platform/core/text.h"
+#include "tools/toolmain.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
-
-#include <cstdio>
 
 namespace {
 
@@ -68,17 +66,6 @@ void makeTable(const QString& schemaPath, const QString& rowsPath, const QString
 } // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  const QStringList args = app.arguments();
-  if (args.size() != 4) {
-    std::fprintf(stderr, "usage: mktable <schema.txt> <rows.txt> <out.dbf>\n");
-    return 2;
-  }
-  try {
-    makeTable(args[1], args[2], args[3]);
-  } catch (const platform::Error& e) {
-    std::fprintf(stderr, "mktable: %s\n", qPrintable(e.message()));
-    return 1;
-  }
-  return 0;
+  return runTool(argc, argv, "mktable", "<schema.txt> <rows.txt> <out.dbf>", 3,
+                 [](const QStringList& args) { makeTable(args[1], args[2], args[3]); });
 }
