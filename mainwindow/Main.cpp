@@ -119,7 +119,8 @@ void TMainForm::buildCampaignArea() {
   auto* row = new QHBoxLayout;
   ComboBox1 = new QComboBox(area);
   ComboBox1->setEditable(false);
-  ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  // Wide enough for the longest campaign name where the window has the room.
+  ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   ComboBox1->setMinimumContentsLength(30);
   ComboBox1->setCurrentIndex(-1);
   ComboBox1->installEventFilter(this);
@@ -143,7 +144,7 @@ void TMainForm::buildCampaignArea() {
 
   auto* centre = new QHBoxLayout;
   centre->addStretch(1);
-  centre->addWidget(area, 3);
+  centre->addWidget(area);
   centre->addStretch(1);
   outer->addLayout(centre);
   outer->addStretch(2);

@@ -47,6 +47,9 @@ TForm1::TForm1(QWidget* owner, const QString& settingsFolder, const QString& mai
   // No border icons: the window is left through its menu.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setCloseResult(platform::mrClosed);
+  // Where maximising is ignored (no window manager) the window starts as
+  // large as the main window, so that no caption is cut.
+  resize(owner ? owner->window()->size().expandedTo(QSize(960, 640)) : QSize(960, 640));
   setWindowState(Qt::WindowMaximized);
   build();
   FormCreate();

@@ -237,6 +237,23 @@ TEST_F(SettingsForm, DateFieldOnExit) {
   form->Edit7Exit();
 }
 
+// A desktop without a window manager ignores maximising: the window then
+// starts as large as the main window, and no caption is cut.
+TEST_F(SettingsForm, EveryCaptionFitsWhereMaximisingIsIgnored) {
+  QWidget owner;
+  owner.resize(960, 640);
+  TForm1 form(&owner, list, pelvorn("Main.ini"));
+  form.setWindowState(Qt::WindowNoState);
+  form.show();
+  QCoreApplication::processEvents();
+  for (QLabel* label : form.findChildren<QLabel*>()) {
+    if (label->isVisible() && label->wordWrap()) {
+      EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+    }
+  }
+  form.hide();
+}
+
 // ---------------------------------------------------------------------------
 // The settings command
 

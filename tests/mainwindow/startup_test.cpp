@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 namespace {
@@ -106,6 +108,27 @@ TEST_F(StartUp, WithoutCampaignsTheCountIsZero) {
   open();
   EXPECT_EQ(window->Label2->text(), "Доступно избирательных кампаний: 0");
   EXPECT_EQ(window->ComboBox1->count(), 0);
+}
+
+// Where maximising is ignored the window starts at 960 by 640; the list still
+// shows a long campaign name in full.
+TEST_F(StartUp, TheCampaignListShowsALongNameInFull) {
+  FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+  const QString name = QStringLiteral("Выборы депутатов Законодательного Собрания Тверской области");
+  writeStartup(false);
+  writeMainIni({name + QStringLiteral("=1"), QStringLiteral("Референдум=2")},
+               QStringLiteral("[settings]\r\ndbcopy=2024_3_5\r\n"));
+  open();
+  window->resize(960, 640);
+  window->show();
+  window->ComboBox1->setCurrentIndex(0);
+  QCoreApplication::processEvents();
+  QStyleOptionComboBox option;
+  option.initFrom(window->ComboBox1);
+  const QRect field = window->ComboBox1->style()->subControlRect(
+      QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, window->ComboBox1);
+  EXPECT_GE(field.width(), window->ComboBox1->fontMetrics().horizontalAdvance(name));
+  window->hide();
 }
 
 TEST_F(StartUp, ShowClosesTheWindowWhenStartUpAskedForIt) {
