@@ -128,6 +128,10 @@ void TMainForm::buildCampaignArea() {
   Button1 = new QPushButton(kChoose, area);
   Button1->setFont(largeFont(font(), 1.15, true));
   Button1->setMinimumWidth(120);
+  // The list keeps its width when the button comes and goes.
+  QSizePolicy buttonPolicy = Button1->sizePolicy();
+  buttonPolicy.setRetainSizeWhenHidden(true);
+  Button1->setSizePolicy(buttonPolicy);
   Button1->hide();
   Button1->setEnabled(false);
   row->addWidget(Button1);
