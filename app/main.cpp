@@ -19,9 +19,6 @@ int main(int argc, char** argv) {
       return MainForm && MainForm->Engine ? MainForm->Engine->PathOf(QStringLiteral("o"), QString())
                                           : QString();
     });
-    // A desktop without a window manager ignores maximising: start from a
-    // size that still shows the campaign area and the menus in full.
-    window.resize(960, 640);
     window.showMaximized();
     return app.exec();
   } catch (const std::exception& e) {

@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -60,6 +61,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
   buildMenu();
   buildCampaignArea();
+  // A desktop without a window manager ignores maximising: the window then
+  // starts from a size that shows the campaign area and the menus in full,
+  // centred on the desktop.
+  resize(960, 640);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
   FormCreate();
 
   try {

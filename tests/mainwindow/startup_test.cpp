@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -119,7 +120,6 @@ TEST_F(StartUp, TheCampaignListShowsALongNameInFull) {
   writeMainIni({name + QStringLiteral("=1"), QStringLiteral("Референдум=2")},
                QStringLiteral("[settings]\r\ndbcopy=2024_3_5\r\n"));
   open();
-  window->resize(960, 640);
   window->show();
   window->ComboBox1->setCurrentIndex(0);
   QCoreApplication::processEvents();
@@ -129,6 +129,14 @@ TEST_F(StartUp, TheCampaignListShowsALongNameInFull) {
       QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, window->ComboBox1);
   EXPECT_GE(field.width(), window->ComboBox1->fontMetrics().horizontalAdvance(name));
   window->hide();
+}
+
+TEST_F(StartUp, StartsCentredOnTheDesktop) {
+  install();
+  open();
+  const QPoint offset =
+      window->geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 2);
 }
 
 TEST_F(StartUp, ShowClosesTheWindowWhenStartUpAskedForIt) {
