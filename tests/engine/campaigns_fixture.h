@@ -2,7 +2,7 @@
 // Three campaigns laid out under c:\Pelvorn\ the way the installation leaves
 // them (every folder of base1 to base3, the clean journal and the reference
 // templates), an engine over them, and readers of their journals and files.
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "platform/core/dataset.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Tables in grids and the grid view dictionary.
 #include "engine/xviset.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/dbcontrols.h"
 #include "platform/widgets/dbgrid.h"

@@ -1,6 +1,6 @@
 // Person row deletion: by identity after the table editor, by code after the
 // list editor.
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dbf.h"
 #include "platform/core/error.h"

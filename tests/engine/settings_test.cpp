@@ -1,7 +1,7 @@
 // Typed readers of inifile.ini, the main settings file and settings.ini.
 #include "engine/settings.h"
 
-#include "drive_fixture.h"
+#include "support/drive_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Table services: statements, re-sorting in place, selects into tables made
 // from templates, the record buffer, appends, stamps and deletes.
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 

@@ -3,7 +3,7 @@
 // the schema templates, and the expected '#'-separated texts of
 // tests/engine/texts_expected/ (kept in UTF-8, one line per line; a produced
 // file must equal them in code page 1251 with CR LF after every line).
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "platform/core/dataset.h"
 #include "platform/core/files.h"
 #include "platform/core/text.h"

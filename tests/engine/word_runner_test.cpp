@@ -1,7 +1,7 @@
 // The Word macro runner: its journal trail, boxes and switches over the
 // recording office application, its busy state and timer, and one run over
 // the real document engine.
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 #include "platform/core/office.h"

@@ -1,6 +1,6 @@
 // Engine object and folder layout.
 #include "engine/settings.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The journal: records written to log.dbf and the purge of old records.
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 #include "platform/core/registry.h"

@@ -7,12 +7,12 @@
 #include "platform/core/files.h"
 #include "platform/core/text.h"
 #include "support/form_driver.h"
+#include "support/pelvorn_files.h"
 #include "support/scripted_dialogs.h"
 #include "support/snapshot.h"
 #include "support/temp_drive.h"
 
 #include <QDir>
-#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -32,8 +32,7 @@ protected:
     for (int n = 1; n <= 3; ++n) {
       for (const char* folder : {"actual", "list", "log", "backup", "clean"})
         QDir().mkpath(drive.host(QStringLiteral("c:\\Pelvorn\\base%1\\%2").arg(n).arg(folder)));
-      QFile::copy(ROSTERRA_TEMPLATE_DIR "/log.dbf",
-                  drive.host(QStringLiteral("c:\\Pelvorn\\base%1\\clean").arg(n)) + "/log.dbf");
+      copySchemaTemplate("log", drive.host(QStringLiteral("c:\\Pelvorn\\base%1\\clean\\log.dbf").arg(n)));
       write(QStringLiteral("base%1\\actual\\plist.dbf").arg(n), QStringLiteral("campaign %1").arg(n));
     }
     dialogs.input(QStringLiteral("Петров"));

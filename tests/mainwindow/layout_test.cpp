@@ -247,9 +247,7 @@ TEST_F(Layout, SelfNominatedCandidateHasNoTrustedPersonsOfAnAssociation) {
     writeStartup(false);
     writeMainIni({QStringLiteral("Губернатор=1")});
     makeCampaign(1, "[defaults]\r\nvtype=0\r\n");
-    const QString pres = drive.host(pelvorn("base1\\actual\\pres.dbf"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ROSTERRA_TEMPLATE_DIR "/pres.dbf"), pres));
-    QFile::setPermissions(pres, QFile::ReadOwner | QFile::WriteOwner);
+    copySchemaTemplate("pres", drive.host(pelvorn("base1\\actual\\pres.dbf")));
     {
       platform::Table t(pelvorn("base1\\actual\\pres.dbf"));
       t.open();

@@ -9,14 +9,13 @@
 #include "platform/core/ini.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
+#include "support/pelvorn_files.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_drive.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -59,19 +58,7 @@ protected:
                                                     QStringLiteral("Выборы губернатора=2"),
                                                     QStringLiteral("Референдум=3")},
                     const QString& extra = QString()) {
-    writeText(pelvorn("Main.ini"), QStringLiteral("[databasedirs]\r\n"
-                                                  "databasedir=c:\\Pelvorn\\base\\\r\n"
-                                                  "outdir=c:\\Pelvorn\\out\\\r\n"
-                                                  "cleandir=clean\\\r\n"
-                                                  "actualdir=actual\\\r\n"
-                                                  "sortdir=sort\\\r\n"
-                                                  "trashdir=trash\\\r\n"
-                                                  "arcdir=arc\\\r\n"
-                                                  "listdir=list\\\r\n"
-                                                  "logdir=log\\\r\n"
-                                                  "docdir=c:\\Pelvorn\\docs\\\r\n"
-                                                  "backupdir=backup\\\r\n"
-                                                  "[campaigns]\r\n") +
+    writeText(pelvorn("Main.ini"), databaseDirsSection() + QStringLiteral("[campaigns]\r\n") +
                                        (campaigns.isEmpty() ? QString() : campaigns.join("\r\n") + "\r\n") +
                                        extra);
   }
@@ -82,10 +69,7 @@ protected:
     const QString base = pelvorn(QStringLiteral("base%1\\").arg(n));
     for (const char* folder : {"clean", "actual", "trash", "sort", "list", "log", "backup", "arc"})
       QDir().mkpath(drive.host(base + QString::fromLatin1(folder)));
-    const QString to = drive.host(base + "clean\\log.dbf");
-    QFile::remove(to);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ROSTERRA_TEMPLATE_DIR "/log.dbf"), to));
-    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    copySchemaTemplate("log", drive.host(base + "clean\\log.dbf"));
     if (!settings.isNull()) writeText(base + "list\\settings.ini", settings);
   }
 

@@ -5,7 +5,7 @@
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/core/text.h"
-#include "tests/engine/engine_fixture.h"
+#include "support/engine_fixture.h"
 
 #include <initializer_list>
 #include <utility>
