@@ -1,48 +1,15 @@
 // Table services: statements, re-sorting in place, selects into tables made
 // from templates, the record buffer, appends, stamps and deletes.
-#include "support/engine_fixture.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
+#include "support/engine_tables_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-#include <utility>
-
 namespace {
 
-using Row = std::initializer_list<std::pair<const char*, QString>>;
-
-class TableServices : public EngineFixture {
+class TableServices : public EngineTablesFixture {
 protected:
-  void SetUp() override {
-    engine = makeEngine();
-    for (const char* folder : {"actual", "trash"})
-      QDir().mkpath(drive.host(winPath(QString("base1\\") + folder)));
-  }
-
-  QString path(const QString& kind, const QString& name) { return engine->PathOf(kind, name); }
-
-  void addRows(const QString& tablePath, std::initializer_list<Row> rows) {
-    platform::Table t(tablePath);
-    t.open();
-    for (const Row& row : rows) {
-      t.append();
-      for (const auto& [field, value] : row)
-        t.fieldByName(field)->setAsString(value);
-      t.post();
-    }
-  }
-
-  QStringList column(const QString& tablePath, const QString& field) {
-    platform::Table t(tablePath);
-    t.open();
-    QStringList values;
-    for (t.first(); !t.eof(); t.next())
-      values << t.fieldByName(field)->asString();
-    return values;
-  }
-
   QStringList fieldsOf(const QString& tablePath) {
     platform::Table t(tablePath);
     t.open();
@@ -51,12 +18,10 @@ protected:
 
   // A link table of three rows in the actual folder.
   QString linkTable() {
-    copyTemplate("p2list", "base1\\actual\\p2list.dbf");
-    const QString p = path("a", "p2list.dbf");
-    addRows(p, {{{"RGNUM", "2"}, {"LNUM", "1"}, {"PERSONCODE", "B"}},
-                {{"RGNUM", "1"}, {"LNUM", "3"}, {"PERSONCODE", "A"}},
-                {{"RGNUM", "1"}, {"LNUM", "2"}, {"PERSONCODE", "C"}}});
-    return p;
+    return table("p2list", "a", "p2list.dbf",
+                 {{{"RGNUM", "2"}, {"LNUM", "1"}, {"PERSONCODE", "B"}},
+                  {{"RGNUM", "1"}, {"LNUM", "3"}, {"PERSONCODE", "A"}},
+                  {{"RGNUM", "1"}, {"LNUM", "2"}, {"PERSONCODE", "C"}}});
   }
 
   // persons.dbf with a memo value, and its clean template (plist.dbf, also
@@ -64,14 +29,10 @@ protected:
   QString personsTable() {
     copyTemplate("plist", "base1\\clean\\plist.dbf");
     copyTemplate("plist", "base1\\clean\\persons.dbf");
-    copyTemplate("plist", "base1\\actual\\persons.dbf");
-    const QString p = path("a", "persons.dbf");
-    addRows(p, {{{"PERSONCODE", "A1"}, {"LAST_NAME", "О'Нил"}, {"UINFO", "длинный текст\r\na=b"}},
-                {{"PERSONCODE", "B2"}, {"LAST_NAME", "Иванов"}, {"UINFO", "второй"}}});
-    return p;
+    return table("plist", "a", "persons.dbf",
+                 {{{"PERSONCODE", "A1"}, {"LAST_NAME", "О'Нил"}, {"UINFO", "длинный текст\r\na=b"}},
+                  {{"PERSONCODE", "B2"}, {"LAST_NAME", "Иванов"}, {"UINFO", "второй"}}});
   }
-
-  std::unique_ptr<tdbengine> engine;
 };
 
 TEST_F(TableServices, StatementTexts) {

@@ -1,54 +1,19 @@
 #pragma once
-// Campaign 1 on a temporary drive C: with its folders, an engine over it, and
-// helpers to fill tables from the schema templates and to write ini files.
-#include "platform/core/dataset.h"
+// Campaign 1 and its tables (EngineTablesFixture) with the archive folder and
+// the clean list templates, and helpers to write its ini files.
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/core/text.h"
-#include "support/engine_fixture.h"
+#include "support/engine_tables_fixture.h"
 
-#include <initializer_list>
-#include <utility>
-
-class ServiceFixture : public EngineFixture {
+class ServiceFixture : public EngineTablesFixture {
 protected:
-  using Row = std::initializer_list<std::pair<const char*, QString>>;
-
   void SetUp() override {
-    engine = makeEngine();
-    for (const char* folder :
-         {"base1\\actual", "base1\\clean", "base1\\list", "base1\\trash", "base1\\arc", "out"})
-      QDir().mkpath(drive.host(winPath(folder)));
+    EngineTablesFixture::SetUp();
+    QDir().mkpath(drive.host(winPath("base1\\arc")));
     for (const char* t : {"plist", "ulist", "p2list"})
       copyTemplate(t, QStringLiteral("base1\\clean\\%1.dbf").arg(t));
     dialogs.verify();
-  }
-
-  QString path(const QString& kind, const QString& name) const { return engine->PathOf(kind, name); }
-
-  // A table made from the schema's template at the folder kind's path, with rows.
-  QString table(const QString& schema, const QString& kind, const QString& name,
-                std::initializer_list<Row> rows = {}) {
-    const QString p = path(kind, name);
-    copyTemplate(schema, p.mid(QStringLiteral("c:\\Pelvorn\\").size()));
-    platform::Table t(p);
-    t.open();
-    for (const Row& row : rows) {
-      t.append();
-      for (const auto& [field, value] : row)
-        t.fieldByName(QString::fromLatin1(field))->setAsString(value);
-      t.post();
-    }
-    return p;
-  }
-
-  QStringList column(const QString& tablePath, const QString& field) const {
-    platform::Table t(tablePath);
-    t.open();
-    QStringList values;
-    for (t.first(); !t.eof(); t.next())
-      values << t.fieldByName(field)->asString();
-    return values;
   }
 
   void writeFile(const QString& kind, const QString& name, const QString& text) {
@@ -61,6 +26,4 @@ protected:
   }
 
   QStringList filesOf(const QString& kind) const { return platform::files::listFiles(path(kind, QString())); }
-
-  std::unique_ptr<tdbengine> engine;
 };

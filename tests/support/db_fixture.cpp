@@ -26,3 +26,29 @@ QStringList columnInFile(const QString& winPath, const QString& field) {
     texts << table.fieldByName(field)->asString();
   return texts;
 }
+
+void addRows(const QString& winPath, std::initializer_list<TableRow> rows) {
+  platform::Table table(winPath);
+  table.open();
+  for (const TableRow& row : rows) {
+    table.append();
+    for (const auto& [field, value] : row)
+      table.fieldByName(QString::fromLatin1(field))->setAsString(value);
+    table.post();
+  }
+}
+
+QStringList rowsInFile(const QString& winPath, const QStringList& fields, const QString& separator) {
+  platform::Table table(winPath);
+  table.setReadOnly(true);
+  table.open();
+  const QStringList names = fields.isEmpty() ? table.fieldNames() : fields;
+  QStringList rows;
+  for (table.first(); !table.eof(); table.next()) {
+    QStringList texts;
+    for (const QString& name : names)
+      texts << table.fieldByName(name)->asString();
+    rows << texts.join(separator);
+  }
+  return rows;
+}

@@ -1,12 +1,15 @@
 #pragma once
-// Small tables for the tests of data-aware controls: a table made in a
-// temporary drive from a field list and rows of texts.
+// Small tables for the tests: a table made in a temporary drive from a field
+// list and rows of texts, rows added by field name, and what a table file
+// holds read back as texts.
 #include "platform/core/dataset.h"
 #include "platform/core/dbf.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
+#include <utility>
 
 // Creates the table at a Windows path on the drive map (folders included) with
 // the fields and the rows (texts in field order; short rows leave the rest
@@ -17,3 +20,13 @@ void makeTable(const QString& winPath, const QList<platform::DbfField>& fields,
 // The texts of one field of every row of the table, read by a fresh table
 // object, so only what reached the file counts.
 QStringList columnInFile(const QString& winPath, const QString& field);
+
+// One row to add: field names and their texts; fields it does not name stay
+// blank.
+using TableRow = std::initializer_list<std::pair<const char*, QString>>;
+void addRows(const QString& winPath, std::initializer_list<TableRow> rows);
+
+// Every row of the table, read like columnInFile: the texts of the fields
+// (every field, in field order, when none are named) joined by separator.
+QStringList rowsInFile(const QString& winPath, const QStringList& fields = {},
+                       const QString& separator = QStringLiteral("|"));
