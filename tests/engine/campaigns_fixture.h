@@ -2,8 +2,8 @@
 // Three campaigns laid out under c:\Pelvorn\ the way the installation leaves
 // them (every folder of base1 to base3, the clean journal and the reference
 // templates), an engine over them, and readers of their journals and files.
+#include "support/db_fixture.h"
 #include "support/engine_fixture.h"
-#include "platform/core/dataset.h"
 
 #include <QDir>
 
@@ -26,12 +26,8 @@ protected:
 
   // "code target" of every journal record of campaign n.
   QStringList journal(int n = 1) {
-    platform::Table t(winPath(QStringLiteral("base%1\\log\\log.dbf").arg(n)));
-    t.open();
-    QStringList records;
-    for (t.first(); !t.eof(); t.next())
-      records << t.fieldByName("ACTN_CODE")->asString() + " " + t.fieldByName("ACTN_TRGT")->asString();
-    return records;
+    return rowsInFile(winPath(QStringLiteral("base%1\\log\\log.dbf").arg(n)), {"ACTN_CODE", "ACTN_TRGT"},
+                      " ");
   }
 
   // Names of the plain files of a folder under c:\Pelvorn\.
@@ -40,18 +36,7 @@ protected:
   }
 
   // Rows of a table, each its values joined by "|" in field order.
-  QStringList rows(const QString& relative) {
-    platform::Table t(winPath(relative));
-    t.open();
-    QStringList out;
-    for (t.first(); !t.eof(); t.next()) {
-      QStringList values;
-      for (int i = 0; i < t.fieldCount(); ++i)
-        values << t.field(i)->asString();
-      out << values.join('|');
-    }
-    return out;
-  }
+  QStringList rows(const QString& relative) { return rowsInFile(winPath(relative)); }
 
   std::unique_ptr<tdbengine> engine;
 };

@@ -1,10 +1,11 @@
 // Person row deletion: by identity after the table editor, by code after the
 // list editor.
-#include "support/engine_fixture.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dbf.h"
 #include "platform/core/error.h"
 #include "platform/core/ini.h"
+#include "support/db_fixture.h"
+#include "support/engine_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,22 +44,10 @@ protected:
     }
   }
 
-  QStringList codes(const QString& name) {
-    platform::Table t(engine->PathOf("a", name));
-    t.open();
-    QStringList values;
-    for (t.first(); !t.eof(); t.next())
-      values << t.fieldByName("PERSONCODE")->asString();
-    return values;
-  }
+  QStringList codes(const QString& name) { return columnInFile(engine->PathOf("a", name), "PERSONCODE"); }
 
   QStringList journalTargets() {
-    platform::Table t(winPath("base1\\log\\log.dbf"));
-    t.open();
-    QStringList values;
-    for (t.first(); !t.eof(); t.next())
-      values << t.fieldByName("ACTN_CODE")->asString() + ":" + t.fieldByName("ACTN_TRGT")->asString();
-    return values;
+    return rowsInFile(winPath("base1\\log\\log.dbf"), {"ACTN_CODE", "ACTN_TRGT"}, ":");
   }
 
   std::unique_ptr<tdbengine> engine;

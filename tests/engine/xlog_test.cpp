@@ -1,8 +1,9 @@
 // The journal: records written to log.dbf and the purge of old records.
-#include "support/engine_fixture.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 #include "platform/core/registry.h"
+#include "support/db_fixture.h"
+#include "support/engine_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,10 @@ class Journal : public EngineFixture {
 protected:
   ~Journal() override { platform::registry::reset(); }
 
-  QStringList column(const QString& field) {
-    platform::Table t(winPath("base1\\log\\log.dbf"));
-    t.open();
-    QStringList values;
-    for (t.first(); !t.eof(); t.next())
-      values << t.fieldByName(field)->asString();
-    return values;
-  }
+  QStringList column(const QString& field) { return columnInFile(winPath("base1\\log\\log.dbf"), field); }
 
   void addRecord(const QString& target, const QString& date) {
-    platform::Table t(winPath("base1\\log\\log.dbf"));
-    t.open();
-    t.append();
-    t.fieldByName("ACTN_TRGT")->setAsString(target);
-    t.fieldByName("ACTN_DATE")->setAsString(date);
-    t.post();
+    addRows(winPath("base1\\log\\log.dbf"), {{{"ACTN_TRGT", target}, {"ACTN_DATE", date}}});
   }
 };
 

@@ -6,6 +6,7 @@
 #include "platform/core/dataset.h"
 #include "platform/core/files.h"
 #include "platform/core/text.h"
+#include "support/db_fixture.h"
 #include "support/form_driver.h"
 #include "support/pelvorn_files.h"
 #include "support/scripted_dialogs.h"
@@ -48,12 +49,7 @@ protected:
     return platform::fromCp1251(platform::files::readFile("c:\\Pelvorn\\" + relative));
   }
   QStringList journalCodes(int n) {
-    platform::Table t(QStringLiteral("c:\\Pelvorn\\base%1\\log\\log.dbf").arg(n));
-    t.open();
-    QStringList codes;
-    for (t.first(); !t.eof(); t.next())
-      codes << t.fieldByName("ACTN_CODE")->asString();
-    return codes;
+    return columnInFile(QStringLiteral("c:\\Pelvorn\\base%1\\log\\log.dbf").arg(n), "ACTN_CODE");
   }
 
   TempDrive drive;

@@ -9,6 +9,7 @@
 #include "platform/core/ini.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
+#include "support/db_fixture.h"
 #include "support/pelvorn_files.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_drive.h"
@@ -99,22 +100,14 @@ protected:
   }
 
   // Rows of a journal table as "code target".
+  static QString journalPath(int campaign) {
+    return pelvorn(QStringLiteral("base%1\\log\\log.dbf").arg(campaign));
+  }
   QStringList journal(int campaign) {
-    platform::Table t(pelvorn(QStringLiteral("base%1\\log\\log.dbf").arg(campaign)));
-    if (!t.exists()) return {};
-    t.open();
-    QStringList rows;
-    for (t.first(); !t.eof(); t.next())
-      rows << t.fieldByName("ACTN_CODE")->asString() + u' ' + t.fieldByName("ACTN_TRGT")->asString();
-    return rows;
+    if (!platform::files::fileExists(journalPath(campaign))) return {};
+    return rowsInFile(journalPath(campaign), {"ACTN_CODE", "ACTN_TRGT"}, " ");
   }
   void addJournalRecord(int campaign, const QString& target, const QString& date) {
-    platform::Table t(pelvorn(QStringLiteral("base%1\\log\\log.dbf").arg(campaign)));
-    t.open();
-    t.append();
-    t.fieldByName("ACTN_CODE")->setAsInteger(5);
-    t.fieldByName("ACTN_TRGT")->setAsString(target);
-    t.fieldByName("ACTN_DATE")->setAsString(date);
-    t.post();
+    addRows(journalPath(campaign), {{{"ACTN_CODE", "5"}, {"ACTN_TRGT", target}, {"ACTN_DATE", date}}});
   }
 };
