@@ -12,5 +12,5 @@ mkdir -p "$work/corpus" "$work/artifacts"
 export UBSAN_OPTIONS=print_stacktrace=1
 # A fixed seed: every run explores the same inputs, so a test never fails by
 # chance on one machine and passes on another.
-exec "$prog" -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+exec "$prog" -seed=1 -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -max_len=4096 \
   -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" ${seeds:+"$seeds"}

@@ -38,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
   try {
     Statement st = parseStatement(text);
+    // Every table here has three rows, so a cross join of many tables grows as
+    // 3^n: past four tables a run measures the machine, not the engine.
+    if (st.from.size() > 4) return 0;
     FuzzCatalog catalog;
     Params params;
     params.insert(QStringLiteral("P"), Value::text(QStringLiteral("1")));
