@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMutex>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 
 namespace platform::sql {
@@ -244,12 +245,43 @@ void DbfCatalog::apply(const TableRef& t, const RowSource& snapshot, const Chang
   } catch (const Error& e) {
     throw Error(QStringLiteral("%1\nОператор: %2").arg(e.message(), statement_.trimmed()));
   }
-  for (int row : changes.deleted)
-    table.setDeleted(snapshot.recordNumber(row));
-  for (const auto& [recNo, rec] : updates)
-    table.update(recNo, rec);
-  for (const DbfRecord& rec : inserts)
-    table.append(rec);
+  // A write that fails part-way (a full disk, say) puts back what the
+  // statement had already written, so it applies all its rows or none: rows it
+  // appended are marked deleted, updated rows get their old bytes (their old
+  // memo blocks are never overwritten), deleted rows come back.
+  std::vector<int> deletedDone;
+  std::vector<std::pair<int, DbfRecord>> originals;
+  std::vector<int> appended;
+  try {
+    for (int row : changes.deleted) {
+      const int recNo = snapshot.recordNumber(row);
+      table.setDeleted(recNo);
+      deletedDone.push_back(recNo);
+    }
+    for (const auto& [recNo, rec] : updates) {
+      originals.emplace_back(recNo, table.record(recNo));
+      table.update(recNo, rec);
+    }
+    for (const DbfRecord& rec : inserts)
+      appended.push_back(table.append(rec));
+  } catch (...) {
+    // Each step is undone on its own: the row whose write failed may refuse
+    // its undo too, and must not keep the others from theirs.
+    auto undo = [](const std::function<void()>& step) {
+      try {
+        step();
+      } catch (...) {
+      }
+    };
+    for (int recNo : appended)
+      undo([&] { table.setDeleted(recNo); });
+    for (auto it = originals.rbegin(); it != originals.rend(); ++it)
+      undo([&] { table.update(it->first, it->second); });
+    for (int recNo : deletedDone)
+      undo([&] { table.setDeleted(recNo, false); });
+    touchTable(host);
+    throw;
+  }
   touchTable(host);
 }
 

@@ -6,7 +6,10 @@
 
 #include "support/temp_drive.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <csignal>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -364,3 +367,58 @@ TEST_F(DataSetTest, StatementsWriteAllRowsOrNone) {
 }
 
 } // namespace
+
+namespace {
+
+// Lets writes past a file size fail with EFBIG instead of a signal, for the
+// life of one test.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(qint64 bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim = old_;
+    lim.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+} // namespace
+
+TEST_F(DataSetTest, AStatementWhoseWriteFailsPartWayPutsBackWhatItWrote) {
+  standardPersons();
+  const QString path = u("C:\\base\\persons.dbf");
+  auto names = [&] {
+    Table t(path);
+    t.open();
+    return column(t, "LAST_NAME");
+  };
+  const QStringList before = names();
+  qint64 row4End = 0;
+  {
+    DbfTable t(drive.host(path));
+    const qint64 header = QFileInfo(drive.host(path)).size() - 1 - qint64(t.recordCount()) * t.recordLength();
+    row4End = header + 4 * qint64(t.recordLength()) + 1;
+  }
+  QString error;
+  {
+    // The rows with RGNUM 1 are the first and the fifth record: the first is
+    // written, the fifth lies past the limit and its write fails.
+    FileSizeLimit limit(row4End);
+    error = errorOf([&] {
+      Query q;
+      q.setSql(u("UPDATE '") + path + u("' SET LAST_NAME='Новая' WHERE RGNUM=1"));
+      q.execSql();
+    });
+  }
+  EXPECT_FALSE(error.isEmpty()) << error.toStdString();
+  EXPECT_EQ(names(), before) << error.toStdString();
+}
