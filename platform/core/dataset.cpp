@@ -8,6 +8,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/sql/dbfsource.h"
 #include "platform/core/sql/engine.h"
+#include "platform/core/textutil.h"
 
 #include <QFileInfo>
 #include <functional>
@@ -266,7 +267,7 @@ void Field::setAsFloat(double value) {
   setAsString(sql::formatNumber(value));
 }
 void Field::setAsDate(const QDate& value) {
-  setAsString(value.isValid() ? value.toString(QStringLiteral("dd.MM.yyyy")) : QString());
+  setAsString(formatDate(value));
 }
 void Field::setAsBoolean(bool value) {
   setAsString(value ? QStringLiteral("T") : QStringLiteral("F"));

@@ -1,5 +1,7 @@
 #include "platform/core/sql/value.h"
 
+#include "platform/core/textutil.h"
+
 #include <cmath>
 
 namespace platform::sql {
@@ -23,7 +25,7 @@ QString toText(const Value& v) {
   case Value::Kind::Number:
     return formatNumber(v.num);
   case Value::Kind::Date:
-    return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    return formatDate(v.toDate());
   case Value::Kind::Bool:
     return v.num != 0 ? QStringLiteral("T") : QStringLiteral("F");
   }
