@@ -1,9 +1,10 @@
 #!/bin/sh
 # Lays the installation data out on drive C: the way an installer would: the
 # data root c:\Pelvorn\ with the install folder, the main settings file, the
-# three campaign folders with their clean templates, the out and documents
-# folders; and inifile.ini beside the program. The first launch of the program
-# then installs the campaigns from the install folder.
+# three campaign folders with their clean templates and the demonstration's
+# entered data, the out and documents folders; and inifile.ini beside the
+# program. The first launch of the program then installs the campaigns from
+# the install folder.
 #
 # An existing data root is kept as it is, so the operator's data survive the
 # next run; remove the folder to start afresh.
@@ -101,6 +102,23 @@ else
   else
     echo "warning: no clean templates in $TEMPLATES (build them first)" >&2
   fi
+
+  # The demonstration's entered data: each campaign's working tables (with
+  # their memo files) and the person indexes of its lists.
+  DEMO="$BUILD/data/demo"
+  for n in 1 2 3; do
+    if ls "$DEMO/base$n"/*.dbf >/dev/null 2>&1; then
+      cp "$DEMO/base$n"/*.dbf "$ROOT/base$n/actual/"
+      if ls "$DEMO/base$n"/*.dbt >/dev/null 2>&1; then
+        cp "$DEMO/base$n"/*.dbt "$ROOT/base$n/actual/"
+      fi
+    else
+      echo "warning: no demonstration tables in $DEMO/base$n (build them first)" >&2
+    fi
+    if ls "$SRC/data/demo/base$n"/*.ini >/dev/null 2>&1; then
+      cp "$SRC/data/demo/base$n"/*.ini "$ROOT/base$n/actual/"
+    fi
+  done
 
   cp -L "$SRC/data/Main.ini" "$ROOT/Main.ini"
   if [ -d "$SRC/data/docs" ]; then

@@ -162,7 +162,7 @@ TEST(Schemas, TablesThatTravelWithoutMemoFilesHaveNoMemoFields) {
 
 QStringList dataTexts() {
   QStringList paths;
-  for (const char* sub : {"install", "reference", "clean"})
+  for (const char* sub : {"install", "reference", "clean", "demo/base1", "demo/base2", "demo/base3"})
     for (const QString& f : hostFiles(kSource + "/data/" + sub))
       paths.append(kSource + "/data/" + sub + "/" + f);
   return paths;

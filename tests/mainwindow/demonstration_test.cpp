@@ -2,66 +2,22 @@
 // on drive C: by tools/prepare-data.sh, a first launch that installs the three
 // demonstration campaigns and closes, and a second start that offers them and
 // lays out the menus of each.
-#include "mainwindow/Main.h"
-#include "platform/core/ini.h"
-#include "platform/core/paths.h"
-#include "support/scripted_dialogs.h"
+#include "demonstration_fixture.h"
 #include "support/snapshot.h"
-#include "support/temp_drive.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
-class Demonstration : public ::testing::Test {
-protected:
-  TempDrive drive;
-  QTemporaryDir build;
-  ScriptedDialogs dialogs;
-
-  ~Demonstration() override { platform::setProgramDir(QString()); }
-
-  // Runs the layout script with a build folder of its own, whose bin folder is
-  // the program folder on drive P:.
-  void layOut() {
-    ASSERT_TRUE(QDir(build.path()).mkpath("bin"));
-    ASSERT_TRUE(QFile::link(QStringLiteral(ROSTERRA_BINARY_DIR "/data"), build.path() + "/data"));
-    QProcess script;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ROSTERRA_DRIVE_C", drive.root());
-    env.insert("ROSTERRA_DRIVES", build.path() + "/no-drives.ini");
-    script.setProcessEnvironment(env);
-    script.start("sh", {QStringLiteral(ROSTERRA_SOURCE_DIR "/tools/prepare-data.sh"), build.path()});
-    ASSERT_TRUE(script.waitForFinished(60000));
-    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
-    platform::DriveMap::instance().setDrive(u'P', build.path() + "/bin");
-    platform::setProgramDir(QStringLiteral("P:\\"));
-  }
-
-  platform::IniFile startup() { return platform::IniFile(QStringLiteral("P:\\inifile.ini")); }
-};
+using Demonstration = DemonstrationFixture;
 
 TEST_F(Demonstration, FirstLaunchThenEveryCampaign) {
   layOut();
   EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 1);
 
-  dialogs.input(QStringLiteral("Петров"));
-  dialogs.ok(
-      QStringLiteral("Инициализация справочников завершена. Задача будет закрыта. Для продолжения работы "
-                     "запустите ее снова"));
-  {
-    TMainForm first;
-    EXPECT_TRUE(first.CloseAtShow);
-    first.close();
-  }
-  dialogs.verify();
+  firstLaunch();
   EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 0);
 
   dialogs.input(QStringLiteral("Петров"));

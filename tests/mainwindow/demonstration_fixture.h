@@ -1,0 +1,56 @@
+#pragma once
+// The way `make run` goes on a fresh machine: the installation data laid out
+// on drive C: by tools/prepare-data.sh with a build folder of its own, whose
+// bin folder is the program folder on drive P:, and the first launch that
+// installs the three demonstration campaigns and closes.
+#include "mainwindow/Main.h"
+#include "platform/core/ini.h"
+#include "platform/core/paths.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_drive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+class DemonstrationFixture : public ::testing::Test {
+protected:
+  TempDrive drive;
+  QTemporaryDir build;
+  ScriptedDialogs dialogs;
+
+  ~DemonstrationFixture() override { platform::setProgramDir(QString()); }
+
+  void layOut() {
+    ASSERT_TRUE(QDir(build.path()).mkpath("bin"));
+    ASSERT_TRUE(QFile::link(QStringLiteral(ROSTERRA_BINARY_DIR "/data"), build.path() + "/data"));
+    QProcess script;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ROSTERRA_DRIVE_C", drive.root());
+    env.insert("ROSTERRA_DRIVES", build.path() + "/no-drives.ini");
+    script.setProcessEnvironment(env);
+    script.start("sh", {QStringLiteral(ROSTERRA_SOURCE_DIR "/tools/prepare-data.sh"), build.path()});
+    ASSERT_TRUE(script.waitForFinished(60000));
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    platform::DriveMap::instance().setDrive(u'P', build.path() + "/bin");
+    platform::setProgramDir(QStringLiteral("P:\\"));
+  }
+
+  platform::IniFile startup() { return platform::IniFile(QStringLiteral("P:\\inifile.ini")); }
+
+  // The first launch: the operator's name, the installation and its message.
+  void firstLaunch() {
+    dialogs.input(QStringLiteral("Петров"));
+    dialogs.ok(
+        QStringLiteral("Инициализация справочников завершена. Задача будет закрыта. Для продолжения работы "
+                       "запустите ее снова"));
+    {
+      TMainForm first;
+      EXPECT_TRUE(first.CloseAtShow);
+      first.close();
+    }
+    dialogs.verify();
+  }
+};
