@@ -2,16 +2,23 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build
+.PHONY: run test deps configure build program
 
 deps:
 	@sh tools/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+# Everything: the program, the tests, the fuzz targets and the benchmarks.
+build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+# Only what the program needs: itself, the plug-in and the data tools.
+program: configure
+	cmake --build $(BUILD) -j$(JOBS) --target program
+
+run: program
 	sh tools/prepare-data.sh $(BUILD)
 	$(BUILD)/bin/Rosterra
 

@@ -1,13 +1,12 @@
-// Every test program runs inside a QApplication on the offscreen platform, so
-// form tests need no display and plain tests pay nothing for it.
+// Tests of logic run inside a QCoreApplication: they need no display and can
+// reach no widget.
 #include "scripted_dialogs.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   // A box that no test scripted fails that test instead of waiting; the layout
   // is Russian unless a test says otherwise.
