@@ -30,12 +30,13 @@ endfunction()
 
 # rosterra_forms_library(NAME SOURCES files... [LINKS targets...])
 # A subsystem's forms: a shared library on its logic (LINKS) and the widgets
-# platform library.
+# platform library. Forms may call the main window's own services (`MainForm`,
+# its flags and commands): those symbols resolve in the program, so a forms
+# library may leave them undefined instead of linking the main window.
 function(rosterra_forms_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   add_library(${name} SHARED ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} rosterra_widgets rosterra_core)
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
 endfunction()
