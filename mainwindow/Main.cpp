@@ -2,6 +2,8 @@
 // and operator commands, and the close.
 #include "mainwindow/Main.h"
 
+#include "checks/checkreport.h"
+#include "checks/xreport.h"
 #include "engine/settings.h"
 #include "mainwindow/backup_commands.h"
 #include "platform/core/clock.h"
@@ -54,6 +56,8 @@ QFont largeFont(const QFont& base, double factor, bool bold) {
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   MainForm = this;
+  // The check run shows its report in a window of the main window.
+  SetCheckReportWindow([this](const QStringList& lines) { return ExecCheckReportWindow(this, lines); });
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Списки для импорта в БД"));
   Timer1 = new QTimer(this);
@@ -88,7 +92,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMainForm::~TMainForm() {
-  if (MainForm == this) MainForm = nullptr;
+  if (MainForm != this) return;
+  MainForm = nullptr;
+  SetCheckReportWindow({});
 }
 
 QString TMainForm::StartupFilePath() {

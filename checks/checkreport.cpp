@@ -1,0 +1,74 @@
+#include "checks/checkreport.h"
+
+#include "engine/xdbengine.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+#include "platform/core/textfile.h"
+
+namespace {
+
+const int kPrint = 300; // the window's "Печать отчета"
+
+CheckReportWindow& installedWindow() {
+  static CheckReportWindow window;
+  return window;
+}
+
+void say(const QString& text) {
+  platform::dialogs().message(text, QStringLiteral("Списки БД"), platform::Buttons::Ok,
+                              platform::Icon::Error);
+}
+
+// report.txt made anew from the report list; false (with a box) when it
+// cannot be written.
+bool writeReportFile(tdbengine& engine, const QStringList& report) {
+  platform::TextFileWriter writer(engine.PathOf(QStringLiteral("o"), QStringLiteral("report.txt")));
+  bool written = false;
+  QString failure;
+  if (writer.open()) {
+    try {
+      for (const QString& line : report)
+        writer.writeLine(line);
+      written = writer.commit();
+      if (!written) failure = writer.errorString();
+    } catch (const platform::Error& e) {
+      writer.discard();
+      failure = e.message();
+    }
+  } else {
+    failure = writer.errorString();
+  }
+  if (written) return true;
+  say(QStringLiteral("Не удалось записать отчет о проверке в файл ") + writer.path() +
+      (failure.isEmpty() ? QString() : QStringLiteral(": ") + failure));
+  return false;
+}
+
+// settings.ini and code.ini beside the report, for the template; false (with
+// a box) when one that exists could not be copied.
+bool copySettings(tdbengine& engine) {
+  for (const char* name : {"settings.ini", "code.ini"}) {
+    const QString from = engine.PathOf(QStringLiteral("l"), QString::fromLatin1(name));
+    if (!platform::files::fileExists(from)) continue;
+    const QString to = engine.PathOf(QStringLiteral("o"), QString::fromLatin1(name));
+    if (platform::files::copyFile(from, to)) continue;
+    say(QStringLiteral("Не удалось скопировать файл ") + from + QStringLiteral(" в ") + to);
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+void SetCheckReportWindow(CheckReportWindow window) {
+  installedWindow() = std::move(window);
+}
+
+void ShowCheckReport(tdbengine& engine, const QStringList& report) {
+  const CheckReportWindow& window = installedWindow();
+  if (!window) throw platform::Error(QStringLiteral("Окно отчета о проверке недоступно"));
+  if (window(report) != kPrint) return;
+  if (!writeReportFile(engine, report) || !copySettings(engine)) return;
+  engine.RunWordMacro(engine.PathOf(QStringLiteral("d"), QStringLiteral("report.doc")), 1, 0);
+}

@@ -1,0 +1,104 @@
+// Showing and printing the check report: the window gets the report list; a
+// close writes nothing; a print writes report.txt and the settings copies
+// and runs report.doc, or says what it could not write and prints nothing.
+#include "checks/checkreport.h"
+#include "checks_fixture.h"
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+#include "platform/core/text.h"
+#include "support/recording_office.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kReport{"<b>Сведения об уполномоченных представителях<b>", "",
+                          "Номер в списке: 3. Петров Иван Сергеевич, 05.03.1961. Не заполнены следующие "
+                          "обязательные поля: \"Серия документа\"",
+                          ""};
+
+class CheckReport : public ChecksFixture {
+protected:
+  void SetUp() override {
+    ChecksFixture::SetUp();
+    SetCheckReportWindow([this](const QStringList& lines) {
+      shown.append(lines);
+      return result;
+    });
+    listFile("settings.ini", "[defaults]\r\nname=Выборы депутатов\r\n");
+    listFile("code.ini", "[code]\r\n1=один\r\n");
+    dialogs.verify(); // the operator's name is asked before
+  }
+  void TearDown() override { SetCheckReportWindow({}); }
+
+  QList<QStringList> shown;
+  int result = -1;
+  testsupport::RecordingOffice office;
+};
+
+TEST_F(CheckReport, ClosingTheWindowWritesNothing) {
+  for (int closed : {-1, 2}) {
+    result = closed;
+    ShowCheckReport(*engine, kReport);
+    EXPECT_FALSE(exists("out\\report.txt")) << closed;
+    EXPECT_FALSE(exists("out\\settings.ini")) << closed;
+    EXPECT_EQ(office.calls(), QStringList()) << closed;
+  }
+  EXPECT_EQ(shown, QList<QStringList>({kReport, kReport}));
+}
+
+TEST_F(CheckReport, PrintWritesTheReportBesideTheSettingsAndRunsTheTemplate) {
+  writeText("out\\report.txt", "an older report\r\n");
+  result = 300;
+  ShowCheckReport(*engine, kReport);
+  EXPECT_EQ(platform::files::readFile(winPath("out\\report.txt")),
+            platform::toCp1251(kReport.join("\r\n") + "\r\n"));
+  EXPECT_EQ(readText("out\\settings.ini"), "[defaults]\r\nname=Выборы депутатов\r\n");
+  EXPECT_EQ(readText("out\\code.ini"), "[code]\r\n1=один\r\n");
+  // Shown and left open with the operator.
+  EXPECT_EQ(
+      office.calls(),
+      QStringList({"create", "connect", "setVisible(0)", "setCaption(Формирование списка)",
+                   "openDocument(c:\\Pelvorn\\docs\\report.doc)", "runMacro(list_print)", "setVisible(1)"}));
+  EXPECT_EQ(office.alive(), 1);
+  dialogs.verify();
+}
+
+TEST_F(CheckReport, EmptyReportPrintsAnEmptyFileAndMissingSettingsArePassedOver) {
+  platform::files::removeFile(path("l", "code.ini"));
+  result = 300;
+  ShowCheckReport(*engine, {});
+  EXPECT_EQ(shown, QList<QStringList>({QStringList()}));
+  EXPECT_EQ(platform::files::readFile(winPath("out\\report.txt")), QByteArray());
+  EXPECT_FALSE(exists("out\\code.ini"));
+  EXPECT_TRUE(office.calls().contains("runMacro(list_print)"));
+}
+
+TEST_F(CheckReport, WhatCannotBeWrittenIsToldAndNothingIsPrinted) {
+  result = 300;
+  // The out folder is missing.
+  QDir(drive.host(winPath("out"))).removeRecursively();
+  dialogs.ok();
+  ShowCheckReport(*engine, kReport);
+  ASSERT_EQ(dialogs.boxes().size(), 1);
+  EXPECT_EQ(dialogs.boxes()[0].caption, "Списки БД");
+  EXPECT_TRUE(dialogs.boxes()[0].text.startsWith(
+      "Не удалось записать отчет о проверке в файл c:\\Pelvorn\\out\\report.txt"));
+  EXPECT_EQ(office.calls(), QStringList());
+  dialogs.verify();
+
+  // A settings copy that fails although its source exists.
+  QDir().mkpath(drive.host(winPath("out\\code.ini")));
+  dialogs.ok("Не удалось скопировать файл c:\\Pelvorn\\base1\\list\\code.ini в c:\\Pelvorn\\out\\code.ini");
+  ShowCheckReport(*engine, kReport);
+  EXPECT_TRUE(exists("out\\report.txt"));
+  EXPECT_EQ(office.calls(), QStringList());
+}
+
+TEST_F(CheckReport, WithoutAWindowThereIsNoReport) {
+  SetCheckReportWindow({});
+  EXPECT_THROW(ShowCheckReport(*engine, kReport), platform::Error);
+}
+
+} // namespace
