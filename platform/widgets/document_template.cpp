@@ -27,17 +27,24 @@
 //       With find-pos="0" find-field="0" (inside <rows>): the field pos of the
 //       first line of src whose position find-pos equals the current line's
 //       position find-field (a look-up, such as a regional group's name).
+//       With strip="x": the value without x at its start and at its end.
+//   <field src="settings.ini" section="defaults" key="name">
+//       a value of an ini file ([section] key, as the program reads it); a
+//       missing file, section or key reads as empty.
 //   <rows src="prop.txt"> ... </rows>
 //       the content once for each line of the text, in order. With pos and
-//       equals="x" or not="x" only the lines whose field pos is (is not) x.
+//       equals="x" or not="x" only the lines whose field pos is (is not) x;
+//       with starts="x" those whose field begins with x. With whole="1" each
+//       line is one field at position 0, "#" and all (a report's lines).
 //   <counter>   inside <rows>: the number of the current row, from 1.
 //   <group pos="0"> ... </group>
 //       inside <rows>: the content before the first row and before every row
 //       whose field pos differs from the previous row's (group headings).
 //   <if src="c:\Pelvorn\rptpropdoc.txt" equals="1"> ... </if>
 //       the content only when the field (src, line, pos as for <field>, pos
-//       default 0) equals x (equals="x") or differs from it (not="x"). Inside
-//       <rows>, without src, the condition is on the current line's field pos.
+//       default 0) equals x (equals="x"), differs from it (not="x") or begins
+//       with it (starts="x"). Inside <rows>, without src, the condition is on
+//       the current line's field pos.
 //       A one-character option file is a text of one line and one field.
 //   <include src="upol_gd07.doc">
 //       the body of another template of the same folder.
@@ -47,6 +54,7 @@
 
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/core/ini.h"
 #include "platform/core/text.h"
 
 #include <QHash>
@@ -205,6 +213,12 @@ struct Node {
   int findField = -1;
   std::optional<QString> equals;
   std::optional<QString> differs;
+  std::optional<QString> starts;
+  bool whole = false; // Rows: lines not split at "#"
+  QString strip;      // Field
+  bool ini = false;   // Field: a value of an ini file
+  QString section;
+  QString key;
   QList<Node> children;
 };
 
@@ -368,10 +382,14 @@ private:
   void condition(const Tag& tag, Node& node, bool required) const {
     const bool eq = tag.attrs.contains(QStringLiteral("equals"));
     const bool ne = tag.attrs.contains(QStringLiteral("not"));
-    if (eq && ne) fail(QStringLiteral("у <%1> заданы сразу equals и not").arg(tag.name));
-    if (required && !eq && !ne) fail(QStringLiteral("у <%1> не задано условие equals или not").arg(tag.name));
+    const bool st = tag.attrs.contains(QStringLiteral("starts"));
+    if (int(eq) + int(ne) + int(st) > 1)
+      fail(QStringLiteral("у <%1> задано больше одного условия equals, not, starts").arg(tag.name));
+    if (required && !eq && !ne && !st)
+      fail(QStringLiteral("у <%1> не задано условие equals, not или starts").arg(tag.name));
     if (eq) node.equals = tag.attrs.value(QStringLiteral("equals"));
     if (ne) node.differs = tag.attrs.value(QStringLiteral("not"));
+    if (st) node.starts = tag.attrs.value(QStringLiteral("starts"));
   }
 
   static bool insideRows(const QList<Open>& stack) {
@@ -387,7 +405,13 @@ private:
     switch (kind) {
     case Kind::Field:
       checkAttributes(tag, {QStringLiteral("src"), QStringLiteral("line"), QStringLiteral("pos"),
-                            QStringLiteral("find-pos"), QStringLiteral("find-field")});
+                            QStringLiteral("find-pos"), QStringLiteral("find-field"), QStringLiteral("strip"),
+                            QStringLiteral("section"), QStringLiteral("key")});
+      node.strip = tag.attrs.value(QStringLiteral("strip"));
+      if (tag.attrs.contains(QStringLiteral("section")) || tag.attrs.contains(QStringLiteral("key"))) {
+        iniField(tag, node);
+        break;
+      }
       if (!tag.attrs.contains(QStringLiteral("pos"))) fail(QStringLiteral("у <field> не задан pos"));
       node.pos = number(tag, QStringLiteral("pos"), 0, 0);
       node.line = number(tag, QStringLiteral("line"), 1, 1);
@@ -406,12 +430,14 @@ private:
       break;
     case Kind::Rows:
       checkAttributes(tag, {QStringLiteral("src"), QStringLiteral("pos"), QStringLiteral("equals"),
-                            QStringLiteral("not")});
+                            QStringLiteral("not"), QStringLiteral("starts"), QStringLiteral("whole")});
       if (!hasSrc) fail(QStringLiteral("у <rows> не задан src"));
       node.src = text(tag);
       node.pos = number(tag, QStringLiteral("pos"), 0, -1);
+      node.whole = number(tag, QStringLiteral("whole"), 0, 0) != 0;
       condition(tag, node, node.pos >= 0);
-      if (node.pos < 0 && (node.equals || node.differs)) fail(QStringLiteral("у <rows> условие без pos"));
+      if (node.pos < 0 && (node.equals || node.differs || node.starts))
+        fail(QStringLiteral("у <rows> условие без pos"));
       break;
     case Kind::Group:
       checkAttributes(tag, {QStringLiteral("pos")});
@@ -421,7 +447,7 @@ private:
       break;
     case Kind::If:
       checkAttributes(tag, {QStringLiteral("src"), QStringLiteral("line"), QStringLiteral("pos"),
-                            QStringLiteral("equals"), QStringLiteral("not")});
+                            QStringLiteral("equals"), QStringLiteral("not"), QStringLiteral("starts")});
       node.line = number(tag, QStringLiteral("line"), 1, 1);
       node.pos = number(tag, QStringLiteral("pos"), 0, hasSrc ? 0 : -1);
       if (hasSrc) node.src = text(tag);
@@ -433,6 +459,20 @@ private:
       break;
     }
     return node;
+  }
+
+  // <field src=".." section=".." key="..">: a value of an ini file, alone.
+  void iniField(const Tag& tag, Node& node) const {
+    for (const char* other : {"line", "pos", "find-pos", "find-field"})
+      if (tag.attrs.contains(QString::fromLatin1(other)))
+        fail(QStringLiteral("у <field> с section и key не задается %1").arg(QString::fromLatin1(other)));
+    if (!tag.attrs.contains(QStringLiteral("src")) || !tag.attrs.contains(QStringLiteral("section")) ||
+        !tag.attrs.contains(QStringLiteral("key")))
+      fail(QStringLiteral("у <field> значения ini-файла задаются src, section и key вместе"));
+    node.ini = true;
+    node.src = text(tag);
+    node.section = tag.attrs.value(QStringLiteral("section"));
+    node.key = tag.attrs.value(QStringLiteral("key"));
   }
 
   QString name_;
@@ -468,7 +508,15 @@ QString escapeHtml(const QString& value) {
 bool holds(const Node& node, const QString& value) {
   if (node.equals) return value == *node.equals;
   if (node.differs) return value != *node.differs;
+  if (node.starts) return value.startsWith(*node.starts);
   return true;
+}
+
+QString stripped(QString value, const QString& strip) {
+  if (strip.isEmpty()) return value;
+  if (value.startsWith(strip)) value.remove(0, strip.size());
+  if (value.endsWith(strip)) value.chop(strip.size());
+  return value;
 }
 
 struct Row {
@@ -491,10 +539,13 @@ public:
   }
 
 private:
-  const Lines& lines(const QString& src) {
-    auto it = cache_.constFind(src);
+  QString pathOf(const QString& src) const { return isFullWinPath(src) ? src : outFolder_ + src; }
+
+  const Lines& lines(const QString& src, bool whole = false) {
+    const QString cacheKey = (whole ? QStringLiteral("1") : QStringLiteral("0")) + src;
+    auto it = cache_.constFind(cacheKey);
     if (it != cache_.constEnd()) return *it;
-    const QString path = isFullWinPath(src) ? src : outFolder_ + src;
+    const QString path = pathOf(src);
     QString text;
     try {
       text = fromCp1251(files::readFile(path));
@@ -507,9 +558,18 @@ private:
     result.reserve(raw.size());
     for (QString& line : raw) {
       if (line.endsWith(u'\r')) line.chop(1);
-      result.append(line.split(u'#'));
+      result.append(whole ? QStringList{line} : line.split(u'#'));
     }
-    return *cache_.insert(src, result);
+    return *cache_.insert(cacheKey, result);
+  }
+
+  QString iniValue(const Node& node) const {
+    const QString path = pathOf(node.src);
+    try {
+      return IniFile(path).readString(node.section, node.key, QString());
+    } catch (const Error& e) {
+      parser_.fail(QStringLiteral("не удалось прочитать файл %1 (%2)").arg(path, e.message()));
+    }
   }
 
   QString fileField(const Node& node) {
@@ -528,9 +588,16 @@ private:
     switch (node.kind) {
     case Kind::Text:
       return node.text;
-    case Kind::Field:
-      if (node.findPos >= 0) return escapeHtml(lookUp(node, row));
-      return escapeHtml(node.src.isEmpty() ? field(row->fields, node.pos) : fileField(node));
+    case Kind::Field: {
+      QString value;
+      if (node.ini)
+        value = iniValue(node);
+      else if (node.findPos >= 0)
+        value = lookUp(node, row);
+      else
+        value = node.src.isEmpty() ? field(row->fields, node.pos) : fileField(node);
+      return escapeHtml(stripped(value, node.strip));
+    }
     case Kind::Counter:
       return QString::number(row->number);
     case Kind::If: {
@@ -543,7 +610,7 @@ private:
     }
     case Kind::Rows: {
       QString out;
-      const Lines all = lines(node.src);
+      const Lines all = lines(node.src, node.whole);
       Row current;
       for (const QStringList& line : all) {
         if (node.pos >= 0 && !holds(node, field(&line, node.pos))) continue;

@@ -6,6 +6,7 @@
 #include "platform/widgets/document_office.h"
 #include "platform/widgets/document_preview.h"
 #include "platform/widgets/document_template.h"
+#include "support/snapshot.h"
 #include "support/temp_drive.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QPointer>
 #include <gtest/gtest.h>
-
 
 using platform::DocumentOffice;
 using platform::DocumentTemplate;
@@ -71,6 +71,8 @@ TEST_F(Documents, MarkupIsReplacedByTheTexts) {
   writeText(Docs + QStringLiteral("part.doc"),
             QStringLiteral("<html><body>[<field src=\"a.txt\" pos=\"1\">]</body></html>"));
   writeText(Docs + QStringLiteral("row.doc"), QStringLiteral("(<field pos=\"1\">)"));
+  writeText(Out + QStringLiteral("r.txt"), QStringLiteral("<b>Раздел #1<b>\r\n\r\n    строка#2\r\n"));
+  writeText(Out + QStringLiteral("s.ini"), QStringLiteral("[Defaults]\r\nName = Выборы <мэра>\r\n"));
   const struct {
     const char* markup;
     const char* filled;
@@ -95,6 +97,21 @@ TEST_F(Documents, MarkupIsReplacedByTheTexts) {
       {"<if src=\"a.txt\" line=\"2\" pos=\"2\" equals=\"\">empty</if>", "empty"},
       {"<include src=\"part.doc\">", "[Север]"},
       {"<rows src=\"b.txt\"><include src=\"row.doc\"></rows>", "(второй)(первый)"},
+      {"<field src=\"s.ini\" section=\"defaults\" key=\"name\">", "Выборы &lt;мэра&gt;"},
+      {"[<field src=\"s.ini\" section=\"other\" key=\"name\">|<field src=\"none.ini\" section=\"d\" "
+       "key=\"k\">]",
+       "[|]"},
+      {"<rows src=\"r.txt\" whole=\"1\">(<field pos=\"0\">)</rows>",
+       "(&lt;b&gt;Раздел #1&lt;b&gt;)()(    строка#2)"},
+      {"<rows src=\"r.txt\" whole=\"1\" pos=\"0\" starts=\"<b>\">[<field pos=\"0\" strip=\"<b>\">]</rows>",
+       "[Раздел #1]"},
+      {"<rows src=\"r.txt\"><if pos=\"0\" starts=\"&lt;b&gt;\">h:</if><field pos=\"0\">;</rows>",
+       "h:&lt;b&gt;Раздел ;;    строка;"},
+      {"<if src=\"a.txt\" pos=\"1\" starts=\"Сев\">north</if><if src=\"a.txt\" pos=\"1\" "
+       "starts=\"Юг\">south</if>",
+       "north"},
+      {"<field src=\"a.txt\" pos=\"2\" line=\"2\" strip=\"x\">|<field src=\"b.txt\" pos=\"1\" strip=\"о\">",
+       "|второй"},
       {"<p class=\"x\">text <!-- <field pos=\"1\"> --> <br></p>",
        "<p class=\"x\">text <!-- <field pos=\"1\"> --> <br></p>"},
   };
@@ -119,6 +136,11 @@ TEST_F(Documents, BrokenMarkupIsReportedWithTheTemplateName) {
       {"<counter>", "<counter> вне <rows>"},
       {"<if src=\"union.txt\">x</if>", "не задано условие"},
       {"<field src=\"missing.txt\" pos=\"0\">", "не удалось прочитать файл c:\\Pelvorn\\out\\missing.txt"},
+      {"<field src=\"s.ini\" section=\"defaults\">", "src, section и key вместе"},
+      {"<field src=\"s.ini\" section=\"defaults\" key=\"name\" pos=\"0\">", "не задается pos"},
+      {"<if src=\"union.txt\" equals=\"1\" starts=\"1\">x</if>", "больше одного условия"},
+      {"<rows src=\"union.txt\" starts=\"1\"></rows>", "условие без pos"},
+      {"<rows src=\"union.txt\" whole=\"yes\"></rows>", "недопустимое значение whole"},
   };
   for (const auto& c : cases) {
     const QString message = fillError(QString::fromUtf8(c.markup));
@@ -137,6 +159,26 @@ TEST_F(Documents, ProportionalListIsFilledAsExpected) {
       readHost(QStringLiteral(ROSTERRA_SOURCE_DIR "/tests/platform/widgets/documents/prop_gd.expected.html"));
   ASSERT_FALSE(expected.isEmpty());
   EXPECT_EQ(platform::toCp1251(office.documentHtml()), expected);
+}
+
+TEST_F(Documents, CheckReportIsFilledAsExpected) {
+  writeText(
+      Out + QStringLiteral("settings.ini"),
+      QStringLiteral("[defaults]\r\nname=Выборы депутатов Законодательного Собрания Энской области\r\n"));
+  DocumentOffice office(Out);
+  office.connect();
+  office.openDocument(Docs + QStringLiteral("report.doc"));
+  office.runMacro(QStringLiteral("list_print"));
+  const QByteArray expected =
+      readHost(QStringLiteral(ROSTERRA_SOURCE_DIR "/tests/platform/widgets/documents/report.expected.html"));
+  ASSERT_FALSE(expected.isEmpty());
+  EXPECT_EQ(platform::toCp1251(office.documentHtml()), expected);
+  if (snapshotsWanted()) {
+    office.setVisible(true);
+    ASSERT_NE(office.preview(), nullptr);
+    snapshot(*office.preview(), QStringLiteral("check_report_printed"));
+    office.preview()->close();
+  }
 }
 
 TEST_F(Documents, MediumTemplatesSaveTheirDocumentInTheOutFolder) {
@@ -167,7 +209,7 @@ TEST_F(Documents, EveryShippedTemplateHasTheMacroAndFillsFromItsTexts) {
     writeText(Out + QString::fromLatin1(name), line + line);
   const QDir shipped(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/docs"));
   const QStringList names = shipped.entryList({QStringLiteral("*.doc")}, QDir::Files);
-  ASSERT_EQ(names.size(), 20);
+  ASSERT_EQ(names.size(), 21);
   for (const QString& name : names) {
     const DocumentTemplate document = DocumentTemplate::load(Docs + name);
     EXPECT_TRUE(document.hasMacro(QStringLiteral("list_print"))) << name.toStdString();
