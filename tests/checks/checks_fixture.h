@@ -23,6 +23,38 @@ inline Record person(const QString& last, const QString& first, const QString& m
   return r;
 }
 
+// A record with the changes made over it.
+inline Record changed(Record r, const Record& changes) {
+  for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+    r.insert(it.key(), it.value());
+  return r;
+}
+
+// A person of the numbered lists (ulist and the tables made from its
+// template) that every list's rules find complete.
+inline Record completePerson(int number, const Record& changes = {}) {
+  return changed(person("Иванов", "Иван", "Иванович", "01.02.1960",
+                        {{"LNUM", QString::number(number)},
+                         {"JPOS", "юрист"},
+                         {"SCODE", "Москва"},
+                         {"DTYPE", "паспорт гражданина РФ"},
+                         {"DSERIAL", "45 11"},
+                         {"POWERS_ADD", "подписывать документы"},
+                         {"ROSNAME", "Москва"},
+                         {"RONAME", "Московское отделение"}}),
+                 changes);
+}
+
+// A complete candidate of the proportional list, a party member.
+inline Record completeCandidate(int group, int number, const Record& changes = {}) {
+  return changed(person("Иванов", "Иван", "Иванович", "01.02.1960",
+                        {{"RGNUM", QString::number(group)},
+                         {"LNUM", QString::number(number)},
+                         {"DPLACE", "ОВД"},
+                         {"PMEMBER", "1"}}),
+                 changes);
+}
+
 class ChecksFixture : public EngineTablesFixture {
 protected:
   // A file of the list folder.

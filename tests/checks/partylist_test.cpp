@@ -17,16 +17,8 @@ const QString kIssuer = QStringLiteral(
 const QString kWrongTail =
     QStringLiteral(" (число повторений номера равно числу кандидатов с соответствующим ошибочным номером)");
 
-// A complete candidate of a group, a party member.
 Record candidate(int group, int number, const Record& changes = {}) {
-  Record r = person("Иванов", "Иван", "Иванович", "01.02.1960",
-                    {{"RGNUM", QString::number(group)},
-                     {"LNUM", QString::number(number)},
-                     {"DPLACE", "ОВД"},
-                     {"PMEMBER", "1"}});
-  for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-    r.insert(it.key(), it.value());
-  return r;
+  return completeCandidate(group, number, changes);
 }
 
 QList<Record> inGroups(const QList<int>& groups) {

@@ -25,24 +25,11 @@ const ListCheck kCandidateTrustees{"CheckCandidateTrustees", CheckCandidateTrust
                                    "kdlist.ini"};
 const ListCheck kAll[] = {kRepresentatives, kBranch, kTrustees, kCandidateTrustees};
 
-const QString kPassport = QStringLiteral("паспорт гражданина РФ");
 const QString kLongPowers =
     QStringLiteral("\"Объем полномочий и Другие полномочия (должно быть заполнено хотя бы одно из полей)\"");
 
-// A record that every list's rules find complete.
 Record complete(int number, const Record& changes = {}) {
-  Record r = person("Иванов", "Иван", "Иванович", "01.02.1960",
-                    {{"LNUM", QString::number(number)},
-                     {"JPOS", "юрист"},
-                     {"SCODE", "Москва"},
-                     {"DTYPE", kPassport},
-                     {"DSERIAL", "45 11"},
-                     {"POWERS_ADD", "подписывать документы"},
-                     {"ROSNAME", "Москва"},
-                     {"RONAME", "Московское отделение"}});
-  for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-    r.insert(it.key(), it.value());
-  return r;
+  return completePerson(number, changes);
 }
 
 class PersonLists : public ChecksFixture {
