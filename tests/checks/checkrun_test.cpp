@@ -1,0 +1,359 @@
+// The check run: which sections a campaign's settings call for, what each
+// says, the verdict, and the check command with its flag and box.
+#include "checks/checkreport.h"
+#include "checks/checkrun.h"
+#include "checks_fixture.h"
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kBox = QStringLiteral("База данных проверена, ошибок нет");
+const QString kNothingBox =
+    QStringLiteral("Сведения не проверены: настройки кампании не задают ни одного раздела проверки");
+
+QString heading(const QString& title) {
+  return "<b>" + title + "<b>";
+}
+
+// The lines of a section: after its heading and the empty line below it, up
+// to the empty line before the next heading.
+QStringList section(const QStringList& report, const QString& title) {
+  qsizetype i = report.indexOf(heading(title));
+  if (i < 0) return {"(no section)"};
+  QStringList lines;
+  for (i += 2; i < report.size() && !report[i].startsWith("<b>"); ++i)
+    lines << report[i];
+  if (i < report.size() && !lines.isEmpty()) lines.removeLast();
+  return lines;
+}
+
+class CheckRunFixture : public ChecksFixture {
+protected:
+  void SetUp() override {
+    ChecksFixture::SetUp();
+    SetCheckReportWindow([this](const QStringList& lines) {
+      shown.append(lines);
+      return -1;
+    });
+    dialogs.verify(); // the operator's name is asked before
+  }
+  void TearDown() override { SetCheckReportWindow({}); }
+
+  void settings(const QString& keys) { listFile("settings.ini", "[defaults]\r\n" + keys); }
+  // The association's record with every figure of both lists.
+  void association(const Record& changes = {}) {
+    listTable("union", "union.dbf",
+              {changed({{"CODE", "ЛДП"},
+                        {"DSLP", "01.06.2025"},
+                        {"NUMCLP", "2"},
+                        {"NDSLP", "Иванов"},
+                        {"NSSLP", "Петров"},
+                        {"DSLM", "01.06.2025"},
+                        {"NUMCLM", "1"},
+                        {"NDSLM", "Иванов"},
+                        {"NSSLM", "Петров"}},
+                       changes)});
+  }
+  void candidates(int n) {
+    QList<Record> records;
+    for (int i = 1; i <= n; ++i)
+      records << completeCandidate(0, i);
+    listTable("plist", "plist.dbf", records);
+  }
+  void persons(const QString& table, int n) {
+    QList<Record> records;
+    for (int i = 1; i <= n; ++i)
+      records << completePerson(i);
+    listTable("ulist", table, records);
+  }
+
+  CheckRunResult run() {
+    shown.clear();
+    const CheckRunResult result = CheckEnteredData(*engine);
+    report = shown.value(0);
+    return result;
+  }
+
+  QList<QStringList> shown;
+};
+
+TEST_F(CheckRunFixture, AssociationWithoutListsFailsForNoListRan) {
+  settings("vtype=1\r\nvsys=2\r\npvz=0\r\nrgbool=0\r\n");
+  association();
+  const CheckRunResult result = run();
+  EXPECT_FALSE(result.passed);
+  EXPECT_TRUE(result.checked);
+  EXPECT_EQ(report, QStringList({"", heading("Сведения об избирательном объединении"), "",
+                                 "Файл сведений об избирательном объединении сформирован без ошибок", "",
+                                 heading("Пропорциональный список кандидатов"), "",
+                                 "Не сформирован пропорциональный список", "",
+                                 heading("Сведения об уполномоченных представителях"), "",
+                                 "Не сформирован список уполномоченных представителей", "",
+                                 heading("Сведения о доверенных лицах избирательного объединения"), "",
+                                 "Не сформирован список доверенных лиц"}));
+}
+
+TEST_F(CheckRunFixture, ListLimitsHoldOnlyWhenTheyAreSet) {
+  const QString tooMany = "Число кандидатов в списке не соответствует допустимому";
+  const struct {
+    const char* settings;
+    int candidates;
+    QStringList lines;
+  } cases[] = {
+      {"", 1, {"Пропорциональный список сформирован без ошибок"}},
+      {"maxpnum=0\r\n", 1, {"Пропорциональный список сформирован без ошибок"}},
+      {"maxpnum=2\r\n", 2, {"Пропорциональный список сформирован без ошибок"}},
+      {"maxpnum=1\r\n", 2, {tooMany, "    Допустимое число кандидатов 1", "    Число кандидатов в списке 2"}},
+  };
+  for (const auto& c : cases) {
+    settings("vtype=1\r\nvsys=1\r\n" + QString::fromUtf8(c.settings));
+    association({{"NUMCLP", QString::number(c.candidates)}});
+    candidates(c.candidates);
+    const CheckRunResult result = run();
+    EXPECT_EQ(section(report, "Пропорциональный список кандидатов"), c.lines) << c.settings;
+    EXPECT_EQ(result.passed, c.lines.size() == 1) << c.settings;
+  }
+}
+
+TEST_F(CheckRunFixture, StatedNumberOfCandidatesIsComparedAsText) {
+  settings("vtype=1\r\nvsys=1\r\n");
+  for (const char* stated : {"3", "2а"}) {
+    association({{"NUMCLP", QString::fromUtf8(stated)}});
+    candidates(2);
+    EXPECT_FALSE(run().passed) << stated;
+    EXPECT_EQ(section(report, "Пропорциональный список кандидатов"),
+              QStringList({"Число кандидатов в списке не соответствует указанному",
+                           "в сведениях об избирательном объединении",
+                           "    Указанное число кандидатов " + QString::fromUtf8(stated),
+                           "    Число кандидатов в списке 2"}))
+        << stated;
+  }
+}
+
+TEST_F(CheckRunFixture, RepresentativesOverTheirLimitFailAfterTheListsLines) {
+  settings("vtype=1\r\nvsys=1\r\nfp83=10\r\n");
+  association();
+  candidates(2);
+  QList<Record> records;
+  for (int i = 1; i <= 12; ++i)
+    records << completePerson(i == 12 ? 13 : i);
+  listTable("ulist", "ulist.dbf", records);
+  EXPECT_FALSE(run().passed);
+  EXPECT_EQ(section(report, "Сведения об уполномоченных представителях"),
+            QStringList({"", "Нумерация списка не сплошная:", "за номером 11 следует 13", "",
+                         "Число уполномоченных представителей в списке не соответствует допустимому",
+                         "    Допустимое число уполномоченных представителей 10",
+                         "    Число уполномоченных представителей в списке 12", ""}));
+
+  settings("vtype=1\r\nvsys=1\r\nfp83=0\r\n");
+  EXPECT_TRUE(run().passed);
+  EXPECT_EQ(section(report, "Сведения об уполномоченных представителях").last(),
+            "Список уполномоченных представителей сформирован без ошибок");
+}
+
+TEST_F(CheckRunFixture, CandidateSectionsFollowTheNomination) {
+  settings("vtype=0\r\nurovproved=2\r\n");
+  listFile("flc.ini", "[jlist.dbf]\r\nJPOS:notempty=\r\n");
+  listTable("jlist", "jlist.dbf", {person("Петров", "Иван", "", "05.03.1961", {{"LNUM", "1"}})});
+  persons("kdlist.dbf", 1);
+  persons("dlist.dbf", 1);
+  EXPECT_FALSE(run().passed);
+  EXPECT_EQ(report.mid(0, 4), QStringList({heading("Сведения о выдвижении"), "",
+                                           "Не сформирован файл сведений о выдвижении", ""}));
+  EXPECT_EQ(report.value(4), ". Петров Иван, 05.03.1961. Не заполнены следующие обязательные поля: \"\"");
+  EXPECT_EQ(section(report, "Сведения о доверенных лицах избирательного объединения"),
+            QStringList({"Список доверенных лиц сформирован без ошибок"}));
+  EXPECT_EQ(section(report, "Сведения о листах поддержки кандидата"),
+            QStringList({"Не сформированы сведения о листах поддержки кандидата"}));
+
+  // A self-nominated candidate with support sheets: no trusted persons of an
+  // association, and nothing fails.
+  listFile("flc.ini", "");
+  listTable("pres", "pres.dbf", {{{"CODE", "СМ"}}});
+  table("KandSing", "a", "KandSing.dbf");
+  const CheckRunResult result = run();
+  EXPECT_TRUE(result.passed);
+  EXPECT_FALSE(report.contains(heading("Сведения о доверенных лицах избирательного объединения")));
+  EXPECT_EQ(section(report, "Сведения о выдвижении"),
+            QStringList({"Файл сведений о выдвижении сформирован без ошибок"}));
+  EXPECT_EQ(section(report, "Сведения о доверенных лицах кандидата"),
+            QStringList({"Список доверенных лиц кандидата сформирован без ошибок"}));
+}
+
+TEST_F(CheckRunFixture, RegionalGroupsAreCountedCoveredAndFilled) {
+  const QString subjects = "[subjects]\r\nМосква=1\r\nТверская область=2\r\nЗа рубежом=99\r\n";
+  const QString ok = "Список региональных групп сформирован без ошибок";
+  struct Case {
+    const char* what;
+    QString settings;
+    QString regroups; // null: no regroups.ini
+    bool fixed;       // regr.txt present
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"no group at all",
+       "rgq=2\r\nrgminnum=1\r\n",
+       "[regroups]\r\n" + subjects,
+       false,
+       {"Не сформирован список региональных групп", "Использованы не все субъекты"}},
+      {"fixed groups", "urovproved=2\r\n", QString(), true, {ok}},
+      {"no groups file", "urovproved=2\r\n", QString(), false, {"Не сформирован список региональных групп"}},
+      {"subjects 1 and 2 used",
+       "rgq=1\r\n",
+       "[regroups]\r\nЦентр=\r\n[Центр]\r\nМосква=\r\n" + subjects + "[avaliable]\r\n0\r\n1\r\n",
+       false,
+       {ok}},
+      {"subjects 1 and 99 used, level 1",
+       "rgq=1\r\n",
+       "[regroups]\r\nЦентр=\r\n[Центр]\r\nМосква=\r\n" + subjects + "[avaliable]\r\n0\r\n2\r\n",
+       false,
+       {"Использованы не все субъекты"}},
+      {"subjects 1 and 99 used, level 2",
+       "urovproved=2\r\n",
+       "[regroups]\r\nЦентр=\r\n[Центр]\r\nМосква=\r\n" + subjects + "[avaliable]\r\n0\r\n2\r\n",
+       false,
+       {"Использованы не все территории", ok}},
+      {"positions that mark nothing",
+       "rgq=1\r\n",
+       "[regroups]\r\nЦентр=\r\n[Центр]\r\nМосква=\r\n" + subjects + "[avaliable]\r\n0\r\nx\r\n7\r\n",
+       false,
+       {"Использованы не все субъекты"}},
+      {"empty group",
+       "urovproved=2\r\n",
+       "[regroups]\r\nЦентр=\r\nСевер=\r\n[Центр]\r\nМосква=\r\n[Север]\r\n" + subjects +
+           "[avaliable]\r\n0\r\n1\r\n",
+       false,
+       {"Не заполнен состав группы \"Север\""}},
+      {"too few groups",
+       "urovproved=2\r\nrgminnum=3\r\n",
+       "[regroups]\r\nЦентр=\r\n[Центр]\r\nМосква=\r\n" + subjects + "[avaliable]\r\n0\r\n1\r\n",
+       false,
+       {"Число региональных групп меньше допустимого", "    Сформировано 1 региональных групп",
+        "    Допустимое число 3"}},
+      {"not the stated number",
+       "rgq=2\r\n",
+       "[regroups]\r\nЦентр=\r\n[Центр]\r\nМосква=\r\n" + subjects + "[avaliable]\r\n0\r\n1\r\n",
+       false,
+       {"Число региональных групп не совпадает с указанным", "    Сформировано 1 региональных групп",
+        "    Указанное число 2"}},
+  };
+  for (const Case& c : cases) {
+    settings("vtype=1\r\nvsys=1\r\nrgbool=1\r\n" + c.settings);
+    association({{"NUMCLP", ""}, {"DSLP", ""}, {"NDSLP", ""}, {"NSSLP", ""}});
+    platform::files::removeFile(path("l", "regroups.ini"));
+    platform::files::removeFile(path("l", "regr.txt"));
+    if (!c.regroups.isNull()) listFile("regroups.ini", c.regroups);
+    if (c.fixed) listFile("regr.txt", "1#Центр#Москва\r\n");
+    run();
+    EXPECT_EQ(section(report, "Региональные группы"), c.lines) << c.what;
+  }
+  // The scratch file holds the subjects of the last run.
+  // Rewritten by every run, not added to.
+  const QString text = readText("base1\\list\\r_temp.ini");
+  run();
+  run();
+  EXPECT_EQ(readText("base1\\list\\r_temp.ini"), text);
+  const platform::IniFile scratch(path("l", "r_temp.ini"));
+  EXPECT_EQ(scratch.readSection("all"), QStringList({"1", "2", "99"}));
+  EXPECT_EQ(scratch.readSection("used"), QStringList({"1", "2"}));
+}
+
+TEST_F(CheckRunFixture, GroupFaultsCountOnlyWithAProportionalList) {
+  settings("vtype=1\r\nvsys=1\r\nrgbool=1\r\nurovproved=2\r\n");
+  listFile("regroups.ini", "[regroups]\r\nЦентр=\r\nСевер=\r\n[Центр]\r\nМосква=\r\n[Север]\r\n[subjects]\r\n"
+                           "Москва=1\r\n[avaliable]\r\n0\r\n");
+  association();
+  persons("ulist.dbf", 1);
+  EXPECT_TRUE(run().passed);
+  EXPECT_EQ(section(report, "Региональные группы"), QStringList({"Не заполнен состав группы \"Север\""}));
+
+  listTable("plist", "plist.dbf", {completeCandidate(1, 1), completeCandidate(2, 1)});
+  EXPECT_FALSE(run().passed);
+  EXPECT_EQ(section(report, "Пропорциональный список кандидатов"),
+            QStringList({"Пропорциональный список сформирован без ошибок"}));
+}
+
+TEST_F(CheckRunFixture, ReferendumChecksItsGroup) {
+  settings("refer=1\r\nref_iklevel=2\r\n");
+  listTable("unionref", "unionref_rsg.dbf", {{{"DIASG", "01.06.2025"}}});
+  listTable("reflist", "rsg_reflist.dbf", {});
+  CheckRunResult result = run();
+  EXPECT_TRUE(result.passed);
+  EXPECT_EQ(report, QStringList({"", heading("Сведения о региональной подгруппе"), "",
+                                 "Файл сведений о региональной подгруппе сформирован без ошибок", "",
+                                 heading("Сведения о членах региональной подгруппы"), "",
+                                 "Не сформирован список членов региональной подгруппы"}));
+
+  settings("refer=1\r\nref_iklevel=1\r\nref_subjcod=50\r\niag_num=2\r\n");
+  listTable("reflist", "iag_reflist.dbf", {completePerson(1)});
+  result = run();
+  EXPECT_FALSE(result.passed);
+  EXPECT_EQ(section(report, "Сведения об инициативной агитационной группе"),
+            QStringList({"Не сформирован файл сведений об инициативной агитационной группе"}));
+  EXPECT_EQ(
+      section(report, "Сведения о членах инициативной агитационной группы"),
+      QStringList({"Число членов инициативной агитационной группы в списке не соответствует допустимому",
+                   "    Число членов в списке 1", "    Допустимое число членов в списке 2"}));
+}
+
+TEST_F(CheckRunFixture, SettingsThatNameNoSectionCheckNothing) {
+  settings("refer=1\r\nref_iklevel=3\r\n");
+  CheckRunResult result = run();
+  EXPECT_TRUE(result.passed);
+  EXPECT_FALSE(result.checked);
+  EXPECT_EQ(shown, QList<QStringList>({QStringList()})); // the window opens, empty
+
+  settings("refer=2\r\n");
+  result = run();
+  EXPECT_TRUE(result.passed);
+  EXPECT_FALSE(result.checked);
+  EXPECT_EQ(shown, QList<QStringList>()); // no window
+}
+
+TEST_F(CheckRunFixture, CommandKeepsTheVerdictAndSaysOnlyAPass) {
+  const struct {
+    const char* settings;
+    bool before;
+    bool after;
+    const char* box; // null: none
+  } cases[] = {
+      {"vtype=0\r\nurovproved=2\r\n", true, false, nullptr},
+      {"vtype=1\r\nvsys=0\r\npvz=0\r\n", false, true, "База данных проверена, ошибок нет"},
+      {"refer=2\r\n", false, true,
+       "Сведения не проверены: настройки кампании не задают ни одного раздела проверки"},
+      {"refer=1\r\nref_iklevel=0\r\n", false, true,
+       "Сведения не проверены: настройки кампании не задают ни одного раздела проверки"},
+  };
+  association();
+  persons("ulist.dbf", 1);
+  persons("dlist.dbf", 1);
+  for (const auto& c : cases) {
+    settings(QString::fromUtf8(c.settings));
+    bool checkPassed = c.before;
+    if (c.box) dialogs.ok(QString::fromUtf8(c.box));
+    RunDataCheck(*engine, checkPassed);
+    EXPECT_EQ(checkPassed, c.after) << c.settings;
+    if (c.box) {
+      ASSERT_EQ(dialogs.boxes().size(), 1) << c.settings;
+      EXPECT_EQ(dialogs.boxes()[0].caption, "Списки БД");
+    }
+    dialogs.verify();
+  }
+
+  // An error ends the run: no report, the flag as it was.
+  settings("vtype=1\r\nvsys=1\r\n");
+  writeText("base1\\actual\\plist.dbf", "not a table");
+  for (bool before : {true, false}) {
+    bool checkPassed = before;
+    shown.clear();
+    EXPECT_THROW(RunDataCheck(*engine, checkPassed), platform::Error);
+    EXPECT_EQ(checkPassed, before);
+    EXPECT_EQ(shown, QList<QStringList>());
+  }
+}
+
+} // namespace
