@@ -10,6 +10,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/core/guard.h"
 #include "platform/core/paths.h"
 #include "platform/widgets/document_preview.h"
 #include "platform/widgets/progressbar.h"
@@ -220,13 +221,7 @@ void TMainForm::Timer1Timer() {
 }
 
 void TMainForm::RunCommand(void (TMainForm::*handler)()) {
-  try {
-    (this->*handler)();
-  } catch (const platform::Error& e) {
-    say(e.message(), platform::Icon::Error);
-  } catch (const std::exception& e) {
-    say(QString::fromStdString(e.what()), platform::Icon::Error);
-  }
+  platform::runGuarded(kCaption, [&] { (this->*handler)(); });
 }
 
 // ---------------------------------------------------------------------------

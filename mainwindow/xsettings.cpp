@@ -3,6 +3,7 @@
 #include "engine/settings.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
+#include "platform/core/guard.h"
 #include "platform/core/ini.h"
 #include "platform/core/text.h"
 #include "platform/core/textutil.h"
@@ -59,13 +60,7 @@ void TForm1::build() {
   N2 = menuBar()->addAction(QStringLiteral("Сохранить"));
   N2->setVisible(false);
   N1 = menuBar()->addAction(QStringLiteral("Выход"));
-  connect(N2, &QAction::triggered, this, [this] {
-    try {
-      N2Click();
-    } catch (const platform::Error& e) {
-      platform::dialogs().message(e.message(), kCaption, platform::Buttons::Ok, platform::Icon::Error);
-    }
-  });
+  connect(N2, &QAction::triggered, this, [this] { platform::runGuarded(kCaption, [this] { N2Click(); }); });
   connect(N1, &QAction::triggered, this, &TForm1::N1Click);
 
   auto* outer = new QVBoxLayout(this);

@@ -75,7 +75,9 @@ Answer QtDialogs::message(const QString& text, const QString& caption, Buttons b
   QMessageBox box(ownerWindow());
   box.setWindowTitle(caption);
   box.setTextFormat(Qt::PlainText);
-  box.setText(text);
+  // A carriage return alone breaks the line of a Windows message box too.
+  box.setText(
+      QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').trimmed());
   box.setIcon(qtIcon(icon));
   QPushButton* first = nullptr;
   QPushButton* second = nullptr;

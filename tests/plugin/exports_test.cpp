@@ -1,0 +1,86 @@
+// The built library loaded by path, its exports looked up and run.
+#include "plugin/tablard.h"
+#include "sign_fixture.h"
+#include "support/recording_spreadsheet.h"
+
+#include "platform/core/library.h"
+#include "platform/core/paths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program's folder of the build as drive P:.
+class Exports : public SignFixture {
+protected:
+  void SetUp() override {
+    SignFixture::SetUp();
+    platform::DriveMap::instance().setDrive(u'P', QStringLiteral(ROSTERRA_BINARY_DIR "/bin"));
+    ASSERT_TRUE(library.load(QStringLiteral("P:\\") + tablard::kLibraryFile))
+        << library.errorString().toStdString();
+  }
+  void TearDown() override {
+    library.unload();
+    platform::DriveMap::instance().removeDrive(u'P');
+  }
+  QByteArray folderBytes() const { return platform::toCp1251(folder); }
+
+  platform::Library library;
+};
+
+} // namespace
+
+TEST_F(Exports, TheThreeAreFoundByName) {
+  EXPECT_NE(library.resolve(tablard::kKandSignedList), nullptr);
+  EXPECT_NE(library.resolve(tablard::kCreateExcelFile), nullptr);
+  EXPECT_NE(library.resolve(tablard::kSpravCreate), nullptr);
+  EXPECT_EQ(library.resolve("kandsignedlist"), nullptr);
+}
+
+TEST_F(Exports, CreateExcelFileRunsTheSpreadsheet) {
+  saveSigners({{"1", "Орлов", "Иван", "", "T", ""}});
+  testsupport::RecordingSpreadsheet sheet;
+  auto CreateExcelFile = library.resolveAs<tablard::CreateExcelFileProc>(tablard::kCreateExcelFile);
+  CreateExcelFile(folderBytes().constData(), 4);
+  EXPECT_EQ(sheet.calls("saveAs"), QStringList({"saveAs(c:\\Pelvorn\\out\\Kand_S.xls,56)"}));
+}
+
+TEST_F(Exports, NoExceptionLeavesAnExport) {
+  testsupport::RecordingSpreadsheet sheet;
+  sheet.failAt("addWorkbook");
+  dialogs.ok("addWorkbook failed as the test asked");
+  auto CreateExcelFile = library.resolveAs<tablard::CreateExcelFileProc>(tablard::kCreateExcelFile);
+  CreateExcelFile(folderBytes().constData(), 4);
+  EXPECT_EQ(dialogs.boxes().value(0).icon, platform::Icon::Error);
+}
+
+TEST_F(Exports, KandSignedListWithoutTheReferencesShowsOneBoxAndNoWindow) {
+  for (const char* name :
+       {"base2\\list\\CLSign.dbf", "base2\\list\\DolgSign.dbf", "base2\\list\\settings.ini"})
+    platform::files::removeFile(winPath(name));
+  dialogs.ok(
+      "Отсутствует справочник территорий\rОтсутствует справочник органов власти\rОтсутсвует файл настроек\r");
+  auto KandSignedList = library.resolveAs<tablard::KandSignedListProc>(tablard::kKandSignedList);
+  KandSignedList(folderBytes().constData());
+  EXPECT_EQ(dialogs.boxes().size(), 1);
+}
+
+TEST_F(Exports, KandSignedListOpensTheWindowUntilItIsSaved) {
+  saveSigners({{"1", "Орлов", "Иван", "", "F", ""}});
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* window = QApplication::activeModalWidget();
+    seen = window && window->windowTitle() == "Сведения о листах поддержки кандидата";
+    // Move the one signer to the supporters and save through the menu.
+    for (const char* name : {"N8", "save"})
+      if (auto* action = window ? window->findChild<QAction*>(name) : nullptr) action->trigger();
+  });
+  auto KandSignedList = library.resolveAs<tablard::KandSignedListProc>(tablard::kKandSignedList);
+  KandSignedList(folderBytes().constData());
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(columnInFile(saved(), "SIGN_CHECK"), QStringList({"T"}));
+}
