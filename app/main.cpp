@@ -1,9 +1,10 @@
-// Program entry: the application, the dialogs service, the document engine and
-// the main window.
+// Program entry: the application, the dialogs service, the document and sheet
+// engines and the main window.
 #include "mainwindow/Main.h"
 #include "platform/core/error.h"
 #include "platform/widgets/document_office.h"
 #include "platform/widgets/services.h"
+#include "platform/widgets/sheet_office.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
       return MainForm && MainForm->Engine ? MainForm->Engine->PathOf(QStringLiteral("o"), QString())
                                           : QString();
     });
+    // The plug-in's spreadsheets go to the sheet engine of the shared platform.
+    platform::installSheetEngine();
     window.showMaximized();
     return app.exec();
   } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 // available yet. A subsystem lands a handler by defining it in its own folder
 // and removing its line from Main_pending.cpp.
 #include "engine/xdbengine.h"
+#include "plugin/tablard.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -30,6 +31,7 @@ class QStatusBar;
 class QTimer;
 
 namespace platform {
+class Library;
 class ProgressBar;
 } // namespace platform
 
@@ -53,6 +55,11 @@ public:
   bool FirstLaunchOk = true;
   bool CheckPassed = false;
   bool RegionalCandidateFlag = false;
+  // The signature-sheet plug-in and the export being called, held only while
+  // a call runs (printing/Main_signsheets.cpp).
+  platform::Library* PluginLibrary = nullptr;
+  tablard::KandSignedListProc KandSignedListEntry = nullptr;
+  tablard::CreateExcelFileProc CreateExcelFileEntry = nullptr;
 
   // ---- Components ---------------------------------------------------------
   QStatusBar* StatusLine;
@@ -204,6 +211,9 @@ public:
   void N59Click();
 
   // ---- Helpers for the commands -------------------------------------------
+  // Runs the plug-in's CreateExcelFile for the current campaign: mode 1 from
+  // N79Click, mode 4 from the check-and-export command.
+  void CallCreateExcelFile(int mode);
   // The box of a command whose subsystem has not landed yet.
   void NotAvailableYet(QAction* item);
   void NotAvailableYet(const QString& caption);

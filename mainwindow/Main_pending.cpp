@@ -11,7 +11,6 @@ void TMainForm::N7Click() { NotAvailableYet(N7); }
 void TMainForm::N11Click() { NotAvailableYet(N11); }
 void TMainForm::N52Click() { NotAvailableYet(N52); }
 void TMainForm::N54Click() { NotAvailableYet(N54); }
-void TMainForm::N78Click() { NotAvailableYet(N78); }
 void TMainForm::N28Click() { NotAvailableYet(N28); }
 void TMainForm::N29Click() { NotAvailableYet(N29); }
 void TMainForm::N55Click() { NotAvailableYet(N55); }
@@ -38,7 +37,6 @@ void TMainForm::N58Click() { NotAvailableYet(N58); }
 void TMainForm::N34Click() { NotAvailableYet(N34); }
 void TMainForm::N42Click() { NotAvailableYet(N42); }
 void TMainForm::N80Click() { NotAvailableYet(N80); }
-void TMainForm::N79Click() { NotAvailableYet(N79); }
 void TMainForm::N18Click() { NotAvailableYet(N18); }
 void TMainForm::N19Click() { NotAvailableYet(N19); }
 void TMainForm::N26Click() { NotAvailableYet(N26); }

@@ -105,9 +105,10 @@ void TSignMainForm::buildGrid(platform::DBGrid* grid, const int (&widths)[4]) {
     palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
   grid->setPalette(palette);
   int width = grid->frameWidth() * 2 + 20;
-  for (int w : widths)
-    width += w;
+  for (int i = 0; i < 4; ++i)
+    width += std::max(widths[i], grid->fontMetrics().horizontalAdvance(QString::fromUtf8(kTitles[i])) + 16);
   grid->setMinimumWidth(width);
+  grid->horizontalHeader()->setStretchLastSection(true);
   connect(grid->dataModel(), &QAbstractItemModel::modelReset, grid,
           [this, grid, &widths] { setupColumns(grid, widths); });
   setupColumns(grid, widths);
@@ -121,8 +122,10 @@ void TSignMainForm::setupColumns(platform::DBGrid* grid, const int (&widths)[4])
     const int column = grid->columnOfField(QLatin1String(kColumns[i]));
     if (column < 0) continue;
     grid->setColumnVisible(column, true);
-    grid->setColumnTitle(column, QString::fromUtf8(kTitles[i]));
-    grid->setColumnWidth(column, widths[i]);
+    const QString title = QString::fromUtf8(kTitles[i]);
+    grid->setColumnTitle(column, title);
+    // The title stays whole in a larger font than the form was drawn with.
+    grid->setColumnWidth(column, std::max(widths[i], grid->fontMetrics().horizontalAdvance(title) + 16));
   }
 }
 

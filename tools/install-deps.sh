@@ -3,7 +3,7 @@
 # when any is missing.
 set -e
 PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-  clang libclang-rt-14-dev libsqlite3-dev libshp-dev python3-dbfread python3-dbf
+  clang libclang-rt-14-dev libsqlite3-dev libshp-dev python3-dbfread python3-dbf python3-xlrd
   arj xvfb xauth qt6-translations-l10n"
 missing=""
 for p in $PACKAGES; do

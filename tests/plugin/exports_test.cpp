@@ -2,12 +2,17 @@
 #include "plugin/tablard.h"
 #include "sign_fixture.h"
 #include "support/recording_spreadsheet.h"
+#include "support/xls_reader.h"
 
 #include "platform/core/library.h"
 #include "platform/core/paths.h"
+#include "platform/core/spreadsheet.h"
+#include "platform/widgets/sheet_office.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QJsonArray>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -83,4 +88,30 @@ TEST_F(Exports, KandSignedListOpensTheWindowUntilItIsSaved) {
   KandSignedList(folderBytes().constData());
   EXPECT_TRUE(seen);
   EXPECT_EQ(columnInFile(saved(), "SIGN_CHECK"), QStringList({"T"}));
+}
+
+TEST_F(Exports, ExportModeWritesAnXlsFileThatAnotherReaderReads) {
+  if (!xlrdAvailable()) GTEST_SKIP() << "python3-xlrd missing";
+  saveSigners({{"1", "Яковлев", "Ян", "", "T", ""},
+               {"2", "Белов", "Пётр", "Ильич", "F", ""},
+               {"3", "Андреев", "Олег", "Павлович", "T", "Тверское поселение"}});
+  platform::installSheetEngine();
+  auto CreateExcelFile = library.resolveAs<tablard::CreateExcelFileProc>(tablard::kCreateExcelFile);
+  CreateExcelFile(folderBytes().constData(), 4);
+  platform::setSpreadsheetFactory(nullptr);
+  const QJsonObject read = readWithXlrd(host("out\\Kand_S.xls"));
+  const QJsonArray sheets = read["sheets"].toArray();
+  ASSERT_EQ(sheets.size(), 1);
+  QStringList rows;
+  for (const QJsonValue& cell : sheets[0].toObject()["cells"].toArray()) {
+    const QJsonArray c = cell.toArray();
+    rows << QStringLiteral("%1,%2=%3").arg(c[0].toInt()).arg(c[1].toInt()).arg(c[2].toString());
+  }
+  EXPECT_EQ(rows.filter(QRegularExpression("^\\d+,0=")), QStringList({"0,0=Андреев", "1,0=Яковлев"}));
+  EXPECT_TRUE(rows.contains("0,2=Павлович"));
+  EXPECT_TRUE(rows.contains("0,6=Тверское поселение"));
+  EXPECT_FALSE(rows.contains("0,7=Да"));
+  EXPECT_TRUE(rows.contains("1,7=Да"));
+  EXPECT_TRUE(rows.contains("1,3=01.02.1970"));
+  EXPECT_TRUE(rows.filter("Белов").isEmpty());
 }
