@@ -22,7 +22,6 @@ TSignMainForm* SignMainForm = nullptr;
 
 namespace {
 
-const QString kCaption = QStringLiteral("Листы поддержки");
 const QString kAttention = QStringLiteral("Внимание!");
 const char* const kColumns[] = {"LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH"};
 const char* const kTitles[] = {"Фамилия", "Имя", "Отчество", "Дата рождения"};
@@ -78,10 +77,10 @@ TSignMainForm::TSignMainForm(QWidget* owner) : platform::Form(owner) {
   DBGridunSing->dragDrop().onDragOver = fromGrid;
   DBGridSing->dragDrop().onDragOver = fromGrid;
   DBGridunSing->dragDrop().onDragDrop = [this](QWidget* source, const QPoint&) {
-    platform::runGuarded(kCaption, [&] { DBGridunSingDragDrop(source); });
+    platform::runGuarded(tablard::SignCaption(), [&] { DBGridunSingDragDrop(source); });
   };
   DBGridSing->dragDrop().onDragDrop = [this](QWidget* source, const QPoint&) {
-    platform::runGuarded(kCaption, [&] { DBGridSingDragDrop(source); });
+    platform::runGuarded(tablard::SignCaption(), [&] { DBGridSingDragDrop(source); });
   };
 
   resize(1000, 560);
@@ -164,7 +163,7 @@ void TSignMainForm::buildMenus() {
 }
 
 void TSignMainForm::guarded(void (TSignMainForm::*handler)()) {
-  platform::runGuarded(kCaption, [&] { (this->*handler)(); });
+  platform::runGuarded(tablard::SignCaption(), [&] { (this->*handler)(); });
 }
 
 // ---------------------------------------------------------------------------

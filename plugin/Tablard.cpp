@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Листы поддержки");
-
 QString text(const char* value) {
   return value ? platform::fromCp1251(QByteArray(value)) : QString();
 }
@@ -23,7 +21,7 @@ QString text(const char* value) {
 // Runs an export's work; even a failure of the error box itself stays here.
 void guardedExport(const std::function<void()>& work) {
   try {
-    platform::runGuarded(kCaption, work);
+    platform::runGuarded(tablard::SignCaption(), work);
   } catch (...) {
   }
 }

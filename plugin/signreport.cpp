@@ -58,8 +58,12 @@ void WriteHeader(platform::SpreadsheetApplication& sheet, const SignFiles& f) {
 
 } // namespace
 
+QString SignCaption() {
+  return QStringLiteral("Листы поддержки");
+}
+
 void SignMessage(const QString& text) {
-  platform::dialogs().message(text, QStringLiteral("Листы поддержки"), platform::Buttons::Ok);
+  platform::dialogs().message(text, SignCaption(), platform::Buttons::Ok);
 }
 
 QString SignReportText(const QString& folder, int mode) {

@@ -23,6 +23,8 @@ QString SignReportText(const QString& folder, int mode);
 // The whole run of CreateExcelFile for a campaign folder.
 void CreateSignReport(const QString& folder, int mode);
 
+// The caption of the plug-in's own boxes.
+QString SignCaption();
 // The plug-in's own message box (one OK button).
 void SignMessage(const QString& text);
 
