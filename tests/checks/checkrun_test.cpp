@@ -6,7 +6,11 @@
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
+#include "support/recording_office.h"
 
+#include "platform/core/text.h"
+
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -354,6 +358,65 @@ TEST_F(CheckRunFixture, CommandKeepsTheVerdictAndSaysOnlyAPass) {
     EXPECT_EQ(checkPassed, before);
     EXPECT_EQ(shown, QList<QStringList>());
   }
+}
+
+// Reports printed from two small campaigns, byte for byte as report.txt.
+class PrintedCheckReport : public CheckRunFixture {
+protected:
+  void SetUp() override {
+    CheckRunFixture::SetUp();
+    SetCheckReportWindow([](const QStringList&) { return 300; });
+  }
+
+  QByteArray printed() {
+    testsupport::RecordingOffice office;
+    CheckEnteredData(*engine);
+    EXPECT_TRUE(office.calls().contains("runMacro(list_print)"));
+    return platform::files::readFile(path("o", "report.txt"));
+  }
+  static QByteArray expected(const char* name) {
+    QFile file(QStringLiteral(ROSTERRA_SOURCE_DIR "/tests/checks/expected/") + QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+};
+
+TEST_F(PrintedCheckReport, Association) {
+  settings("vtype=1\r\nvsys=2\r\npvz=1\r\nrgbool=1\r\nzbool=1\r\nurovproved=2\r\nmaxpnum=10\r\n"
+           "maxmnum=3\r\nfp83=2\r\nrgminnum=2\r\nfp82=50\r\n");
+  listFile("regroups.ini", "[regroups]\r\nСеверная=\r\nЮжная=\r\n[Северная]\r\nАрхангельская область=\r\n"
+                           "[Южная]\r\nКраснодарский край=\r\n[subjects]\r\nАрхангельская область=29\r\n"
+                           "Краснодарский край=23\r\n[avaliable]\r\n0\r\n1\r\n");
+  listFile("flc.ini", "[plist.dbf]\r\nDSERIAL:notempty=\r\n[mlist.dbf]\r\nJPOS:notempty=\r\n");
+  listFile("plist.ini", "[caption]\r\nDSERIAL=Серия документа\r\n");
+  listFile("mlist.ini", "[caption]\r\nJPOS=Место работы и должность\r\n");
+  listFile("okrugs.ini", "[omax]\r\n1_1=1\r\n1_2=2\r\n");
+  association({{"NUMCLP", "4"}, {"NUMCLM", "3"}});
+  const Record series{{"DSERIAL", "45 11"}};
+  listTable("plist", "plist.dbf",
+            {completeCandidate(0, 1, series), completeCandidate(1, 1, series),
+             completeCandidate(2, 1, series),
+             completeCandidate(2, 2, {{"LAST_NAME", "Петров"}, {"MID_NAME", ""}})});
+  const Record district{{"ONUM", "1"}, {"OTYPE", "1"}, {"ONAME", "Центральный"}, {"DPLACE", "ОВД"}};
+  listTable("plist", "mlist.dbf",
+            {changed(person("Орлов", "Виктор", "Николаевич", "02.02.1970", district), {{"JPOS", "юрист"}}),
+             changed(person("Смирнова", "Анна", "", "03.03.1980", district), {{"DPLACE", ""}})});
+  persons("ulist.dbf", 3);
+  listTable("ulist", "dlist.dbf", {completePerson(1), completePerson(2), completePerson(4)});
+  const QByteArray report = printed();
+  EXPECT_EQ(report, expected("association_report.txt")) << platform::fromCp1251(report).toStdString();
+}
+
+TEST_F(PrintedCheckReport, Referendum) {
+  settings("refer=1\r\nref_iklevel=1\r\nref_subjcod=50\r\niag_num=3\r\n");
+  listFile("grmembers.ini", "[grmembers]\r\nПетров Иван, 05.03.1961=1\r\n");
+  listTable("unionref", "unionref_iag.dbf", {{{"DIASG", "01.06.2025"}}});
+  listTable(
+      "reflist", "iag_reflist.dbf",
+      {completePerson(1),
+       changed(completePerson(2),
+               {{"LAST_NAME", "Петров"}, {"MID_NAME", ""}, {"DATE_BIRTH", "05.03.1961"}, {"SCODE", ""}})});
+  const QByteArray report = printed();
+  EXPECT_EQ(report, expected("referendum_report.txt")) << platform::fromCp1251(report).toStdString();
 }
 
 } // namespace
