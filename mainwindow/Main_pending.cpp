@@ -47,7 +47,6 @@ void TMainForm::edittableClick() { NotAvailableYet(edittable); }
 void TMainForm::N44Click() { NotAvailableYet(N44); }
 void TMainForm::N12Click() { NotAvailableYet(N12); }
 void TMainForm::N13Click() { NotAvailableYet(N13); }
-void TMainForm::nDBCheckClick() { NotAvailableYet(nDBCheck); }
 
 // Service: reference books, journal, statistics, administration, clearing
 void TMainForm::N36Click() { NotAvailableYet(N36); }
