@@ -4,7 +4,7 @@
 // link and declaration tables together; the values pass the forms' own rules
 // except for the findings planted for the checks; and the flat lists and the
 // statistics window of each campaign are built from them.
-#include "demonstration_fixture.h"
+#include "support/demonstration_fixture.h"
 #include "mainwindow/statistics.h"
 #include "mainwindow/xstat.h"
 #include "platform/core/dataset.h"

@@ -2,7 +2,7 @@
 // on drive C: by tools/prepare-data.sh, a first launch that installs the three
 // demonstration campaigns and closes, and a second start that offers them and
 // lays out the menus of each.
-#include "demonstration_fixture.h"
+#include "support/demonstration_fixture.h"
 #include "support/snapshot.h"
 
 #include <QAction>

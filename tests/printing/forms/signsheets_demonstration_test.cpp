@@ -1,7 +1,7 @@
 // The demonstration's campaign 2 (a candidate for the region's governor): its
 // candidate's card and saved signers with the installed references make the
 // signature-sheet window open and the sheet show the signers who signed.
-#include "../../mainwindow/forms/demonstration_fixture.h"
+#include "support/demonstration_fixture.h"
 #include "support/recording_spreadsheet.h"
 
 #include <QAbstractItemView>
