@@ -91,6 +91,19 @@ void AddRecordMessages(QString& line, const QString& who, const QString& person,
     AddRecordMessage(line, who, person, note);
 }
 
+void AddIssuerMessage(const platform::DataSet& record, QString& line, const QString& who,
+                      const QString& person) {
+  if (!FieldText(record, QStringLiteral("DPLACE")).isEmpty() ||
+      !FieldText(record, QStringLiteral("DCODE")).isEmpty())
+    return;
+  const QString message = QStringLiteral(
+      "Должно быть заполнено хотя бы одно из полей \"Кем выдан\" и \"Код выдавшей организации\"!");
+  if (line.isEmpty())
+    line = who + QStringLiteral(". ") + person + QStringLiteral(". ") + message;
+  else
+    line += QStringLiteral(", ") + message;
+}
+
 std::optional<int> WholeNumber(const QString& text) {
   static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
   if (text.trimmed().isEmpty()) return 0;

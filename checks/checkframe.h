@@ -65,6 +65,12 @@ QString RecordLine(const QString& who, const QString& person, const QString& mis
 // holds something, else as who + ". " + person + ". " + message.
 void AddRecordMessage(QString& line, const QString& who, const QString& person, const QString& message);
 
+// The issuer rule of the candidate lists: when DPLACE and DCODE are both
+// empty, the issuer message goes after ", " at the end of the record line, or
+// makes the line who + ". " + person + ". " + message.
+void AddIssuerMessage(const platform::DataSet& record, QString& line, const QString& who,
+                      const QString& person);
+
 // A whole number as the tables hold it: optionally signed decimal digits,
 // blanks around them allowed; the empty text is 0. Nothing for any other text.
 std::optional<int> WholeNumber(const QString& text);

@@ -13,9 +13,6 @@
 
 namespace {
 
-const QString kIssuerMessage = QStringLiteral(
-    "Должно быть заполнено хотя бы одно из полей \"Кем выдан\" и \"Код выдавшей организации\"!");
-
 // The candidates of one district, with the type and name of its last record.
 struct District {
   int count = 0;
@@ -38,13 +35,7 @@ bool CheckDistrictList(tdbengine& engine, const QString& listName, QStringList& 
       const QString who = QStringLiteral("Округ: ") + checks::FieldText(*table, QStringLiteral("ONUM")) +
                           QStringLiteral(" (") + checks::Quoted(name) + u')';
       QString line = checks::RecordLine(who, person, checks::MissingText(*table, required, captions));
-      if (checks::FieldText(*table, QStringLiteral("DPLACE")).isEmpty() &&
-          checks::FieldText(*table, QStringLiteral("DCODE")).isEmpty()) {
-        if (line.isEmpty())
-          line = who + QStringLiteral(". ") + person + QStringLiteral(". ") + kIssuerMessage;
-        else
-          line += QStringLiteral(", ") + kIssuerMessage;
-      }
+      checks::AddIssuerMessage(*table, line, who, person);
       // A record whose district number or type is no whole number belongs to
       // no district: its line says so and the list fails.
       QStringList notes;

@@ -17,9 +17,6 @@
 
 namespace {
 
-const QString kIssuerMessage = QStringLiteral(
-    "Должно быть заполнено хотя бы одно из полей \"Кем выдан\" и \"Код выдавшей организации\"!");
-
 enum class Variant {
   Named,    // CheckPartyList: groups from regr.txt or regroups.ini, named by their names
   Numbered, // CheckPartyList1: rgq groups, named by their numbers
@@ -118,13 +115,7 @@ private:
     if (group && testsNumbers()) countGroup(*group);
 
     QString line = checks::RecordLine(who, person, checks::MissingText(record, required_, captions_));
-    if (checks::FieldText(record, QStringLiteral("DPLACE")).isEmpty() &&
-        checks::FieldText(record, QStringLiteral("DCODE")).isEmpty()) {
-      if (line.isEmpty())
-        line = who + QStringLiteral(". ") + person + QStringLiteral(". ") + kIssuerMessage;
-      else
-        line += QStringLiteral(", ") + kIssuerMessage;
-    }
+    checks::AddIssuerMessage(record, line, who, person);
     checks::AddRecordMessages(line, who, person, notes);
     if (!line.isEmpty()) passed_ = false;
     checks::AddRecordLine(ownLines_, line);
