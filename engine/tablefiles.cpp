@@ -104,4 +104,26 @@ void RebuiltTable::commit() {
   replaceTable(aside_, target_);
 }
 
+StagedCopy::StagedCopy(const QString& sourcePath, const QString& targetPath)
+    : target_(targetPath), aside_(besideName(targetPath, QStringLiteral("~"))) {
+  removeTableFiles(aside_);
+  try {
+    copyOrThrow(sourcePath, aside_);
+    const QString memo = memoOf(sourcePath);
+    if (files::fileExists(memo)) copyOrThrow(memo, memoOf(aside_));
+  } catch (...) {
+    removeTableFiles(aside_);
+    throw;
+  }
+}
+
+StagedCopy::~StagedCopy() {
+  if (!committed_) removeTableFiles(aside_);
+}
+
+void StagedCopy::commit() {
+  replaceTable(aside_, target_);
+  committed_ = true;
+}
+
 } // namespace tablefiles

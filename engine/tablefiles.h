@@ -40,4 +40,25 @@ private:
   std::unique_ptr<platform::Table> table_;
 };
 
+// A table (with its memo file, when it has one) copied over a target table.
+// The copy is made beside the target at construction and replaces the target
+// (and its memo file) only at commit(): a failed copy throws platform::Error
+// naming the file and leaves the target as it was, and a copy never committed
+// is removed. Several staged copies committed one after the other change
+// their targets together or, should a copy fail, not at all.
+class StagedCopy {
+public:
+  StagedCopy(const QString& sourcePath, const QString& targetPath);
+  ~StagedCopy();
+  StagedCopy(const StagedCopy&) = delete;
+  StagedCopy& operator=(const StagedCopy&) = delete;
+
+  void commit();
+
+private:
+  QString target_;
+  QString aside_;
+  bool committed_ = false;
+};
+
 } // namespace tablefiles

@@ -1,5 +1,6 @@
 // Table services: statements, re-sorting in place, selects into tables made
 // from templates, the record buffer, appends, stamps and deletes.
+#include "engine/tablefiles.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 #include "support/engine_tables_fixture.h"
@@ -107,6 +108,22 @@ TEST_F(TableServices, RebuiltTableHasItsOwnMemoFile) {
   EXPECT_EQ(platform::files::listFiles(winPath("base1\\trash")), QStringList({"persons.dbf", "persons.dbt"}));
   EXPECT_EQ(platform::files::listFiles(winPath("base1\\actual")),
             QStringList({"persons.dbf", "persons.dbt"}));
+}
+
+TEST_F(TableServices, StagedCopiesReplaceTheirTargetsWithTheMemoOrNotAtAll) {
+  const QString persons = personsTable();
+  const QString target = path("t", "persons.dbf");
+  {
+    tablefiles::StagedCopy copy(persons, target);
+    EXPECT_FALSE(exists("base1\\trash\\persons.dbf")); // nothing until the commit
+    copy.commit();
+  }
+  EXPECT_EQ(column(target, "UINFO"), QStringList({"длинный текст\r\na=b", "второй"}));
+  { tablefiles::StagedCopy forgotten(persons, path("t", "other.dbf")); }
+  EXPECT_EQ(platform::files::listFiles(winPath("base1\\trash")), QStringList({"persons.dbf", "persons.dbt"}));
+  // A copy that cannot be made leaves the target as it was.
+  EXPECT_THROW(tablefiles::StagedCopy(path("a", "missing.dbf"), target), platform::Error);
+  EXPECT_EQ(column(target, "PERSONCODE"), QStringList({"A1", "B2"}));
 }
 
 TEST_F(TableServices, SelectToTableConditions) {
