@@ -1,0 +1,193 @@
+#include "lists/personindex.h"
+
+#include "engine/xdbengine.h"
+#include "platform/core/dataset.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+#include "platform/core/initext.h"
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+namespace {
+
+struct IndexRow {
+  int recNo = 0;
+  QString code;
+  PersonIdentity person;
+  QString jpos;
+};
+
+enum Needs { Code = 1, Names = 2, Position = 4 };
+
+// Every row of the table with the fields a writer needs; none for a missing
+// table.
+QList<IndexRow> readRows(const QString& tablePath, int needs) {
+  QList<IndexRow> rows;
+  if (!platform::files::fileExists(tablePath)) return rows;
+  platform::Table table(tablePath);
+  table.setReadOnly(true);
+  table.open();
+  // A field the writer needs must be there; the names are read anyway, when
+  // the table has them, to name rows left out.
+  auto field = [&](const char* name, int need) {
+    return needs & need ? table.fieldByName(QLatin1String(name)) : table.findField(QLatin1String(name));
+  };
+  platform::Field* code = field("PERSONCODE", Code);
+  platform::Field* last = field("LAST_NAME", Names);
+  platform::Field* first = field("FIRST_NAME", Names);
+  platform::Field* mid = field("MID_NAME", Names);
+  platform::Field* birth = field("DATE_BIRTH", Names);
+  platform::Field* jpos = field("JPOS", Position);
+  for (table.first(); !table.eof(); table.next()) {
+    IndexRow row;
+    row.recNo = table.recNo();
+    if (code) row.code = code->asString();
+    if (last && first && mid && birth)
+      row.person = {last->asString(), first->asString(), mid->asString(), birth->asString()};
+    if (jpos) row.jpos = jpos->asString();
+    rows << row;
+  }
+  return rows;
+}
+
+// A name as the profile functions store it: without outer blanks.
+QString stored(const QString& name) {
+  return name.trimmed();
+}
+
+bool validKey(const QString& key) {
+  return platform::IniText::validKeyName(key);
+}
+
+QString rowText(const IndexRow& row) {
+  QString text = QStringLiteral("запись %1").arg(row.recNo);
+  const QString name = PersonDisplayName(row.person);
+  if (name != QLatin1String(" , ")) text += QStringLiteral(": ") + name;
+  if (!row.code.isEmpty()) text += QStringLiteral(" (код %1)").arg(row.code);
+  return text;
+}
+
+void reportLeftOut(const QList<IndexRow>& leftOut, const QString& tablePath, const QString& iniPath) {
+  if (leftOut.isEmpty()) return;
+  QStringList lines{QStringLiteral("Строки таблицы %1 не записаны в файл %2: у них нет допустимого ключа.")
+                        .arg(tablePath, iniPath)};
+  for (const IndexRow& row : leftOut)
+    lines << rowText(row);
+  platform::dialogs().message(lines.join(QLatin1Char('\n')), QStringLiteral("Списки БД"),
+                              platform::Buttons::Ok, platform::Icon::Warning);
+}
+
+QString indexPath(tdbengine& engine, const QString& prefix) {
+  return engine.PathOf(QStringLiteral("a"), prefix + QStringLiteral("list.ini"));
+}
+
+// The membership writers: the keys of each row are checked first, then the
+// sections are erased and written in one save.
+struct Membership {
+  QString listKey;   // empty: the row is not listed
+  QString nameValue; // the [<prefix>name] value, when that section is written
+};
+
+void writeMembership(tdbengine& engine, const QString& tablePath, const QString& prefix, int needs,
+                     bool eraseList, bool withNames,
+                     const std::function<std::optional<Membership>(const IndexRow&)>& keyOf) {
+  const QList<IndexRow> rows = readRows(tablePath, needs);
+  QList<QPair<QString, QString>> entries; // key, name value
+  QList<IndexRow> leftOut;
+  for (const IndexRow& row : rows) {
+    const std::optional<Membership> m = keyOf(row);
+    if (!m) continue;
+    const QString key = stored(m->listKey);
+    if (!validKey(key)) {
+      leftOut << row;
+      continue;
+    }
+    entries << qMakePair(key, m->nameValue);
+  }
+
+  const QString iniPath = indexPath(engine, prefix);
+  const QString listSection = prefix + QStringLiteral("list");
+  const QString nameSection = prefix + QStringLiteral("name");
+  platform::IniFile ini(iniPath);
+  ini.beginUpdate();
+  if (eraseList) ini.eraseSection(listSection);
+  if (withNames) ini.eraseSection(nameSection);
+  for (const auto& [key, name] : entries) {
+    ini.writeString(listSection, key, QStringLiteral("1"));
+    if (withNames) ini.writeString(nameSection, key, name);
+  }
+  ini.endUpdate();
+  reportLeftOut(leftOut, tablePath, iniPath);
+}
+
+} // namespace
+
+QString PersonDisplayName(const PersonIdentity& person) {
+  QString name = person.lastName + QLatin1Char(' ') + person.firstName;
+  if (!person.midName.isEmpty()) name += QLatin1Char(' ') + person.midName;
+  return name + QStringLiteral(", ") + person.birthDate;
+}
+
+QString PersonHashKey(const PersonIdentity& person) {
+  return QStringList{person.lastName, person.firstName, person.midName, person.birthDate}.join(
+      QLatin1Char('#'));
+}
+
+QStringList PersonPartialKeys(const PersonIdentity& p) {
+  const QChar h = QLatin1Char('#');
+  return {p.lastName + h + p.firstName + h + p.midName, p.lastName + h + p.firstName + h + p.birthDate,
+          p.firstName + h + p.midName + h + p.birthDate, p.lastName + h + p.midName + h + p.birthDate};
+}
+
+void WriteListCodeIndex(tdbengine& engine, const QString& tablePath, const QString& prefix) {
+  writeMembership(engine, tablePath, prefix, Code, true, false, [](const IndexRow& row) {
+    return Membership{row.code, QString()};
+  });
+}
+
+void WriteListNameIndex(tdbengine& engine, const QString& tablePath, const QString& prefix) {
+  writeMembership(engine, tablePath, prefix, Names | Position, true, false,
+                  [](const IndexRow& row) -> std::optional<Membership> {
+                    if (row.jpos.isEmpty()) return std::nullopt;
+                    return Membership{PersonDisplayName(row.person), QString()};
+                  });
+}
+
+void WriteListCodeNameIndex(tdbengine& engine, const QString& tablePath, const QString& prefix,
+                            int eraseList) {
+  writeMembership(engine, tablePath, prefix, Code | Names, eraseList == 1, true, [](const IndexRow& row) {
+    return Membership{row.code, PersonDisplayName(row.person)};
+  });
+}
+
+void WriteListDuplicateKeys(tdbengine& engine, const QString& tablePath, const QString& prefix,
+                            int deleteFile) {
+  const QString iniPath = indexPath(engine, prefix);
+  if (deleteFile == 1) platform::files::removeFile(iniPath);
+  const QList<IndexRow> rows = readRows(tablePath, Names);
+  QList<QPair<QString, QStringList>> sections;
+  QList<IndexRow> leftOut;
+  for (const IndexRow& row : rows) {
+    const QString section = stored(PersonHashKey(row.person));
+    QStringList keys;
+    for (const QString& key : PersonPartialKeys(row.person))
+      keys << stored(key);
+    const bool valid =
+        platform::IniText::validSectionName(section) && std::all_of(keys.begin(), keys.end(), validKey);
+    if (!valid) {
+      leftOut << row;
+      continue;
+    }
+    sections << qMakePair(section, keys);
+  }
+  platform::IniFile ini(iniPath);
+  ini.beginUpdate();
+  for (const auto& [section, keys] : sections)
+    for (const QString& key : keys)
+      ini.writeString(section, key, QString());
+  ini.endUpdate();
+  reportLeftOut(leftOut, tablePath, iniPath);
+}
