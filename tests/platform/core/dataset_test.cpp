@@ -352,7 +352,10 @@ TEST_F(DataSetTest, StatementsWriteAllRowsOrNone) {
                u("' a, 'C:\\base\\persons.dbf' b where a.personcode=b.personcode"));
   empty.open();
   EXPECT_TRUE(empty.isEmpty() && empty.eof());
-  EXPECT_EQ(empty.fieldCount(), 5);
+  // Every field of the link table and the last name.
+  Table links(path);
+  links.open();
+  EXPECT_EQ(empty.fieldCount(), links.fieldCount() + 1);
   // Memo and Cyrillic through UPDATE.
   EXPECT_EQ(exec(u("update 'C:\\base\\persons.dbf' set UINFO='Новый ''текст''', LAST_NAME=upper(LAST_NAME) "
                    "where PERSONCODE='2'")),

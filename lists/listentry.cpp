@@ -1,0 +1,104 @@
+#include "lists/listentry.h"
+
+#include "engine/tablefiles.h"
+#include "engine/xdbengine.h"
+#include "lists/listkinds.h"
+#include "platform/core/dataset.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+
+namespace files = platform::files;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Списки БД");
+
+void sayError(const QString& text) {
+  platform::dialogs().message(text, kCaption, platform::Buttons::Ok, platform::Icon::Error);
+}
+
+// The actual file from its template when missing, then over the working copy.
+void makeWorkingCopy(const QString& templatePath, const QString& actualPath, const QString& workPath) {
+  if (!files::fileExists(actualPath)) {
+    tablefiles::requireTemplate(templatePath);
+    if (!files::copyFile(templatePath, actualPath))
+      throw platform::Error(
+          QStringLiteral("Не удалось создать файл %1 из шаблона %2").arg(actualPath, templatePath));
+  }
+  if (!files::copyFile(actualPath, workPath))
+    throw platform::Error(QStringLiteral("Не удалось скопировать файл %1 в %2").arg(actualPath, workPath));
+}
+
+void checkReadable(const QString& tablePath) {
+  platform::Table table(tablePath);
+  table.setReadOnly(true);
+  table.open();
+  for (table.first(); !table.eof(); table.next()) {
+  }
+}
+
+} // namespace
+
+ListEntryFiles EntryFilesOf(tdbengine& engine, const ListKind& kind) {
+  const QString c = QStringLiteral("c"), a = QStringLiteral("a"), t = QStringLiteral("t");
+  const QString personsMemo = tablefiles::memoOf(kind.personsTable);
+  const QString templateMemo = tablefiles::memoOf(kind.personsTemplate);
+  return {engine.PathOf(c, QStringLiteral("p2list.dbf")),
+          engine.PathOf(a, kind.listName),
+          engine.PathOf(t, kind.listName),
+          engine.PathOf(c, kind.personsTemplate),
+          engine.PathOf(a, kind.personsTable),
+          engine.PathOf(t, kind.personsTable),
+          engine.PathOf(c, templateMemo),
+          engine.PathOf(a, personsMemo),
+          engine.PathOf(t, personsMemo)};
+}
+
+bool PrepareWorkingCopies(tdbengine& engine, const ListKind& kind) {
+  const ListEntryFiles f = EntryFilesOf(engine, kind);
+  if (engine.Journal) {
+    engine.Journal->WriteAction(kind.journalCode, f.actualLink, engine.OperatorName);
+    engine.Journal->WriteAction(kind.journalCode, f.actualPersons, engine.OperatorName);
+  }
+  try {
+    makeWorkingCopy(f.linkTemplate, f.actualLink, f.workLink);
+    makeWorkingCopy(f.personsTemplate, f.actualPersons, f.workPersons);
+    makeWorkingCopy(f.memoTemplate, f.actualMemo, f.workMemo);
+  } catch (const platform::Error& e) {
+    sayError(e.message() + QStringLiteral("\nСписок не может быть открыт."));
+    return false;
+  }
+  return true;
+}
+
+void CheckWorkingTables(tdbengine& engine, const ListKind& kind) {
+  const ListEntryFiles f = EntryFilesOf(engine, kind);
+  checkReadable(f.workPersons);
+  checkReadable(f.workLink);
+  if (kind.listName == QLatin1String("m2list.dbf"))
+    checkReadable(engine.PathOf(QStringLiteral("l"), QStringLiteral("obase.dbf")));
+}
+
+bool CopyBackWorkingCopies(tdbengine& engine, const ListKind& kind) {
+  const ListEntryFiles f = EntryFilesOf(engine, kind);
+  try {
+    tablefiles::StagedCopy persons(f.workPersons, f.actualPersons);
+    tablefiles::StagedCopy link(f.workLink, f.actualLink);
+    persons.commit();
+    link.commit();
+  } catch (const platform::Error& e) {
+    sayError(e.message() + QStringLiteral("\nСписок не сохранен. Рабочие копии оставлены в папке ") +
+             tdbengine::DirOf(f.workLink));
+    return false;
+  }
+  return true;
+}
+
+void DeleteRemovedPersonsRows(tdbengine& engine, const QStringList& codes) {
+  for (const QString& code : codes) {
+    if (code.isEmpty()) continue;
+    for (const QString& table : RemovedPersonDeclarationTables())
+      engine.DeleteByPersonCode(QStringLiteral("a"), table, code);
+  }
+}

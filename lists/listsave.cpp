@@ -1,0 +1,61 @@
+#include "lists/listsave.h"
+
+#include "engine/settings.h"
+#include "engine/tablefiles.h"
+#include "engine/xdbengine.h"
+#include "platform/core/dataset.h"
+
+namespace {
+
+template <class Fill> QList<LinkRow> rowsOf(const QList<QStringList>& rootCodes, Fill fill) {
+  QList<LinkRow> rows;
+  for (qsizetype r = 0; r < rootCodes.size(); ++r) {
+    int place = 0;
+    for (const QString& code : rootCodes[r]) {
+      LinkRow row;
+      row.lnum = ++place;
+      row.code = code;
+      fill(row, int(r));
+      rows << row;
+    }
+  }
+  return rows;
+}
+
+} // namespace
+
+QList<LinkRow> ProportionalLinkRows(const QList<QStringList>& rootCodes, int rgbool, int zbool) {
+  return rowsOf(rootCodes, [&](LinkRow& row, int r) { row.rgnum = rgbool == 0 ? 0 : r - zbool + 1; });
+}
+
+QList<LinkRow> DistrictLinkRows(const QList<QStringList>& rootCodes, const QStringList& districtNumbers) {
+  return rowsOf(rootCodes, [&](LinkRow& row, int r) { row.onum = districtNumbers.value(r); });
+}
+
+QList<LinkRow> PlainLinkRows(const QList<QStringList>& rootCodes) {
+  return rowsOf(rootCodes, [](LinkRow&, int) {});
+}
+
+std::pair<int, int> ProportionalSaveSettings(tdbengine& engine) {
+  const CampaignSettings settings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+  return {settings.rgboolValue(), settings.zboolValue()};
+}
+
+void WriteWorkingLinkTable(tdbengine& engine, const QString& linkTable, const QList<LinkRow>& rows) {
+  tablefiles::RebuiltTable rebuilt(engine.PathOf(QStringLiteral("c"), QStringLiteral("p2list.dbf")),
+                                   engine.PathOf(QStringLiteral("t"), linkTable));
+  platform::Table& table = rebuilt.table();
+  platform::Field* rgnum = table.fieldByName(QStringLiteral("RGNUM"));
+  platform::Field* onum = table.fieldByName(QStringLiteral("ONUM"));
+  platform::Field* lnum = table.fieldByName(QStringLiteral("LNUM"));
+  platform::Field* code = table.fieldByName(QStringLiteral("PERSONCODE"));
+  for (const LinkRow& row : rows) {
+    table.append();
+    if (row.rgnum) rgnum->setAsInteger(*row.rgnum);
+    if (!row.onum.isEmpty()) onum->setAsString(row.onum);
+    lnum->setAsInteger(row.lnum);
+    code->setAsString(row.code);
+    table.post();
+  }
+  rebuilt.commit();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Saving a list: the working link table (temporary folder) rewritten from the
+// codes under the roots of the editor's key tree, one row per entry in tree
+// order, LNUM counting from 1 under each root.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class tdbengine;
+
+struct LinkRow {
+  std::optional<int> rgnum; // written as an integer when set
+  QString onum;             // written as text when not empty
+  int lnum = 0;
+  QString code;
+};
+
+// The proportional list: the rows of root r carry RGNUM r - zbool + 1, or 0
+// when rgbool is 0. A root without entries writes nothing, yet counts.
+QList<LinkRow> ProportionalLinkRows(const QList<QStringList>& rootCodes, int rgbool, int zbool);
+// The district list: the rows of root r carry ONUM districtNumbers[r].
+QList<LinkRow> DistrictLinkRows(const QList<QStringList>& rootCodes, const QStringList& districtNumbers);
+// The other four lists: LNUM and PERSONCODE only.
+QList<LinkRow> PlainLinkRows(const QList<QStringList>& rootCodes);
+
+// rgbool and zbool of the list folder's settings.ini [defaults] (default 0).
+std::pair<int, int> ProportionalSaveSettings(tdbengine& engine);
+
+// Rebuilds the working link table from the clean p2list.dbf with the rows.
+// The new table is made aside and replaces the old one only when complete:
+// a missing template or a failed write throws platform::Error and leaves the
+// old table as it was.
+void WriteWorkingLinkTable(tdbengine& engine, const QString& linkTable, const QList<LinkRow>& rows);

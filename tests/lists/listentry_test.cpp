@@ -1,0 +1,124 @@
+// The steps of a list-entry command around the editor: journal and working
+// copies, the checked copy back, and the declaration rows of removed persons.
+#include "lists/listentry.h"
+#include "lists/listkinds.h"
+#include "lists_fixture.h"
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ListEntryCommand : public ListsFixture {
+protected:
+  const ListKind& kind(const char* name) { return *ListKindOf(QString::fromLatin1(name)); }
+  QStringList journal() {
+    return rowsInFile(winPath("base1\\log\\log.dbf"), {"ACTN_CODE", "ACTN_TRGT"}, " ");
+  }
+  QStringList codes(const QString& tablePath) { return column(tablePath, "PERSONCODE"); }
+};
+
+TEST_F(ListEntryCommand, FirstEntryMakesTheActualTablesFromTheTemplates) {
+  ASSERT_TRUE(PrepareWorkingCopies(*engine, kind("u2list.dbf")));
+  for (const char* name : {"u2list.dbf", "upersons.dbf", "upersons.dbt"}) {
+    EXPECT_TRUE(platform::files::fileExists(path("a", name))) << name;
+    EXPECT_TRUE(platform::files::fileExists(path("t", name))) << name;
+  }
+  EXPECT_EQ(journal(), QStringList({"23 " + path("a", "u2list.dbf"), "23 " + path("a", "upersons.dbf")}));
+  EXPECT_NO_THROW(CheckWorkingTables(*engine, kind("u2list.dbf")));
+}
+
+TEST_F(ListEntryCommand, ActualTablesOverwriteTheWorkingCopies) {
+  persons("a", "persons.dbf", {{"A", "Иванов", "Иван", "", ""}});
+  links("a", "p2list.dbf", {"1||1|A"});
+  persons("t", "persons.dbf", {{"STALE", "Старый", "", "", ""}});
+  ASSERT_TRUE(PrepareWorkingCopies(*engine, kind("p2list.dbf")));
+  EXPECT_EQ(codes(path("t", "persons.dbf")), QStringList({"A"}));
+  EXPECT_EQ(codes(path("t", "p2list.dbf")), QStringList({"A"}));
+  EXPECT_EQ(journal(), QStringList({"14 " + path("a", "p2list.dbf"), "14 " + path("a", "persons.dbf")}));
+}
+
+TEST_F(ListEntryCommand, AMissingTemplateStopsTheCommandWithABox) {
+  platform::files::removeFile(path("c", "ulist.dbt"));
+  dialogs.ok();
+  EXPECT_FALSE(PrepareWorkingCopies(*engine, kind("d2list.dbf")));
+  EXPECT_TRUE(dialogs.texts().last().startsWith("Не найден шаблон таблицы " + path("c", "ulist.dbt")));
+}
+
+TEST_F(ListEntryCommand, ADamagedWorkingTableIsNamed) {
+  ASSERT_TRUE(PrepareWorkingCopies(*engine, kind("kd2list.dbf")));
+  drive.writeFile(path("t", "kd2list.dbf"), "not a table");
+  try {
+    CheckWorkingTables(*engine, kind("kd2list.dbf"));
+    FAIL() << "no error";
+  } catch (const platform::Error& e) {
+    EXPECT_TRUE(e.message().contains("kd2list.dbf")) << e.message().toStdString();
+  }
+  districts({"1|Первый"});
+  ASSERT_TRUE(PrepareWorkingCopies(*engine, kind("m2list.dbf")));
+  drive.writeFile(path("l", "obase.dbf"), "broken");
+  EXPECT_THROW(CheckWorkingTables(*engine, kind("m2list.dbf")), platform::Error);
+}
+
+TEST_F(ListEntryCommand, CopyBackReplacesPersonsMemoAndLinkTogether) {
+  persons("a", "persons.dbf", {{"A", "Иванов", "Иван", "", ""}});
+  links("a", "p2list.dbf", {"1||1|A"});
+  ASSERT_TRUE(PrepareWorkingCopies(*engine, kind("p2list.dbf")));
+  persons("t", "persons.dbf", {{"B", "Петров", "Пётр", "", ""}});
+  links("t", "p2list.dbf", {"1||1|B"});
+  ASSERT_TRUE(CopyBackWorkingCopies(*engine, kind("p2list.dbf")));
+  EXPECT_EQ(codes(path("a", "persons.dbf")), QStringList({"B"}));
+  EXPECT_EQ(codes(path("a", "p2list.dbf")), QStringList({"B"}));
+  EXPECT_TRUE(platform::files::fileExists(path("a", "persons.dbt")));
+}
+
+TEST_F(ListEntryCommand, AFailedCopyBackChangesNoActualFile) {
+  persons("a", "persons.dbf", {{"A", "Иванов", "Иван", "", ""}});
+  links("a", "p2list.dbf", {"1||1|A"});
+  ASSERT_TRUE(PrepareWorkingCopies(*engine, kind("p2list.dbf")));
+  persons("t", "persons.dbf", {{"B", "Петров", "Пётр", "", ""}});
+  links("t", "p2list.dbf", {"1||1|B"});
+  // The link table's copy cannot be made beside it.
+  ASSERT_TRUE(QDir().mkpath(drive.host(path("a", "~p2list.dbf"))));
+  dialogs.ok();
+  EXPECT_FALSE(CopyBackWorkingCopies(*engine, kind("p2list.dbf")));
+  EXPECT_TRUE(dialogs.texts().last().contains("Список не сохранен")) << dialogs.texts().last().toStdString();
+  EXPECT_EQ(codes(path("a", "persons.dbf")), QStringList({"A"}));
+  EXPECT_EQ(codes(path("a", "p2list.dbf")), QStringList({"A"}));
+  EXPECT_EQ(codes(path("t", "persons.dbf")), QStringList({"B"}));
+  EXPECT_FALSE(platform::files::fileExists(path("a", "~persons.dbf")));
+}
+
+TEST_F(ListEntryCommand, RemovedPersonsLoseTheirRowsOfTenTablesNotTincome) {
+  for (const QString& name : RemovedPersonDeclarationTables() + QStringList{"tincome.dbf"}) {
+    const QString schema = name.left(name.size() - 4);
+    table(schema, "a", name, {{{"PERSONCODE", "X"}}, {{"PERSONCODE", "Y"}}, {{"PERSONCODE", "XX"}}});
+  }
+  DeleteRemovedPersonsRows(*engine, {"X", ""});
+  for (const QString& name : RemovedPersonDeclarationTables())
+    EXPECT_EQ(codes(path("a", name)), QStringList({"Y", "XX"})) << name.toStdString();
+  EXPECT_EQ(codes(path("a", "tincome.dbf")), QStringList({"X", "Y", "XX"}));
+  EXPECT_EQ(RemovedPersonDeclarationTables().size(), 10);
+}
+
+TEST(ListKinds, PersonsTablesByName) {
+  const struct {
+    const char* list;
+    const char* persons;
+  } cases[] = {{"p2list.dbf", "persons.dbf"},
+               {"m2list.dbf", "persons.dbf"},
+               {"u2list.dbf", "upersons.dbf"},
+               {"ru2list.dbf", "rupersons.dbf"},
+               {"d2list.dbf", "dpersons.dbf"},
+               {"kd2list.dbf", "kdpersons.dbf"},
+               {"", "persons.dbf"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(PersonsTableFor(c.list), c.persons) << c.list;
+  EXPECT_EQ(ListKindOf("P2LIST.DBF"), nullptr);
+  EXPECT_EQ(PersonsTemplateFor("persons.dbf"), "plist.dbf");
+  EXPECT_EQ(PersonsTemplateFor("kdpersons.dbf"), "ulist.dbf");
+}
+
+} // namespace
