@@ -56,15 +56,7 @@ void TMainForm::N22Click() { NotAvailableYet(N22); }
 void TMainForm::N62Click() { NotAvailableYet(N62); }
 
 // Media exchange and distributed input
-void TMainForm::N50Click() { NotAvailableYet(N50); }
-void TMainForm::N51Click() { NotAvailableYet(N51); }
-void TMainForm::N61Click() { NotAvailableYet(N61); }
-void TMainForm::N45Click() { NotAvailableYet(N45); }
-void TMainForm::N46Click() { NotAvailableYet(N46); }
 void TMainForm::N47Click() { NotAvailableYet(N47); }
-void TMainForm::N65Click() { NotAvailableYet(N65); }
-void TMainForm::N66Click() { NotAvailableYet(N66); }
-void TMainForm::N67Click() { NotAvailableYet(N67); }
 void TMainForm::N68Click() { NotAvailableYet(N68); }
 void TMainForm::N70Click() { NotAvailableYet(N70); }
 void TMainForm::N72Click() { NotAvailableYet(N72); }

@@ -1,0 +1,222 @@
+#include "exchange/transfer.h"
+
+#include "engine/settings.h"
+#include "engine/xdbengine.h"
+#include "engine/xlog.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+#include "platform/core/paths.h"
+#include "platform/core/process.h"
+
+namespace files = platform::files;
+
+namespace exchange {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Списки БД");
+const QString kGeneral = QStringLiteral("general");
+const QString kFiles = QStringLiteral("files");
+const QString kDescriptor = QStringLiteral("auto.ini");
+const QString kArchive = QStringLiteral("send.arj");
+const QString kSettings = QStringLiteral("settings.ini");
+const QString kBranches = QStringLiteral("pubun_p.dbf");
+
+// The scripts' own statuses (data/archiver).
+constexpr int kArchiverMissing = 90;
+constexpr int kFolderUnreachable = 91;
+
+void box(const QString& text) {
+  platform::dialogs().message(text, kCaption, platform::Buttons::Ok, platform::Icon::Error);
+}
+
+void journal(tdbengine& engine, int code) {
+  if (engine.Journal) engine.Journal->WriteAction(static_cast<ActionCode>(code), QString(), engine.OperatorName);
+}
+
+QStringList commandLine(const tdbengine& engine, const QString& script) {
+  return {QStringLiteral("/bin/sh"), platform::toHostPath(platform::programDir() + script),
+          platform::toHostPath(engine.ArcDir())};
+}
+
+// Copies an existing file; a missing source is passed over. False only when a
+// file that exists could not be copied.
+bool copyIfPresent(const QString& from, const QString& to) {
+  if (!files::fileExists(from)) return true;
+  return files::copyFile(from, to);
+}
+
+QString copyFailure(const QString& from, const QString& to) {
+  return QStringLiteral("Не удалось скопировать файл %1 в %2").arg(from, to);
+}
+
+} // namespace
+
+MediumFile Packed(const QString& kind, const QString& name, const QString& archiveName) {
+  return {kind, name, archiveName.isEmpty() ? name : archiveName, kind, false};
+}
+
+MediumFile ListedOnly(const QString& name, const QString& filesValue) {
+  return {filesValue, name, QString(), filesValue, true};
+}
+
+QStringList PackCommandLine(const tdbengine& engine) { return commandLine(engine, QStringLiteral("pack.bat")); }
+
+QStringList UnpackCommandLine(const tdbengine& engine) {
+  return commandLine(engine, QStringLiteral("unpack.bat"));
+}
+
+bool RunAndWait(const QStringList& commandLine) {
+  const auto result = platform::runAndWait(commandLine.value(0), commandLine.mid(1));
+  if (result.succeeded()) return true;
+  QString reason;
+  if (!result.started)
+    reason = QStringLiteral("Архиватор не запущен: %1").arg(result.error);
+  else if (result.crashed)
+    reason = QStringLiteral("Архиватор завершился аварийно: %1").arg(result.error);
+  else if (result.exitCode == kArchiverMissing)
+    reason = QStringLiteral("Архиватор arj не найден");
+  else if (result.exitCode == kFolderUnreachable)
+    reason = QStringLiteral("Архиватор не нашёл папку архива %1").arg(commandLine.value(2));
+  else
+    reason = QStringLiteral("Архиватор завершился с ошибкой (код %1)").arg(result.exitCode);
+  box(reason);
+  return false;
+}
+
+QStringList UnsoundMediumFiles(const platform::IniFile& descriptor) {
+  QStringList unsound;
+  for (const QString& key : descriptor.readSection(kFiles)) {
+    const QString value = descriptor.readString(kFiles, key, QStringLiteral("t"));
+    const bool knownKind = value.isEmpty() || value == QLatin1String("a") || value == QLatin1String("l") ||
+                           value == QLatin1String("t");
+    if (!tdbengine::IsPlainName(key) || !knownKind) unsound << key + QLatin1Char('=') + value;
+  }
+  return unsound;
+}
+
+bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QString& medium) {
+  // An old descriptor must not outlive a failed write beside a new archive.
+  for (const QString& name : {kDescriptor, kArchive}) {
+    if (files::fileExists(medium + name) && !files::removeFile(medium + name)) {
+      box(QStringLiteral("Не удалось удалить файл %1 на носителе").arg(medium + name));
+      return false;
+    }
+  }
+  engine.ClearDirectory(QStringLiteral("arc"));
+  for (const MediumFile& file : spec.files) {
+    if (file.listedOnly) continue;
+    const QString from = engine.PathOf(file.kind, file.name);
+    const QString to = engine.PathOf(QStringLiteral("arc"), file.archiveName);
+    if (!copyIfPresent(from, to)) {
+      box(copyFailure(from, to));
+      return false;
+    }
+  }
+  QStringList toMedium{kSettings};
+  if (spec.withBranches) toMedium << kBranches;
+  for (const QString& name : toMedium) {
+    const QString from = engine.PathOf(QStringLiteral("l"), name);
+    if (!copyIfPresent(from, medium + name)) {
+      box(copyFailure(from, medium + name));
+      return false;
+    }
+  }
+  const QString descriptorPath = engine.PathOf(QStringLiteral("t"), kDescriptor);
+  files::removeFile(descriptorPath);
+  {
+    platform::IniFile descriptor(descriptorPath);
+    descriptor.beginUpdate();
+    descriptor.writeString(kGeneral, QStringLiteral("auto"), spec.role);
+    descriptor.writeString(kGeneral, QStringLiteral("import"), spec.importFlag);
+    for (const MediumFile& file : spec.files) descriptor.writeString(kFiles, file.name, file.filesValue);
+    descriptor.endUpdate();
+  }
+  if (!RunAndWait(PackCommandLine(engine))) return false;
+  const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
+  if (!copyIfPresent(archive, medium + kArchive)) {
+    box(copyFailure(archive, medium + kArchive));
+    return false;
+  }
+  if (!files::copyFile(descriptorPath, medium + kDescriptor)) {
+    box(copyFailure(descriptorPath, medium + kDescriptor));
+    return false;
+  }
+  // After the medium is complete: the settings.ini it carries keeps the role
+  // the machine had before, and a failed write leaves the role alone.
+  if (spec.ownRoleMain) CampaignSettings(engine.PathOf(QStringLiteral("l"), kSettings)).setMachineRole(MachineRole::Main);
+  platform::dialogs().message(spec.doneText, kCaption, platform::Buttons::Ok, platform::Icon::Information);
+  journal(engine, spec.journalCode);
+  return true;
+}
+
+std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& choose, bool restoreShortNames,
+                                       QString* mediumFolder) {
+  const QString medium = choose(QStringLiteral("Выбор места загрузки"));
+  if (medium.isEmpty()) return std::nullopt;
+  if (mediumFolder) *mediumFolder = medium;
+  if (!files::fileExists(medium + kDescriptor)) {
+    box(QStringLiteral("На носителе необходимых сведений не найдено"));
+    return std::nullopt;
+  }
+  if (tdbengine::ReadCampaignName(medium + kSettings) !=
+      tdbengine::ReadCampaignName(engine.PathOf(QStringLiteral("l"), kSettings))) {
+    box(QStringLiteral("Носитель создан для другой избирательной кампании!"));
+    return std::nullopt;
+  }
+  const QString descriptorPath = engine.PathOf(QStringLiteral("t"), kDescriptor);
+  if (!files::copyFile(medium + kDescriptor, descriptorPath)) {
+    box(copyFailure(medium + kDescriptor, descriptorPath));
+    return std::nullopt;
+  }
+  engine.ClearDirectory(QStringLiteral("arc"));
+  const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
+  if (!copyIfPresent(medium + kArchive, archive)) {
+    box(copyFailure(medium + kArchive, archive));
+    return std::nullopt;
+  }
+  if (!RunAndWait(UnpackCommandLine(engine))) return std::nullopt;
+  if (restoreShortNames) {
+    const QList<QPair<QString, QString>> shortNames{{QStringLiteral("rpersons"), QStringLiteral("rupersons")},
+                                                    {QStringLiteral("kpersons"), QStringLiteral("kdpersons")}};
+    for (const auto& [shortName, longName] : shortNames) {
+      const QString table = engine.PathOf(QStringLiteral("arc"), shortName + QStringLiteral(".dbf"));
+      if (!files::fileExists(table)) continue;
+      for (const QString& ext : {QStringLiteral(".dbf"), QStringLiteral(".dbt")}) {
+        const QString from = engine.PathOf(QStringLiteral("arc"), shortName + ext);
+        const QString to = engine.PathOf(QStringLiteral("arc"), longName + ext);
+        if (!copyIfPresent(from, to)) {
+          box(copyFailure(from, to));
+          return std::nullopt;
+        }
+      }
+    }
+  }
+  const platform::IniFile descriptor(descriptorPath);
+  const QString importFlag = descriptor.readString(kGeneral, QStringLiteral("import"), QStringLiteral("no"));
+  const QString role = descriptor.readString(kGeneral, QStringLiteral("auto"), MachineRole::None);
+  if (importFlag != QLatin1String("no")) {
+    box(QStringLiteral("Носитель НЕ содержит файлов настройки!"));
+    return std::nullopt;
+  }
+  const QStringList unsound = UnsoundMediumFiles(descriptor);
+  if (!unsound.isEmpty()) {
+    box(QStringLiteral("Носитель не принят: недопустимые строки [files] в auto.ini:\n") + unsound.join(QLatin1Char('\n')));
+    return std::nullopt;
+  }
+  journal(engine, static_cast<int>(ActionCode::MachineSetUp));
+  for (const QString& key : descriptor.readSection(kFiles)) {
+    QString kind = descriptor.readString(kFiles, key, QStringLiteral("t"));
+    if (kind.isEmpty()) kind = QStringLiteral("t");
+    const QString from = engine.PathOf(QStringLiteral("arc"), key);
+    const QString to = engine.PathOf(kind, key);
+    if (!copyIfPresent(from, to)) {
+      box(copyFailure(from, to) + QStringLiteral(". Настройка с носителя не выполнена."));
+      return std::nullopt;
+    }
+  }
+  return role;
+}
+
+} // namespace exchange

@@ -1,0 +1,41 @@
+// The media commands of distributed input and of autonomous machines, over
+// the exchange folder; the folder chooser asks for the medium, and a set-up
+// reader that applied its medium runs the settings command.
+#include "mainwindow/Main.h"
+
+#include "exchange/media.h"
+#include "mainwindow/xdrive.h"
+
+namespace {
+
+exchange::MediumChooser chooser(QWidget* owner) {
+  return [owner](const QString& caption) { return ChooseMediumFolder(owner, caption); };
+}
+
+} // namespace
+
+void TMainForm::N65Click() { exchange::WriteDistributedSetupMedium(*Engine, chooser(this)); }
+
+void TMainForm::N66Click() {
+  if (exchange::ReadDistributedSetupMedium(*Engine, chooser(this))) Settings1Click();
+}
+
+void TMainForm::N67Click() { exchange::WriteDistributedDataMedium(*Engine, chooser(this)); }
+
+void TMainForm::N61Click() {
+  exchange::WriteAutonomousSetupMedium(*Engine, chooser(this), exchange::MachineRole::Plist);
+}
+
+void TMainForm::N45Click() {
+  exchange::WriteAutonomousSetupMedium(*Engine, chooser(this), exchange::MachineRole::Property);
+}
+
+void TMainForm::N46Click() {
+  exchange::WriteAutonomousSetupMedium(*Engine, chooser(this), exchange::MachineRole::Upoldover);
+}
+
+void TMainForm::N50Click() {
+  if (exchange::ReadAutonomousSetupMedium(*Engine, chooser(this))) Settings1Click();
+}
+
+void TMainForm::N51Click() { exchange::WriteAutonomousDataMedium(*Engine, chooser(this)); }
