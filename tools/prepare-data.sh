@@ -65,6 +65,15 @@ bmp() {
   } > "$out"
 }
 
+# The demonstration's removable disk: drive A: is a folder beside drive C:,
+# unless a drive map file or the environment says otherwise.
+if [ ! -f "$DRIVES" ] && [ -z "${ROSTERRA_DRIVE_A:-}" ]; then
+  MEDIUM=$(cd "$DATA/.." && pwd)/a
+  mkdir -p "$MEDIUM" "$(dirname "$DRIVES")"
+  printf '[drives]\r\nA=%s\r\n' "$MEDIUM" > "$DRIVES"
+  echo "Drive A: (the removable disk) is $MEDIUM"
+fi
+
 fresh=0
 if [ -e "$ROOT/Main.ini" ]; then
   echo "The data folder $ROOT is already laid out; it is kept."

@@ -30,6 +30,7 @@ protected:
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ROSTERRA_DRIVE_C", drive.root());
     env.insert("ROSTERRA_DRIVES", build.path() + "/no-drives.ini");
+    env.insert("ROSTERRA_DRIVE_A", build.path() + "/a");
     script.setProcessEnvironment(env);
     script.start("sh", {QStringLiteral(ROSTERRA_SOURCE_DIR "/tools/prepare-data.sh"), build.path()});
     ASSERT_TRUE(script.waitForFinished(60000));

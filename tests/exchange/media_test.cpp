@@ -1,0 +1,281 @@
+// The media commands on two campaign folders of one drive C: with the same
+// campaign name (the main machine in base1, the other machine in base2) and
+// the medium on drive A:, through the real archiver scripts and arj.
+#include "exchange/media.h"
+
+#include "engine/settings.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+#include "platform/core/paths.h"
+#include "platform/core/process.h"
+#include "support/engine_tables_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace files = platform::files;
+
+namespace {
+
+const QString kMedium = QStringLiteral("A:\\");
+
+class MediaTest : public EngineTablesFixture {
+protected:
+  void SetUp() override {
+    EngineTablesFixture::SetUp();
+    drive.mapDrive(u'A');
+    // The scripts lie beside the built program.
+    platform::DriveMap::instance().setDrive(u'P', QStringLiteral(ROSTERRA_BINARY_DIR "/bin"));
+    platform::setProgramDir(QStringLiteral("P:\\"));
+    for (int n : {1, 2}) {
+      for (const char* folder : {"actual", "clean", "list", "trash", "arc", "log"})
+        QDir().mkpath(drive.host(winPath(QStringLiteral("base%1\\%2").arg(n).arg(QLatin1String(folder)))));
+      copyTemplate("log", QStringLiteral("base%1\\clean\\log.dbf").arg(n));
+      writeText(QStringLiteral("base%1\\list\\settings.ini").arg(n),
+                QStringLiteral("[defaults]\r\nname=Выборы депутатов\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n"));
+    }
+    dialogs.verify();
+  }
+  void TearDown() override { platform::setProgramDir(QString()); }
+
+  // A chooser that gives the medium and records the captions it was shown with.
+  exchange::MediumChooser choose(const QString& folder = kMedium) {
+    return [this, folder](const QString& caption) {
+      captions << caption;
+      return folder;
+    };
+  }
+  void onMachine(int n) { engine->SwitchCampaign(n); }
+  QString settings(int n) { return QStringLiteral("base%1\\list\\settings.ini").arg(n); }
+  QByteArray bytes(const QString& winPath) { return files::readFile(winPath); }
+  QStringList filesSection(const QString& descriptor) {
+    return platform::IniFile(descriptor).readSectionValues(QStringLiteral("files"));
+  }
+  QStringList archiveContents() {
+    // What the medium's archive holds, unpacked into a folder of its own.
+    const QString folder = drive.mapDrive(u'X');
+    QFile::copy(platform::toHostPath(kMedium + "send.arj"), folder + "/send.arj");
+    EXPECT_TRUE(exchange::RunAndWait({"/bin/sh", QString(ROSTERRA_BINARY_DIR "/bin/unpack.bat"), folder}));
+    QFile::remove(folder + "/send.arj");
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+  }
+
+  QStringList captions;
+};
+
+TEST_F(MediaTest, DistributedSetupMediumSetsUpTheOtherMachine) {
+  table("union", "a", "union.dbf", {{{"CONFNAME", "\"Партия\""}}});
+  table("pubun_p", "l", "pubun_p.dbf");
+  const QByteArray unionBytes = bytes(path("a", "union.dbf"));
+
+  dialogs.ok(exchange::kSetupDone);
+  exchange::WriteDistributedSetupMedium(*engine, choose());
+  EXPECT_EQ(filesSection(kMedium + "auto.ini"),
+            QStringList({"union.dbf=a", "settings.ini=l", "pubun_p.dbf=l"}));
+  EXPECT_TRUE(files::fileExists(kMedium + "settings.ini"));
+  EXPECT_TRUE(files::fileExists(kMedium + "pubun_p.dbf"));
+  EXPECT_EQ(archiveContents(), QStringList({"union.dbf"}));
+
+  dialogs.verify();
+  onMachine(2);
+  writeText(settings(2), "[defaults]\r\nname=Выборы депутатов\r\nauto=property\r\n");
+  EXPECT_TRUE(exchange::ReadDistributedSetupMedium(*engine, choose()));
+  EXPECT_EQ(captions.last(), "Выбор места загрузки");
+  EXPECT_EQ(bytes(path("a", "union.dbf")), unionBytes);
+  // The main machine's settings replace the local ones; "distributed" is not stored.
+  EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).machineRole(), "none");
+  EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).vsys(), 1);
+  EXPECT_TRUE(files::fileExists(path("l", "pubun_p.dbf")));
+}
+
+TEST_F(MediaTest, DivisionRoleIsStoredAfterTheSettingsAreReplaced) {
+  // A division medium as the division writers leave it.
+  dialogs.ok();
+  exchange::WriteTransferMedium(*engine,
+                                {"divide", "no", exchange::DistributedSetupFiles(-1), true, false,
+                                 exchange::kSetupDone, 204},
+                                kMedium);
+  dialogs.verify();
+  onMachine(2);
+  EXPECT_TRUE(exchange::ReadDistributedSetupMedium(*engine, choose()));
+  EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).machineRole(), "divide");
+}
+
+TEST_F(MediaTest, DistributedDataMediumCarriesShortNamesAndMemoFiles) {
+  for (const char* name : {"persons", "upersons", "rupersons", "dpersons"}) {
+    drive.writeFile(path("a", QString(name) + ".dbf"), "t");
+    drive.writeFile(path("a", QString(name) + ".dbt"), "m");
+  }
+  dialogs.ok(exchange::kDataDone);
+  exchange::WriteDistributedDataMedium(*engine, choose());
+  const platform::IniFile descriptor(kMedium + "auto.ini");
+  EXPECT_EQ(descriptor.readString("general", "auto", ""), "distributed");
+  EXPECT_EQ(descriptor.readString("general", "import", ""), "yes");
+  EXPECT_TRUE(descriptor.valueExists("files", "rupersons.dbf"));
+  EXPECT_EQ(archiveContents(), QStringList({"dpersons.dbf", "dpersons.dbt", "persons.dbf", "persons.dbt",
+                                            "rpersons.dbf", "rpersons.dbt", "upersons.dbf", "upersons.dbt"}));
+}
+
+TEST_F(MediaTest, FileListsFollowTheCampaign) {
+  auto names = [](const QList<exchange::MediumFile>& list) {
+    QStringList out;
+    for (const auto& file : list) out << file.name + (file.archiveName != file.name && !file.listedOnly
+                                                          ? ">" + file.archiveName
+                                                          : QString());
+    return out;
+  };
+  EXPECT_EQ(names(exchange::DistributedSetupFiles(0)),
+            QStringList({"pres.dbf", "jlist.dbf", "settings.ini", "pubun_p.dbf"}));
+  EXPECT_EQ(names(exchange::DistributedSetupFiles(7)), QStringList({"settings.ini", "pubun_p.dbf"}));
+  // A self-nominated candidate has no association's trusted persons.
+  EXPECT_EQ(names(exchange::DistributedDataFiles(0, 2, 1, true)),
+            QStringList({"persons.dbf", "persons.dbt", "account.dbf", "income.dbf", "opaper.dbf", "stock.dbf",
+                         "property.dbf", "carz.dbf", "upersons.dbf", "upersons.dbt", "kdpersons.dbf>kpersons.dbf",
+                         "kdpersons.dbt>kpersons.dbt"}));
+  EXPECT_EQ(names(exchange::AutonomousSetupFiles("property", -1)),
+            QStringList({"union.dbf", "regroups.ini", "p2list.dbf", "persons.dbf", "persons.dbt", "settings.ini"}));
+  EXPECT_EQ(names(exchange::AutonomousSetupFiles("upoldover", 5)), QStringList({"settings.ini"}));
+  EXPECT_EQ(names(exchange::AutonomousDataFiles("upoldover", 0, true)),
+            QStringList({"u2list.dbf", "upersons.dbf", "upersons.dbt", "kd2list.dbf", "kdpersons.dbf",
+                         "kdpersons.dbt"}));
+  EXPECT_TRUE(exchange::AutonomousDataFiles("none", 1, false).isEmpty());
+}
+
+TEST_F(MediaTest, AutonomousSetupChecksAllThenSetsTheRoles) {
+  dialogs.ok().ok().ok();
+  exchange::WriteAutonomousSetupMedium(*engine, choose(), "property");
+  EXPECT_EQ(dialogs.texts(),
+            QStringList({"Не введены сведения об избирательном объединении! Создание носителя невозможно!",
+                         "Не введены сведения о региональных группах! Создание носителя невозможно!",
+                         "Не введены сведения о кандидатах по пропорциональному списку! Создание носителя "
+                         "невозможно!"}));
+  EXPECT_TRUE(captions.isEmpty());
+  dialogs.verify();
+
+  table("union", "a", "union.dbf");
+  writeText("base1\\list\\regroups.ini", "[regroups]\r\n1=\r\n");
+  dialogs.ok(exchange::kSetupDone);
+  exchange::WriteAutonomousSetupMedium(*engine, choose(), "plist");
+  // The medium keeps the role the machine had; the machine becomes the main one.
+  EXPECT_EQ(CampaignSettings(kMedium + "settings.ini").machineRole(), "none");
+  EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).machineRole(), "main");
+  dialogs.verify();
+
+  onMachine(2);
+  EXPECT_TRUE(exchange::ReadAutonomousSetupMedium(*engine, choose()));
+  EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).machineRole(), "plist");
+  EXPECT_TRUE(files::fileExists(path("a", "union.dbf")));
+  EXPECT_TRUE(files::fileExists(path("l", "regroups.ini")));
+}
+
+// Each way a medium can be refused: the box, and the working folders as they were.
+TEST_F(MediaTest, RefusedMediaChangeNoWorkingFolder) {
+  table("union", "a", "union.dbf");
+  dialogs.ok();
+  exchange::WriteDistributedSetupMedium(*engine, choose());
+  dialogs.verify();
+  onMachine(2);
+  drive.writeFile(path("a", "union.dbf"), "local");
+
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    QString box;
+  };
+  const QByteArray goodArchive = bytes(kMedium + "send.arj");
+  const QByteArray goodDescriptor = bytes(kMedium + "auto.ini");
+  const QByteArray goodSettings = bytes(kMedium + "settings.ini");
+  const QByteArray path0 = qgetenv("PATH");
+  const Case cases[] = {
+      {"archiver missing", [] { qputenv("PATH", "/nonexistent"); }, "Архиватор arj не найден"},
+      {"truncated archive", [&] { drive.writeFile(kMedium + "send.arj", goodArchive.left(60)); }, QString()},
+      {"other campaign",
+       [&] { drive.writeFile(kMedium + "settings.ini", "[defaults]\r\nname=Другие выборы\r\n"); },
+       "Носитель создан для другой избирательной кампании!"},
+      {"data medium",
+       [&] { drive.writeFile(kMedium + "auto.ini", "[general]\r\nauto=none\r\nimport=yes\r\n[files]\r\nunion.dbf=a\r\n"); },
+       "Носитель НЕ содержит файлов настройки!"},
+      {"key leaving the folder",
+       [&] { drive.writeFile(kMedium + "auto.ini", "[general]\r\nimport=no\r\n[files]\r\n..\\x=a\r\nunion.dbf=a\r\n"); },
+       QString()},
+      {"unknown kind",
+       [&] { drive.writeFile(kMedium + "auto.ini", "[general]\r\nimport=no\r\n[files]\r\nunion.dbf=z\r\n"); },
+       QString()},
+      {"no descriptor", [&] { files::removeFile(kMedium + "auto.ini"); }, "На носителе необходимых сведений не найдено"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    drive.writeFile(kMedium + "send.arj", goodArchive);
+    drive.writeFile(kMedium + "auto.ini", goodDescriptor);
+    drive.writeFile(kMedium + "settings.ini", goodSettings);
+    const QByteArray settingsBefore = bytes(path("l", "settings.ini"));
+    c.spoil();
+    dialogs.ok(c.box);
+    EXPECT_FALSE(exchange::ReadDistributedSetupMedium(*engine, choose()));
+    qputenv("PATH", path0);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    if (!c.box.isEmpty()) {
+      EXPECT_EQ(dialogs.texts().value(0), c.box);
+    }
+    EXPECT_EQ(bytes(path("a", "union.dbf")), QByteArray("local"));
+    EXPECT_EQ(bytes(path("l", "settings.ini")), settingsBefore);
+    dialogs.verify();
+  }
+}
+
+TEST_F(MediaTest, FailedPackLeavesNoDescriptorAndNoJournalRecord) {
+  table("union", "a", "union.dbf");
+  drive.writeFile(kMedium + "auto.ini", "old");
+  const QByteArray path0 = qgetenv("PATH");
+  qputenv("PATH", "/nonexistent");
+  dialogs.ok("Архиватор arj не найден");
+  exchange::WriteAutonomousSetupMedium(*engine, choose(), "upoldover");
+  qputenv("PATH", path0);
+  EXPECT_EQ(dialogs.texts(), QStringList({"Архиватор arj не найден"}));
+  EXPECT_FALSE(files::fileExists(kMedium + "auto.ini"));
+  EXPECT_FALSE(files::fileExists(kMedium + "send.arj"));
+  EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).machineRole(), "none");
+  EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter("204"), QStringList());
+}
+
+TEST_F(MediaTest, CancelledChooserWritesNothing) {
+  table("union", "a", "union.dbf");
+  exchange::WriteDistributedSetupMedium(*engine, choose(QString()));
+  EXPECT_FALSE(files::fileExists(kMedium + "auto.ini"));
+  EXPECT_FALSE(exchange::ReadAutonomousSetupMedium(*engine, choose(QString())));
+  EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+TEST_F(MediaTest, ArchiverKeepsCyrillicLongNamesAndIgnoresStoredFolders) {
+  const QString folder = drive.mapDrive(u'Y');
+  QDir().mkpath(folder + "/sub");
+  QByteArray content;
+  for (int i = 0; i < 256; ++i) content.append(char(i));
+  QFile f(folder + "/Сведения о кандидатах, длинное имя.dbf");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(content);
+  f.close();
+  ASSERT_TRUE(exchange::RunAndWait({"/bin/sh", QString(ROSTERRA_BINARY_DIR "/bin/pack.bat"), folder}));
+  const QString other = drive.mapDrive(u'W');
+  QFile::copy(folder + "/send.arj", other + "/send.arj");
+  ASSERT_TRUE(exchange::RunAndWait({"/bin/sh", QString(ROSTERRA_BINARY_DIR "/bin/unpack.bat"), other}));
+  QFile back(other + "/Сведения о кандидатах, длинное имя.dbf");
+  ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+  EXPECT_EQ(back.readAll(), content);
+
+  // An archive made elsewhere with a stored folder: its file lands in the
+  // archive folder itself.
+  QFile nested(folder + "/sub/nested.txt");
+  ASSERT_TRUE(nested.open(QIODevice::WriteOnly));
+  nested.write("n");
+  nested.close();
+  ASSERT_TRUE(platform::runAndWait("/bin/sh", {"-c", "arj a -y -r send2.arj sub >/dev/null"}, folder).succeeded());
+  const QString third = drive.mapDrive(u'V');
+  QFile::copy(folder + "/send2.arj", third + "/send.arj");
+  ASSERT_TRUE(exchange::RunAndWait({"/bin/sh", QString(ROSTERRA_BINARY_DIR "/bin/unpack.bat"), third}));
+  EXPECT_TRUE(QFileInfo::exists(third + "/nested.txt"));
+  EXPECT_FALSE(QFileInfo::exists(third + "/sub"));
+}
+
+} // namespace
