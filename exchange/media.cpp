@@ -18,10 +18,12 @@ const QString kL = QStringLiteral("l");
 
 const QString kNoUnion =
     QStringLiteral("Не введены сведения об избирательном объединении! Создание носителя невозможно!");
-const QString kNoGroups = QStringLiteral("Не введены сведения о региональных группах! Создание носителя невозможно!");
-const QString kNoList =
-    QStringLiteral("Не введены сведения о кандидатах по пропорциональному списку! Создание носителя невозможно!");
-const QString kNoCandidate = QStringLiteral("Не введены сведения о выдвижении кандидата! Создание носителя невозможно!");
+const QString kNoGroups =
+    QStringLiteral("Не введены сведения о региональных группах! Создание носителя невозможно!");
+const QString kNoList = QStringLiteral(
+    "Не введены сведения о кандидатах по пропорциональному списку! Создание носителя невозможно!");
+const QString kNoCandidate =
+    QStringLiteral("Не введены сведения о выдвижении кандидата! Создание носителя невозможно!");
 
 void box(const QString& text) {
   platform::dialogs().message(text, kCaption, platform::Buttons::Ok, platform::Icon::Warning);
@@ -95,7 +97,8 @@ QList<MediumFile> AutonomousSetupFiles(const QString& role, int vtype) {
     addPersons(files, QStringLiteral("persons"));
     files << groups;
   } else if (role == MachineRole::Upoldover) {
-    if (vtype == 0) files << Packed(kA, QStringLiteral("pres.dbf")) << Packed(kA, QStringLiteral("jlist.dbf"));
+    if (vtype == 0)
+      files << Packed(kA, QStringLiteral("pres.dbf")) << Packed(kA, QStringLiteral("jlist.dbf"));
     if (vtype == 1) files << unionTable;
   }
   files << ListedOnly(QStringLiteral("settings.ini"), kL);
@@ -104,19 +107,22 @@ QList<MediumFile> AutonomousSetupFiles(const QString& role, int vtype) {
 
 QList<MediumFile> AutonomousDataFiles(const QString& role, int vtype, bool selfNominated) {
   QList<MediumFile> files;
-  const QStringList declarations{QStringLiteral("account.dbf"), QStringLiteral("income.dbf"),
-                                 QStringLiteral("opaper.dbf"),  QStringLiteral("stock.dbf"),
+  const QStringList declarations{QStringLiteral("account.dbf"),  QStringLiteral("income.dbf"),
+                                 QStringLiteral("opaper.dbf"),   QStringLiteral("stock.dbf"),
                                  QStringLiteral("property.dbf"), QStringLiteral("carz.dbf")};
   if (role == MachineRole::Property) {
-    for (const QString& table : declarations) files << Packed(kA, table);
+    for (const QString& table : declarations)
+      files << Packed(kA, table);
   } else if (role == MachineRole::Plist) {
     files << Packed(kA, QStringLiteral("p2list.dbf"));
     addPersons(files, QStringLiteral("persons"));
-    for (const QString& table : declarations) files << Packed(kA, table);
+    for (const QString& table : declarations)
+      files << Packed(kA, table);
   } else if (role == MachineRole::Upoldover) {
     const bool trustedPersons = vtype == 1 || (vtype == 0 && !selfNominated);
     files << Packed(kA, QStringLiteral("u2list.dbf")) << Packed(kA, QStringLiteral("upersons.dbf"));
-    if (trustedPersons) files << Packed(kA, QStringLiteral("d2list.dbf")) << Packed(kA, QStringLiteral("dpersons.dbf"));
+    if (trustedPersons)
+      files << Packed(kA, QStringLiteral("d2list.dbf")) << Packed(kA, QStringLiteral("dpersons.dbf"));
     files << Packed(kA, QStringLiteral("upersons.dbt"));
     if (trustedPersons) files << Packed(kA, QStringLiteral("dpersons.dbt"));
     if (vtype == 0)
@@ -130,8 +136,13 @@ void WriteDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose)
   const int vtype = campaign(engine).vtype();
   if (vtype == 0 && !preChecksPass(engine, {{kA, QStringLiteral("pres.dbf"), kNoCandidate}})) return;
   if (vtype == 1 && !preChecksPass(engine, {{kA, QStringLiteral("union.dbf"), kNoUnion}})) return;
-  MediumSpec spec{MachineRole::Distributed, QStringLiteral("no"), DistributedSetupFiles(vtype), true, false,
-                  kSetupDone, static_cast<int>(ActionCode::RepresentativesSetupMediumWritten)};
+  MediumSpec spec{MachineRole::Distributed,
+                  QStringLiteral("no"),
+                  DistributedSetupFiles(vtype),
+                  true,
+                  false,
+                  kSetupDone,
+                  static_cast<int>(ActionCode::RepresentativesSetupMediumWritten)};
   write(engine, choose, spec);
 }
 
@@ -143,8 +154,8 @@ bool ReadDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose) 
     const QString from = medium + name;
     const QString to = engine.PathOf(kL, name);
     if (files::fileExists(from) && !files::copyFile(from, to)) {
-      platform::dialogs().message(QStringLiteral("Не удалось скопировать файл %1 в %2").arg(from, to), kCaption,
-                                  platform::Buttons::Ok, platform::Icon::Error);
+      platform::dialogs().message(QStringLiteral("Не удалось скопировать файл %1 в %2").arg(from, to),
+                                  kCaption, platform::Buttons::Ok, platform::Icon::Error);
       return false;
     }
   }
@@ -156,9 +167,13 @@ void WriteDistributedDataMedium(tdbengine& engine, const MediumChooser& choose) 
   const bool selfNominated = engine.IsSelfNominated();
   const CampaignSettings settings = campaign(engine);
   const int vtype = settings.vtype();
-  MediumSpec spec{settings.machineRole(MachineRoleReader::DistributedDataWriter), QStringLiteral("yes"),
-                  DistributedDataFiles(vtype, settings.vsys(), settings.urovproved(), selfNominated), false, false,
-                  kDataDone, static_cast<int>(ActionCode::DataMediumWritten)};
+  MediumSpec spec{settings.machineRole(MachineRoleReader::DistributedDataWriter),
+                  QStringLiteral("yes"),
+                  DistributedDataFiles(vtype, settings.vsys(), settings.urovproved(), selfNominated),
+                  false,
+                  false,
+                  kDataDone,
+                  static_cast<int>(ActionCode::DataMediumWritten)};
   write(engine, choose, spec);
 }
 
@@ -182,15 +197,16 @@ void WriteAutonomousSetupMedium(tdbengine& engine, const MediumChooser& choose, 
     if (vtype == 1) passed = preChecksPass(engine, {{kA, QStringLiteral("union.dbf"), kNoUnion}});
   }
   if (!passed) return;
-  MediumSpec spec{role, QStringLiteral("no"), AutonomousSetupFiles(role, vtype), false, true, kSetupDone,
-                  journalCode};
+  MediumSpec spec{role,       QStringLiteral("no"), AutonomousSetupFiles(role, vtype), false, true,
+                  kSetupDone, journalCode};
   write(engine, choose, spec);
 }
 
 bool ReadAutonomousSetupMedium(tdbengine& engine, const MediumChooser& choose) {
   const auto role = ReadSetupMedium(engine, choose, false);
   if (!role) return false;
-  if (*role != MachineRole::Property && *role != MachineRole::Upoldover && *role != MachineRole::Plist) return false;
+  if (*role != MachineRole::Property && *role != MachineRole::Upoldover && *role != MachineRole::Plist)
+    return false;
   campaign(engine).setMachineRole(*role);
   return true;
 }
@@ -207,7 +223,8 @@ void WriteAutonomousDataMedium(tdbengine& engine, const MediumChooser& choose) {
   const int journalCode = role == MachineRole::Upoldover
                               ? static_cast<int>(ActionCode::RepresentativesDataMediumWritten)
                               : static_cast<int>(ActionCode::DataMediumWritten);
-  WriteTransferMedium(engine, {role, QStringLiteral("yes"), files, false, false, kDataDone, journalCode}, medium);
+  WriteTransferMedium(engine, {role, QStringLiteral("yes"), files, false, false, kDataDone, journalCode},
+                      medium);
 }
 
 } // namespace exchange

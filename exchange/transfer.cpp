@@ -32,7 +32,8 @@ void box(const QString& text) {
 }
 
 void journal(tdbengine& engine, int code) {
-  if (engine.Journal) engine.Journal->WriteAction(static_cast<ActionCode>(code), QString(), engine.OperatorName);
+  if (engine.Journal)
+    engine.Journal->WriteAction(static_cast<ActionCode>(code), QString(), engine.OperatorName);
 }
 
 QStringList commandLine(const tdbengine& engine, const QString& script) {
@@ -61,7 +62,9 @@ MediumFile ListedOnly(const QString& name, const QString& filesValue) {
   return {filesValue, name, QString(), filesValue, true};
 }
 
-QStringList PackCommandLine(const tdbengine& engine) { return commandLine(engine, QStringLiteral("pack.bat")); }
+QStringList PackCommandLine(const tdbengine& engine) {
+  return commandLine(engine, QStringLiteral("pack.bat"));
+}
 
 QStringList UnpackCommandLine(const tdbengine& engine) {
   return commandLine(engine, QStringLiteral("unpack.bat"));
@@ -130,7 +133,8 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
     descriptor.beginUpdate();
     descriptor.writeString(kGeneral, QStringLiteral("auto"), spec.role);
     descriptor.writeString(kGeneral, QStringLiteral("import"), spec.importFlag);
-    for (const MediumFile& file : spec.files) descriptor.writeString(kFiles, file.name, file.filesValue);
+    for (const MediumFile& file : spec.files)
+      descriptor.writeString(kFiles, file.name, file.filesValue);
     descriptor.endUpdate();
   }
   if (!RunAndWait(PackCommandLine(engine))) return false;
@@ -145,7 +149,8 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   }
   // After the medium is complete: the settings.ini it carries keeps the role
   // the machine had before, and a failed write leaves the role alone.
-  if (spec.ownRoleMain) CampaignSettings(engine.PathOf(QStringLiteral("l"), kSettings)).setMachineRole(MachineRole::Main);
+  if (spec.ownRoleMain)
+    CampaignSettings(engine.PathOf(QStringLiteral("l"), kSettings)).setMachineRole(MachineRole::Main);
   platform::dialogs().message(spec.doneText, kCaption, platform::Buttons::Ok, platform::Icon::Information);
   journal(engine, spec.journalCode);
   return true;
@@ -178,8 +183,9 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   }
   if (!RunAndWait(UnpackCommandLine(engine))) return std::nullopt;
   if (restoreShortNames) {
-    const QList<QPair<QString, QString>> shortNames{{QStringLiteral("rpersons"), QStringLiteral("rupersons")},
-                                                    {QStringLiteral("kpersons"), QStringLiteral("kdpersons")}};
+    const QList<QPair<QString, QString>> shortNames{
+        {QStringLiteral("rpersons"), QStringLiteral("rupersons")},
+        {QStringLiteral("kpersons"), QStringLiteral("kdpersons")}};
     for (const auto& [shortName, longName] : shortNames) {
       const QString table = engine.PathOf(QStringLiteral("arc"), shortName + QStringLiteral(".dbf"));
       if (!files::fileExists(table)) continue;
@@ -202,7 +208,8 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   }
   const QStringList unsound = UnsoundMediumFiles(descriptor);
   if (!unsound.isEmpty()) {
-    box(QStringLiteral("Носитель не принят: недопустимые строки [files] в auto.ini:\n") + unsound.join(QLatin1Char('\n')));
+    box(QStringLiteral("Носитель не принят: недопустимые строки [files] в auto.ini:\n") +
+        unsound.join(QLatin1Char('\n')));
     return std::nullopt;
   }
   journal(engine, static_cast<int>(ActionCode::MachineSetUp));

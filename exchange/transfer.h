@@ -59,8 +59,8 @@ struct MediumSpec {
   int journalCode = 0;
 };
 
-inline const QString kSetupDone =
-    QStringLiteral("Копирование сведений завершено, носитель может быть использован для настройки автономной машины");
+inline const QString kSetupDone = QStringLiteral(
+    "Копирование сведений завершено, носитель может быть использован для настройки автономной машины");
 inline const QString kDataDone = QStringLiteral("Копирование сведений завершено");
 
 // The archiver's command lines as argument vectors: /bin/sh, the script in the

@@ -14,13 +14,17 @@ exchange::MediumChooser chooser(QWidget* owner) {
 
 } // namespace
 
-void TMainForm::N65Click() { exchange::WriteDistributedSetupMedium(*Engine, chooser(this)); }
+void TMainForm::N65Click() {
+  exchange::WriteDistributedSetupMedium(*Engine, chooser(this));
+}
 
 void TMainForm::N66Click() {
   if (exchange::ReadDistributedSetupMedium(*Engine, chooser(this))) Settings1Click();
 }
 
-void TMainForm::N67Click() { exchange::WriteDistributedDataMedium(*Engine, chooser(this)); }
+void TMainForm::N67Click() {
+  exchange::WriteDistributedDataMedium(*Engine, chooser(this));
+}
 
 void TMainForm::N61Click() {
   exchange::WriteAutonomousSetupMedium(*Engine, chooser(this), exchange::MachineRole::Plist);
@@ -38,4 +42,6 @@ void TMainForm::N50Click() {
   if (exchange::ReadAutonomousSetupMedium(*Engine, chooser(this))) Settings1Click();
 }
 
-void TMainForm::N51Click() { exchange::WriteAutonomousDataMedium(*Engine, chooser(this)); }
+void TMainForm::N51Click() {
+  exchange::WriteAutonomousDataMedium(*Engine, chooser(this));
+}

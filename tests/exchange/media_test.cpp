@@ -32,8 +32,9 @@ protected:
       for (const char* folder : {"actual", "clean", "list", "trash", "arc", "log"})
         QDir().mkpath(drive.host(winPath(QStringLiteral("base%1\\%2").arg(n).arg(QLatin1String(folder)))));
       copyTemplate("log", QStringLiteral("base%1\\clean\\log.dbf").arg(n));
-      writeText(QStringLiteral("base%1\\list\\settings.ini").arg(n),
-                QStringLiteral("[defaults]\r\nname=Выборы депутатов\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n"));
+      writeText(
+          QStringLiteral("base%1\\list\\settings.ini").arg(n),
+          QStringLiteral("[defaults]\r\nname=Выборы депутатов\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n"));
     }
     dialogs.verify();
   }
@@ -92,10 +93,9 @@ TEST_F(MediaTest, DistributedSetupMediumSetsUpTheOtherMachine) {
 TEST_F(MediaTest, DivisionRoleIsStoredAfterTheSettingsAreReplaced) {
   // A division medium as the division writers leave it.
   dialogs.ok();
-  exchange::WriteTransferMedium(*engine,
-                                {"divide", "no", exchange::DistributedSetupFiles(-1), true, false,
-                                 exchange::kSetupDone, 204},
-                                kMedium);
+  exchange::WriteTransferMedium(
+      *engine, {"divide", "no", exchange::DistributedSetupFiles(-1), true, false, exchange::kSetupDone, 204},
+      kMedium);
   dialogs.verify();
   onMachine(2);
   EXPECT_TRUE(exchange::ReadDistributedSetupMedium(*engine, choose()));
@@ -120,9 +120,9 @@ TEST_F(MediaTest, DistributedDataMediumCarriesShortNamesAndMemoFiles) {
 TEST_F(MediaTest, FileListsFollowTheCampaign) {
   auto names = [](const QList<exchange::MediumFile>& list) {
     QStringList out;
-    for (const auto& file : list) out << file.name + (file.archiveName != file.name && !file.listedOnly
-                                                          ? ">" + file.archiveName
-                                                          : QString());
+    for (const auto& file : list)
+      out << file.name +
+                 (file.archiveName != file.name && !file.listedOnly ? ">" + file.archiveName : QString());
     return out;
   };
   EXPECT_EQ(names(exchange::DistributedSetupFiles(0)),
@@ -131,10 +131,11 @@ TEST_F(MediaTest, FileListsFollowTheCampaign) {
   // A self-nominated candidate has no association's trusted persons.
   EXPECT_EQ(names(exchange::DistributedDataFiles(0, 2, 1, true)),
             QStringList({"persons.dbf", "persons.dbt", "account.dbf", "income.dbf", "opaper.dbf", "stock.dbf",
-                         "property.dbf", "carz.dbf", "upersons.dbf", "upersons.dbt", "kdpersons.dbf>kpersons.dbf",
-                         "kdpersons.dbt>kpersons.dbt"}));
-  EXPECT_EQ(names(exchange::AutonomousSetupFiles("property", -1)),
-            QStringList({"union.dbf", "regroups.ini", "p2list.dbf", "persons.dbf", "persons.dbt", "settings.ini"}));
+                         "property.dbf", "carz.dbf", "upersons.dbf", "upersons.dbt",
+                         "kdpersons.dbf>kpersons.dbf", "kdpersons.dbt>kpersons.dbt"}));
+  EXPECT_EQ(
+      names(exchange::AutonomousSetupFiles("property", -1)),
+      QStringList({"union.dbf", "regroups.ini", "p2list.dbf", "persons.dbf", "persons.dbt", "settings.ini"}));
   EXPECT_EQ(names(exchange::AutonomousSetupFiles("upoldover", 5)), QStringList({"settings.ini"}));
   EXPECT_EQ(names(exchange::AutonomousDataFiles("upoldover", 0, true)),
             QStringList({"u2list.dbf", "upersons.dbf", "upersons.dbt", "kd2list.dbf", "kdpersons.dbf",
@@ -194,15 +195,22 @@ TEST_F(MediaTest, RefusedMediaChangeNoWorkingFolder) {
        [&] { drive.writeFile(kMedium + "settings.ini", "[defaults]\r\nname=Другие выборы\r\n"); },
        "Носитель создан для другой избирательной кампании!"},
       {"data medium",
-       [&] { drive.writeFile(kMedium + "auto.ini", "[general]\r\nauto=none\r\nimport=yes\r\n[files]\r\nunion.dbf=a\r\n"); },
+       [&] {
+         drive.writeFile(kMedium + "auto.ini",
+                         "[general]\r\nauto=none\r\nimport=yes\r\n[files]\r\nunion.dbf=a\r\n");
+       },
        "Носитель НЕ содержит файлов настройки!"},
       {"key leaving the folder",
-       [&] { drive.writeFile(kMedium + "auto.ini", "[general]\r\nimport=no\r\n[files]\r\n..\\x=a\r\nunion.dbf=a\r\n"); },
+       [&] {
+         drive.writeFile(kMedium + "auto.ini",
+                         "[general]\r\nimport=no\r\n[files]\r\n..\\x=a\r\nunion.dbf=a\r\n");
+       },
        QString()},
       {"unknown kind",
        [&] { drive.writeFile(kMedium + "auto.ini", "[general]\r\nimport=no\r\n[files]\r\nunion.dbf=z\r\n"); },
        QString()},
-      {"no descriptor", [&] { files::removeFile(kMedium + "auto.ini"); }, "На носителе необходимых сведений не найдено"},
+      {"no descriptor", [&] { files::removeFile(kMedium + "auto.ini"); },
+       "На носителе необходимых сведений не найдено"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -251,7 +259,8 @@ TEST_F(MediaTest, ArchiverKeepsCyrillicLongNamesAndIgnoresStoredFolders) {
   const QString folder = drive.mapDrive(u'Y');
   QDir().mkpath(folder + "/sub");
   QByteArray content;
-  for (int i = 0; i < 256; ++i) content.append(char(i));
+  for (int i = 0; i < 256; ++i)
+    content.append(char(i));
   QFile f(folder + "/Сведения о кандидатах, длинное имя.dbf");
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(content);
@@ -270,7 +279,8 @@ TEST_F(MediaTest, ArchiverKeepsCyrillicLongNamesAndIgnoresStoredFolders) {
   ASSERT_TRUE(nested.open(QIODevice::WriteOnly));
   nested.write("n");
   nested.close();
-  ASSERT_TRUE(platform::runAndWait("/bin/sh", {"-c", "arj a -y -r send2.arj sub >/dev/null"}, folder).succeeded());
+  ASSERT_TRUE(
+      platform::runAndWait("/bin/sh", {"-c", "arj a -y -r send2.arj sub >/dev/null"}, folder).succeeded());
   const QString third = drive.mapDrive(u'V');
   QFile::copy(folder + "/send2.arj", third + "/send.arj");
   ASSERT_TRUE(exchange::RunAndWait({"/bin/sh", QString(ROSTERRA_BINARY_DIR "/bin/unpack.bat"), third}));

@@ -25,8 +25,8 @@ TEST(Process, MissingProgramIsNotStartedAndSaysWhy) {
 TEST(Process, ArgumentsWithBlanksAndQuotesArriveWhole) {
   QTemporaryDir dir;
   const QString target = dir.filePath("it's a file with blanks.txt");
-  auto result = platform::runAndWait("/bin/sh", {"-c", "printf '%s' \"$1\" > \"$2\"", "sh", "a b 'c'", target},
-                                     dir.path());
+  auto result = platform::runAndWait(
+      "/bin/sh", {"-c", "printf '%s' \"$1\" > \"$2\"", "sh", "a b 'c'", target}, dir.path());
   ASSERT_TRUE(result.succeeded()) << result.error.toStdString();
   QFile written(target);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
