@@ -231,9 +231,9 @@ TEST_F(Layout, CommandsOfLaterSubsystemsSaySoThroughTheMenu) {
   install();
   open();
   choose(0);
-  dialogs.ok(QStringLiteral("Команда «Подготовить носитель для других машин» пока недоступна: она появится "
+  dialogs.ok(QStringLiteral("Команда «Импортировать данные других машин» пока недоступна: она появится "
                             "в одной из следующих версий программы."));
-  window->N65->trigger();
+  window->N68->trigger();
 }
 
 } // namespace
