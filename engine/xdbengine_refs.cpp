@@ -121,15 +121,13 @@ struct District {
   QString otype, onum, oname, mnum, sname;
 };
 
-// The keys of a district in okrugs.ini. The profile reader takes a key
-// without its surrounding blanks, so a name with blanks around it is written
-// as that key rather than refused.
+// The keys of a district in okrugs.ini.
 QString nameKey(const District& d) {
-  return orEmptyWord(d.oname).trimmed();
+  return orEmptyWord(d.oname);
 }
 
 QString maxKey(const District& d) {
-  return (orEmptyWord(d.otype) + QLatin1Char('_') + orEmptyWord(d.onum)).trimmed();
+  return orEmptyWord(d.otype) + QLatin1Char('_') + orEmptyWord(d.onum);
 }
 
 QList<District> readDistricts(platform::DataSet& table) {

@@ -8,8 +8,10 @@
 // lines (first non-blank character ";") are not keys; when a name occurs twice,
 // the first section or key of that name is the one read and written. Line ends
 // may be CR LF or LF; added lines take the file's own (CR LF in a new file).
-// Files are code page 1251; writing a text the code page cannot hold, a value
-// with a line break, or a name that cannot be read back throws platform::Error.
+// Key names are written and looked up without the blanks around them, as the
+// reader takes them. Files are code page 1251; writing a text the code page
+// cannot hold, a value with a line break, or a name that cannot be read back
+// (empty, holding "=" or a line break) throws platform::Error.
 // A missing file reads as empty. Every write is saved to disk at once, written
 // aside and renamed into place. Nothing is cached: a change that another
 // object made to the file is seen by the next read or write.

@@ -32,6 +32,16 @@ QString foldedName(QByteArrayView raw) {
   return fromCp1251(trimBlanks(raw)).toCaseFolded();
 }
 
+// A key name as the reader takes it from a line: without the blanks around it.
+QString keyName(const QString& name) {
+  qsizetype b = 0, e = name.size();
+  while (b < e && (name[b] == u' ' || name[b] == u'\t'))
+    ++b;
+  while (e > b && (name[e - 1] == u' ' || name[e - 1] == u'\t'))
+    --e;
+  return name.sliced(b, e - b);
+}
+
 } // namespace
 
 IniText::Line IniText::makeLine(const QByteArray& text, const QByteArray& eol, bool inSection) {
@@ -119,7 +129,7 @@ bool IniText::hasSection(const QString& section) const {
 std::optional<QByteArray> IniText::value(const QString& section, const QString& key) const {
   qsizetype b, e;
   if (!findSection(fold(section), b, e)) return std::nullopt;
-  const qsizetype i = findKey(b, e, fold(key));
+  const qsizetype i = findKey(b, e, fold(keyName(key)));
   if (i < 0) return std::nullopt;
   const Line& l = lines_[i];
   return l.eq < 0 ? QByteArray() : trimBlanks(QByteArrayView(l.text).sliced(l.eq + 1));
@@ -159,7 +169,9 @@ void IniText::ensureFinalLineEnd() {
   if (!lines_.isEmpty() && lines_.last().eol.isEmpty()) lines_.last().eol = eol_;
 }
 
-bool IniText::setValue(const QString& section, const QString& key, const QByteArray& value) {
+bool IniText::setValue(const QString& section, const QString& name, const QByteArray& value) {
+  // Written as it reads back.
+  const QString key = keyName(name);
   const QString fs = fold(section), fk = fold(key);
   qsizetype b, e;
   if (!findSection(fs, b, e)) {
@@ -192,7 +204,7 @@ bool IniText::setValue(const QString& section, const QString& key, const QByteAr
 bool IniText::removeKey(const QString& section, const QString& key) {
   qsizetype b, e;
   if (!findSection(fold(section), b, e)) return false;
-  const QString fk = fold(key);
+  const QString fk = fold(keyName(key));
   bool changed = false;
   for (qsizetype i = e - 1; i > b; --i)
     if (lines_[i].kind == Kind::Key && lines_[i].folded == fk) {
@@ -218,7 +230,8 @@ bool IniText::validSectionName(const QString& name) {
          !name.contains(u'\r');
 }
 
-bool IniText::validKeyName(const QString& name) {
+bool IniText::validKeyName(const QString& key) {
+  const QString name = keyName(key);
   return !name.isEmpty() && name.trimmed() == name && !name.contains(u'=') && !name.contains(u'\n') &&
          !name.contains(u'\r') && !name.startsWith(u'[') && !name.startsWith(u';');
 }

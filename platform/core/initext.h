@@ -31,13 +31,16 @@ public:
   QList<Entry> entries(const QString& section) const;
 
   // Edits; each returns whether the text changed. The caller makes sure that
-  // names and values cannot break the line structure (see validName).
+  // names and values cannot break the line structure (see validKeyName).
+  // Key names are taken, written and looked up without the blanks (spaces,
+  // tabs) around them, as the reader takes them from a line.
   bool setValue(const QString& section, const QString& key, const QByteArray& value);
   bool removeKey(const QString& section, const QString& key);
   bool removeSection(const QString& section);
 
-  // Whether a name can be written: not empty, no blanks around it, no line
-  // break, and for a key no "=" and no leading "[" or ";", for a section no "]".
+  // Whether a name can be written: not empty, no line break, and for a key
+  // no "=" and no leading "[" or ";" once its outer blanks are dropped, for a
+  // section no "]" and no blanks around it.
   static bool validSectionName(const QString& name);
   static bool validKeyName(const QString& name);
 

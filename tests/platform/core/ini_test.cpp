@@ -179,6 +179,18 @@ TEST_F(IniTest, NoOpWritesLeaveTheFileAlone) {
   EXPECT_EQ(bytes(), "[a]\r\nx= 1 \r\n");
 }
 
+TEST_F(IniTest, KeyNamesAreWrittenAsTheyReadBack) {
+  put("[a]\r\nx=1\r\n");
+  IniFile ini(kPath);
+  ini.writeString("a", "Иванов, ", "2");
+  ini.writeString("a", "\tx ", "3");
+  EXPECT_EQ(bytes(), platform::toCp1251(QStringLiteral("[a]\r\nx=3\r\nИванов,=2\r\n")));
+  EXPECT_EQ(ini.readSection("a"), QStringList({"x", QStringLiteral("Иванов,")}));
+  EXPECT_EQ(ini.readString("a", QStringLiteral(" Иванов, "), "?"), "2");
+  ini.deleteKey("a", QStringLiteral("Иванов, "));
+  EXPECT_EQ(bytes(), "[a]\r\nx=3\r\n");
+}
+
 TEST_F(IniTest, RefusedWritesChangeNothing) {
   put("[a]\r\nx=1\r\n");
   IniFile ini(kPath);
@@ -187,7 +199,9 @@ TEST_F(IniTest, RefusedWritesChangeNothing) {
       [](IniFile& i) { i.writeString("a", "x", "two\r\nlines"); },
       [](IniFile& i) { i.writeString("a", "k=v", "1"); },
       [](IniFile& i) { i.writeString("a", "", "1"); },
-      [](IniFile& i) { i.writeString("a", " x", "1"); },
+      [](IniFile& i) { i.writeString("a", "  ", "1"); },
+      [](IniFile& i) { i.writeString("a", " k=v ", "1"); },
+      [](IniFile& i) { i.writeString("a", "x\n", "1"); },
       [](IniFile& i) { i.writeString("a", "[b]", "1"); },
       [](IniFile& i) { i.writeString("a", ";x", "1"); },
       [](IniFile& i) { i.writeString("a]", "x", "1"); },
