@@ -33,22 +33,18 @@ private:
   QStringList failed_;
 };
 
-bool isDigits(const QString& text) {
-  return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-}
-
 } // namespace
 
 QString tdbengine::NormalizeVoteDate(const QString& settingsPath) {
   if (!files::fileExists(settingsPath)) return QString();
   CampaignSettings settings(settingsPath);
   const QString dvote = settings.dvote();
-  if (dvote.size() < 3 || (dvote[2] != QLatin1Char('/') && dvote[2] != QLatin1Char('-'))) return QString();
-  const QString day = dvote.mid(0, 2), month = dvote.mid(3, 2), year = dvote.mid(6, 4);
-  // Only a whole date is rewritten; anything shorter would become a date that
-  // no reader of dvote can take.
-  if (!isDigits(day) || !isDigits(month) || year.size() != 4 || !isDigits(year)) return QString();
-  const QString date = day + QLatin1Char('.') + month + QLatin1Char('.') + year;
+  // Both separators must sit where a dd?mm?yyyy date has them: "7/1/2003"
+  // cut at the same places would lose its day and month.
+  const auto separator = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('-'); };
+  if (dvote.size() < 7 || !separator(dvote[2]) || !separator(dvote[5])) return QString();
+  const QString date =
+      dvote.mid(0, 2) + QLatin1Char('.') + dvote.mid(3, 2) + QLatin1Char('.') + dvote.mid(6, 4);
   settings.setDvote(date);
   return date;
 }
