@@ -4,8 +4,11 @@
 
 #include "engine/settings.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
+
+#include <functional>
 
 namespace files = platform::files;
 
@@ -19,14 +22,23 @@ QString fixedListFolder(int n) {
   return kDataRoot + QStringLiteral("base") + QString::number(n) + QStringLiteral("\\list\\");
 }
 
-// Copies what the install folder holds; a source that is not there is no
-// failure, a copy that could not be made is.
+// Copies what the install folder holds and notes what could not be installed:
+// a source that is not there is no failure, a copy that could not be made is,
+// and so is a step that failed with an error. Every step runs whatever failed
+// before it, so one bad file costs only itself.
 class Installer {
 public:
   void copy(const QString& source, const QString& target) {
     if (files::fileExists(source) && !files::copyFile(source, target)) failed_ << target;
   }
   void fail(const QString& what) { failed_ << what; }
+  void step(const QString& what, const std::function<void()>& work) {
+    try {
+      work();
+    } catch (const platform::Error& e) {
+      failed_ << what + QStringLiteral(": ") + e.message();
+    }
+  }
   const QStringList& failed() const { return failed_; }
 
 private:
@@ -73,34 +85,39 @@ bool tdbengine::InstallReferenceBooks() {
       const QString target = fixedListFolder(n) + stem + extension;
       const bool present = files::fileExists(source);
       installer.copy(source, target);
-      if (present && stem == QLatin1String("settings")) NormalizeVoteDate(target);
+      if (present && stem == QLatin1String("settings"))
+        installer.step(target, [&] { NormalizeVoteDate(target); });
     }
 
   // The files that lists.ini names go to every campaign's list folder; a
   // campaign's own district text is loaded into its district table.
-  const QStringList listed =
-      platform::IniFile(kInstall + QStringLiteral("lists.ini")).readSection(QStringLiteral("lists"));
+  QStringList listed;
+  installer.step(kInstall + QStringLiteral("lists.ini"), [&] {
+    listed = platform::IniFile(kInstall + QStringLiteral("lists.ini")).readSection(QStringLiteral("lists"));
+  });
   for (const QString& name : listed) {
     if (!IsPlainName(name)) {
       installer.fail(QStringLiteral("lists.ini: «%1»").arg(name));
       continue;
     }
-    for (int n = 1; n <= 3; ++n) {
-      SwitchCampaign(n);
-      const QString target = PathOf(QStringLiteral("l"), name);
-      installer.copy(kInstall + name, target);
-      if (name.contains(QStringLiteral("okrugs%1.txt").arg(n)) && !ImportDistricts(target))
-        installer.fail(target);
-    }
+    for (int n = 1; n <= 3; ++n)
+      installer.step(name, [&] {
+        SwitchCampaign(n);
+        const QString target = PathOf(QStringLiteral("l"), name);
+        installer.copy(kInstall + name, target);
+        if (name.contains(QStringLiteral("okrugs%1.txt").arg(n)) && !ImportDistricts(target))
+          installer.fail(target);
+      });
   }
 
   if (files::fileExists(kInstall + QStringLiteral("obshob.txt")))
-    for (int n = 1; n <= 3; ++n) {
-      SwitchCampaign(n);
-      const QString target = PathOf(QStringLiteral("l"), QStringLiteral("obshob.txt"));
-      installer.copy(kInstall + QStringLiteral("obshob.txt"), target);
-      if (!ImportAssociations(target)) installer.fail(target);
-    }
+    for (int n = 1; n <= 3; ++n)
+      installer.step(QStringLiteral("obshob.txt"), [&] {
+        SwitchCampaign(n);
+        const QString target = PathOf(QStringLiteral("l"), QStringLiteral("obshob.txt"));
+        installer.copy(kInstall + QStringLiteral("obshob.txt"), target);
+        if (!ImportAssociations(target)) installer.fail(target);
+      });
 
   for (const QString& name :
        {QStringLiteral("addresses.dbf"), QStringLiteral("addresses_h.dbf"), QStringLiteral("levels.dbf"),
@@ -108,11 +125,12 @@ bool tdbengine::InstallReferenceBooks() {
     for (int n = 1; n <= 3; ++n)
       installer.copy(kInstall + name, fixedListFolder(n) + name);
 
-  if (!installer.failed().isEmpty()) {
+  // What could not be installed is told, and the installation still counts
+  // as made: failing it would repeat it at every start and never let the
+  // program run.
+  if (!installer.failed().isEmpty())
     platform::dialogs().message(
         QStringLiteral("Не установлены справочники:\n") + installer.failed().join(QLatin1Char('\n')),
-        QStringLiteral("Обновление справочников"), platform::Buttons::Ok, platform::Icon::Error);
-    return false;
-  }
+        QStringLiteral("Обновление справочников"), platform::Buttons::Ok, platform::Icon::Warning);
   return true;
 }

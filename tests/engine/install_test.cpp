@@ -76,25 +76,33 @@ TEST_F(Install, NamesOutsideTheListFolderAreRefused) {
   install("flc.ini", "[flc]\r\n");
   writeText("x.ini", "outside the install folder");
   dialogs.ok();
-  EXPECT_FALSE(engine->InstallReferenceBooks());
+  EXPECT_TRUE(engine->InstallReferenceBooks());
   EXPECT_TRUE(dialogs.boxes().last().text.contains("..\\x.ini"));
   for (int n = 1; n <= 3; ++n)
     EXPECT_FALSE(exists(QString("base%1\\x.ini").arg(n)));
   EXPECT_TRUE(exists("base3\\list\\flc.ini"));
 }
 
-TEST_F(Install, FailuresAreNotReportedAsSuccess) {
+// What cannot be installed is named in one box at the end; the rest is
+// installed, and the run still counts as made, so a first launch is not
+// repeated at every start.
+TEST_F(Install, FailuresAreListedAndTheRestIsInstalled) {
   install("Main.ini", kMainIni);
-  install("lists.ini", "[lists]\r\nokrugs1.txt=\r\n");
+  install("lists.ini", "[lists]\r\nokrugs1.txt=\r\nokrugs3.txt=\r\n");
   install("okrugs1.txt", "1#1#Первый#много#Север\r\n");
+  install("okrugs3.txt", "1#1#Север=Юг#1#Север\r\n");
   install("levels.dbf", "table");
   QDir(drive.host(winPath("base2\\list"))).removeRecursively();
-  dialogs.ok().ok(); // the district text, then the summary
-  EXPECT_FALSE(engine->InstallReferenceBooks());
+  dialogs.ok().ok().ok(); // each district text, then the summary
+  EXPECT_TRUE(engine->InstallReferenceBooks());
   const QString summary = dialogs.boxes().last().text;
-  EXPECT_TRUE(summary.contains("c:\\Pelvorn\\base1\\list\\okrugs1.txt")) << summary.toStdString();
-  EXPECT_TRUE(summary.contains("c:\\Pelvorn\\base2\\list\\levels.dbf")) << summary.toStdString();
+  EXPECT_EQ(dialogs.boxes().last().caption, "Обновление справочников");
+  for (const char* failed : {"c:\\Pelvorn\\base1\\list\\okrugs1.txt", "c:\\Pelvorn\\base3\\list\\okrugs3.txt",
+                             "c:\\Pelvorn\\base2\\list\\levels.dbf"})
+    EXPECT_TRUE(summary.contains(QString::fromUtf8(failed))) << failed << "\n" << summary.toStdString();
   EXPECT_TRUE(exists("base3\\list\\levels.dbf"));
+  EXPECT_TRUE(exists("base1\\list\\okrugs3.txt"));
+  EXPECT_FALSE(exists("base3\\list\\obase.dbf"));
 }
 
 TEST(NormalizeVoteDate, Forms) {

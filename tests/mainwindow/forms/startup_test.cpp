@@ -175,6 +175,34 @@ TEST_F(StartUp, FirstLaunchThatFailsKeepsTheFlagForTheNextStart) {
   EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 1);
 }
 
+// Files that cannot be installed are named, and the next start runs as usual
+// instead of installing again and closing.
+TEST_F(StartUp, FirstLaunchWithFilesThatCannotBeInstalledLetsTheNextStartRun) {
+  install(true);
+  writeText(pelvorn("install\\Main.ini"), readText(pelvorn("Main.ini")));
+  writeText(pelvorn("install\\settings2.ini"), "[defaults]\r\nvtype=0\r\n");
+  writeText(pelvorn("install\\lists.ini"), "[lists]\r\nokrugs1.txt=\r\n");
+  writeText(pelvorn("install\\okrugs1.txt"), "1#1#Север=Юг#1#Север\r\n");
+  copySchemaTemplate("obase", drive.host(pelvorn("base1\\clean\\obase.dbf")));
+  QDir(drive.host(pelvorn("base2\\list"))).removeRecursively();
+  open(QStringLiteral("Петров"),
+       {QString(), QString(),
+        QStringLiteral("Инициализация справочников завершена. Задача будет закрыта. "
+                       "Для продолжения работы запустите ее снова")});
+  const QString summary = dialogs.boxes()[dialogs.boxes().size() - 2].text;
+  EXPECT_TRUE(summary.contains(pelvorn("base1\\list\\okrugs1.txt"))) << summary.toStdString();
+  EXPECT_TRUE(summary.contains(pelvorn("base2\\list\\settings.ini"))) << summary.toStdString();
+  EXPECT_TRUE(window->FirstLaunchOk);
+  window->show();
+  QTRY_VERIFY(window->isHidden());
+  EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 0);
+  window.reset();
+
+  open();
+  EXPECT_FALSE(window->CloseAtShow);
+  EXPECT_EQ(window->ComboBox1->count(), 3);
+}
+
 TEST_F(StartUp, FirstLaunchWithoutOperatorInstallsNothingAndKeepsTheFlag) {
   install(true);
   open(std::nullopt);
