@@ -2,10 +2,12 @@
 
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -48,10 +50,17 @@ public:
   // A flat list is rebuilt when its link table exists, so a list entered
   // since the last print or export is counted, and when the flat table
   // exists, so stale rows are not counted.
+  // A list whose rebuild fails (the majoritarian list without the district
+  // table, say) reads as not entered; the other lists are still counted.
   void rebuildFlatLists() {
     for (const FlatList& list : kFlatLists) {
       const QString table = QString::fromLatin1(list.table);
-      if (present(QString::fromLatin1(list.linkTable)) || present(table)) (engine_.*list.rebuild)();
+      if (!present(QString::fromLatin1(list.linkTable)) && !present(table)) continue;
+      try {
+        (engine_.*list.rebuild)();
+      } catch (const platform::Error&) {
+        unbuilt_.insert(table);
+      }
     }
   }
   void countLists() {
@@ -63,11 +72,13 @@ public:
 
 private:
   void takeCount(const QString& name) {
-    if (present(name)) counts_.insert(name, engine_.RecordCount(engine_.PathOf(QStringLiteral("a"), name)));
+    if (present(name) && !unbuilt_.contains(name))
+      counts_.insert(name, engine_.RecordCount(engine_.PathOf(QStringLiteral("a"), name)));
   }
 
   tdbengine& engine_;
   QHash<QString, int> counts_;
+  QSet<QString> unbuilt_;
 };
 
 // The number of regional groups, -1 when the list has no regional groups.

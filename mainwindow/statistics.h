@@ -15,7 +15,8 @@ inline const QString kHidden = QStringLiteral("-1");
 } // namespace stats
 
 // Brings the flat lists up to date, erases [stats] of stats.ini and writes the
-// findings anew; returns the path of stats.ini. Errors of the table layer
-// (a damaged table, a missing district table for the majoritarian list)
-// propagate to the command.
+// findings anew; returns the path of stats.ini. A list whose rebuild fails (a
+// missing district table for the majoritarian list) reads "no"; other errors
+// of the table layer (a damaged table that is counted) propagate to the
+// command.
 QString WriteStatistics(tdbengine& engine);

@@ -88,6 +88,19 @@ TEST_F(Statistics, RegionalGroupsRowHiddenWithoutGroupsAndStaleFlatListRebuilt) 
   EXPECT_TRUE(lines.contains("upol=0"));
 }
 
+// The majoritarian list cannot be built without the district table: it reads
+// as not entered, and the rest of the command goes on.
+TEST_F(Statistics, AListThatCannotBeRebuiltReadsNotEntered) {
+  settings({"vtype=1", "vsys=1", "pvz=1", "urovproved=2"});
+  table("p2list", "a", "m2list.dbf", {{{"ONUM", "1"}, {"LNUM", "1"}, {"PERSONCODE", "P1"}}});
+  ASSERT_FALSE(platform::files::fileExists(path("l", "obase.dbf")));
+  proportionalList(2);
+  TForm5 form(nullptr, WriteStatistics(*engine));
+  EXPECT_EQ(statsLines(), QStringList({"pres=-1", "union=no", "regr=-1", "prop=2", "mazh=no", "upol=no",
+                                       "dover=no", "rupol=-1"}));
+  EXPECT_EQ(form.row("mazh")->value->text(), "не введены");
+}
+
 TEST_F(Statistics, CandidateCampaign) {
   struct Case {
     const char* code; // nomination code of pres.dbf
