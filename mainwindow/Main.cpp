@@ -427,13 +427,14 @@ void TMainForm::makeExitCopies() {
   const QString subFolder = BackupCommands::DateKey(platform::Clock::today()) + QStringLiteral("\\exit");
   const int cnum = MainSettings(MainIniPath).cnum(CnumReader::Close);
   const QString stamp = BackupCommands::Stamp(platform::Clock::now());
-  for (int n = 1; n <= 3; ++n) {
+  BackupCommands::ForEachCampaign(*Engine, cnum, [&](int n) {
     Engine->SwitchCampaign(n);
     // Only a copy that was made is recorded: the restore form offers what is
     // recorded.
-    if (Engine->BackupDatabase(n, subFolder)) MainSettings(MainIniPath).recordCopy(n, subFolder, stamp);
-  }
-  Engine->SwitchCampaign(cnum);
+    if (!Engine->BackupDatabase(n, subFolder)) return false;
+    MainSettings(MainIniPath).recordCopy(n, subFolder, stamp);
+    return true;
+  });
 }
 
 void TMainForm::closeDocumentWindows() {

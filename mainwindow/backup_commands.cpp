@@ -6,6 +6,7 @@
 #include "mainwindow/xrecover.h"
 #include "platform/core/clock.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/error.h"
 #include "platform/core/textutil.h"
 
 namespace BackupCommands {
@@ -20,21 +21,37 @@ QString Stamp(const QDateTime& moment) {
   return date + QLatin1Char(' ') + moment.time().toString(QStringLiteral("H:mm:ss"));
 }
 
+bool ForEachCampaign(tdbengine& engine, int cnum, const std::function<bool(int)>& copy) {
+  bool all = true;
+  QStringList errors;
+  for (int n = 1; n <= 3; ++n) {
+    try {
+      if (!copy(n)) all = false;
+    } catch (const platform::Error& e) {
+      all = false;
+      errors << e.message();
+    } catch (const std::exception& e) {
+      all = false;
+      errors << QString::fromStdString(e.what());
+    }
+  }
+  engine.SwitchCampaign(cnum);
+  if (!errors.isEmpty()) throw platform::Error(errors.join(QLatin1Char('\n')));
+  return all;
+}
+
 bool cbackupClick(tdbengine& engine, const QString& mainIniPath) {
   const QString subFolder = DateKey(platform::Clock::today()) + QStringLiteral("\\manual");
   const int cnum = MainSettings(mainIniPath).cnum(CnumReader::ManualCopy);
   const QString stamp = Stamp(platform::Clock::now());
-  bool made = true;
-  for (int n = 1; n <= 3; ++n) {
+  const bool made = ForEachCampaign(engine, cnum, [&](int n) {
     engine.SwitchCampaign(n);
     // Only a copy that was made is recorded, so the restore form never offers
     // a copy that does not exist.
-    if (engine.BackupDatabase(n, subFolder))
-      MainSettings(mainIniPath).recordCopy(n, subFolder, stamp);
-    else
-      made = false;
-  }
-  engine.SwitchCampaign(cnum);
+    if (!engine.BackupDatabase(n, subFolder)) return false;
+    MainSettings(mainIniPath).recordCopy(n, subFolder, stamp);
+    return true;
+  });
   if (!made) return false;
   platform::dialogs().message(QStringLiteral("Резервная копия БД создана - актуальные сведения скопированы в "
                                              "директорию c:\\Pelvorn\\base%1\\backup")

@@ -4,6 +4,8 @@
 // with its engine and the path of the main settings file.
 #include <QString>
 
+#include <functional>
+
 class QDate;
 class QDateTime;
 class QWidget;
@@ -17,6 +19,13 @@ QString DateKey(const QDate& date);
 // The moment of a copy as the main settings file records it: "dd.mm.yyyy
 // H:mm:ss", the date alone at exactly midnight.
 QString Stamp(const QDateTime& moment);
+
+// Runs `copy` for campaigns 1, 2 and 3 in turn, each one even when one before
+// it failed, then makes campaign `cnum` current again. Only then are the
+// errors of the campaigns thrown (one platform::Error naming them all), so the
+// engine never stays on another campaign than the one the window shows. True
+// when every copy returned true.
+bool ForEachCampaign(tdbengine& engine, int cnum, const std::function<bool(int)>& copy);
 
 // Copies the working data of campaigns 1 to 3 into today's manual backup
 // folders and records each copy made in [backupsN]; says so when all three

@@ -4,6 +4,7 @@
 #include "mainwindow/backup_commands.h"
 #include "mainwindow/xrecover.h"
 #include "platform/core/dataset.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/text.h"
 #include "support/db_fixture.h"
@@ -99,6 +100,19 @@ TEST_F(Backups, FailedCopyIsNeitherRecordedNorAnnounced) {
   EXPECT_EQ(main.copies(3), QStringList());
   EXPECT_EQ(journalCodes(3), QStringList());
   EXPECT_EQ(engine->CampaignFolder, "c:\\Pelvorn\\base2\\");
+}
+
+// An error inside the loop (here a damaged journal) costs only its campaign;
+// the engine is back on the current campaign before the error is shown.
+TEST_F(Backups, AnErrorInOneCampaignLetsTheOthersBeCopied) {
+  FixedClock clock(QDateTime(QDate(2024, 5, 3), QTime(14, 22, 5)));
+  write("base1\\log\\log.dbf", "damaged");
+  EXPECT_THROW(BackupCommands::cbackupClick(*engine, kMainIni), platform::Error);
+  EXPECT_EQ(engine->CampaignFolder, "c:\\Pelvorn\\base2\\");
+  MainSettings main(kMainIni);
+  EXPECT_EQ(main.copies(1), QStringList());
+  for (int n = 2; n <= 3; ++n)
+    EXPECT_EQ(main.copies(n), QStringList({"2024_5_3\\manual"})) << n;
 }
 
 TEST_F(Backups, RestoreFormListsTheCurrentCampaignsCopies) {

@@ -305,6 +305,19 @@ TEST_F(StartUp, CloseWithoutACampaignWritesNoRecord99) {
   EXPECT_TRUE(mainIni().valueExists("backups3", "2024_5_31\\exit"));
 }
 
+TEST_F(StartUp, AnExitCopyThatFailsLetsTheNextCampaignsBeCopied) {
+  FixedClock clock(QDateTime(QDate(2024, 5, 31), QTime(14, 3, 9)));
+  install();
+  open();
+  choose(1);
+  writeText(journalPath(1), "damaged");
+  dialogs.ok(); // the journal's error, after the copies
+  window->close();
+  EXPECT_FALSE(mainIni().valueExists("backups1", "2024_5_31\\exit"));
+  EXPECT_TRUE(mainIni().valueExists("backups2", "2024_5_31\\exit"));
+  EXPECT_TRUE(mainIni().valueExists("backups3", "2024_5_31\\exit"));
+}
+
 TEST_F(StartUp, CloseWithoutLayoutMakesNoCopiesAndNoPurge) {
   install();
   writeStartup(false, "0", pelvorn("nothing.ini"));
