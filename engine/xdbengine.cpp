@@ -6,10 +6,12 @@
 #include "platform/core/files.h"
 
 tdbengine::tdbengine(QObject* owner, QTimer* wordTimer) : OwnerForm(owner), WordTimer(wordTimer) {
+  // Blanks around the surname are no part of it; blanks alone are no answer.
   OperatorName =
       platform::dialogs()
           .input(QStringLiteral("Списки БД"), QStringLiteral("Введите фамилию оператора:"), QString())
-          .value_or(QString());
+          .value_or(QString())
+          .trimmed();
 }
 
 tdbengine::~tdbengine() = default;

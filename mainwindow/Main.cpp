@@ -362,7 +362,8 @@ void TMainForm::N20Click() {
   const QString current = Engine->OperatorName;
   const QString answer = platform::dialogs()
                              .input(kCaption, QStringLiteral("Введите фамилию оператора:"), current)
-                             .value_or(current);
+                             .value_or(current)
+                             .trimmed();
   if (!answer.isEmpty())
     Engine->OperatorName = answer;
   else

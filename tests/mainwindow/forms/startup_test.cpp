@@ -147,7 +147,8 @@ TEST_F(StartUp, ShowClosesTheWindowWhenStartUpAskedForIt) {
   };
   const Case cases[] = {{"no layout", false, QStringLiteral("Петров")},
                         {"no operator", true, std::nullopt},
-                        {"empty operator", true, QString()}};
+                        {"empty operator", true, QString()},
+                        {"blanks for an operator", true, QStringLiteral("   ")}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDrive fresh;
@@ -356,6 +357,8 @@ TEST_F(StartUp, NewOperator) {
   EXPECT_EQ(dialogs.boxes().last().defaultText, "Петров");
 
   dialogs.input(QString()).ok(QStringLiteral("Фамилия оператора НЕ была изменена!"));
+  window->N20Click();
+  dialogs.input(QStringLiteral("  ")).ok(QStringLiteral("Фамилия оператора НЕ была изменена!"));
   window->N20Click();
   dialogs.input(std::nullopt);
   window->N20Click();
