@@ -99,6 +99,11 @@ void TMainForm::SelectCampaign(const QString& name) {
   }
   RegionalCandidateFlag = urovproved == 2 && vtype == 0;
 
+  // What an earlier campaign's layout hid and no later step shows again comes
+  // back first, so that each campaign gets its own menus. In commission mode
+  // the start-up hid the settings and export menus for the whole run.
+  if (!Engine->CommissionMode) setVisible({Settings1, N23}, true);
+  N70->setVisible(true);
   // L1
   N81->setVisible(vtype == 1 && (vsys == 2 || vsys == 3));
   // L2
@@ -236,6 +241,9 @@ void TMainForm::layoutDivision() {
   N74->setVisible(N9->isVisible());
   N75->setVisible(N35->isVisible());
   N76->setVisible(nkpdover->isVisible());
+  // A referendum leaves every list command hidden: no empty submenu then.
+  N71->setVisible(N72->isVisible() || N73->isVisible() || N74->isVisible() || N75->isVisible() ||
+                  N76->isVisible());
 }
 
 void TMainForm::layoutSignatureSheets() {

@@ -213,17 +213,40 @@ TEST_F(Layout, ASingleCampaignHidesTheButtonAfterTheChoice) {
   EXPECT_EQ(window->Engine->CampaignFolder, pelvorn("base3\\"));
 }
 
-TEST_F(Layout, AReferendumHidesTheSettingsForTheRestOfTheRun) {
+// What one campaign's layout hid does not stay hidden for the next campaign.
+TEST_F(Layout, EachChoiceLaysOutItsOwnMenus) {
   writeStartup(false);
-  writeMainIni({QStringLiteral("Референдум=1"), QStringLiteral("Выборы=2")});
+  writeMainIni({QStringLiteral("Референдум=1"), QStringLiteral("Губернатор=2"), QStringLiteral("Имущество=3"),
+                QStringLiteral("Собрание=4")});
   makeCampaign(1, "[defaults]\r\nvtype=1\r\nrefer=1\r\n");
-  makeCampaign(2, "[defaults]\r\nvtype=1\r\n");
+  makeCampaign(2, "[defaults]\r\nvtype=0\r\n");
+  makeCampaign(3, "[defaults]\r\nvtype=1\r\nvsys=1\r\nauto=property\r\n");
+  makeCampaign(4, "[defaults]\r\nvtype=1\r\n");
   open();
+  for (int earlier = 0; earlier < 3; ++earlier) {
+    SCOPED_TRACE(earlier);
+    choose(earlier);
+    window->Button1Click();
+    choose(3);
+    for (QAction* a : {window->Settings1, window->N23, window->N70, window->N71, window->N7})
+      EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
+    window->Button1Click();
+  }
+  // A referendum has no list to divide: the submenu goes.
   choose(0);
-  window->Button1Click();
-  choose(1);
   EXPECT_FALSE(window->Settings1->isVisible());
-  EXPECT_TRUE(window->N7->isVisible());
+  EXPECT_FALSE(window->N71->isVisible());
+  EXPECT_TRUE(window->N69->isVisible());
+}
+
+TEST_F(Layout, CommissionModeKeepsItsMenusHiddenAtEveryChoice) {
+  writeStartup(false, QStringLiteral("1"));
+  writeMainIni({QStringLiteral("Выборы=1")});
+  makeCampaign(1, "[defaults]\r\nvtype=1\r\n");
+  open(QStringLiteral("Петров"), {QStringLiteral("Внимание! Выбран уровень работы Избирательная комиссия!")});
+  choose(0);
+  for (QAction* a : {window->Settings1, window->N23, window->N6, window->log1})
+    EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
 }
 
 // Change the item when its command lands.
