@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace platform {
 
@@ -71,13 +72,33 @@ void translateFileDialog(QFileDialog& dialog, const QString& acceptText) {
 
 } // namespace
 
+QString QtDialogs::unbreakablePaths(const QString& text) {
+  static const QRegularExpression path(QStringLiteral("[A-Za-z]:\\\\\\S*"));
+  const QChar joiner(0x2060);
+  QString out;
+  qsizetype done = 0;
+  for (QRegularExpressionMatchIterator it = path.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    out += QStringView(text).sliced(done, m.capturedStart() - done);
+    const QStringView found = m.capturedView();
+    for (qsizetype i = 0; i < found.size(); ++i) {
+      if (i > 0 && !found[i].isLowSurrogate()) out += joiner;
+      out += found[i];
+    }
+    done = m.capturedEnd();
+  }
+  out += QStringView(text).sliced(done);
+  return out;
+}
+
 Answer QtDialogs::message(const QString& text, const QString& caption, Buttons buttons, Icon icon) {
   QMessageBox box(ownerWindow());
   box.setWindowTitle(caption);
   box.setTextFormat(Qt::PlainText);
   // A carriage return alone breaks the line of a Windows message box too.
-  box.setText(
-      QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').trimmed());
+  box.setText(unbreakablePaths(
+      QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').trimmed()));
+  if (icon == Icon::None && buttons != Buttons::Ok) icon = Icon::Question;
   box.setIcon(qtIcon(icon));
   QPushButton* first = nullptr;
   QPushButton* second = nullptr;

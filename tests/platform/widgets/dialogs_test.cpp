@@ -1,5 +1,6 @@
 #include "tests/support/form_driver.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/snapshot.h"
 #include "tests/support/temp_drive.h"
 
 #include "platform/widgets/qtdialogs.h"
@@ -122,6 +123,54 @@ TEST(QtDialogs, MessageBoxButtons) {
     QStringList expected = c.texts;
     expected.sort();
     EXPECT_EQ(shown, expected);
+  }
+}
+
+TEST(QtDialogs, PathsAreHeldTogether) {
+  const QChar j(0x2060);
+  const QString joined = QStringList({"c", ":", "\\", "P", "\\", "x", "."}).join(j);
+  EXPECT_EQ(platform::QtDialogs::unbreakablePaths(QStringLiteral("Не найдена директория c:\\P\\x.")),
+            QStringLiteral("Не найдена директория ") + joined);
+  EXPECT_EQ(platform::QtDialogs::unbreakablePaths(QStringLiteral("c:\\P\\x. и c:\\P\\x.")),
+            joined + QStringLiteral(" и ") + joined);
+  EXPECT_EQ(platform::QtDialogs::unbreakablePaths(QStringLiteral("Время 10:00, a:b")),
+            QStringLiteral("Время 10:00, a:b"));
+}
+
+// A box that asks carries the question icon unless it names its own; a path
+// in its text is never broken between lines.
+TEST(QtDialogs, QuestionsAskWithTheQuestionIcon) {
+  const struct {
+    Buttons buttons;
+    platform::Icon icon;
+    QMessageBox::Icon shown;
+    const char* text;
+  } cases[] = {
+      {Buttons::YesNo, platform::Icon::None, QMessageBox::Question, "Завершить работу ПК?"},
+      {Buttons::OkCancel, platform::Icon::None, QMessageBox::Question, "Очистить директорию?"},
+      {Buttons::YesNo, platform::Icon::Warning, QMessageBox::Warning, "Удалить запись?"},
+      {Buttons::Ok, platform::Icon::None, QMessageBox::NoIcon, "Резервная копия восстановлена"},
+      {Buttons::Ok, platform::Icon::Error, QMessageBox::Critical,
+       "Ошибка восстановления! Не найдена директория "
+       "c:\\Pelvorn\\base1\\backup\\2024_5_3\\manual\\ (резервная копия удалена или перенесена)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    QTimer::singleShot(0, [&] {
+      auto* box = activeModal<QMessageBox>();
+      ASSERT_NE(box, nullptr);
+      icon = box->icon();
+      text = box->text();
+      if (c.icon == platform::Icon::Error) snapshot(*box, "message_path");
+      if (c.buttons == Buttons::YesNo && c.icon == platform::Icon::None) snapshot(*box, "message_question");
+      box->buttons().at(0)->click();
+    });
+    const QString message = QString::fromUtf8(c.text);
+    platform::QtDialogs().message(message, QStringLiteral("Списки БД"), c.buttons, c.icon);
+    EXPECT_EQ(icon, c.shown);
+    EXPECT_EQ(text.remove(QChar(0x2060)), message);
   }
 }
 
