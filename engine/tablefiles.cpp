@@ -79,6 +79,19 @@ void copyTemplateFiles(const QString& templatePath, const QString& targetPath) {
   if (files::fileExists(memo)) copyOrThrow(memo, memoOf(targetPath));
 }
 
+void copyTable(const QString& fromPath, const QString& toPath) {
+  const QString aside = besideName(toPath, QStringLiteral("~copy~"));
+  removeTableFiles(aside);
+  try {
+    copyOrThrow(fromPath, aside);
+    if (files::fileExists(memoOf(fromPath))) copyOrThrow(memoOf(fromPath), memoOf(aside));
+    replaceTable(aside, toPath);
+  } catch (...) {
+    removeTableFiles(aside);
+    throw;
+  }
+}
+
 RebuiltTable::RebuiltTable(const QString& templatePath, const QString& targetPath)
     : target_(targetPath), aside_(besideName(targetPath, QStringLiteral("~"))) {
   removeTableFiles(aside_);

@@ -19,6 +19,12 @@ void requireTemplate(const QString& templatePath);
 // throws when the template is missing or a copy fails.
 void copyTemplateFiles(const QString& templatePath, const QString& targetPath);
 
+// Copies a table with its memo file over a target as one pair: both are
+// copied beside the target first and put in place together, so the target
+// is either the old pair or the new one (a target memo the source lacks goes).
+// Throws platform::Error naming the files when a copy or the swap fails.
+void copyTable(const QString& fromPath, const QString& toPath);
+
 // A table rebuilt from its template. The rows go into a copy beside the
 // target, which replaces the target (and its memo file) only at commit():
 // until then, and after any failure, the target is the old table and the

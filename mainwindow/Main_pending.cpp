@@ -13,12 +13,9 @@ void TMainForm::N52Click() { NotAvailableYet(N52); }
 void TMainForm::N54Click() { NotAvailableYet(N54); }
 void TMainForm::N28Click() { NotAvailableYet(N28); }
 void TMainForm::N29Click() { NotAvailableYet(N29); }
-void TMainForm::N55Click() { NotAvailableYet(N55); }
-void TMainForm::N56Click() { NotAvailableYet(N56); }
 void TMainForm::N10Click() { NotAvailableYet(N10); }
 void TMainForm::N9Click() { NotAvailableYet(N9); }
 void TMainForm::nkpdoverClick() { NotAvailableYet(nkpdover); }
-void TMainForm::N37Click() { NotAvailableYet(N37); }
 void TMainForm::N35Click() { NotAvailableYet(N35); }
 
 // Print and the loading of a medium in commission mode
@@ -43,7 +40,6 @@ void TMainForm::N26Click() { NotAvailableYet(N26); }
 void TMainForm::N39Click() { NotAvailableYet(N39); }
 
 // Table editing, import, check and export
-void TMainForm::edittableClick() { NotAvailableYet(edittable); }
 void TMainForm::N44Click() { NotAvailableYet(N44); }
 void TMainForm::N12Click() { NotAvailableYet(N12); }
 void TMainForm::N13Click() { NotAvailableYet(N13); }
@@ -51,8 +47,6 @@ void TMainForm::N13Click() { NotAvailableYet(N13); }
 // Service: reference books, journal, statistics, administration, clearing
 void TMainForm::N36Click() { NotAvailableYet(N36); }
 void TMainForm::N38Click() { NotAvailableYet(N38); }
-void TMainForm::log2Click() { NotAvailableYet(log2); }
-void TMainForm::N22Click() { NotAvailableYet(N22); }
 void TMainForm::N62Click() { NotAvailableYet(N62); }
 
 // Media exchange and distributed input

@@ -1,0 +1,234 @@
+// The table editor: construction, the set-up when shown, plain exits and
+// movement.
+#include "tableeditor/xdbedit.h"
+
+#include "engine/xdbengine.h"
+#include "platform/core/dataset.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/ini.h"
+#include "platform/widgets/datasource.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/dbgrid.h"
+#include "platform/widgets/progressbar.h"
+#include "tableeditor/editorrules.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* boldButton(const QString& caption, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  QFont font = button->font();
+  font.setBold(true);
+  button->setFont(font);
+  return button;
+}
+
+} // namespace
+
+TfTEdit::TfTEdit(QWidget* owner, tdbengine* engine) : platform::Form(owner), Engine(engine) {
+  setWindowTitle(QStringLiteral("Редактирование таблицы"));
+  setCloseBox(false);
+  setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  resize(800, 491);
+  setWindowState(Qt::WindowMaximized);
+
+  choose = menuBar()->addAction(QStringLiteral("Выбрать"));
+  save = menuBar()->addAction(QStringLiteral("Сохранить"));
+  cancel = menuBar()->addAction(QStringLiteral("Отменить"));
+  exit = menuBar()->addAction(QStringLiteral("Выход"));
+
+  Panel1 = new QFrame(this);
+  Panel1->setFixedHeight(33);
+  Label1 = new QLabel(Panel1);
+  Label1->setStyleSheet(QStringLiteral("color: red;"));
+  auto* top = new QHBoxLayout(Panel1);
+  top->setContentsMargins(7, 0, 7, 0);
+  top->addWidget(Label1);
+
+  Panel2 = new QFrame(this);
+  DBGrid1 = new platform::DBGrid(Panel2);
+  Memo1 = new QPlainTextEdit(Panel2);
+  Memo1->setReadOnly(true);
+  Memo1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #ffffe1; color: navy; }"));
+  Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 8 + 12);
+  DBNavigator1 = new platform::DBNavigator(Panel2);
+  DBNavigator1->hide();
+  Panel3 = new QFrame(Panel2);
+  auto* checking = new QLabel(QStringLiteral("Идет проверка сведений, подождите..."), Panel3);
+  QFont checkingFont = checking->font();
+  checkingFont.setPixelSize(14);
+  checking->setFont(checkingFont);
+  ProgressBar1 = new platform::ProgressBar(Panel3);
+  ProgressBar1->setRange(0, 100);
+  auto* checkingLayout = new QVBoxLayout(Panel3);
+  checkingLayout->addWidget(checking);
+  checkingLayout->addWidget(ProgressBar1);
+  Panel3->hide();
+  auto* middle = new QVBoxLayout(Panel2);
+  middle->setContentsMargins(7, 0, 0, 0);
+  middle->setSpacing(7);
+  middle->addWidget(DBGrid1, 1);
+  middle->addWidget(Memo1);
+  middle->addWidget(DBNavigator1);
+  middle->addWidget(Panel3);
+
+  pnButtons = new QFrame(this);
+  btPrev = boldButton(QStringLiteral("Первая запись"), pnButtons);
+  btNext = boldButton(QStringLiteral("Последняя запись"), pnButtons);
+  btInsert = boldButton(QStringLiteral("Добавить запись"), pnButtons);
+  btDelete = boldButton(QStringLiteral("Удалить запись"), pnButtons);
+  BitBtn1 = boldButton(QStringLiteral("Поиск персоны"), pnButtons);
+  BitBtn2 = boldButton(QStringLiteral("Изменение данных"), pnButtons);
+  btSave = boldButton(QStringLiteral("Выход с сохранением"), pnButtons);
+  btQuit = boldButton(QStringLiteral("Выход без сохранения"), pnButtons);
+  BitBtn1->hide();
+  BitBtn2->hide();
+  auto* buttons = new QVBoxLayout(pnButtons);
+  buttons->setContentsMargins(7, 0, 7, 0);
+  for (QPushButton* button : {btPrev, btNext, btInsert, btDelete, BitBtn1, BitBtn2})
+    buttons->addWidget(button);
+  buttons->addStretch();
+  buttons->addWidget(btSave);
+  buttons->addWidget(btQuit);
+
+  pmTEdit = new QMenu(this);
+  nFind = pmTEdit->addAction(QStringLiteral("Поиск"));
+  N1 = pmTEdit->addAction(QStringLiteral("Изменение"));
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setSizeGripEnabled(false);
+
+  auto* body = new QHBoxLayout;
+  body->setContentsMargins(0, 0, 0, 0);
+  body->addWidget(Panel2, 1);
+  body->addWidget(pnButtons);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(Panel1);
+  layout->addLayout(body, 1);
+  layout->addWidget(StatusBar1);
+
+  connect(this, &platform::Form::shown, this, &TfTEdit::FormShow);
+  connect(btPrev, &QPushButton::clicked, this, &TfTEdit::btPrevClick);
+  connect(btNext, &QPushButton::clicked, this, &TfTEdit::btNextClick);
+  connect(btInsert, &QPushButton::clicked, this, &TfTEdit::btInsertClick);
+  connect(btDelete, &QPushButton::clicked, this, &TfTEdit::btDeleteClick);
+  connect(BitBtn1, &QPushButton::clicked, this, &TfTEdit::BitBtn1Click);
+  connect(BitBtn2, &QPushButton::clicked, this, &TfTEdit::BitBtn2Click);
+  connect(btSave, &QPushButton::clicked, this, &TfTEdit::btSaveClick);
+  connect(btQuit, &QPushButton::clicked, this, &TfTEdit::btQuitClick);
+  connect(choose, &QAction::triggered, this, &TfTEdit::chooseClick);
+  connect(save, &QAction::triggered, this, &TfTEdit::saveClick);
+  connect(cancel, &QAction::triggered, this, &TfTEdit::cancelClick);
+  connect(exit, &QAction::triggered, this, &TfTEdit::exitClick);
+  connect(nFind, &QAction::triggered, this, &TfTEdit::BitBtn1Click);
+  connect(N1, &QAction::triggered, this, &TfTEdit::BitBtn2Click);
+
+  InitEditorHints();
+}
+
+TfTEdit::~TfTEdit() = default;
+
+platform::DataSet* TfTEdit::Data() const {
+  platform::DataSource* source = DBGrid1->dataSource();
+  return source ? source->dataSet() : nullptr;
+}
+
+void TfTEdit::InitEditorHints() {
+  Label1->clear();
+  const platform::IniFile settings(Engine->PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+  const QString defaults = QStringLiteral("defaults");
+  const int refer = settings.readInteger(defaults, QStringLiteral("refer"), 0);
+  const int refIklevel = settings.readInteger(defaults, QStringLiteral("ref_iklevel"), 0);
+  const int refSubjcod = settings.readInteger(defaults, QStringLiteral("ref_subjcod"), 0);
+  const QString machine = settings.readString(defaults, QStringLiteral("auto"), QStringLiteral("main"));
+  // A machine set up for property input may add and delete rows, not type.
+  if (machine == QLatin1String("property")) DBGrid1->setReadOnly(true);
+  Memo1->setPlainText(EditorHintLines(refer, refIklevel, refSubjcod).join(QLatin1Char('\n')));
+}
+
+void TfTEdit::FormShow() {
+  const platform::IniFile settings(SettingsFolder + QStringLiteral("settings.ini"));
+  const int rgbool = settings.readInteger(QStringLiteral("defaults"), QStringLiteral("rgbool"), 1);
+  const int vtype = settings.readInteger(QStringLiteral("defaults"), QStringLiteral("vtype"), -1);
+  const EditorShowLayout layout = ShowLayoutFor(TableName, rgbool, vtype);
+  for (const QString& field : layout.hiddenFields) {
+    const int column = DBGrid1->columnOfField(field);
+    if (column >= 0) DBGrid1->setColumnVisible(column, false);
+  }
+  const int start = layout.startField.isEmpty() ? -1 : DBGrid1->columnOfField(layout.startField);
+  if (start >= 0) DBGrid1->setSelectedIndex(start);
+  DBGrid1->setFocus();
+  for (const QString& line : layout.hintLines)
+    Memo1->appendPlainText(line);
+  if (layout.personButtons) {
+    BitBtn1->show();
+    BitBtn2->show();
+  }
+}
+
+void TfTEdit::MakeJournalView() {
+  JournalView = true;
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{Memo1, btPrev, btNext, btInsert, btDelete, btSave, btQuit})
+    w->hide();
+  save->setVisible(false);
+  cancel->setVisible(false);
+  setCloseBox(true);
+  setCloseResult(platform::mrClosed);
+}
+
+void TfTEdit::closeEvent(QCloseEvent* event) {
+  if (!isVisible() || JournalView) {
+    platform::Form::closeEvent(event);
+    return;
+  }
+  // A close from the window manager is the menu's "Отменить".
+  event->ignore();
+  cancelClick();
+}
+
+void TfTEdit::cancelClick() {
+  if (platform::dialogs().message(QStringLiteral("Отменить изменения?"), QStringLiteral("Списки БД"),
+                                  platform::Buttons::YesNo,
+                                  platform::Icon::Question) == platform::Answer::Yes)
+    setModalResult(platform::mrDiscarded);
+}
+
+void TfTEdit::btQuitClick() {
+  setModalResult(platform::mrDiscarded);
+}
+
+void TfTEdit::chooseClick() {
+  setModalResult(platform::mrChosen);
+}
+
+void TfTEdit::btPrevClick() {
+  if (platform::DataSet* data = Data()) data->first();
+}
+
+void TfTEdit::btNextClick() {
+  if (platform::DataSet* data = Data()) data->last();
+}
+
+void TfTEdit::btInsertClick() {
+  if (platform::DataSet* data = Data()) data->insert();
+}
+
+void TfTEdit::notAvailableYet(const QString& caption) {
+  platform::dialogs().message(
+      QStringLiteral("Команда «%1» пока недоступна: она появится в одной из следующих версий программы.")
+          .arg(caption),
+      QStringLiteral("Списки БД"), platform::Buttons::Ok, platform::Icon::Information);
+}

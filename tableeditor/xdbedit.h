@@ -1,0 +1,116 @@
+#pragma once
+// "Редактирование таблицы": the one editor for any table of a campaign, the
+// whole table in a grid laid out by its dictionary, hint lines under it and a
+// column of buttons beside it. It edits the table in place (every posted row
+// is in the file at once); its result tells the opener whether the table was
+// saved after its checks (mrSaved), left (mrDiscarded) or a row was chosen
+// (mrChosen). Only on mrSaved does an opener copy the working copy back.
+//
+// The handlers live by area: xdbedit.cpp the construction, the set-up when
+// shown, the plain exits and movement and the name capitalisation;
+// xdbedit_save.cpp the save commands and the list validation they run;
+// xdbedit_persons.cpp the row deletion and the person buttons.
+#include "platform/widgets/form.h"
+
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class tdbengine;
+namespace platform {
+class DataSet;
+class DBGrid;
+class DBNavigator;
+class ProgressBar;
+} // namespace platform
+
+class TfTEdit : public platform::Form {
+  Q_OBJECT
+public:
+  // Runs InitEditorHints; the opener sets the caption, the table and the
+  // folder, opens the table in DBGrid1 and shows the form.
+  TfTEdit(QWidget* owner, tdbengine* engine);
+  ~TfTEdit() override;
+
+  // ---- Members ------------------------------------------------------------
+  tdbengine* Engine;
+  QString TableName;                   // "plist.dbf": every per-table decision tests it
+  QString TablePath;                   // set by OpenTableEditor only
+  QString SettingsFolder;              // the campaign's list folder, ending in "\"
+  QStringList* DetailTables = nullptr; // borrowed from the opener
+  int DeletionCount = 0;
+  int RowsAfterDeletion = 0;
+  bool RowDeleted = false;
+  QString FirstErrorKey;
+  // Set by the journal view: "Выход" and the close box leave at once.
+  bool JournalView = false;
+
+  // ---- Components ---------------------------------------------------------
+  QFrame* Panel1;
+  QLabel* Label1;
+  QFrame* Panel2;
+  platform::DBGrid* DBGrid1;
+  QPlainTextEdit* Memo1;
+  platform::DBNavigator* DBNavigator1;
+  QFrame* Panel3; // "Идет проверка сведений, подождите..."
+  platform::ProgressBar* ProgressBar1;
+  QStatusBar* StatusBar1;
+  QFrame* pnButtons;
+  QPushButton* btPrev;   // "Первая запись"
+  QPushButton* btNext;   // "Последняя запись"
+  QPushButton* btInsert; // "Добавить запись"
+  QPushButton* btDelete; // "Удалить запись"
+  QPushButton* BitBtn1;  // "Поиск персоны"
+  QPushButton* BitBtn2;  // "Изменение данных"
+  QPushButton* btSave;   // "Выход с сохранением"
+  QPushButton* btQuit;   // "Выход без сохранения"
+  QAction* choose;       // "Выбрать"
+  QAction* save;         // "Сохранить"
+  QAction* cancel;       // "Отменить"
+  QAction* exit;         // "Выход"
+  QMenu* pmTEdit;        // "Поиск", "Изменение"; no control uses it
+  QAction* nFind;
+  QAction* N1;
+
+  // ---- Construction and show (xdbedit.cpp) --------------------------------
+  // The hint memo from settings.ini [defaults] `refer`, `ref_iklevel`,
+  // `ref_subjcod`; with `auto` "property" the grid takes no typing.
+  void InitEditorHints();
+  // Start column, hidden columns, more hints and the person buttons by
+  // TableName and settings.ini [defaults] `rgbool`, `vtype`.
+  void FormShow();
+  // The journal view: only "Выход" and a close box, which both leave at once.
+  void MakeJournalView();
+
+  // ---- Plain exits and movement (xdbedit.cpp) -----------------------------
+  void cancelClick(); // "Отменить изменения?" Yes: mrDiscarded
+  void btQuitClick(); // mrDiscarded
+  void chooseClick(); // mrChosen
+  void btPrevClick();
+  void btNextClick();
+  void btInsertClick();
+
+  // ---- Saving and the list validation (xdbedit_save.cpp) ------------------
+  void btSaveClick();
+  void saveClick();
+  void exitClick();
+
+  // ---- Row deletion and persons (xdbedit_persons.cpp) ---------------------
+  void btDeleteClick();
+  void BitBtn1Click();
+  void BitBtn2Click();
+
+  // The grid's dataset; null before the opener opened the table.
+  platform::DataSet* Data() const;
+
+protected:
+  // The box of a command that comes with a later version.
+  void notAvailableYet(const QString& caption);
+  void closeEvent(QCloseEvent* event) override;
+};

@@ -1,0 +1,379 @@
+// The table editor's two routines and the commands that open it: what the
+// editor is given, what happens after a save or a leave, and the copies.
+#include "tests/support/engine_tables_fixture.h"
+#include "tests/support/form_driver.h"
+#include "tests/support/snapshot.h"
+
+#include "engine/xdbengine.h"
+#include "platform/core/dataset.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+#include "platform/widgets/dbgrid.h"
+#include "tableeditor/tableeditor.h"
+#include "tableeditor/xdbedit.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+class TableEditorTest : public EngineTablesFixture {
+protected:
+  void SetUp() override {
+    EngineTablesFixture::SetUp();
+    QDir().mkpath(drive.host(winPath("base1\\log")));
+    for (const char* schema : {"log", "plist", "ulist", "reflist", "obshob", "pubun"})
+      table(schema, "c", QString::fromLatin1(schema) + ".dbf");
+    ini("headers.ini").writeString("headers", "log.dbf", "Журнал действий оператора");
+  }
+
+  IniFile ini(const QString& name) const { return IniFile(path("l", name)); }
+
+  // Runs the routine with the action applied to the editor once it is up; the
+  // action must end the editor.
+  int withEditor(const std::function<void(TfTEdit&)>& act, const std::function<int()>& run) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* editor = activeModal<TfTEdit>();
+      if (!editor) return;
+      seen = true;
+      act(*editor);
+    });
+    const int result = run();
+    EXPECT_TRUE(seen) << "no editor came up";
+    return result;
+  }
+
+  QString fieldAtCursor(TfTEdit& editor) const {
+    return editor.DBGrid1->columnField(editor.DBGrid1->selectedIndex());
+  }
+  bool columnShown(TfTEdit& editor, const char* field) const {
+    return editor.DBGrid1->columnVisible(editor.DBGrid1->columnOfField(QString::fromLatin1(field)));
+  }
+};
+
+// What an editor was given and showed.
+struct Seen {
+  QString caption, tableName, tablePath;
+  int detailLines = -1;
+  bool journal = false, memo = false, choose = true, save = true;
+};
+
+Seen look(TfTEdit& editor) {
+  return {editor.windowTitle(),       editor.TableName,
+          editor.TablePath,           int(editor.DetailTables->size()),
+          editor.JournalView,         editor.Memo1->isVisible(),
+          editor.choose->isVisible(), editor.save->isVisible()};
+}
+
+} // namespace
+
+TEST_F(TableEditorTest, BothRoutinesGiveTheEditorWhatItsTableNeeds) {
+  struct Case {
+    const char* name;
+    const char* schema;
+    const char* file;
+    bool plain;
+    Seen expected;
+  };
+  const QString t = path("t", "");
+  const Case cases[] = {
+      {"journal view",
+       "log",
+       "log.dbf",
+       false,
+       {"Журнал действий оператора", "log.dbf", t + "log.dbf", 0, true, false, false, false}},
+      {"proportional list",
+       "plist",
+       "plist.dbf",
+       false,
+       {"Редактирование таблицы", "plist.dbf", t + "plist.dbf", 20, false, true, false, true}},
+      {"member list",
+       "reflist",
+       "rsg_reflist.dbf",
+       false,
+       {"Редактирование таблицы", "rsg_reflist.dbf", t + "rsg_reflist.dbf", 0, false, true, false, true}},
+      {"branches, plain",
+       "obshob",
+       "obshob.dbf",
+       true,
+       {"Редактирование таблицы", "obshob.dbf", "", 0, false, false, false, true}},
+  };
+  for (const Case& c : cases) {
+    const QString file = table(c.schema, "t", c.file);
+    Seen seen;
+    const int result = withEditor(
+        [&](TfTEdit& editor) {
+          seen = look(editor);
+          editor.setModalResult(mrDiscarded);
+        },
+        [&] {
+          return c.plain ? EditTableWithRules(nullptr, *engine, file)
+                         : OpenTableEditor(nullptr, *engine, file);
+        });
+    EXPECT_EQ(result, 0) << c.name;
+    EXPECT_EQ(seen.caption, c.expected.caption) << c.name;
+    EXPECT_EQ(seen.tableName, c.expected.tableName) << c.name;
+    EXPECT_EQ(seen.tablePath, c.expected.tablePath) << c.name;
+    EXPECT_EQ(seen.detailLines, c.expected.detailLines) << c.name;
+    EXPECT_EQ(seen.journal, c.expected.journal) << c.name;
+    EXPECT_EQ(seen.memo, c.expected.memo) << c.name;
+    EXPECT_EQ(seen.choose, c.expected.choose) << c.name;
+    EXPECT_EQ(seen.save, c.expected.save) << c.name;
+  }
+}
+
+TEST_F(TableEditorTest, ASaveAppliesTheQueueAndReSortsByTheDictionary) {
+  const QString file = table("plist", "t", "plist.dbf",
+                             {{{"LNUM", "3"}, {"LAST_NAME", "Петров"}},
+                              {{"LNUM", "1"}, {"LAST_NAME", "Иванов"}},
+                              {{"LNUM", "0"}, {"LAST_NAME", "Без номера"}}});
+  ini("plist.ini").writeString("order", "LNUM", "");
+  ini("plist.ini").writeString("rule", "LNUM>0", "");
+  ini("delete.ini").writeString("old", "1>", "");
+  for (int saved : {0, 1}) {
+    const int result = withEditor(
+        [&](TfTEdit& editor) {
+          EXPECT_FALSE(exists("base1\\list\\delete.ini")); // removed before the editor
+          IniFile queue(path("l", "delete.ini"));
+          for (const char* key : {"1>Сидоров", "2>Иван", "3>Иванович", "4>01.01.1970"})
+            queue.writeString("1", key, "");
+          editor.setModalResult(saved ? mrSaved : mrDiscarded);
+        },
+        [&] { return OpenTableEditor(nullptr, *engine, file); });
+    EXPECT_EQ(result, saved);
+    // Left: the queue stays unapplied; saved: applied and emptied.
+    EXPECT_EQ(ini("delete.ini").sectionExists("1"), !saved);
+    EXPECT_EQ(column(file, "LAST_NAME"),
+              saved ? QStringList({"Иванов", "Петров"}) : QStringList({"Петров", "Иванов", "Без номера"}));
+  }
+}
+
+TEST_F(TableEditorTest, AMissingTableGivesNoEditorButTheQueueIsGone) {
+  ini("delete.ini").writeString("1", "1>Сидоров", "");
+  EXPECT_EQ(OpenTableEditor(nullptr, *engine, path("t", "plist.dbf")), 0);
+  EXPECT_FALSE(exists("base1\\list\\delete.ini"));
+  EXPECT_EQ(dialogs.boxes().size(), 1); // the operator's name only
+}
+
+TEST_F(TableEditorTest, ADamagedTableIsNamedInABoxWithoutAnEditor) {
+  drive.writeFile(path("t", "plist.dbf"), QByteArray("not a table"));
+  dialogs.ok();
+  EXPECT_EQ(OpenTableEditor(nullptr, *engine, path("t", "plist.dbf")), 0);
+  ASSERT_EQ(dialogs.boxes().size(), 2);
+  EXPECT_TRUE(dialogs.boxes()[1].text.contains("trash/plist.dbf") ||
+              dialogs.boxes()[1].text.contains("trash\\plist.dbf"))
+      << dialogs.boxes()[1].text.toStdString();
+}
+
+TEST_F(TableEditorTest, ARefusedSortTermIsNamedAndTheTableStaysAsSaved) {
+  const QString file = table("reflist", "t", "rsg_reflist.dbf",
+                             {{{"LNUM", "2"}, {"LAST_NAME", "Б"}}, {{"LNUM", "1"}, {"LAST_NAME", "А"}}});
+  ini("rsg_reflist.ini").writeString("order", "NO_SUCH_FIELD", "");
+  dialogs.ok();
+  EXPECT_EQ(withEditor([](TfTEdit& editor) { editor.setModalResult(mrSaved); },
+                       [&] { return OpenTableEditor(nullptr, *engine, file); }),
+            1);
+  ASSERT_EQ(dialogs.boxes().size(), 2);
+  EXPECT_TRUE(dialogs.boxes()[1].text.contains("rsg_reflist.ini")) << dialogs.boxes()[0].text.toStdString();
+  EXPECT_EQ(column(file, "LAST_NAME"), QStringList({"Б", "А"}));
+}
+
+TEST_F(TableEditorTest, StartColumnAndHiddenColumnsFollowTheTableAndSettings) {
+  struct Case {
+    const char* schema;
+    const char* file;
+    int rgbool, vtype; // -2: not written
+    const char* start;
+    const char* hiddenField;
+  };
+  const Case cases[] = {
+      {"plist", "plist.dbf", -2, -2, "RGNUM", nullptr}, {"plist", "plist.dbf", 0, 1, "LNUM", "RGNUM"},
+      {"plist", "mlist.dbf", 1, 1, "ONUM", nullptr},    {"ulist", "ulist.dbf", 1, 0, "LNUM", "PCODE"},
+      {"ulist", "rulist.dbf", 1, 0, "LNUM", nullptr},   {"obshob", "obshob.dbf", 1, 1, "SUBJCOD", nullptr},
+  };
+  for (const Case& c : cases) {
+    files::removeFile(path("l", "settings.ini"));
+    if (c.rgbool != -2) ini("settings.ini").writeInteger("defaults", "rgbool", c.rgbool);
+    if (c.vtype != -2) ini("settings.ini").writeInteger("defaults", "vtype", c.vtype);
+    // Every column shown by the dictionary, so only the editor hides any.
+    const QString file = table(c.schema, "t", c.file);
+    IniFile dictionary(engine->TableIniPath(file));
+    Table fields(file);
+    fields.open();
+    for (const QString& field : fields.fieldNames())
+      dictionary.writeString("hidden", field, "0");
+    fields.close();
+    QString start;
+    bool hiddenGone = true, pcodeShown = true;
+    withEditor(
+        [&](TfTEdit& editor) {
+          start = fieldAtCursor(editor);
+          if (c.hiddenField) hiddenGone = !columnShown(editor, c.hiddenField);
+          if (editor.DBGrid1->columnOfField("PCODE") >= 0) pcodeShown = columnShown(editor, "PCODE");
+          editor.setModalResult(mrDiscarded);
+        },
+        [&] { return OpenTableEditor(nullptr, *engine, file); });
+    EXPECT_EQ(start, QString::fromLatin1(c.start)) << c.file << " rgbool " << c.rgbool;
+    EXPECT_TRUE(hiddenGone) << c.file;
+    if (!c.hiddenField) {
+      EXPECT_TRUE(pcodeShown) << c.file;
+    }
+  }
+}
+
+TEST_F(TableEditorTest, APropertyMachineTypesNothingButStillInserts) {
+  ini("settings.ini").writeString("defaults", "auto", "property");
+  ini("settings.ini").writeInteger("defaults", "refer", 1);
+  ini("settings.ini").writeInteger("defaults", "ref_iklevel", 2);
+  TfTEdit editor(nullptr, engine.get());
+  EXPECT_TRUE(editor.DBGrid1->readOnly());
+  EXPECT_EQ(editor.Memo1->toPlainText().split('\n').size(), 5);
+  const QString file = table("reflist", "t", "rsg_reflist.dbf", {{{"LAST_NAME", "Иванов"}}});
+  engine->OpenInGrid(file, *editor.DBGrid1);
+  editor.btInsertClick();
+  EXPECT_EQ(editor.Data()->state(), DataSetState::Insert);
+  editor.Data()->cancel();
+  engine->CloseGrid(*editor.DBGrid1);
+}
+
+TEST_F(TableEditorTest, PlainExitsAndMovement) {
+  const QString file =
+      table("reflist", "t", "rsg_reflist.dbf",
+            {{{"LAST_NAME", "Первый"}}, {{"LAST_NAME", "Второй"}}, {{"LAST_NAME", "Третий"}}});
+  TfTEdit editor(nullptr, engine.get());
+  engine->OpenInGrid(file, *editor.DBGrid1);
+  editor.btNextClick();
+  EXPECT_EQ(editor.Data()->fieldByName("LAST_NAME")->asString(), QStringLiteral("Третий"));
+  editor.btPrevClick();
+  EXPECT_EQ(editor.Data()->fieldByName("LAST_NAME")->asString(), QStringLiteral("Первый"));
+
+  dialogs.no("Отменить изменения?");
+  editor.cancelClick();
+  EXPECT_EQ(editor.modalResult(), mrNone);
+  EXPECT_EQ(dialogs.boxes().last().caption, QStringLiteral("Списки БД"));
+  dialogs.yes("Отменить изменения?");
+  editor.cancelClick();
+  EXPECT_EQ(editor.modalResult(), mrDiscarded);
+  editor.chooseClick();
+  EXPECT_EQ(editor.modalResult(), mrChosen);
+  editor.btQuitClick();
+  EXPECT_EQ(editor.modalResult(), mrDiscarded);
+  engine->CloseGrid(*editor.DBGrid1);
+}
+
+TEST_F(TableEditorTest, AWindowCloseAsksLikeCancelAndTheJournalViewClosesAtOnce) {
+  const QString file = table("reflist", "t", "rsg_reflist.dbf");
+  dialogs.no("Отменить изменения?").yes("Отменить изменения?");
+  EXPECT_EQ(withEditor(
+                [&](TfTEdit& editor) {
+                  editor.close();
+                  EXPECT_TRUE(editor.isVisible());
+                  editor.close();
+                },
+                [&] { return OpenTableEditor(nullptr, *engine, file); }),
+            0);
+  const QString journal = table("log", "t", "log.dbf");
+  EXPECT_EQ(withEditor([&](TfTEdit& editor) { editor.close(); },
+                       [&] { return OpenTableEditor(nullptr, *engine, journal); }),
+            0);
+  EXPECT_EQ(dialogs.boxes().size(), 3); // the operator's name and two questions
+}
+
+TEST_F(TableEditorTest, TheJournalViewShowsItsOwnRecordAndIsNeverCopiedBack) {
+  int rows = 0;
+  QString lastCode;
+  withEditor(
+      [&](TfTEdit& editor) {
+        rows = editor.Data()->recordCount();
+        editor.Data()->last();
+        lastCode = editor.Data()->fieldByName("ACTN_CODE")->asString();
+        editor.Data()->edit();
+        editor.Data()->fieldByName("OPER")->setAsString("Подделка");
+        editor.Data()->post();
+        editor.exitClick();
+      },
+      [&] {
+        ViewJournal(nullptr, *engine);
+        return 0;
+      });
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(lastCode, QStringLiteral("1"));
+  EXPECT_EQ(column(path("log", "log.dbf"), "OPER"), QStringList({"Петров"}));
+  EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_TRGT"), QStringList({path("log", "log.dbf")}));
+}
+
+TEST_F(TableEditorTest, MemberListIsMadeFromTheTemplateAndCopiedBackOnlyOnASave) {
+  for (int saved : {0, 1}) {
+    withEditor(
+        [&](TfTEdit& editor) {
+          EXPECT_TRUE(exists("base1\\actual\\rsg_reflist.dbf"));
+          EXPECT_TRUE(exists("base1\\actual\\rsg_reflist.dbt"));
+          editor.Data()->append();
+          editor.Data()->fieldByName("LAST_NAME")->setAsString("Новый");
+          editor.Data()->post();
+          editor.setModalResult(saved ? mrSaved : mrDiscarded);
+        },
+        [&] {
+          EditMemberList(nullptr, *engine, "rsg");
+          return 0;
+        });
+    EXPECT_EQ(column(path("a", "rsg_reflist.dbf"), "LAST_NAME").size(), saved ? 1 : 0) << saved;
+  }
+  EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE"), QStringList({"14", "14"}));
+}
+
+TEST_F(TableEditorTest, AFailedCopyBackKeepsTheWorkingCopyAndSaysSo) {
+  dialogs.ok();
+  withEditor(
+      [&](TfTEdit& editor) {
+        editor.Data()->append();
+        editor.Data()->fieldByName("LAST_NAME")->setAsString("Новый");
+        editor.Data()->post();
+        // The actual table cannot be replaced.
+        QFile::remove(drive.host(path("a", "iag_reflist.dbf")));
+        QDir().mkpath(drive.host(path("a", "iag_reflist.dbf")) + "/blocked");
+        editor.setModalResult(mrSaved);
+      },
+      [&] {
+        EditMemberList(nullptr, *engine, "iag");
+        return 0;
+      });
+  ASSERT_EQ(dialogs.boxes().size(), 2);
+  EXPECT_TRUE(dialogs.boxes()[1].text.contains("не сохранена")) << dialogs.boxes()[0].text.toStdString();
+  EXPECT_EQ(column(path("t", "iag_reflist.dbf"), "LAST_NAME"), QStringList({"Новый"}));
+}
+
+TEST_F(TableEditorTest, AFailedCopyBeforeTheEditorStopsTheCommand) {
+  files::removeFile(path("c", "reflist.dbf"));
+  dialogs.ok();
+  EditMemberList(nullptr, *engine, "rsg");
+  ASSERT_EQ(dialogs.boxes().size(), 2);
+  EXPECT_TRUE(dialogs.boxes()[1].text.contains(path("a", "rsg_reflist.dbf")));
+}
+
+TEST_F(TableEditorTest, BranchesTableComesFromTheAssociationsAndGoesBackToTheListFolder) {
+  table("pubun", "t", "obshob.dbf", {{{"NAMOO", "Старая копия"}}});
+  withEditor(
+      [&](TfTEdit& editor) {
+        EXPECT_EQ(editor.Data()->recordCount(), 0); // the old working copy went first
+        editor.Data()->append();
+        editor.Data()->fieldByName("NAMOO")->setAsString("Отделение");
+        editor.Data()->post();
+        editor.setModalResult(mrSaved);
+      },
+      [&] {
+        EditRegionalBranches(nullptr, *engine);
+        return 0;
+      });
+  EXPECT_EQ(column(path("l", "obshob.dbf"), "NAMOO"), QStringList({"Отделение"}));
+  EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE"), QStringList({"29"}));
+}
