@@ -377,3 +377,83 @@ TEST_F(TableEditorTest, BranchesTableComesFromTheAssociationsAndGoesBackToTheLis
   EXPECT_EQ(column(path("l", "obshob.dbf"), "NAMOO"), QStringList({"Отделение"}));
   EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE"), QStringList({"29"}));
 }
+
+// The editors as an operator sees them, over the installed dictionaries and
+// the demonstration's data.
+class EditorPicturesTest : public TableEditorTest {
+protected:
+  void install(const QString& name, const QString& target = QString()) {
+    const QString to = drive.host(path("l", target.isEmpty() ? name : target));
+    QFile::remove(to);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/install/") + name, to))
+        << name.toStdString();
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+  }
+};
+
+TEST_F(EditorPicturesTest, JournalView) {
+  install("headers.ini");
+  install("log.ini");
+  install("actions.ini");
+  for (int code : {1, 14, 29, 1})
+    engine->Journal->WriteAction(ActionCode(code), path("a", "rsg_reflist.dbf"), engine->OperatorName);
+  withEditor(
+      [&](TfTEdit& editor) {
+        EXPECT_EQ(editor.Data()->recordCount(), 5);
+        editor.resize(1280, 800);
+        snapshot(editor, "xdbedit_journal");
+        editor.exitClick();
+      },
+      [&] {
+        ViewJournal(nullptr, *engine);
+        return 0;
+      });
+}
+
+TEST_F(EditorPicturesTest, MemberListOfTheDemonstrationSubgroup) {
+  install("headers.ini");
+  install("rsg_reflist.ini");
+  install("settings3.ini", "settings.ini");
+  for (const char* ext : {".dbf", ".dbt"}) {
+    const QString to = drive.host(path("a", QStringLiteral("rsg_reflist") + ext));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ROSTERRA_BINARY_DIR "/data/demo/base3/rsg_reflist") + ext, to));
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+  }
+  withEditor(
+      [&](TfTEdit& editor) {
+        EXPECT_EQ(editor.Data()->recordCount(), 5);
+        EXPECT_TRUE(editor.BitBtn1->isVisible());
+        editor.resize(1280, 800);
+        snapshot(editor, "xdbedit_members");
+        editor.btQuitClick();
+      },
+      [&] {
+        EditMemberList(nullptr, *engine, "rsg");
+        return 0;
+      });
+}
+
+TEST_F(EditorPicturesTest, BranchesTableWithoutMemo) {
+  install("headers.ini");
+  install("obshob.ini");
+  table("pubun", "l", "obshob.dbf",
+        {{{"NUM", "1"},
+          {"SUBJCOD", "69"},
+          {"NUMREGOO", "1046900001234"},
+          {"NAMOO", "Тверское региональное отделение"}},
+         {{"NUM", "2"},
+          {"SUBJCOD", "77"},
+          {"NUMREGOO", "1027700005678"},
+          {"NAMOO", "Московское городское отделение"}}});
+  withEditor(
+      [&](TfTEdit& editor) {
+        EXPECT_FALSE(editor.Memo1->isVisible());
+        editor.resize(1280, 800);
+        snapshot(editor, "xdbedit_branches");
+        editor.btQuitClick();
+      },
+      [&] {
+        EditRegionalBranches(nullptr, *engine);
+        return 0;
+      });
+}
