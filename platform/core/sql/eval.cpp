@@ -7,17 +7,17 @@
 namespace platform::sql {
 namespace {
 
-const char* typeName(FieldType t) {
+QString typeName(FieldType t) {
   switch (t) {
   case FieldType::Numeric:
   case FieldType::Float:
-    return "число";
+    return QStringLiteral("число");
   case FieldType::Date:
-    return "дата";
+    return QStringLiteral("дата");
   case FieldType::Logical:
-    return "логическое";
+    return QStringLiteral("логическое");
   default:
-    return "текст";
+    return QStringLiteral("текст");
   }
 }
 
@@ -44,7 +44,7 @@ void convertLiterals(Expr& e, const Scope& scope, const QString& statement) {
     if (!v)
       throw Error(sqlErrorMessage(statement, a->pos,
                                   QStringLiteral("значение '%1' нельзя сравнить с полем %2 (%3)")
-                                      .arg(a->literal.str, c.name, QLatin1String(typeName(c.type)))));
+                                      .arg(a->literal.str, c.name, typeName(c.type))));
     a->literal = *v;
   }
 }

@@ -298,6 +298,25 @@ TEST_F(Sql, ErrorsNameThePlaceAndWriteNothing) {
   EXPECT_EQ(column("select rgnum from plist"), L({"1", "1", "2", "2", "3"}));
 }
 
+TEST_F(Sql, ALiteralThatCannotBeComparedNamesTheFieldsTypeInRussian) {
+  const struct {
+    const char* sql;
+    const char* message;
+  } cases[] = {
+      {"SELECT * FROM persons WHERE rgnum = 'abc'",
+       "Ошибка SQL (строка 1, позиция 37): значение 'abc' нельзя сравнить с полем RGNUM (число)\n"
+       "Оператор: SELECT * FROM persons WHERE rgnum = 'abc'"},
+      {"SELECT * FROM persons WHERE date_birth = 'вчера'",
+       "Ошибка SQL (строка 1, позиция 42): значение 'вчера' нельзя сравнить с полем DATE_BIRTH (дата)\n"
+       "Оператор: SELECT * FROM persons WHERE date_birth = 'вчера'"},
+      {"SELECT * FROM obase WHERE active = 'да'",
+       "Ошибка SQL (строка 1, позиция 36): значение 'да' нельзя сравнить с полем ACTIVE (логическое)\n"
+       "Оператор: SELECT * FROM obase WHERE active = 'да'"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(error(QString::fromUtf8(c.sql)), QString::fromUtf8(c.message)) << c.sql;
+}
+
 TEST(SqlQuote, DoublesApostrophesAndSurvivesTheParser) {
   const QString value = QStringLiteral("O'Neil ''x'");
   EXPECT_EQ(sqlQuote(value), QStringLiteral("'O''Neil ''''x'''"));
