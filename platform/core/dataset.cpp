@@ -19,6 +19,16 @@ using sql::Value;
 
 namespace {
 
+bool isNumber(const sql::Column& c) {
+  return c.type == FieldType::Numeric || c.type == FieldType::Float;
+}
+
+// A field's text as the dataset gives it: numbers with the decimal separator
+// of the operator's locale.
+QString shownText(const sql::Column& c, QString text) {
+  return isNumber(c) ? withDecimalSeparator(std::move(text)) : text;
+}
+
 // Where a dataset's rows come from. Records are numbered as in the file
 // (deleted ones included); a query's rows are its records.
 class Backend {
@@ -59,7 +69,7 @@ public:
   const std::vector<sql::Column>& columns() const override { return columns_; }
   int recordCount() const override { return table_->recordCount(); }
   bool isDeleted(int rec) override { return table_->isDeleted(rec); }
-  QString text(int rec, int col) override { return table_->text(rec, col); }
+  QString text(int rec, int col) override { return shownText(columns_[col], table_->text(rec, col)); }
   Value value(int rec, int col) override { return sql::valueFromText(columns_[col], table_->text(rec, col)); }
   bool stale(bool thorough) override {
     return counter_->load() != seen_ || (thorough && sql::fileStamp(host_) != stamp_);
@@ -73,7 +83,7 @@ public:
     buffer_ = rec >= 0 ? table_->record(rec) : table_->blankRecord();
     editRec_ = rec;
   }
-  QString bufferText(int col) override { return table_->text(buffer_, col); }
+  QString bufferText(int col) override { return shownText(columns_[col], table_->text(buffer_, col)); }
   void setBufferText(int col, const QString& value) override { table_->setText(buffer_, col, value); }
   int postBuffer() override {
     const bool current = beforeWrite();
@@ -130,7 +140,10 @@ public:
   const std::vector<sql::Column>& columns() const override { return rows_->columns(); }
   int recordCount() const override { return rows_->rowCount(); }
   bool isDeleted(int) override { return false; }
-  QString text(int rec, int col) override { return sql::toText(rows_->value(rec, col)); }
+  QString text(int rec, int col) override {
+    const Value v = rows_->value(rec, col);
+    return v.kind == Value::Kind::Number ? withDecimalSeparator(sql::toText(v)) : sql::toText(v);
+  }
   Value value(int rec, int col) override { return rows_->value(rec, col); }
   QString name() const override { return QStringLiteral("запроса"); }
 

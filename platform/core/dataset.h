@@ -29,13 +29,15 @@ public:
   int decimals() const; // decimals of N/F fields
   int index() const;
 
-  // Text conversion: C and M as stored (C right-trimmed); N/F without padding
-  // ("12", "3.5"); D as "dd.mm.yyyy" (empty for a blank date); L as "T"/"F"
-  // (empty when unset).
+  // Text conversion: C and M as stored (C right-trimmed); N/F without padding,
+  // with the decimal separator of the operator's locale ("12", "3,5" for
+  // Russian; see platform::decimalSeparator); D as "dd.mm.yyyy" (empty for a
+  // blank date); L as "T"/"F" (empty when unset).
   QString asString() const;
-  // Setting the text converts it to the field's type; a text the type cannot
-  // hold (a bad date, a non-number) throws platform::Error naming the field.
-  // Setting puts a browsing dataset into Edit first.
+  // Setting the text converts it to the field's type; a number takes "," or
+  // "." as its separator; a text the type cannot hold (a bad date, a
+  // non-number) throws platform::Error naming the field. Setting puts a
+  // browsing dataset into Edit first.
   void setAsString(const QString& value);
 
   int asInteger() const; // 0 for empty

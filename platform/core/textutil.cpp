@@ -6,7 +6,9 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace platform {
 
@@ -188,6 +190,45 @@ bool wildcardMatch(QStringView text, QStringView pattern, QChar anyRun, QChar an
   while (p < pattern.size() && pattern[p] == anyRun)
     ++p;
   return p == pattern.size();
+}
+
+// ---- decimal separator ----
+
+namespace {
+
+std::mutex numberLocaleMutex;
+std::optional<QLocale> pinnedNumberLocale;
+std::atomic<char16_t> cachedSeparator{0}; // 0: not yet taken from the locale
+
+QChar separatorOf(const QLocale& locale) {
+  const QString point = locale.decimalPoint();
+  return point == QLatin1String(",") ? QLatin1Char(',') : QLatin1Char('.');
+}
+
+} // namespace
+
+QChar decimalSeparator() {
+  char16_t c = cachedSeparator.load(std::memory_order_relaxed);
+  if (c == 0) {
+    const std::lock_guard lock(numberLocaleMutex);
+    c = separatorOf(pinnedNumberLocale.value_or(QLocale::system())).unicode();
+    cachedSeparator.store(c, std::memory_order_relaxed);
+  }
+  return QChar(c);
+}
+
+QString withDecimalSeparator(QString number) {
+  const QChar separator = decimalSeparator();
+  if (separator != QLatin1Char('.')) number.replace(QLatin1Char('.'), separator);
+  return number;
+}
+
+std::optional<QLocale> setNumberLocale(std::optional<QLocale> locale) {
+  const std::lock_guard lock(numberLocaleMutex);
+  std::optional<QLocale> before = std::move(pinnedNumberLocale);
+  pinnedNumberLocale = std::move(locale);
+  cachedSeparator.store(0, std::memory_order_relaxed);
+  return before;
 }
 
 } // namespace platform

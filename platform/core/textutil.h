@@ -1,9 +1,12 @@
 #pragma once
 // Letter case, letter classes, the Russian alphabetical order, wildcard
-// patterns and the date form "dd.mm.yyyy" of the system's texts.
+// patterns, the date form "dd.mm.yyyy" and the decimal separator of the
+// system's texts.
 #include <QChar>
 #include <QDate>
+#include <QLocale>
 #include <QString>
+#include <optional>
 
 namespace platform {
 
@@ -51,5 +54,17 @@ QString formatDate(const QDate& date);
 // century of Clock::today(). Anything else, or a day that does not exist,
 // gives an invalid date.
 QDate parseDate(const QString& text);
+
+// The decimal separator of number texts that the operator sees or exports
+// (grids, edits, '#'-separated texts): the system locale's, "," for Russian.
+// A locale whose separator is neither "," nor "." gives ".", so that every
+// text shown reads back (the table layer takes both "," and "."). Statements
+// of the local SQL always write ".".
+QChar decimalSeparator();
+// A number text written with "." ("-3.5") with the decimal separator instead.
+QString withDecimalSeparator(QString number);
+// Pins the locale the separator is taken from (tests); nullopt goes back to
+// the system locale. Returns the locale pinned before.
+std::optional<QLocale> setNumberLocale(std::optional<QLocale> locale);
 
 } // namespace platform

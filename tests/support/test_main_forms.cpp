@@ -1,5 +1,6 @@
 // Tests of forms run inside a QApplication on the offscreen platform, so they
 // need no display.
+#include "number_locale.h"
 #include "scripted_dialogs.h"
 
 #include <QApplication>
@@ -10,8 +11,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   // A box that no test scripted fails that test instead of waiting; the layout
-  // is Russian unless a test says otherwise.
+  // and the number texts are Russian unless a test says otherwise.
   ScriptedDialogs unscripted;
   ScriptedKeyboard keyboard(QStringLiteral("00000419"));
+  PinnedNumberLocale numbers(QLocale(QLocale::Russian, QLocale::Russia));
   return RUN_ALL_TESTS();
 }

@@ -4,13 +4,14 @@
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 
+#include "support/number_locale.h"
 #include "support/temp_drive.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <csignal>
-#include <sys/resource.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace platform;
 
@@ -135,6 +136,43 @@ TEST_F(DataSetTest, MissingAndEmptyTables) {
   EXPECT_FALSE(errorOf([&] { t.deleteRecord(); }).isEmpty());
 }
 
+// Number texts use the decimal separator of the locale (Russian here, as
+// test_main pins it; C in one case) in tables, edits and query results; text
+// read back takes "," and ".", and the file always holds ".".
+TEST_F(DataSetTest, NumberTextsUseTheLocalesDecimalSeparator) {
+  makeTyped(u("C:\\t.dbf"));
+  const struct {
+    const char* locale;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {"ru_RU", "1234,5", "1234,5"}, {"ru_RU", "-0.25", "-0,25"}, {"ru_RU", "7", "7"},
+      {"C", "1234,5", "1234.5"},     {"C", "-0.25", "-0.25"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+    const PinnedNumberLocale locale{QLocale(QString::fromLatin1(c.locale))};
+    Table t(u("C:\\t.dbf"));
+    t.open();
+    t.append();
+    t.fieldByName("NUM")->setAsString(QString::fromLatin1(c.typed));
+    EXPECT_EQ(t.fieldByName("NUM")->asString(), c.shown); // while edited
+    t.post();
+    EXPECT_EQ(t.fieldByName("NUM")->asString(), c.shown);
+    EXPECT_EQ(t.textAt(t.recNo(), t.fieldByName("NUM")->index()), c.shown);
+    Query q;
+    q.setSql(u("SELECT NUM, NUM + NUM AS TWICE FROM 'C:\\t.dbf' WHERE NUM = ") +
+             sqlQuote(t.fieldByName("NUM")->asString()));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fieldByName("NUM")->asString(), c.shown);
+    EXPECT_DOUBLE_EQ(q.fieldByName("TWICE")->asFloat(), 2 * t.fieldByName("NUM")->asFloat());
+    t.deleteRecord();
+  }
+  DbfTable file(drive.host(u("C:\\t.dbf")));
+  EXPECT_EQ(file.rawField(0, 1).toByteArray(), " 1234.50");
+}
+
 TEST_F(DataSetTest, TypedFieldsReadAndWrite) {
   makeTyped(u("C:\\t.dbf"));
   Table t(u("C:\\t.dbf"));
@@ -155,7 +193,7 @@ TEST_F(DataSetTest, TypedFieldsReadAndWrite) {
   t.close();
   t.open();
   EXPECT_EQ(t.fieldByName("name")->asString(), u("Ёж O'Neil"));
-  EXPECT_EQ(t.fieldByName("NUM")->asString(), "3.5");
+  EXPECT_EQ(t.fieldByName("NUM")->asString(), "3,5");
   EXPECT_DOUBLE_EQ(t.fieldByName("NUM")->asFloat(), 3.5);
   EXPECT_EQ(t.fieldByName("CNT")->asInteger(), 12);
   EXPECT_EQ(t.fieldByName("BORN")->asString(), "29.02.1980");
