@@ -142,7 +142,12 @@ public:
   bool isDeleted(int) override { return false; }
   QString text(int rec, int col) override {
     const Value v = rows_->value(rec, col);
-    return v.kind == Value::Kind::Number ? withDecimalSeparator(sql::toText(v)) : sql::toText(v);
+    if (v.kind != Value::Kind::Number) return sql::toText(v);
+    // A field's column reads as the field does; a computed one in the fewest
+    // digits that give its value.
+    const sql::Column& c = rows_->columns()[col];
+    const bool field = !c.computed && isNumber(c) && c.decimals > 0;
+    return withDecimalSeparator(field ? sql::formatNumber(v.num, c.decimals) : sql::formatNumber(v.num));
   }
   Value value(int rec, int col) override { return rows_->value(rec, col); }
   QString name() const override { return QStringLiteral("запроса"); }

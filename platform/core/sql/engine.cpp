@@ -312,6 +312,7 @@ private:
         continue;
       }
       Column c;
+      c.computed = true;
       switch (staticKind(e, scope_).value_or(Value::Kind::Text)) {
       case Value::Kind::Number:
         c.type = FieldType::Float;

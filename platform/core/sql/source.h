@@ -14,6 +14,7 @@ struct Column {
   FieldType type = FieldType::Character;
   int size = 0;
   int decimals = 0;
+  bool computed = false; // a result column that no field gives
 };
 
 // Rows that stay readable as they are, whatever later happens to the file.

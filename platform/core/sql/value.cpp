@@ -2,6 +2,9 @@
 
 #include "platform/core/textutil.h"
 
+#include <QLocale>
+
+#include <algorithm>
 #include <cmath>
 
 namespace platform::sql {
@@ -9,10 +12,20 @@ namespace platform::sql {
 QString formatNumber(double d) {
   if (std::isnan(d) || std::isinf(d)) return QString();
   if (d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
-  QString s = QString::number(d, 'f', 10);
-  while (s.endsWith(QLatin1Char('0')))
-    s.chop(1);
-  if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+  // The shortest digits that read back as the same number: 1234567.89, not
+  // the binary neighbour 1234567.8899999999.
+  return QString::number(d, 'f', QLocale::FloatingPointShortest);
+}
+
+QString formatNumber(double d, int decimals) {
+  if (std::isnan(d) || std::isinf(d)) return QString();
+  QString s = QString::number(d, 'f', std::clamp(decimals, 0, 15));
+  if (s.contains(QLatin1Char('.'))) {
+    while (s.endsWith(QLatin1Char('0')))
+      s.chop(1);
+    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+  }
+  if (s == QLatin1String("-0")) s = QStringLiteral("0");
   return s;
 }
 

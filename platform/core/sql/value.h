@@ -50,10 +50,15 @@ struct Value {
   bool operator==(const Value& o) const { return kind == o.kind && num == o.num && str == o.str; }
 };
 
-// Text form of a value as the dataset shows it: numbers without padding or
+// Text form of a value inside a statement: numbers without padding or
 // exponent ("12", "3.5"), dates "dd.mm.yyyy", logicals "T"/"F", null empty.
 QString toText(const Value& v);
+// A number in the fewest digits that read back as the same value; "." as the
+// decimal separator.
 QString formatNumber(double d);
+// A number rounded to a field's decimals, without insignificant zeros, as the
+// dBase layer shows the field ("1234567.89", "12.5", "7").
+QString formatNumber(double d, int decimals);
 
 // Conversions of a text to the other kinds; nullopt when the text is not one.
 // The empty (or blank) text converts to Null.

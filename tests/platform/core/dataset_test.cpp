@@ -173,6 +173,53 @@ TEST_F(DataSetTest, NumberTextsUseTheLocalesDecimalSeparator) {
   EXPECT_EQ(file.rawField(0, 1).toByteArray(), " 1234.50");
 }
 
+// Amounts read through a query as the table shows them, without the noise of
+// their binary value, also when computed or copied into a character field.
+TEST_F(DataSetTest, QueryNumbersReadAsTheFieldsDigits) {
+  DbfTable::create(drive.host(u("C:\\sums.dbf")), {{"SUMMA", 'N', 12, 2}, {"TEXT", 'C', 20}});
+  {
+    Table t(u("C:\\sums.dbf"));
+    t.open();
+    for (const char* amount : {"1234567.89", "9999999.99", "0.1"}) {
+      t.append();
+      t.fieldByName("SUMMA")->setAsString(QString::fromLatin1(amount));
+      t.post();
+    }
+  }
+  Query q;
+  q.setSql(u("SELECT SUMMA, SUMMA + SUMMA AS TWICE FROM 'C:\\sums.dbf'"));
+  q.open();
+  const struct {
+    const char* summa;
+    const char* twice;
+  } rows[] = {{"1234567,89", "2469135,78"}, {"9999999,99", "19999999,98"}, {"0,1", "0,2"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.summa);
+    EXPECT_EQ(q.fieldByName("SUMMA")->asString(), row.summa);
+    EXPECT_EQ(q.fieldByName("TWICE")->asString(), row.twice);
+    q.next();
+  }
+
+  // Copied into a character field: through the dataset with the separator,
+  // inside a statement with ".".
+  DbfTable::create(drive.host(u("C:\\copy.dbf")), {{"TEXT", 'C', 20}});
+  Table copy(u("C:\\copy.dbf"));
+  copy.open();
+  for (q.first(); !q.eof(); q.next()) {
+    copy.append();
+    copy.fieldByName("TEXT")->setAsString(q.fieldByName("SUMMA")->asString());
+    copy.post();
+  }
+  copy.first();
+  EXPECT_EQ(copy.fieldByName("TEXT")->asString(), "1234567,89");
+  Query update;
+  update.setSql(u("UPDATE 'C:\\sums.dbf' SET TEXT = SUMMA"));
+  EXPECT_EQ(update.execSql(), 3);
+  DbfTable sums(drive.host(u("C:\\sums.dbf")));
+  EXPECT_EQ(sums.text(0, 1), "1234567.89");
+  EXPECT_EQ(sums.text(1, 1), "9999999.99");
+}
+
 TEST_F(DataSetTest, TypedFieldsReadAndWrite) {
   makeTyped(u("C:\\t.dbf"));
   Table t(u("C:\\t.dbf"));
