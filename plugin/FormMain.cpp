@@ -6,6 +6,7 @@
 #include "platform/core/spreadsheet.h"
 #include "platform/widgets/datasource.h"
 #include "platform/widgets/dbgrid.h"
+#include "plugin/FormAdd.h"
 #include "plugin/signreport.h"
 #include "plugin/signsheet.h"
 
@@ -308,4 +309,12 @@ void TSignMainForm::N22Click() {
   ExcelQuery->open();
   tablard::WriteSignerRows(*sheet, *ExcelQuery, 8);
   ExcelQuery->close();
+}
+
+void TSignMainForm::ShowSignerForm(const QString& signerCode) {
+  TSignAddForm form(this);
+  form.SignerCode = signerCode;
+  form.FormActivate();
+  form.exec();
+  RereadLists();
 }

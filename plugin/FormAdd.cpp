@@ -1,0 +1,364 @@
+#include "plugin/FormAdd.h"
+
+#include "platform/core/clock.h"
+#include "platform/core/dataset.h"
+#include "platform/core/guard.h"
+#include "platform/widgets/datepicker.h"
+#include "platform/widgets/keyfilter.h"
+#include "plugin/FormMain.h"
+#include "plugin/signreport.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TSignAddForm* SignAddForm = nullptr;
+
+namespace {
+
+const QDate kBirthStart(2007, 1, 1);
+const QDate kSignStart(2000, 1, 1);
+
+QPushButton* smallButton(const char* text, QWidget* parent) {
+  auto* button = new QPushButton(QString::fromUtf8(text), parent);
+  button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+  return button;
+}
+
+} // namespace
+
+TSignAddForm::TSignAddForm(QWidget* owner) : platform::Form(owner) {
+  setObjectName(QStringLiteral("SignAddForm"));
+  setWindowTitle(QStringLiteral("Добавление нового лица"));
+  AddQuery = new platform::Query(this);
+  qRandomCode = new platform::Query(this);
+  ChangeQuery = new platform::Query(this);
+
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(12, 10, 12, 12);
+  page->setSpacing(4);
+  const auto label = [&](const char* text) {
+    auto* l = new QLabel(QString::fromUtf8(text), this);
+    l->setWordWrap(true);
+    page->addSpacing(4);
+    page->addWidget(l);
+    return l;
+  };
+  const auto edit = [&](const char* text) {
+    label(text);
+    auto* e = new QLineEdit(this);
+    page->addWidget(e);
+    return e;
+  };
+  const auto date = [&](const char* text, const QDate& start) {
+    label(text);
+    auto* d = new platform::DatePicker(this);
+    d->setShowCheckBox(true);
+    d->setDate(start);
+    d->setChecked(false);
+    auto* row = new QHBoxLayout;
+    row->addWidget(d);
+    row->addStretch(1);
+    page->addLayout(row);
+    return d;
+  };
+  const auto picked = [&](QPushButton*& clear, QLineEdit*& field, QPushButton*& pick) {
+    auto* row = new QHBoxLayout;
+    clear = smallButton("X", this);
+    field = new QLineEdit(this);
+    pick = smallButton("...", this);
+    row->addWidget(clear);
+    row->addWidget(field, 1);
+    row->addWidget(pick);
+    page->addLayout(row);
+  };
+
+  EdLName = edit("Фамилия");
+  EdFName = edit("Имя");
+  EdMName = edit("Отчество");
+  DateTimePicker1 = date("Дата рождения", kBirthStart);
+  label("Наименование муниципального района или городского округа, где осуществляет свои полномочия депутат, "
+        "глава:");
+  picked(BDel34, EditTer34, BTer34);
+  label("Наименование иного муниципального образования, где осуществляет свои полномочия депутат, глава (для "
+        "депутатов представительных органов и глав городских и сельских поселений):");
+  picked(BDel58, EditTer58, BTer58);
+  label("Тип должности:");
+  CBType = new QComboBox(this);
+  CBType->addItems({QStringLiteral("Депутат"), QStringLiteral("Глава")});
+  CBType->setCurrentIndex(-1);
+  page->addWidget(CBType);
+  EdDolg = edit("Наименование должности:");
+  DateTimeSign = date("Дата внесения подписи:", kSignStart);
+  Label7 =
+      label("Наименование представительного органа муниципального образования, депутатом которого является "
+            "лицо:");
+  picked(Button2, EditOrg, BOrg);
+  page->addStretch(1);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  ButtonNew = new QPushButton(QStringLiteral("Добавить"), this);
+  ButtonChange = new QPushButton(QStringLiteral("Изменить"), this);
+  Button1 = new QPushButton(QStringLiteral("Отменить"), this);
+  for (QPushButton* b : {ButtonNew, ButtonChange, Button1})
+    buttons->addWidget(b);
+  page->addSpacing(8);
+  page->addLayout(buttons);
+  ShowAuthority(false);
+
+  const auto guarded = [this](void (TSignAddForm::*handler)()) {
+    return [this, handler] { platform::runGuarded(tablard::SignCaption(), [&] { (this->*handler)(); }); };
+  };
+  connect(ButtonNew, &QPushButton::clicked, this, guarded(&TSignAddForm::ButtonNewClick));
+  connect(ButtonChange, &QPushButton::clicked, this, guarded(&TSignAddForm::ButtonChangeClick));
+  connect(Button1, &QPushButton::clicked, this, &TSignAddForm::Button1Click);
+  connect(BDel34, &QPushButton::clicked, this, &TSignAddForm::BDel34Click);
+  connect(BDel58, &QPushButton::clicked, this, &TSignAddForm::BDel58Click);
+  connect(Button2, &QPushButton::clicked, this, &TSignAddForm::Button2Click);
+  connect(BTer34, &QPushButton::clicked, this, guarded(&TSignAddForm::BTer34Click));
+  connect(BTer58, &QPushButton::clicked, this, guarded(&TSignAddForm::BTer58Click));
+  connect(BOrg, &QPushButton::clicked, this, guarded(&TSignAddForm::BOrgClick));
+  connect(CBType, &QComboBox::activated, this, &TSignAddForm::CBTypeChange);
+  connect(EditTer34, &QLineEdit::textChanged, this, &TSignAddForm::EditTer34Change);
+  for (QLineEdit* e : {EdLName, EdFName, EdMName, EditTer58, EditOrg, EdDolg})
+    connect(e, &QLineEdit::textChanged, this, &TSignAddForm::Changed);
+  for (platform::DatePicker* d : {DateTimePicker1, DateTimeSign})
+    connect(d, &platform::DatePicker::changed, this, &TSignAddForm::Changed);
+  platform::onKeyPress(EdLName, [this](QChar& k) { EdLNameKeyPress(k); });
+  platform::onKeyPress(EdFName, [this](QChar& k) { EdFNameKeyPress(k); });
+  platform::onKeyPress(EdMName, [this](QChar& k) { EdMNameKeyPress(k); });
+  platform::onKeyPress(EdDolg, [this](QChar& k) { EdDolgKeyPress(k); });
+  platform::onKeyPress(EditTer34, [this](QChar& k) { EditTer34KeyPress(k); });
+  platform::onKeyPress(EditTer58, [this](QChar& k) { EditTer58KeyPress(k); });
+  connect(EdLName, &QLineEdit::editingFinished, this, &TSignAddForm::EdLNameExit);
+  connect(EdFName, &QLineEdit::editingFinished, this, &TSignAddForm::EdFNameExit);
+  connect(EdMName, &QLineEdit::editingFinished, this, &TSignAddForm::EdMNameExit);
+
+  resize(560, sizeHint().height());
+  SignAddForm = this;
+}
+
+TSignAddForm::~TSignAddForm() {
+  if (SignAddForm == this) SignAddForm = nullptr;
+}
+
+void TSignAddForm::ShowAuthority(bool on) {
+  for (QWidget* w : {static_cast<QWidget*>(Label7), static_cast<QWidget*>(Button2),
+                     static_cast<QWidget*>(EditOrg), static_cast<QWidget*>(BOrg)})
+    w->setVisible(on);
+}
+
+tablard::SignerInput TSignAddForm::Input() const {
+  tablard::SignerInput s;
+  s.LastName = EdLName->text();
+  s.FirstName = EdFName->text();
+  s.MidName = EdMName->text();
+  s.Ter34 = EditTer34->text();
+  s.Vrn34 = Vrn34;
+  s.Ter58 = EditTer58->text();
+  s.Vrn58 = Vrn58;
+  s.Org = EditOrg->text();
+  s.Type = CBType->currentIndex();
+  s.TypeText = CBType->currentText();
+  s.Dolg = EdDolg->text();
+  s.Birth = DateTimePicker1->date();
+  s.Sign = DateTimeSign->date();
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// Modes
+
+void TSignAddForm::FormActivate() {
+  const QString folder = SignMainForm ? SignMainForm->CampaignFolder : QString();
+  if (SignerCode.isEmpty()) {
+    ButtonChange->hide();
+    ButtonNew->show();
+    return;
+  }
+  ButtonNew->hide();
+  ButtonChange->show();
+  setWindowTitle(QStringLiteral("Изменение существующего лица"));
+  ChangeQuery->close();
+  ChangeQuery->setSql(tablard::SignerByCodeText(folder));
+  ChangeQuery->bindValue(QStringLiteral("code"), SignerCode.toLongLong());
+  ChangeQuery->open();
+  const auto field = [this](const char* name) {
+    return ChangeQuery->fieldByName(QLatin1String(name))->asString();
+  };
+  EdLName->setText(field("LAST_NAME"));
+  EdFName->setText(field("FIRST_NAME"));
+  EdMName->setText(field("MID_NAME"));
+  // The district first: its change empties the fields below it.
+  EditTer34->setText(field("NAM34"));
+  Vrn34 = field("VRN34");
+  EditTer58->setText(field("NAM58"));
+  Vrn58 = field("VRN58");
+  EditOrg->setText(field("NAM_3"));
+  const QString type = field("DOLGSHORT");
+  if (type == QStringLiteral("Депутат")) {
+    CBType->setCurrentIndex(tablard::Deputy);
+    ShowAuthority(true);
+  } else if (type == QStringLiteral("Глава")) {
+    CBType->setCurrentIndex(tablard::Head);
+    ShowAuthority(false);
+    EditOrg->clear();
+  }
+  EdDolg->setText(field("DOLGLONG"));
+  const QDate sign = ChangeQuery->fieldByName(QStringLiteral("DATE_SIGN"))->asDate();
+  const QDate birth =
+      sign.isValid() ? ChangeQuery->fieldByName(QStringLiteral("DATE_BIRTH"))->asDate() : QDate();
+  if (!sign.isValid() || !birth.isValid()) {
+    if (sign.isValid()) DateTimeSign->setDate(sign);
+    tablard::SignMessage(QStringLiteral("Не правильный формат даты в базе"));
+  } else {
+    DateTimeSign->setDate(sign);
+    DateTimePicker1->setDate(birth);
+  }
+  ButtonChange->setEnabled(false);
+}
+
+bool TSignAddForm::Checked() {
+  const QString folder = SignMainForm ? SignMainForm->CampaignFolder : QString();
+  const QString failed =
+      tablard::SignerRuleMessages(Input(), tablard::VotingDate(folder), platform::Clock::today());
+  if (failed.isEmpty()) return true;
+  tablard::SignMessage(failed);
+  return false;
+}
+
+void TSignAddForm::ButtonNewClick() {
+  const QString folder = SignMainForm ? SignMainForm->CampaignFolder : QString();
+  const qint64 code = tablard::DrawSignerCode(folder, Draw);
+  if (!Checked()) return;
+  AddQuery->setSql(tablard::AddSignerText(folder));
+  tablard::BindSigner(*AddQuery, Input());
+  AddQuery->bindValue(QStringLiteral("code"), code);
+  AddQuery->execSql();
+  if (SignMainForm) {
+    SignMainForm->QueryUnSign->close();
+    SignMainForm->QueryUnSign->open();
+  }
+  for (QLineEdit* e : {EdLName, EdFName, EdMName, EditTer34, EditTer58, EditOrg, EdDolg})
+    e->clear();
+  Vrn34.clear();
+  Vrn58.clear();
+  CBType->setCurrentIndex(-1);
+  DateTimePicker1->setDate(kBirthStart);
+  DateTimePicker1->setChecked(false);
+  DateTimeSign->setDate(kSignStart);
+  DateTimeSign->setChecked(false);
+  ShowAuthority(false);
+  EdLName->setFocus();
+}
+
+void TSignAddForm::ButtonChangeClick() {
+  if (!Checked()) return;
+  const QString folder = SignMainForm ? SignMainForm->CampaignFolder : QString();
+  AddQuery->setSql(tablard::UpdateSignerText(folder));
+  tablard::BindSigner(*AddQuery, Input());
+  AddQuery->bindValue(QStringLiteral("code"), SignerCode.toLongLong());
+  AddQuery->execSql();
+  if (SignMainForm) SignMainForm->RereadLists();
+  setModalResult(platform::mrOk);
+}
+
+void TSignAddForm::Button1Click() {
+  setModalResult(platform::mrCancel);
+}
+
+void TSignAddForm::FormClose() {
+  qRandomCode->close();
+  ChangeQuery->close();
+}
+
+void TSignAddForm::closeEvent(QCloseEvent* event) {
+  FormClose();
+  platform::Form::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Fields
+
+void TSignAddForm::NameKey(QLineEdit* edit, QChar& key) {
+  if (!tablard::FilterNameKey(key, edit == nullptr || edit->text().isEmpty())) {
+    tablard::SignMessage(tablard::LatinMessage());
+    key = QChar();
+  }
+}
+
+void TSignAddForm::EdLNameKeyPress(QChar& key) {
+  NameKey(EdLName, key);
+}
+
+void TSignAddForm::EdFNameKeyPress(QChar& key) {
+  NameKey(EdFName, key);
+}
+
+void TSignAddForm::EdMNameKeyPress(QChar& key) {
+  NameKey(EdMName, key);
+}
+
+void TSignAddForm::EdDolgKeyPress(QChar& key) {
+  if (!tablard::FilterNameKey(key, false)) {
+    tablard::SignMessage(tablard::LatinMessage());
+    key = QChar();
+  }
+}
+
+void TSignAddForm::EdLNameExit() {
+  EdLName->setText(tablard::CapitalFirst(EdLName->text()));
+}
+
+void TSignAddForm::EdFNameExit() {
+  EdFName->setText(tablard::CapitalFirst(EdFName->text()));
+}
+
+void TSignAddForm::EdMNameExit() {
+  EdMName->setText(tablard::CapitalFirst(EdMName->text()));
+}
+
+void TSignAddForm::EditTer34KeyPress(QChar&) {
+  Vrn34.clear();
+}
+
+void TSignAddForm::EditTer58KeyPress(QChar&) {
+  Vrn58.clear();
+}
+
+void TSignAddForm::EditTer34Change() {
+  EditTer58->clear();
+  Vrn58.clear();
+  EditOrg->clear();
+  Changed();
+}
+
+void TSignAddForm::BDel34Click() {
+  EditTer34->clear();
+  Vrn34.clear();
+}
+
+void TSignAddForm::BDel58Click() {
+  EditTer58->clear();
+  Vrn58.clear();
+}
+
+void TSignAddForm::Button2Click() {
+  EditOrg->clear();
+}
+
+void TSignAddForm::CBTypeChange() {
+  EditOrg->clear();
+  ShowAuthority(CBType->currentIndex() == tablard::Deputy);
+  Changed();
+}
+
+void TSignAddForm::Changed() {
+  ButtonChange->setEnabled(true);
+}

@@ -1,0 +1,161 @@
+// The signer form over a working copy: a signer added (a drawn code that
+// exists drawn again, the form emptied for the next), one corrected without
+// touching the list it is in, failed rules in one box with nothing written,
+// the name fields' keys.
+#include "plugin/FormAdd.h"
+#include "plugin/FormMain.h"
+#include "plugin/signsheet.h"
+#include "sign_fixture.h"
+#include "support/form_driver.h"
+#include "support/snapshot.h"
+
+#include "platform/core/clock.h"
+#include "platform/widgets/datepicker.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+class SignerForm : public SignFixture {
+protected:
+  void SetUp() override {
+    SignFixture::SetUp();
+    platform::Clock::setFixed(QDateTime(QDate(2026, 7, 1), QTime(12, 0)));
+    writeText("base2\\list\\settings.ini",
+              "[defaults]\r\nname=Выборы Губернатора области\r\ndvote=13.09.2026\r\n");
+    saveSigners({{"1", "Орлов", "Иван", "Сергеевич", "T", "Тверское поселение"}});
+    ASSERT_TRUE(tablard::PrepareWorkingCopy(tablard::SignFiles(folder)).isEmpty());
+    window = std::make_unique<TSignMainForm>();
+    window->CampaignFolder = folder;
+    window->OpenLists();
+  }
+  void TearDown() override { platform::Clock::reset(); }
+
+  std::unique_ptr<TSignAddForm> open(const QString& code) {
+    auto form = std::make_unique<TSignAddForm>(window.get());
+    form->SignerCode = code;
+    form->FormActivate();
+    return form;
+  }
+
+  static void fill(TSignAddForm& f) {
+    f.EdLName->setText("О'Нил");
+    f.EdFName->setText("Пётр");
+    f.EdMName->setText("");
+    f.DateTimePicker1->setDate(QDate(1980, 5, 4));
+    f.EditTer34->setText("Калининский муниципальный округ");
+    f.Vrn34 = "4012";
+    f.CBType->setCurrentIndex(tablard::Head);
+    f.CBTypeChange();
+    f.EdDolg->setText("глава поселения");
+    f.DateTimeSign->setDate(QDate(2026, 6, 20));
+  }
+
+  QStringList rows() const {
+    return rowsInFile(working(),
+                      {"PERSONCODE", "LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH", "SIGN_CHECK",
+                       "VRN34", "NAM34", "VRN58", "NAM58", "NAM_3", "DOLGSHORT", "DOLGLONG", "DATE_SIGN"});
+  }
+
+  std::unique_ptr<TSignMainForm> window;
+};
+
+TEST_F(SignerForm, AddDrawsAFreeCodeWritesTheSignerAndEmptiesTheForm) {
+  auto form = open(QString());
+  EXPECT_TRUE(form->ButtonNew->isVisibleTo(form.get()));
+  EXPECT_FALSE(form->ButtonChange->isVisibleTo(form.get()));
+  EXPECT_FALSE(form->EditOrg->isVisibleTo(form.get()));
+  snapshot(*form, "TSignAddForm_add");
+  QList<int> draws{1, 1, 77};
+  form->Draw = [&] { return draws.takeFirst(); };
+  fill(*form);
+  form->ButtonNewClick();
+  EXPECT_TRUE(dialogs.boxes().isEmpty());
+  EXPECT_TRUE(draws.isEmpty());
+  EXPECT_EQ(rows().value(1), "77|О'Нил|Пётр||04.05.1980|F|4012|Калининский муниципальный округ||||Глава|"
+                             "глава поселения|20.06.2026");
+  EXPECT_EQ(window->QueryUnSign->recordCount(), 1);
+  for (QLineEdit* e : {form->EdLName, form->EdFName, form->EditTer34, form->EdDolg})
+    EXPECT_TRUE(e->text().isEmpty());
+  EXPECT_TRUE(form->Vrn34.isEmpty());
+  EXPECT_EQ(form->CBType->currentIndex(), -1);
+  EXPECT_EQ(form->DateTimePicker1->date(), QDate(2007, 1, 1));
+  EXPECT_EQ(form->DateTimeSign->date(), QDate(2000, 1, 1));
+}
+
+TEST_F(SignerForm, FailedRulesShowOneBoxAndWriteNothing) {
+  auto form = open(QString());
+  form->Draw = [] { return 5; };
+  dialogs.ok();
+  form->ButtonNewClick();
+  ASSERT_EQ(dialogs.texts().size(), 1);
+  EXPECT_TRUE(dialogs.texts().first().startsWith("Фамилия не заполнена\rИмя не заполнено\r"));
+  EXPECT_EQ(rows().size(), 1);
+}
+
+TEST_F(SignerForm, AMissingVotingDateIsNamedAndNothingWritten) {
+  writeText("base2\\list\\settings.ini", "[defaults]\r\nname=x\r\n");
+  auto form = open(QString());
+  form->Draw = [] { return 5; };
+  fill(*form);
+  dialogs.ok();
+  form->ButtonNew->click();
+  ASSERT_EQ(dialogs.texts().size(), 1);
+  EXPECT_TRUE(dialogs.texts().first().contains("dvote"));
+  EXPECT_EQ(rows().size(), 1);
+}
+
+TEST_F(SignerForm, EditLoadsTheSignerAndKeepsItsList) {
+  auto form = open("1");
+  EXPECT_EQ(form->windowTitle(), "Изменение существующего лица");
+  EXPECT_EQ(form->EdLName->text(), "Орлов");
+  EXPECT_EQ(form->EditTer58->text(), "Тверское поселение");
+  EXPECT_EQ(form->EditOrg->text(), "Дума Калининского муниципального округа");
+  EXPECT_EQ(form->CBType->currentText(), "Депутат");
+  EXPECT_TRUE(form->EditOrg->isVisibleTo(form.get()));
+  EXPECT_EQ(form->DateTimeSign->date(), QDate(2026, 6, 15));
+  EXPECT_EQ(form->DateTimePicker1->date(), QDate(1970, 2, 1));
+  EXPECT_FALSE(form->ButtonChange->isEnabled());
+  snapshot(*form, "TSignAddForm_edit");
+  form->EdLName->setText("Орлова-Д'Арк");
+  EXPECT_TRUE(form->ButtonChange->isEnabled());
+  form->ButtonChangeClick();
+  EXPECT_TRUE(dialogs.boxes().isEmpty());
+  EXPECT_EQ(rows(),
+            QStringList({"1|Орлова-Д'Арк|Иван|Сергеевич|01.02.1970|T||Калининский муниципальный округ||"
+                         "Тверское поселение|Дума Калининского муниципального округа|Депутат|"
+                         "депутат Думы|15.06.2026"}));
+  EXPECT_EQ(form->modalResult(), platform::mrOk);
+}
+
+TEST_F(SignerForm, TypeAndDistrictChangesEmptyWhatDependsOnThem) {
+  auto form = open("1");
+  form->CBType->setCurrentIndex(tablard::Head);
+  form->CBTypeChange();
+  EXPECT_FALSE(form->EditOrg->isVisibleTo(form.get()));
+  EXPECT_TRUE(form->EditOrg->text().isEmpty());
+  form->Vrn58 = "5";
+  form->BDel34Click();
+  EXPECT_TRUE(form->EditTer58->text().isEmpty());
+  EXPECT_TRUE(form->Vrn58.isEmpty());
+  dialogs.ok("Заполните тип Должности!");
+  form->CBType->setCurrentIndex(-1);
+  form->BOrgClick();
+}
+
+TEST_F(SignerForm, NameKeys) {
+  auto form = open(QString());
+  form->show();
+  dialogs.ok("Запрещено использование английских букв! Переключите раскладку!");
+  typeText(form->EdLName, "q");
+  EXPECT_EQ(form->EdLName->text(), "");
+  typeText(form->EdLName, "ив");
+  EXPECT_EQ(form->EdLName->text(), "Ив");
+  typeText(form->EdFName, "ёж");
+  EXPECT_EQ(form->EdFName->text(), "ёж");
+  form->EdMName->setText("петрович");
+  form->EdMNameExit();
+  EXPECT_EQ(form->EdMName->text(), "Петрович");
+}
