@@ -1,5 +1,7 @@
 #include "engine/settings.h"
 
+#include "engine/xdbengine.h"
+#include "platform/core/error.h"
 #include "platform/core/paths.h"
 
 namespace {
@@ -163,7 +165,15 @@ void MainSettings::recordCopy(int campaign, const QString& subFolder, const QStr
 }
 
 QString MainSettings::outFileName(OutFileKey key, OutFileReader reader) const {
-  return ini_.readString(QStringLiteral("out"), outFileKeyName(key), outFileDefault(key, reader));
+  const QString name =
+      ini_.readString(QStringLiteral("out"), outFileKeyName(key), outFileDefault(key, reader));
+  // The name is joined to the out folder: a path or a wildcard would write,
+  // or clear, a file outside it.
+  if (!tdbengine::IsPlainName(name))
+    throw platform::Error(QStringLiteral("Недопустимое имя файла \"%1\" в разделе [out] файла %2 (ключ %3). "
+                                         "Укажите имя файла без пути.")
+                              .arg(name, ini_.path(), outFileKeyName(key)));
+  return name;
 }
 
 QString MainSettings::outFileKeyName(OutFileKey key) {

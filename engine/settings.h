@@ -138,7 +138,9 @@ public:
   QString copyStamp(int campaign, const QString& subFolder) const;
   void recordCopy(int campaign, const QString& subFolder, const QString& stamp);
 
-  // [out]
+  // [out]: the file name of a kind of data in the out folder. A value that is
+  // no plain name (IsPlainName: a path, a wildcard, empty) throws
+  // platform::Error naming the key, before anything is written.
   QString outFileName(OutFileKey key, OutFileReader reader = OutFileReader::Usual) const;
   static QString outFileKeyName(OutFileKey key);
   static QString outFileDefault(OutFileKey key, OutFileReader reader = OutFileReader::Usual);

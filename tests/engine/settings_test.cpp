@@ -1,5 +1,6 @@
 // Typed readers of inifile.ini, the main settings file and settings.ini.
 #include "engine/settings.h"
+#include "platform/core/error.h"
 
 #include "support/drive_fixture.h"
 
@@ -167,6 +168,23 @@ TEST_F(SettingsTest, OutFileNames) {
   EXPECT_EQ(exported.size(), 24);
   EXPECT_FALSE(exported.contains(OutFileKey::Persons));
   EXPECT_FALSE(exported.contains(OutFileKey::Pmembers));
+}
+
+TEST_F(SettingsTest, OutFileNamesThatAreNoPlainNamesAreRefused) {
+  const char* const bad[] = {"..\\settings.ini", "c:\\x.txt", "sub\\prop.txt", "*.txt", ""};
+  for (const char* value : bad) {
+    writeText("Main.ini",
+              QStringLiteral("[out]\r\nprop=%1\r\nunion=u.txt\r\n").arg(QString::fromUtf8(value)));
+    const MainSettings m(winPath("Main.ini"));
+    try {
+      m.outFileName(OutFileKey::Prop);
+      ADD_FAILURE() << "accepted: " << value;
+    } catch (const platform::Error& e) {
+      EXPECT_TRUE(e.message().contains("prop")) << e.message().toStdString();
+      EXPECT_TRUE(e.message().contains("Main.ini")) << e.message().toStdString();
+    }
+    EXPECT_EQ(m.outFileName(OutFileKey::Union), "u.txt") << value;
+  }
 }
 
 TEST_F(SettingsTest, MainFileLayoutCampaignsAndCopies) {
