@@ -25,6 +25,7 @@ enum class ActionCode : int {
   ProportionalListPrinted = 51,     // the template path
   DistrictListPrinted = 52,
   TrustedPrinted = 53,
+  CandidateInfoPrinted = 53, // N32Click shares the trusted persons' code
   RepresentativesPrinted = 54,
   BranchRepresentativesPrinted = 55,
   ProportionalInfoPrinted = 56,

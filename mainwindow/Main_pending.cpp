@@ -20,24 +20,13 @@ void TMainForm::N35Click() { NotAvailableYet(N35); }
 
 // Print and the loading of a medium in commission mode
 void TMainForm::N63Click() { NotAvailableYet(N63); }
-void TMainForm::N41Click() { NotAvailableYet(N41); }
-void TMainForm::N31Click() { NotAvailableYet(N31); }
-void TMainForm::N3Click() { NotAvailableYet(N3); }
-void TMainForm::N4Click() { NotAvailableYet(N4); }
 void TMainForm::N60Click() { NotAvailableYet(N60); }
 void TMainForm::N81Click() { NotAvailableYet(N81); }
-void TMainForm::N30Click() { NotAvailableYet(N30); }
-void TMainForm::N43Click() { NotAvailableYet(N43); }
-void TMainForm::N32Click() { NotAvailableYet(N32); }
 void TMainForm::N57Click() { NotAvailableYet(N57); }
 void TMainForm::N58Click() { NotAvailableYet(N58); }
 void TMainForm::N34Click() { NotAvailableYet(N34); }
 void TMainForm::N42Click() { NotAvailableYet(N42); }
 void TMainForm::N80Click() { NotAvailableYet(N80); }
-void TMainForm::N18Click() { NotAvailableYet(N18); }
-void TMainForm::N19Click() { NotAvailableYet(N19); }
-void TMainForm::N26Click() { NotAvailableYet(N26); }
-void TMainForm::N39Click() { NotAvailableYet(N39); }
 
 // Table editing, import, check and export
 void TMainForm::N44Click() { NotAvailableYet(N44); }

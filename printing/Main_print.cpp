@@ -1,0 +1,59 @@
+// The print commands of the main menu "Печать" that this folder holds.
+#include "mainwindow/Main.h"
+#include "printing/infoprints.h"
+#include "printing/konfpas.h"
+#include "printing/listprints.h"
+
+#include <QAction>
+
+namespace {
+
+printing::PrintContext printContext(TMainForm& window) {
+  return {*window.Engine, window.MainIniPath, window.N33->isChecked()};
+}
+
+} // namespace
+
+void TMainForm::N3Click() {
+  printing::PrintProportionalList(printContext(*this), [this] { printing::ShowReportOptions(this); });
+}
+
+void TMainForm::N4Click() {
+  printing::PrintDistrictList(printContext(*this));
+}
+
+void TMainForm::N18Click() {
+  printing::PrintRepresentatives(printContext(*this));
+}
+
+void TMainForm::N19Click() {
+  printing::PrintAssociationTrustedPersons(printContext(*this));
+}
+
+void TMainForm::N26Click() {
+  printing::PrintCandidateTrustedPersons(printContext(*this));
+}
+
+void TMainForm::N39Click() {
+  printing::PrintBranchRepresentatives(printContext(*this));
+}
+
+void TMainForm::N41Click() {
+  printing::PrintRegionalGroups(printContext(*this));
+}
+
+void TMainForm::N30Click() {
+  printing::PrintProportionalListInformation(printContext(*this));
+}
+
+void TMainForm::N43Click() {
+  printing::PrintDistrictListInformation(printContext(*this));
+}
+
+void TMainForm::N31Click() {
+  printing::PrintCandidateInformation(printContext(*this));
+}
+
+void TMainForm::N32Click() {
+  printing::PrintCandidateAdditionalInformation(printContext(*this));
+}

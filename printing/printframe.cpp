@@ -1,0 +1,142 @@
+#include "printing/printframe.h"
+
+#include "engine/tablefiles.h"
+#include "engine/xdbengine.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+
+namespace printing {
+
+namespace {
+
+const QString kOut = QStringLiteral("o");
+
+QString failedCopyText(const QString& from, const QString& to) {
+  return QStringLiteral("Не удалось скопировать файл %1 в %2. Документ не сформирован.").arg(from, to);
+}
+
+} // namespace
+
+PrintFrame::PrintFrame(const PrintContext& context)
+    : engine_(context.Engine), main_(context.MainIniPath), commissionMark_(context.CommissionMark) {}
+
+bool PrintFrame::commissionMode() const {
+  return engine_.CommissionMode;
+}
+
+QString PrintFrame::outName(OutFileKey key, OutFileReader reader) const {
+  return main_.outFileName(key, reader);
+}
+
+QString PrintFrame::outPath(const QString& name) const {
+  return engine_.PathOf(kOut, name);
+}
+
+QString PrintFrame::templatePath(const QString& templateName) const {
+  return engine_.PathOf(QStringLiteral("d"), templateName);
+}
+
+QString PrintFrame::documentLabel(const QString& documentName) {
+  return QStringLiteral("c:\\Pelvorn\\base\\docs\\") + documentName;
+}
+
+// A missing source is no failure: the target keeps what it had. A copy that
+// fails although the source is there would leave an old file to be printed as
+// new, so it stops the command.
+void PrintFrame::copyFile(const QString& from, const QString& to) const {
+  if (!platform::files::fileExists(from)) return;
+  if (!platform::files::copyFile(from, to)) throw platform::Error(failedCopyText(from, to));
+}
+
+void PrintFrame::handoffCopies(const QStringList& names) const {
+  for (const QString& name : names)
+    copyFile(engine_.PathOf(QStringLiteral("l"), name), outPath(name));
+}
+
+void PrintFrame::copyToSortFolder(const QString& tableName) const {
+  const QString from = engine_.PathOf(QStringLiteral("a"), tableName);
+  const QString to = engine_.PathOf(QStringLiteral("s"), tableName);
+  copyFile(from, to);
+  const QString memo = tablefiles::memoOf(from);
+  if (platform::files::fileExists(memo))
+    copyFile(memo, tablefiles::memoOf(to));
+  else if (platform::files::fileExists(from))
+    platform::files::removeFile(tablefiles::memoOf(to));
+}
+
+void PrintFrame::sortInSortFolder(const QString& tableName, const QString& cleanTemplate,
+                                  const QStringList& order) const {
+  engine_.SortTable(engine_.PathOf(QStringLiteral("c"), cleanTemplate),
+                    engine_.PathOf(QStringLiteral("s"), tableName), order, {});
+}
+
+void PrintFrame::exportText(ActionCode code, const QString& name, const TextWriter& writer) const {
+  journal(code, name);
+  writeText(name, writer);
+}
+
+void PrintFrame::writeText(const QString& name, const TextWriter& writer) const {
+  const QString path = outPath(name);
+  if (!writer(path))
+    throw platform::Error(QStringLiteral("Не удалось записать файл %1. Документ не сформирован.").arg(path));
+}
+
+void PrintFrame::exportTable(ActionCode code, const QString& name, const QString& tablePath) const {
+  exportText(code, name,
+             [this, &tablePath](const QString& path) { return engine_.ExportTable(path, tablePath); });
+}
+
+QString PrintFrame::keptCopyName(const QString& name) {
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot < 0) return name + QStringLiteral("_s");
+  return name.left(dot) + QStringLiteral("_s") + name.mid(dot);
+}
+
+void PrintFrame::restoreKeptCopy(const QString& name) const {
+  copyFile(outPath(keptCopyName(name)), outPath(name));
+}
+
+void PrintFrame::cutFromKeptCopy(const QString& name,
+                                 bool (tdbengine::*filter)(const QString&, const QString&, const QString&),
+                                 const QString& lineKey) const {
+  const QString kept = outPath(keptCopyName(name));
+  if (!platform::files::fileExists(kept)) copyFile(outPath(name), kept);
+  if (!(engine_.*filter)(kept, outPath(name), lineKey))
+    throw platform::Error(
+        QStringLiteral("Не удалось записать файл %1. Документ не сформирован.").arg(outPath(name)));
+}
+
+void PrintFrame::journal(ActionCode code, const QString& target) const {
+  if (engine_.Journal) engine_.Journal->WriteAction(code, target, engine_.OperatorName);
+}
+
+bool PrintFrame::headerCheck(HeaderRecord record) const {
+  if (commissionMode()) return true;
+  const bool association = record == HeaderRecord::Association;
+  const QString table = association ? QStringLiteral("union.dbf") : QStringLiteral("pres.dbf");
+  if (engine_.IsFirstRecordFieldFilled(engine_.PathOf(QStringLiteral("a"), table),
+                                       QStringLiteral("confname")))
+    return true;
+  platform::dialogs().message(association
+                                  ? QStringLiteral("НЕ заполнен файл сведений об избирательном объединении")
+                                  : QStringLiteral("НЕ заполнен файл сведений о кандидате на должность"),
+                              QStringLiteral("Списки БД"), platform::Buttons::Ok);
+  return false;
+}
+
+void PrintFrame::printForm(const QString& listName, TextTransform transform) const {
+  if (commissionMode()) return;
+  const QString list = outPath(listName);
+  const QString printed = outPath(QStringLiteral("m_") + listName);
+  if (!(engine_.*transform)(list, printed))
+    throw platform::Error(
+        QStringLiteral("Не удалось записать файл %1. Документ не сформирован.").arg(printed));
+  if (!platform::files::copyFile(printed, list)) throw platform::Error(failedCopyText(printed, list));
+}
+
+void PrintFrame::runTemplate(const QString& templateName) const {
+  engine_.RunWordMacro(templatePath(templateName), 1, 0, 1);
+}
+
+} // namespace printing

@@ -1,0 +1,121 @@
+#pragma once
+// The frame every print through a document template follows. A print lays out
+// no document itself: it leaves in the out folder what the template's macro
+// reads (copies of the campaign's configuration, '#'-separated texts written
+// from the campaign's tables) and has the engine run the template. In
+// commission mode the texts are those a medium brought into the out folder:
+// nothing is exported, the header check passes and the texts keep their form.
+//
+// The steps, in the order a command takes them: (1) options, (2) rebuild the
+// flat list, (3) hand-off copies, (4) export texts, (7) commission-mode
+// per-person files, (8) journal, (5) header check, (6) print form of the list
+// text, (9) run the template. Each command takes the steps it needs.
+//
+// Failures stop the command before the template runs, as platform::Error
+// naming the file, for the command's guard to show: a copy that fails although
+// its source exists, a writer or a transform that fails, an [out] name that is
+// no plain name. A missing source of a copy is skipped.
+#include "engine/settings.h"
+#include "engine/xlog.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class tdbengine;
+
+namespace printing {
+
+// What a print takes from the main window.
+struct PrintContext {
+  tdbengine& Engine;
+  QString MainIniPath;         // the main settings file, read for [out] only
+  bool CommissionMark = false; // the check mark of N33
+};
+
+// The record whose header step (5) checks.
+enum class HeaderRecord {
+  Association, // union.dbf: "НЕ заполнен файл сведений об избирательном объединении"
+  Candidate, // pres.dbf: "НЕ заполнен файл сведений о кандидате на должность"
+};
+
+// A text writer of the engine, called with the text's full path.
+using TextWriter = std::function<bool(const QString& textPath)>;
+// A list text transform or filter of the engine: (source path, target path).
+using TextTransform = bool (tdbengine::*)(const QString&, const QString&);
+
+class PrintFrame {
+public:
+  explicit PrintFrame(const PrintContext& context);
+
+  tdbengine& engine() const { return engine_; }
+  // Step (4) runs: the check mark of N33 is off.
+  bool exporting() const { return !commissionMark_; }
+  // The engine's commission flag, which steps (5), (6) and (7) test.
+  bool commissionMode() const;
+
+  // The name of a text in the out folder from [out] of the main settings,
+  // with the reader's default. Throws platform::Error for a name that is no
+  // plain name.
+  QString outName(OutFileKey key, OutFileReader reader = OutFileReader::Usual) const;
+  // Full paths in the out folder and of a template of the documents folder.
+  QString outPath(const QString& name) const;
+  QString templatePath(const QString& templateName) const;
+  // The fixed document label some print records carry instead of the
+  // template opened: "c:\Pelvorn\base\docs\" + the document name.
+  static QString documentLabel(const QString& documentName);
+
+  // (3) Copies files of the list folder to the out folder under their names.
+  void handoffCopies(const QStringList& names) const;
+  // The flat list's copy in the sort folder: the actual folder's table with
+  // its memo file (a table beside another table's memo file reads wrong, so a
+  // stale memo file goes when the table has none).
+  void copyToSortFolder(const QString& tableName) const;
+  // Rewrites the sort folder's table in that order, from the clean template.
+  void sortInSortFolder(const QString& tableName, const QString& cleanTemplate,
+                        const QStringList& order) const;
+
+  // (4) One text: the journal record with the bare name as target, then the
+  // writer on the out folder's file of that name. Throws when the writer
+  // reports failure.
+  void exportText(ActionCode code, const QString& name, const TextWriter& writer) const;
+  // A text without a journal record.
+  void writeText(const QString& name, const TextWriter& writer) const;
+  // The same for the engine's table export of a table.
+  void exportTable(ActionCode code, const QString& name, const QString& tablePath) const;
+
+  // (7) Restore: the kept copy of a text ("kand_pr_s.txt" for "kand_pr.txt"),
+  // when the out folder holds it, copied back over the text.
+  void restoreKeptCopy(const QString& name) const;
+  // (7) Cut for one person: the kept copy is made from the text once, then the
+  // text is rewritten from the kept copy by the filter, keeping the lines of
+  // the person's key.
+  void cutFromKeptCopy(const QString& name,
+                       bool (tdbengine::*filter)(const QString&, const QString&, const QString&),
+                       const QString& lineKey) const;
+  static QString keptCopyName(const QString& name);
+
+  // (8) The print's journal record.
+  void journal(ActionCode code, const QString& target) const;
+
+  // (5) Passes when the record's "confname" is filled or in commission mode;
+  // otherwise shows the record's box and fails.
+  bool headerCheck(HeaderRecord record) const;
+
+  // (6) Outside commission mode: the list text's print form written as "m_" +
+  // its name, then copied over the list text.
+  void printForm(const QString& listName, TextTransform transform) const;
+
+  // (9) Runs the template of the documents folder; the document stays open
+  // with the operator.
+  void runTemplate(const QString& templateName) const;
+
+private:
+  void copyFile(const QString& from, const QString& to) const;
+
+  tdbengine& engine_;
+  MainSettings main_;
+  bool commissionMark_;
+};
+
+} // namespace printing

@@ -1,0 +1,176 @@
+// Prints compared as filled documents: a small campaign printed through the
+// real document engine and the installed templates, the filled pages compared
+// with the expected pages of tests/printing/forms/expected/ (UTF-8).
+#include "platform/widgets/document_office.h"
+#include "printing/infoprints.h"
+#include "printing/listprints.h"
+#include "printing/print_fixture.h"
+#include "support/snapshot.h"
+
+#include "platform/core/error.h"
+#include "platform/widgets/document_preview.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kExpected = QStringLiteral(ROSTERRA_SOURCE_DIR "/tests/printing/forms/expected/");
+
+class FilledDocuments : public PrintFixture {
+protected:
+  void SetUp() override {
+    PrintFixture::SetUp();
+    for (const char* t : {"prop_gd.doc", "dopp_gd.doc", "jcand.doc"}) {
+      QFile f(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/docs/") + t);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << t;
+      drive.writeFile(path("d", t), f.readAll());
+    }
+    platform::installDocumentEngine([this] { return engine->PathOf("o", QString()); });
+    outSection();
+    settings({"vtype=1", "urovproved=2", "zbool=1"});
+    listFile("regroups.ini",
+             "[settings]\r\nup=1\r\n[regroups]\r\nВерхневолжская=\r\n[Верхневолжская]\r\n0=\r\n1=\r\n"
+             "[subjects]\r\nТверской район=\r\nКалининский район=\r\n");
+    platform::files::removeFile(path("a", "union.dbf"));
+    table("union", "a", "union.dbf",
+          {{{"CONFTYPE", "конференции"},
+            {"CONFNAME", "Тверское региональное отделение партии \"Зеленый край\""},
+            {"CODE", "ПП"},
+            {"DSLP", "15.06.2026"},
+            {"NUMCLP", "2"},
+            {"NDSLP", "Председатель регионального отделения"},
+            {"NSSLP", "А.В. Соколов"}}});
+    table("plist", "a", "persons.dbf",
+          {{{"PERSONCODE", "KA"},
+            {"LAST_NAME", "Орлова"},
+            {"FIRST_NAME", "Анна"},
+            {"MID_NAME", "Сергеевна"},
+            {"DATE_BIRTH", "14.02.1978"},
+            {"ABIRTH", "г. Тверь"},
+            {"JPLACE", "ГБОУ \"Гимназия № 6\""},
+            {"JPOS", "директор"},
+            {"LPLACE", "г. Тверь"},
+            {"LADDRESS", "г. Тверь, ул. Советская, д. 12, кв. 4"},
+            {"SNAME", "Тверская область"},
+            {"DTYPE", "паспорт гражданина РФ"},
+            {"DSERIAL", "28 04"},
+            {"DNUMBER", "512344"},
+            {"DDATE", "11.03.2004"},
+            {"DPLACE", "УВД г. Твери"},
+            {"DCODE", "692-001"},
+            {"ECODE", "высшее"},
+            {"UINFO", "член регионального совета"},
+            {"PMEMBER", "1"}},
+           {{"PERSONCODE", "KB"},
+            {"LAST_NAME", "Белов"},
+            {"FIRST_NAME", "Игорь"},
+            {"MID_NAME", "Петрович"},
+            {"DATE_BIRTH", "03.09.1969"},
+            {"ABIRTH", "пос. Эммаусс Калининского района"},
+            {"JPLACE", "ООО \"Волжский хлеб\""},
+            {"LPLACE", "пос. Эммаусс"},
+            {"LADDRESS", "пос. Эммаусс, д. 7"},
+            {"SNAME", "Тверская область"},
+            {"DTYPE", "паспорт гражданина РФ"},
+            {"DSERIAL", "28 10"},
+            {"DNUMBER", "100200"},
+            {"DDATE", "20.10.2014"},
+            {"DPLACE", "ТП УФМС в Калининском районе"},
+            {"ECODE", "среднее профессиональное"},
+            {"DPOS", "депутат Совета депутатов поселения"},
+            {"GINFO", "пенсионер МВД"}}});
+    table("p2list", "a", "p2list.dbf",
+          {{{"RGNUM", "1"}, {"LNUM", "1"}, {"PERSONCODE", "KB"}},
+           {{"RGNUM", "0"}, {"LNUM", "1"}, {"PERSONCODE", "KA"}}});
+  }
+  void TearDown() override { platform::setOfficeFactory(nullptr); }
+
+  // The filled page of the print just made.
+  QString filled() {
+    if (engine->WordInstances.empty()) return QStringLiteral("<no document>");
+    auto* office = dynamic_cast<platform::DocumentOffice*>(engine->WordInstances.back().get());
+    if (!office) return QStringLiteral("<not the document engine>");
+    if (office->preview()) snapshot(*office->preview(), name_);
+    return office->documentHtml();
+  }
+  void expectPage(const QString& name) {
+    name_ = name;
+    const QString actual = filled();
+    QFile f(kExpected + name + ".html");
+    const QString expected = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    if (actual != expected) {
+      try {
+        platform::DocumentTemplate::load(path("d", name.section('_', 0, 1) + ".doc"))
+            .fill(path("o", QString()));
+      } catch (const platform::Error& e) {
+        ADD_FAILURE() << e.message().toStdString();
+      }
+      const QString written = QStringLiteral(ROSTERRA_BINARY_DIR "/") + name + ".html";
+      QFile out(written);
+      if (out.open(QIODevice::WriteOnly)) out.write(actual.toUtf8());
+      ADD_FAILURE() << name.toStdString() << " differs; the page made is in " << written.toStdString();
+    }
+  }
+
+  QString name_;
+};
+
+TEST_F(FilledDocuments, ProportionalListWithBothOptions) {
+  printing::PrintProportionalList(context(), [] { printing::WriteReportOptions(true, true); });
+  expectPage("prop_gd_both");
+}
+
+TEST_F(FilledDocuments, ProportionalListWithoutPassportAndAddress) {
+  printing::PrintProportionalList(context(), [] { printing::WriteReportOptions(false, false); });
+  expectPage("prop_gd_none");
+}
+
+TEST_F(FilledDocuments, AdditionalInformationOnTheProportionalList) {
+  engine->RebuildProportionalList();
+  printing::PrintProportionalListInformation(context());
+  expectPage("dopp_gd");
+}
+
+TEST_F(FilledDocuments, InformationOnTheCandidateForAPost) {
+  settings({"vtype=0"});
+  platform::files::removeFile(path("a", "jlist.dbf"));
+  table("jlist", "a", "jlist.dbf",
+        {{{"LNUM", "1"},
+          {"LAST_NAME", "Волков"},
+          {"FIRST_NAME", "Андрей"},
+          {"MID_NAME", "Петрович"},
+          {"DATE_BIRTH", "12.03.1970"},
+          {"JPLACE", "АО \"Тверской вагоностроительный завод\""},
+          {"JPOS", "главный инженер"},
+          {"LPLACE", "г. Тверь"},
+          {"LADDRESS", "г. Тверь, пр-т Калинина, д. 30, кв. 81"},
+          {"SNAME", "Тверская область"},
+          {"ECODE", "высшее"},
+          {"ABIRTH", "г. Калинин"},
+          {"DTYPE", "паспорт гражданина РФ"},
+          {"DSERIAL", "28 15"},
+          {"DNUMBER", "345678"},
+          {"DDATE", "25.03.2015"},
+          {"DPLACE", "ОУФМС России по Тверской области"},
+          {"DCODE", "690-003"}},
+         {{"LNUM", "2"},
+          {"RELATION", "супруга"},
+          {"LAST_NAME", "Волкова"},
+          {"FIRST_NAME", "Ольга"},
+          {"MID_NAME", "Ивановна"},
+          {"DATE_BIRTH", "08.11.1972"},
+          {"JPLACE", "ГБУЗ \"Областная клиническая больница\""},
+          {"JPOS", "врач-терапевт"}},
+         {{"LNUM", "3"},
+          {"RELATION", "сын"},
+          {"LAST_NAME", "Волков"},
+          {"FIRST_NAME", "Максим"},
+          {"MID_NAME", "Андреевич"},
+          {"DATE_BIRTH", "17.05.2011"},
+          {"JPLACE", "учащийся"}}});
+  printing::PrintCandidateInformation(context());
+  expectPage("jcand");
+}
+
+} // namespace
