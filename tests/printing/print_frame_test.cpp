@@ -157,6 +157,10 @@ TEST_F(Frame, FailuresStopThePrintBeforeTheTemplateWithABoxNamingTheFile) {
        [this] { blockOut("m_prop.txt"); },
        "m_prop.txt",
        {"74 prop.txt", "72 union.txt", "73 groups.txt", "51 c:\\Pelvorn\\docs\\prop_gd.doc"}},
+      {"damaged table",
+       [this] { drive.writeFile(path("a", "union.dbf"), "не таблица"); },
+       "union.dbf",
+       {"74 prop.txt", "72 union.txt"}},
   };
   for (const auto& c : cases) {
     const int before = int(journal().size());

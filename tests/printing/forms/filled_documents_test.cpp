@@ -174,3 +174,15 @@ TEST_F(FilledDocuments, InformationOnTheCandidateForAPost) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FilledDocuments, CommissionModeWithoutAMediumGivesTheRunnersBoxAndNothingElse) {
+  commissionMode();
+  dialogs.ok("Возникла ошибка при выполнении макроса в документе Word");
+  printing::PrintProportionalList(context(), [] { printing::WriteReportOptions(true, true); });
+  EXPECT_EQ(outFiles(), (QStringList{"code.ini", "settings.ini"}));
+  EXPECT_EQ(journal(), QStringList{"51 c:\\Pelvorn\\docs\\prop_gd.doc"});
+}
+
+} // namespace
