@@ -2,10 +2,10 @@
 // out and installed, a campaign chosen in the main window, each print command
 // of its menu run through the real document engine. Every print opens a filled
 // document and shows no box.
-#include "mainwindow/forms/demonstration_fixture.h"
 #include "platform/widgets/document_office.h"
 #include "platform/widgets/document_preview.h"
 #include "printing/konfpas.h"
+#include "support/demonstration_fixture.h"
 #include "support/form_driver.h"
 #include "support/snapshot.h"
 
