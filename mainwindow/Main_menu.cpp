@@ -3,6 +3,7 @@
 #include "mainwindow/Main.h"
 
 #include "platform/core/dialogs.h"
+#include "platform/widgets/form.h"
 
 #include <QAction>
 #include <QMenu>
@@ -172,14 +173,9 @@ void TMainForm::buildMenu() {
 }
 
 void TMainForm::NotAvailableYet(QAction* item) {
-  QString caption = item->text();
-  caption.remove(u'&');
-  NotAvailableYet(caption);
+  platform::NotAvailableYet(item);
 }
 
 void TMainForm::NotAvailableYet(const QString& caption) {
-  platform::dialogs().message(
-      QStringLiteral("Команда «%1» пока недоступна: она появится в одной из следующих версий программы.")
-          .arg(caption),
-      QStringLiteral("Списки БД"), platform::Buttons::Ok, platform::Icon::Information);
+  platform::NotAvailableYet(caption);
 }

@@ -11,12 +11,6 @@ void TMainForm::N7Click() { NotAvailableYet(N7); }
 void TMainForm::N11Click() { NotAvailableYet(N11); }
 void TMainForm::N52Click() { NotAvailableYet(N52); }
 void TMainForm::N54Click() { NotAvailableYet(N54); }
-void TMainForm::N28Click() { NotAvailableYet(N28); }
-void TMainForm::N29Click() { NotAvailableYet(N29); }
-void TMainForm::N10Click() { NotAvailableYet(N10); }
-void TMainForm::N9Click() { NotAvailableYet(N9); }
-void TMainForm::nkpdoverClick() { NotAvailableYet(nkpdover); }
-void TMainForm::N35Click() { NotAvailableYet(N35); }
 
 // Print and the loading of a medium in commission mode
 void TMainForm::N63Click() { NotAvailableYet(N63); }
@@ -47,8 +41,5 @@ void TMainForm::N73Click() { NotAvailableYet(N73); }
 void TMainForm::N74Click() { NotAvailableYet(N74); }
 void TMainForm::N75Click() { NotAvailableYet(N75); }
 void TMainForm::N76Click() { NotAvailableYet(N76); }
-
-// Lists: the hidden "gen pass" button opens the list editor
-void TMainForm::Button5Click() { NotAvailableYet(QStringLiteral("gen pass")); }
 
 // clang-format on

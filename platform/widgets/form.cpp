@@ -1,6 +1,9 @@
 #include "platform/widgets/form.h"
 
+#include "platform/core/dialogs.h"
+
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -108,6 +111,19 @@ void Form::changeEvent(QEvent* event) {
 bool Form::event(QEvent* event) {
   if (event->type() == QEvent::LayoutRequest) attachMenuBar();
   return QDialog::event(event);
+}
+
+void NotAvailableYet(const QString& caption) {
+  dialogs().message(
+      QStringLiteral("Команда «%1» пока недоступна: она появится в одной из следующих версий программы.")
+          .arg(caption),
+      QStringLiteral("Списки БД"), Buttons::Ok, Icon::Information);
+}
+
+void NotAvailableYet(const QAction* item) {
+  QString caption = item->text();
+  caption.remove(u'&');
+  NotAvailableYet(caption);
 }
 
 } // namespace platform

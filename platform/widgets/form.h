@@ -5,6 +5,7 @@
 // Enter presses only the button that has the focus.
 #include <QDialog>
 
+class QAction;
 class QMenuBar;
 
 namespace platform {
@@ -65,5 +66,10 @@ private:
   bool inShow_ = false;
   QMenuBar* menuBar_ = nullptr;
 };
+
+// The box of a command that a later version of the program brings: names the
+// command by its caption (without its accelerator mark).
+void NotAvailableYet(const QString& caption);
+void NotAvailableYet(const QAction* item);
 
 } // namespace platform

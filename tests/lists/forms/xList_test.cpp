@@ -1,0 +1,420 @@
+// The list editor under the offscreen platform: what it shows of each kind of
+// list, the sorted and filtered views, the expansion record, saving, the ways
+// it ends, and the list-entry command around it.
+#include "lists/listcommands.h"
+#include "lists/lists_fixture.h"
+#include "lists/xList.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+#include "platform/widgets/listbox.h"
+#include "platform/widgets/treeview.h"
+#include "support/form_driver.h"
+#include "support/snapshot.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ListEditor : public ListsFixture {
+protected:
+  void SetUp() override {
+    ListsFixture::SetUp();
+    QDir().mkpath(drive.host(winPath("base1\\log")));
+  }
+
+  std::unique_ptr<TForm21> editor(const QString& listName) {
+    auto form = std::make_unique<TForm21>(nullptr, engine.get());
+    form->ListName = listName;
+    form->ListPath = path("t", listName);
+    form->SettingsFolder = engine->ListDir();
+    form->resize(1280, 800);
+    return form;
+  }
+
+  // The proportional list of the fixture: a general part and two groups.
+  void proportional(const QString& defaults = "zbool=1\r\nrgbool=1\r\nurovproved=1\r\n") {
+    settings(defaults);
+    regroups({"Северная", "Южная"});
+    persons("t", "persons.dbf",
+            {{"A", "Яковлев", "Яков", "", "01.01.1970"},
+             {"B", "Борисов", "Борис", "Борисович", "02.02.1971"},
+             {"C", "Алексеев", "Алексей", "", ""},
+             {"D", "Дмитриев", "Дмитрий", "", "04.04.1973"},
+             {"E", "Евгеньев", "Евгений", "", "05.05.1974"},
+             {"F", "Фёдоров", "Фёдор", "", ""}});
+    links("t", "p2list.dbf", {"0||1|A", "1||9|B", "1||2|C", "1||5|F"});
+    links("t", "m2list.dbf", {"|1|1|D"}); // on the other candidate list only
+  }
+
+  // Display texts of a tree: roots, and entries after ">".
+  static QStringList shape(const platform::TreeView* tree) {
+    QStringList lines;
+    for (const QTreeWidgetItem* node : tree->allNodes())
+      lines << (node->parent() ? ">" : "") + node->text(0);
+    return lines;
+  }
+  static QStringList boxRows(const TForm21& form) {
+    QStringList rows;
+    for (int i = 0; i < form.ListView1->count(); ++i)
+      rows << form.ListView1->item(i)->text() + " [" + form.BoxCodes.value(i) + "]";
+    return rows;
+  }
+  QStringList linkRows(const QString& kind, const QString& name) {
+    return rows(path(kind, name), {"RGNUM", "ONUM", "LNUM", "PERSONCODE"});
+  }
+
+  // Runs the list-entry command; action drives the editor once it is up.
+  void enterList(const QString& listName, const std::function<void(TForm21&)>& action) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* form = activeModal<TForm21>();
+      ASSERT_NE(form, nullptr);
+      ran = true;
+      action(*form);
+    });
+    EnterList(nullptr, *engine, listName);
+    EXPECT_TRUE(ran);
+  }
+  QStringList journal() { return rowsInFile(winPath("base1\\log\\log.dbf"), {"ACTN_CODE"}, " "); }
+};
+
+TEST_F(ListEditor, ProportionalListShowsGroupsAndTheFreePersons) {
+  proportional();
+  auto form = editor("p2list.dbf");
+  form->FormShow();
+  EXPECT_EQ(form->windowTitle(), "Ввод списка кандидатов по пропорциональной системе");
+  EXPECT_EQ(form->Label2->text(), "Лица, не включенные в пропорциональный список");
+  EXPECT_EQ(form->Label3->text(), "Список кандидатов по пропорциональной системе");
+  // A person of the district list stays free for the proportional one.
+  EXPECT_EQ(boxRows(*form),
+            QStringList({"Дмитриев Дмитрий , 04.04.1973 [D]", "Евгеньев Евгений , 05.05.1974 [E]"}));
+  EXPECT_EQ(form->Label9->text(), "В списке: 2 лиц");
+  // LNUM 2, 5 and 9 are shown as places 1, 2 and 3.
+  EXPECT_EQ(shape(form->TreeView1),
+            QStringList({"0", ">1. Яковлев Яков , 01.01.1970", "Северная", ">1. Алексеев Алексей ",
+                         ">2. Фёдоров Фёдор ", ">3. Борисов Борис Борисович, 02.02.1971", "Южная"}));
+  EXPECT_EQ(shape(form->TreeView2), QStringList({"0", ">A", "Северная", ">C", ">F", ">B", "Южная"}));
+  EXPECT_EQ(form->PListCodes, QStringList({"A", "B", "C", "F"}));
+  EXPECT_TRUE(form->TreeView3->isHidden());
+  EXPECT_FALSE(form->TreeView1->isHidden());
+  EXPECT_EQ(form->ExpandedRoots, QList<int>(7, 0));
+  EXPECT_TRUE(form->N17->isVisible());
+}
+
+TEST_F(ListEditor, EveryKindHasItsTitlesAndRoots) {
+  const struct {
+    const char* list;
+    const char* persons;
+    const char* caption;
+    const char* box;
+  } cases[] = {
+      {"u2list.dbf", "upersons.dbf", "Ввод списка уполномоченных представителей",
+       "Лица, не включенные в список уполномоченных представителей"},
+      {"ru2list.dbf", "rupersons.dbf", "Ввод списка уполномоченных представителей региональных отделений",
+       "Лица, не включенные в список уполномоченных представителей региональных отделений"},
+      {"d2list.dbf", "dpersons.dbf", "Ввод списка доверенных лиц",
+       "Лица, не включенные в список доверенных лиц"},
+      {"kd2list.dbf", "kdpersons.dbf", "Ввод списка доверенных лиц кандидата",
+       "Лица, не включенные в список доверенных лиц кандидата"},
+  };
+  for (const auto& c : cases) {
+    persons("t", c.persons, {{"P1", "Первый", "Пётр", "", ""}, {"P2", "Второй", "Павел", "", ""}});
+    links("t", c.list, {"||2|P1"});
+    auto form = editor(c.list);
+    form->FormShow();
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8(c.caption)) << c.list;
+    EXPECT_EQ(form->Label2->text(), QString::fromUtf8(c.box)) << c.list;
+    EXPECT_EQ(shape(form->TreeView1), QStringList({"Список", ">1. Первый Пётр "})) << c.list;
+    EXPECT_EQ(boxRows(*form), QStringList({"Второй Павел  [P2]"})) << c.list;
+  }
+}
+
+TEST_F(ListEditor, DistrictListHasOneUnnumberedRootPerDistrict) {
+  districts({"05|Центральный", "2|Заречный", "3|Пустой"});
+  persons("t", "persons.dbf", {{"A", "Иванов", "Иван", "", ""}, {"B", "Петров", "Пётр", "", ""}});
+  links("t", "m2list.dbf", {"|05|1|A", "|2|1|B"});
+  auto form = editor("m2list.dbf");
+  form->FormShow();
+  EXPECT_FALSE(form->N10->isVisible());
+  EXPECT_FALSE(form->N17->isVisible());
+  EXPECT_EQ(shape(form->TreeView1),
+            QStringList({"05. Центральный", ">Иванов Иван ", "2. Заречный", ">Петров Пётр ", "3. Пустой"}));
+  EXPECT_EQ(form->DistrictNumbers, QStringList({"05", "2", "3"}));
+  // Saved and shown again, the district "05" keeps its candidate.
+  form->SaveListM();
+  EXPECT_EQ(linkRows("t", "m2list.dbf"), QStringList({"|05|1|A", "|2|1|B"}));
+  form->ReloadList();
+  EXPECT_EQ(shape(form->TreeView2), QStringList({"05. Центральный", ">A", "2. Заречный", ">B", "3. Пустой"}));
+}
+
+TEST_F(ListEditor, WithoutAListNothingIsShown) {
+  auto form = editor(QString());
+  form->FormShow();
+  EXPECT_EQ(form->windowTitle(), "Ввод списка кандидатов");
+  EXPECT_EQ(form->Label9->text(), "В списке: 0 лиц");
+  EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
+  EXPECT_FALSE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->TabSheet2)));
+  form->PopupMenu1Popup(); // changes nothing
+  EXPECT_EQ(form->ListView1->count(), 0);
+  form->saveClick(); // saves nothing, still ends with 1
+  EXPECT_EQ(form->modalResult(), 1);
+  EXPECT_FALSE(platform::files::fileExists(path("t", "p2list.dbf")));
+}
+
+TEST_F(ListEditor, SavingWritesGroupsByRootPosition) {
+  proportional();
+  auto form = editor("p2list.dbf");
+  form->FormShow();
+  form->TreeView1->topLevelItem(2)->setExpanded(true);
+  form->saveClick();
+  EXPECT_EQ(form->modalResult(), 1);
+  EXPECT_EQ(linkRows("t", "p2list.dbf"), QStringList({"0||1|A", "1||1|C", "1||2|F", "1||3|B"}));
+  EXPECT_EQ(form->ExpandedRoots, QList<int>({0, 0, 0, 0, 0, 0, 1}));
+  // The next build expands the root again.
+  form->ReloadList();
+  EXPECT_TRUE(form->TreeView1->topLevelItem(2)->isExpanded());
+  EXPECT_FALSE(form->TreeView1->topLevelItem(1)->isExpanded());
+}
+
+TEST_F(ListEditor, WithoutGroupsTheGeneralPartIsShownAndSavedOnce) {
+  proportional("zbool=1\r\nrgbool=0\r\n");
+  auto form = editor("p2list.dbf");
+  form->FormShow();
+  EXPECT_EQ(shape(form->TreeView1).mid(0, 2), QStringList({"Список", ">1. Яковлев Яков , 01.01.1970"}));
+  form->SaveListP();
+  EXPECT_EQ(linkRows("t", "p2list.dbf"), QStringList({"0||1|A", "0||1|C", "0||2|F", "0||3|B"}));
+}
+
+TEST_F(ListEditor, AFailedSaveIsReportedAndKeepsTheEditorOpen) {
+  proportional();
+  auto form = editor("p2list.dbf");
+  form->FormShow();
+  const QStringList before = shape(form->TreeView1);
+  platform::files::removeFile(path("c", "p2list.dbf"));
+  dialogs.ok();
+  EXPECT_FALSE(form->Guarded([&] { form->saveClick(); }));
+  EXPECT_TRUE(dialogs.texts().last().startsWith("Не найден шаблон таблицы"));
+  EXPECT_NE(form->modalResult(), 1);
+  // The old rows stay, once each.
+  EXPECT_EQ(linkRows("t", "p2list.dbf"), QStringList({"0||1|A", "1||9|B", "1||2|C", "1||5|F"}));
+  EXPECT_EQ(shape(form->TreeView1), before);
+}
+
+TEST_F(ListEditor, ExitAndCancelAsk) {
+  proportional();
+  const QString exitQuestion = "Сохранить перед выходом?";
+  const QString cancelQuestion = "Выйти без сохранения? Все изменения будут утеряны!";
+  {
+    auto form = editor("p2list.dbf");
+    form->FormShow();
+    delete form->TreeView1->topLevelItem(0)->takeChild(0);
+    delete form->TreeView2->topLevelItem(0)->takeChild(0);
+    dialogs.no(exitQuestion);
+    form->exitClick();
+    EXPECT_EQ(form->modalResult(), -1);
+    EXPECT_EQ(linkRows("t", "p2list.dbf").size(), 4);
+    dialogs.yes(exitQuestion);
+    form->exitClick();
+    EXPECT_EQ(form->modalResult(), 1);
+    EXPECT_EQ(linkRows("t", "p2list.dbf"), QStringList({"1||1|C", "1||2|F", "1||3|B"}));
+  }
+  auto form = editor("p2list.dbf");
+  dialogs.no(cancelQuestion);
+  form->cancelClick();
+  EXPECT_EQ(form->modalResult(), 0);
+  dialogs.yes(cancelQuestion);
+  form->cancelClick();
+  EXPECT_EQ(form->modalResult(), 2);
+  EXPECT_EQ(dialogs.boxes().last().caption, "Внимание!");
+}
+
+TEST_F(ListEditor, AWindowCloseAsksAsCancelDoes) {
+  proportional();
+  auto form = editor("p2list.dbf");
+  dialogs.no("Выйти без сохранения? Все изменения будут утеряны!");
+  dialogs.yes("Выйти без сохранения? Все изменения будут утеряны!");
+  const int result = execWhile(*form, [&] {
+    form->close(); // answered No: stays open
+    EXPECT_TRUE(form->isVisible());
+    form->close();
+  });
+  EXPECT_EQ(result, 2);
+}
+
+TEST_F(ListEditor, ASavedCloseTakesRemovedPersonsOutOfTheWorkingTable) {
+  proportional();
+  for (int result : {2, 1}) {
+    persons("t", "persons.dbf", {{"AB", "Длинный", "Код", "", ""}, {"A", "Короткий", "Код", "", ""}});
+    auto form = editor("p2list.dbf");
+    form->RemovedCodes = QStringList({"A", "", "NOBODY"});
+    form->setModalResult(result);
+    form->FormClose();
+    const QStringList expected = result == 1 ? QStringList({"AB"}) : QStringList({"AB", "A"});
+    EXPECT_EQ(column(path("t", "persons.dbf"), "PERSONCODE"), expected) << result;
+    EXPECT_EQ(form->DeletedPersonCodes, result == 1 ? QStringList({"A"}) : QStringList()) << result;
+  }
+}
+
+TEST_F(ListEditor, SortedViewsSortTextsWithTheirCodes) {
+  proportional();
+  // Two persons alike in name.
+  persons("t", "persons.dbf",
+          {{"A", "Яковлев", "Яков", "", ""},
+           {"B", "Борисов", "Борис", "", ""},
+           {"C", "Алексеев", "Алексей", "", ""},
+           {"F", "Борисов", "Борис", "", ""},
+           {"G", "алексеев", "Алексей", "", ""}});
+  links("t", "p2list.dbf", {"1||1|A", "1||2|B", "1||3|C", "1||4|F", "2||1|G", "2||2|A"});
+  auto form = editor("p2list.dbf");
+  form->FormShow();
+  form->SortRootMode = true;
+  form->SortRootIndex = 1; // the group "Северная" of the edit tree
+  form->BuildGroupTree();
+  EXPECT_FALSE(form->TreeView3->isHidden());
+  EXPECT_EQ(shape(form->TreeView3),
+            QStringList({"0", "Северная", ">1. Алексеев Алексей ", ">2. Борисов Борис ", ">3. Борисов Борис ",
+                         ">4. Яковлев Яков ", "Южная", ">1. алексеев Алексей ", ">2. Яковлев Яков "}));
+  EXPECT_EQ(shape(form->TreeView4),
+            QStringList({"0", "Северная", ">C", ">B", ">F", ">A", "Южная", ">G", ">A"}));
+  // The edit tree keeps its order.
+  EXPECT_EQ(shape(form->TreeView2),
+            QStringList({"0", "Северная", ">A", ">B", ">C", ">F", "Южная", ">G", ">A"}));
+
+  form->SortRootMode = false;
+  form->SortAllMode = true;
+  form->BuildGroupTree();
+  EXPECT_EQ(shape(form->TreeView4),
+            QStringList({"0", "Северная", ">C", ">B", ">F", ">A", "Южная", ">G", ">A"}));
+  EXPECT_EQ(form->TreeView3->topLevelItem(2)->child(0)->text(0).mid(0, 3), "1. ");
+}
+
+TEST_F(ListEditor, ATreeFilterShowsTheMatchingEntriesInTheView) {
+  proportional();
+  auto form = editor("p2list.dbf");
+  form->FormShow();
+  form->TreeFilter = "LOWER(LAST_NAME) like 'б%'";
+  form->BuildGroupTree();
+  EXPECT_EQ(shape(form->TreeView3),
+            QStringList({"0", "Северная", ">1. Борисов Борис Борисович, 02.02.1971", "Южная"}));
+  EXPECT_TRUE(form->TreeView3->topLevelItem(1)->isExpanded());
+  EXPECT_EQ(form->TreeView1->topLevelItem(1)->childCount(), 3);
+  form->TreeFilter.clear();
+  form->BuildGroupTree();
+  EXPECT_TRUE(form->TreeView3->isHidden());
+}
+
+// ---- The list-entry command ---------------------------------------------------
+
+TEST_F(ListEditor, FirstEntrySaveAndReopen) {
+  proportional();
+  enterList("p2list.dbf", [&](TForm21& form) {
+    EXPECT_EQ(form.ListPath, path("t", "p2list.dbf"));
+    EXPECT_EQ(form.SettingsFolder, engine->ListDir());
+    EXPECT_EQ(form.TreeView1->nodeCount(), 3); // the actual tables were empty
+    form.saveClick();
+  });
+  EXPECT_EQ(journal(), QStringList({"14", "14"}));
+  EXPECT_TRUE(platform::files::fileExists(path("a", "persons.dbt")));
+  EXPECT_TRUE(platform::IniFile(path("a", "p2list.ini")).readSection("p2list").isEmpty());
+
+  // Persons entered in the actual folder, placed, saved, and shown alike again.
+  persons("a", "persons.dbf", {{"A", "Яковлев", "Яков", "", ""}, {"B", "Борисов", "Борис", "", ""}});
+  links("a", "p2list.dbf", {"1||1|B"});
+  QStringList shown;
+  enterList("p2list.dbf", [&](TForm21& form) {
+    shown = shape(form.TreeView1);
+    form.saveClick();
+  });
+  enterList("p2list.dbf", [&](TForm21& form) {
+    EXPECT_EQ(shape(form.TreeView1), shown);
+    form.saveClick();
+  });
+  EXPECT_EQ(platform::IniFile(path("a", "p2list.ini")).readSectionValues("p2list"),
+            QStringList({"A=1", "B=1"}));
+}
+
+TEST_F(ListEditor, CancelKeepsTheActualTablesAndRewritesTheIndex) {
+  proportional();
+  persons("a", "persons.dbf", {{"A", "Яковлев", "Яков", "", ""}});
+  writeText("base1\\actual\\p2list.ini", "[p2list]\r\nSTALE=1\r\n");
+  dialogs.yes("Выйти без сохранения? Все изменения будут утеряны!");
+  enterList("p2list.dbf", [&](TForm21& form) {
+    persons("t", "persons.dbf", {{"NEW", "Новый", "Человек", "", ""}});
+    form.cancelClick();
+  });
+  EXPECT_EQ(column(path("a", "persons.dbf"), "PERSONCODE"), QStringList({"A"}));
+  EXPECT_EQ(platform::IniFile(path("a", "p2list.ini")).readSectionValues("p2list"), QStringList({"A=1"}));
+}
+
+TEST_F(ListEditor, RemovedPersonsLeaveWithTheirDeclarationRowsOnlyWhenSaved) {
+  persons("a", "upersons.dbf", {{"U1", "Первый", "", "", ""}, {"U2", "Второй", "", "", ""}});
+  for (const char* name : {"income", "tincome", "property"})
+    table(name, "a", QString(name) + ".dbf", {{{"PERSONCODE", "U2"}}, {{"PERSONCODE", "U1"}}});
+  dialogs.yes("Выйти без сохранения? Все изменения будут утеряны!");
+  enterList("u2list.dbf", [](TForm21& form) {
+    form.RemovedCodes << "U2";
+    form.cancelClick();
+  });
+  EXPECT_EQ(column(path("a", "upersons.dbf"), "PERSONCODE"), QStringList({"U1", "U2"}));
+  EXPECT_EQ(column(path("a", "income.dbf"), "PERSONCODE"), QStringList({"U2", "U1"}));
+
+  enterList("u2list.dbf", [](TForm21& form) {
+    form.RemovedCodes << "U2";
+    form.saveClick();
+  });
+  EXPECT_EQ(column(path("a", "upersons.dbf"), "PERSONCODE"), QStringList({"U1"}));
+  EXPECT_EQ(column(path("a", "income.dbf"), "PERSONCODE"), QStringList({"U1"}));
+  EXPECT_EQ(column(path("a", "property.dbf"), "PERSONCODE"), QStringList({"U1"}));
+  EXPECT_EQ(column(path("a", "tincome.dbf"), "PERSONCODE"), QStringList({"U2", "U1"}));
+  EXPECT_FALSE(platform::files::fileExists(path("a", "u2list.ini")));
+}
+
+TEST_F(ListEditor, AFailedCopyBackSavesNothingAndDeletesNothing) {
+  persons("a", "upersons.dbf", {{"U1", "Первый", "", "", ""}, {"U2", "Второй", "", "", ""}});
+  table("income", "a", "income.dbf", {{{"PERSONCODE", "U2"}}});
+  ASSERT_TRUE(QDir().mkpath(drive.host(path("a", "~u2list.dbf"))));
+  dialogs.ok();
+  enterList("u2list.dbf", [](TForm21& form) {
+    form.RemovedCodes << "U2";
+    form.saveClick();
+  });
+  EXPECT_TRUE(dialogs.texts().last().contains("Список не сохранен"));
+  EXPECT_EQ(column(path("a", "upersons.dbf"), "PERSONCODE"), QStringList({"U1", "U2"}));
+  EXPECT_EQ(column(path("a", "income.dbf"), "PERSONCODE"), QStringList({"U2"}));
+  EXPECT_EQ(column(path("t", "upersons.dbf"), "PERSONCODE"), QStringList({"U1"})); // the working copy is kept
+}
+
+TEST_F(ListEditor, DistrictListNeedsTheDistrictReference) {
+  dialogs.ok("Отсутствуют сведения об избирательных округах! Ввод списка невозможен!");
+  EnterList(nullptr, *engine, "m2list.dbf");
+  EXPECT_FALSE(platform::files::fileExists(path("a", "m2list.dbf")));
+  EXPECT_TRUE(journal().isEmpty());
+}
+
+TEST_F(ListEditor, ADamagedTableOpensNoEditor) {
+  table("ulist", "a", "dpersons.dbf");
+  drive.writeFile(path("a", "dpersons.dbf"), "damaged");
+  dialogs.ok();
+  EnterList(nullptr, *engine, "d2list.dbf");
+  EXPECT_TRUE(dialogs.texts().last().contains("dpersons.dbf")) << dialogs.texts().last().toStdString();
+  EXPECT_EQ(platform::files::readFile(path("a", "dpersons.dbf")), "damaged");
+}
+
+// ---- Pictures -------------------------------------------------------------------
+
+TEST_F(ListEditor, Snapshots) {
+  if (!snapshotsWanted()) GTEST_SKIP();
+  proportional("zbool=1\r\nrgbool=1\r\nurovproved=2\r\n");
+  auto form = editor("p2list.dbf");
+  form->FormShow();
+  form->TreeView1->expandAll();
+  snapshot(*form, "list_editor_proportional");
+}
+
+} // namespace
