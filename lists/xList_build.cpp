@@ -170,7 +170,9 @@ TForm21::TreePair TForm21::ChooseTrees() {
 
 void TForm21::StepProgress() {
   ProgressBar2->stepIt();
-  if (isVisible()) repaint();
+  // Only the bar shows progress; repainting the whole window at every root
+  // cost more than reading the root.
+  if (ProgressBar2->isVisible()) ProgressBar2->repaint();
 }
 
 void TForm21::BuildTree(const QList<ListRoot>& roots, bool applyExpansion) {
