@@ -5,6 +5,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/dbfinternal.h"
 #include "platform/core/error.h"
+#include "platform/core/tablereplace.h"
 #include "platform/core/text.h"
 
 #include <QDate>
@@ -409,6 +410,7 @@ void DbfTable::Impl::writeRaw(int row, const char* bytes) {
 // DbfTable
 
 DbfTable::DbfTable(const QString& path, Mode mode) : d(std::make_unique<Impl>()) {
+  settleTable(path);
   d->path = path;
   d->mode = mode;
   d->open();
@@ -418,15 +420,35 @@ DbfTable::~DbfTable() = default;
 DbfTable::DbfTable(DbfTable&&) noexcept = default;
 DbfTable& DbfTable::operator=(DbfTable&&) noexcept = default;
 
-void DbfTable::create(const QString& path, const QList<DbfField>& fieldList, DbfFormat format) {
-  const QList<DbfField> fields = checkedFields(path, fieldList);
+namespace {
+
+// An empty table and its memo file written at `at`, over whatever is there,
+// as the table `table` (the name that errors and the memo header carry).
+void writeEmptyTable(const QString& table, const QString& at, const QList<DbfField>& fieldList,
+                     DbfFormat format) {
+  const QList<DbfField> fields = checkedFields(table, fieldList);
   bool memo = false;
   for (const DbfField& f : fields)
     memo = memo || f.type == 'M';
-  QByteArray content = buildHeader(path, fields, format, memo);
+  QByteArray content = buildHeader(table, fields, format, memo);
   content.append(kEndOfFile);
-  if (memo) writeFileAtomic(memoPathFor(path), emptyMemoFile(path, format));
-  writeFileAtomic(path, content);
+  if (memo) writeFileAtomic(memoPathFor(at), emptyMemoFile(table, format));
+  writeFileAtomic(at, content);
+}
+
+} // namespace
+
+void DbfTable::create(const QString& path, const QList<DbfField>& fields, DbfFormat format) {
+  settleTable(path);
+  if (!QFileInfo::exists(path) && !QFileInfo::exists(existingMemoPath(path))) {
+    // Nothing to replace: the memo file comes first, so that the table is
+    // never there without it.
+    writeEmptyTable(path, path, fields, format);
+    return;
+  }
+  TableReplacement replacement(path);
+  writeEmptyTable(path, replacement.asidePath(), fields, format);
+  replacement.commit();
 }
 
 const QString& DbfTable::path() const {
@@ -570,21 +592,14 @@ void DbfTable::setText(int row, int field, const QString& value) {
 // ---------------------------------------------------------------------------
 // DbfRewrite
 
-DbfRewrite::DbfRewrite(const QString& path, const QList<DbfField>& fields, DbfFormat format) : path_(path) {
-  const QFileInfo info(path);
-  const QString suffix = info.suffix().isEmpty() ? QStringLiteral("dbf") : info.suffix();
-  asidePath_ = info.dir().filePath(info.completeBaseName() + QStringLiteral("~new.") + suffix);
-  for (const DbfField& f : fields)
-    memo_ = memo_ || f.type == 'M' || f.type == 'm';
-  DbfTable::create(asidePath_, fields, format);
-  table_ = std::make_unique<DbfTable>(asidePath_, DbfTable::ReadWrite);
+DbfRewrite::DbfRewrite(const QString& path, const QList<DbfField>& fields, DbfFormat format)
+    : replacement_(std::make_unique<TableReplacement>(path)) {
+  writeEmptyTable(path, replacement_->asidePath(), fields, format);
+  table_ = std::make_unique<DbfTable>(replacement_->asidePath(), DbfTable::ReadWrite);
 }
 
 DbfRewrite::~DbfRewrite() {
-  if (committed_) return;
-  table_.reset();
-  QFile::remove(asidePath_);
-  if (memo_) QFile::remove(memoPathFor(asidePath_));
+  table_.reset(); // closed before the replacement removes or keeps its files
 }
 
 DbfTable& DbfRewrite::table() {
@@ -593,15 +608,7 @@ DbfTable& DbfRewrite::table() {
 
 void DbfRewrite::commit() {
   table_.reset();
-  // The memo file goes first: the old table never points into a memo file
-  // that is not its own for longer than between the two renames.
-  if (memo_) {
-    syncFile(memoPathFor(asidePath_));
-    renameOver(memoPathFor(asidePath_), existingMemoPath(path_));
-  }
-  syncFile(asidePath_);
-  renameOver(asidePath_, path_);
-  committed_ = true;
+  replacement_->commit();
 }
 
 } // namespace platform

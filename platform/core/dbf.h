@@ -5,6 +5,10 @@
 // every write goes to the file at once (an appended record is followed by the
 // end-of-file mark and the header's record count is rewritten right after it),
 // so a second DbfTable on the same file sees the change after refresh().
+// An append is not one step: a crash between the record and the header's
+// count leaves the record unseen, and the next append writes over it.
+// Opening a table first settles a replacement of it that a crash interrupted
+// (platform/core/tablereplace.h).
 // Text is code page 1251 on disk and QString here. Every failure (a file that
 // cannot be opened, a damaged header, a value the field cannot hold) throws
 // platform::Error naming the file and, where there is one, the field.
@@ -17,6 +21,8 @@
 #include <vector>
 
 namespace platform {
+
+class TableReplacement;
 
 // File format of a table. DBase3 writes 0x03 (0x83 with memo fields and a
 // dBase III memo file); DBase4 writes 0x03 (0x8B with memo fields and a
@@ -64,8 +70,8 @@ public:
   DbfTable& operator=(DbfTable&&) noexcept;
 
   // Creates an empty table (and an empty memo file when there are memo
-  // fields), replacing any existing file. Field names are upper-cased. The
-  // language driver byte marks code page 1251.
+  // fields), replacing an existing table as one step (TableReplacement).
+  // Field names are upper-cased. The language driver byte marks code page 1251.
   static void create(const QString& path, const QList<DbfField>& fields,
                      DbfFormat format = DbfFormat::DBase3);
 
@@ -123,9 +129,11 @@ private:
   std::unique_ptr<Impl> d;
 };
 
-// A whole table rebuilt beside the old one: fill table(), then commit() renames
-// the new files into place. Without commit() (an exception on the way) the new
-// files are removed and the old table stays as it was.
+// A whole table rebuilt beside the old one: fill table(), then commit() puts
+// the new table and its memo file in place as one step (TableReplacement), so
+// that after a crash the table has all its old rows or all the new ones.
+// Without commit() (an exception on the way) the new files are removed and the
+// old table stays as it was.
 class DbfRewrite {
 public:
   DbfRewrite(const QString& path, const QList<DbfField>& fields, DbfFormat format = DbfFormat::DBase3);
@@ -137,10 +145,7 @@ public:
   void commit();
 
 private:
-  QString path_;
-  QString asidePath_;
-  bool memo_ = false;
-  bool committed_ = false;
+  std::unique_ptr<TableReplacement> replacement_;
   std::unique_ptr<DbfTable> table_;
 };
 

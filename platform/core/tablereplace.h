@@ -1,0 +1,67 @@
+#pragma once
+// Replacing a whole table (with its memo file) by a new version built beside
+// it, as one step that a crash cannot split.
+//
+// The new version is written under asidePath() ("x~new.dbf", memo
+// "x~new.dbt", beside "x.dbf"). commit() flushes the new files, writes and
+// flushes an intent record ("x.dbf~intent") naming the renames, renames the
+// new files over the old ones (the memo file first) and removes the record.
+// Whoever next opens or replaces the table settles it first (settleTable):
+// with an intent record the new files are complete, so the renames are
+// finished; without one the aside files are a version that was never complete
+// and are removed. After a crash at any point the table opens with all its old
+// rows and memos or all the new ones, never a mix and never without its memo
+// file.
+//
+// Paths are host paths. One process works on a data folder at a time; within
+// it, the aside files of a table being replaced are left alone by its opens.
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+class TableReplacement {
+public:
+  // Settles the target, which removes aside files left by an earlier attempt.
+  // Throws platform::Error when the target is already being replaced.
+  explicit TableReplacement(const QString& hostTarget);
+  // Without commit(), the aside files are removed and the target stays as it
+  // was. After a commit() that failed past its intent record they stay: the
+  // next open of the table finishes the replacement.
+  ~TableReplacement();
+  TableReplacement(const TableReplacement&) = delete;
+  TableReplacement& operator=(const TableReplacement&) = delete;
+
+  const QString& targetPath() const { return target_; }
+  // Where the new table goes; its memo file is the same name with ".dbt".
+  const QString& asidePath() const { return aside_; }
+
+  // Puts the aside table (closed by the caller) and its memo file, when it has
+  // one, in place of the target; a memo file of the target that the new
+  // version does not have is removed. Throws platform::Error naming the table.
+  void commit();
+
+private:
+  QString target_;
+  QString aside_;
+  QString key_;          // the target as this process knows it is being replaced
+  bool started_ = false; // the intent record is written: the files belong to it
+};
+
+// The aside name of a table: "x~new.dbf" for "x.dbf".
+QString tableAsidePath(const QString& hostTable);
+
+// Finishes or discards an interrupted replacement of a table (see above).
+// DbfTable calls it before it opens a table. Throws platform::Error naming the
+// table when an intent record cannot be read or its renames fail.
+void settleTable(const QString& hostTable);
+
+// Points of commit() where a test stops the process or throws: right after the
+// intent record is written, before each rename (numbered from 0, the memo
+// file's first) and after the last rename, before the record is removed.
+enum class ReplaceStep { IntentWritten, BeforeRename, RenamesDone };
+using ReplaceHook = std::function<void(ReplaceStep step, int rename)>;
+// Installs a hook (an empty function removes it); returns the one before.
+ReplaceHook setReplaceHook(ReplaceHook hook);
+
+} // namespace platform
