@@ -3,6 +3,7 @@
 #include "tableeditor/xdbedit.h"
 
 #include "engine/xdbengine.h"
+#include "persons/routines.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/ini.h"
@@ -224,6 +225,26 @@ void TfTEdit::btNextClick() {
 
 void TfTEdit::btInsertClick() {
   if (platform::DataSet* data = Data()) data->insert();
+}
+
+void TfTEdit::CapitaliseNames(platform::DataSet& dataset) {
+  if (!dataset.active()) return;
+  const platform::IniFile flc(SettingsFolder + QStringLiteral("flc.ini"));
+  for (const QString& key : flc.readSection(QStringLiteral("names"))) {
+    const int column = DBGrid1->columnOfField(key);
+    if (column < 0) continue;
+    platform::Field* field = dataset.findField(DBGrid1->columnField(column));
+    if (!field) continue;
+    const bool pending =
+        dataset.state() == platform::DataSetState::Edit || dataset.state() == platform::DataSetState::Insert;
+    if (!pending && dataset.isEmpty()) return;
+    const QString typed = field->asString();
+    const QString proper = ProperCaseName(SettingsFolder, typed);
+    if (proper == typed && !pending) continue;
+    if (!pending) dataset.edit();
+    field->setAsString(proper);
+    dataset.post();
+  }
 }
 
 void TfTEdit::notAvailableYet(const QString& caption) {

@@ -96,6 +96,13 @@ public:
   void btNextClick();
   void btInsertClick();
 
+  // ---- Name capitalisation (xdbedit.cpp) ----------------------------------
+  // Rewrites each name field of flc.ini [names] that has a column in the grid
+  // (shown or hidden) on the dataset's current row by ProperCaseName. The row
+  // is posted only when a name changed or it already held changes, so a save
+  // that runs this per rule and row leaves unchanged rows alone.
+  void CapitaliseNames(platform::DataSet& dataset);
+
   // ---- Saving and the list validation (xdbedit_save.cpp) ------------------
   void btSaveClick();
   void saveClick();

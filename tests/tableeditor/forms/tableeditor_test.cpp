@@ -270,6 +270,51 @@ TEST_F(TableEditorTest, PlainExitsAndMovement) {
   engine->CloseGrid(*editor.DBGrid1);
 }
 
+TEST_F(TableEditorTest, NamesOfTheCurrentRowAreCapitalisedAndAnUnchangedRowIsNotRewritten) {
+  struct Case {
+    const char* name;
+    bool names;   // flc.ini [names] holds LAST_NAME, FIRST_NAME and a field without a column
+    bool pending; // the row holds an unposted change before
+    const char *last, *first;
+    const char* expectedLast;
+    const char* expectedFirst;
+    bool rewritten;
+  };
+  const Case cases[] = {
+      {"typed in lower case", true, false, "иванов-петров", "ИВАН", "Иванов-петров", "Иван", true},
+      {"typed in upper case", true, false, "ИВАНОВ-ПЕТРОВ", "ИВАН", "Иванов-Петров", "Иван", true},
+      {"already proper", true, false, "Иванов", "Иван", "Иванов", "Иван", false},
+      {"proper but edited", true, true, "Иванов", "Иван", "Иванов", "Иван", true},
+      {"no name fields", false, false, "иванов-петров", "ИВАН", "иванов-петров", "ИВАН", false},
+  };
+  for (const Case& c : cases) {
+    files::removeFile(path("l", "flc.ini"));
+    ini("flc.ini").writeString("separators", "-", "");
+    if (c.names)
+      for (const char* field : {"LAST_NAME", "NO_SUCH_FIELD", "first_name"})
+        ini("flc.ini").writeString("names", field, "");
+    const QString file = table("reflist", "t", "rsg_reflist.dbf",
+                               {{{"LAST_NAME", c.last}, {"FIRST_NAME", c.first}, {"MID_NAME", "иванович"}}});
+    TfTEdit editor(nullptr, engine.get());
+    editor.SettingsFolder = engine->ListDir();
+    engine->OpenInGrid(file, *editor.DBGrid1);
+    DataSet& data = *editor.Data();
+    if (c.pending) {
+      data.edit();
+      data.fieldByName("MID_NAME")->setAsString("иванович");
+    }
+    int changes = 0;
+    QObject::connect(&data, &DataSet::rowChanged, [&] { ++changes; });
+    editor.CapitaliseNames(data);
+    EXPECT_EQ(data.state(), DataSetState::Browse) << c.name;
+    EXPECT_EQ(changes > 0, c.rewritten) << c.name;
+    engine->CloseGrid(*editor.DBGrid1);
+    EXPECT_EQ(column(file, "LAST_NAME"), QStringList({c.expectedLast})) << c.name;
+    EXPECT_EQ(column(file, "FIRST_NAME"), QStringList({c.expectedFirst})) << c.name;
+    EXPECT_EQ(column(file, "MID_NAME"), QStringList({"иванович"})) << c.name;
+  }
+}
+
 TEST_F(TableEditorTest, AWindowCloseAsksLikeCancelAndTheJournalViewClosesAtOnce) {
   const QString file = table("reflist", "t", "rsg_reflist.dbf");
   dialogs.no("Отменить изменения?").yes("Отменить изменения?");
