@@ -21,6 +21,24 @@ bool requiresSeries(const QString& kind) {
   return kind == QStringLiteral("паспорт гражданина РФ") || kind == QStringLiteral("паспорт гражданина СССР");
 }
 
+// Rules 4 and 5: an issue date between the fourteenth birthday and today, a
+// validity date not before today.
+std::optional<QString> dateFinding(const QDate& date, bool validityDate, const QDate& birth) {
+  const QDate today = platform::Clock::today();
+  if (!validityDate && (date > today || date < FourteenthBirthday(birth)))
+    return QStringLiteral("Дата выдачи документа НЕ должна превышать текущую! Разность даты выдачи документа "
+                          "и даты рождения не может быть меньше 14 лет!");
+  if (validityDate && date < today)
+    return QStringLiteral("Срок действия документа НЕ может быть меньше текущей даты!");
+  return std::nullopt;
+}
+
+// The representative form in referendum mode keeps a temporary certificate's
+// validity in DTPER: its own rule replaces those of the hidden date field.
+bool certificateOfReferendum(const DocumentValues& v, DocumentCheck check) {
+  return check == DocumentCheck::RepresentativeForm && v.referendumMode && v.kind == kTemporaryCertificate;
+}
+
 // Every date the rules compare, read before any rule runs.
 struct Dates {
   std::optional<QDate> date;
@@ -30,12 +48,14 @@ struct Dates {
 
 Dates readDates(const DocumentValues& v, DocumentCheck check) {
   Dates dates;
+  if (certificateOfReferendum(v, check)) {
+    if (!v.temporaryValidity.isEmpty())
+      dates.temporaryValidity =
+          ReadTypedDate(QStringLiteral("Срок действия временного удостоверения"), v.temporaryValidity);
+    return dates;
+  }
   if (!v.date.isEmpty()) dates.date = ReadTypedDate(v.validityDate ? kValidityLabel : kIssueLabel, v.date);
   if (!v.birthDate.isEmpty()) dates.birth = ReadTypedDate(QStringLiteral("Дата рождения"), v.birthDate);
-  if (check == DocumentCheck::RepresentativeForm && v.referendumMode && v.kind == kTemporaryCertificate &&
-      !v.temporaryValidity.isEmpty())
-    dates.temporaryValidity =
-        ReadTypedDate(QStringLiteral("Срок действия временного удостоверения"), v.temporaryValidity);
   return dates;
 }
 
@@ -88,20 +108,18 @@ void maskRules(const QString& settingsFolder, const DocumentValues& v, DocumentC
 
 void dateRules(const DocumentValues& v, const Dates& dates, DocumentCheck check, DocumentFindings& findings) {
   const QDate today = platform::Clock::today();
-  if (dates.date && dates.birth) {
-    if (!v.validityDate && (*dates.date > today || *dates.date < FourteenthBirthday(*dates.birth)))
-      findings.messages << QStringLiteral(
-          "Дата выдачи документа НЕ должна превышать текущую! Разность даты выдачи документа и даты "
-          "рождения не может быть меньше 14 лет!");
-    if (v.validityDate && *dates.date < today)
-      findings.messages << QStringLiteral("Срок действия документа НЕ может быть меньше текущей даты!");
+  if (certificateOfReferendum(v, check)) {
+    if (dates.temporaryValidity && *dates.temporaryValidity < today)
+      findings.messages << QStringLiteral("Срок действия временного удостоверения истек!");
+    return;
   }
+  if (dates.date && dates.birth)
+    if (const std::optional<QString> message = dateFinding(*dates.date, v.validityDate, *dates.birth))
+      findings.messages << *message;
   if (!dates.date && check != DocumentCheck::PersonalDataDocument)
     findings.messages << (v.validityDate
                               ? QStringLiteral("НЕ заполнено обязательное поле Срок действия документа!")
                               : QStringLiteral("НЕ заполнено обязательное поле Дата выдачи документа!"));
-  if (dates.temporaryValidity && *dates.temporaryValidity < today)
-    findings.messages << QStringLiteral("Срок действия временного удостоверения истек!");
 }
 
 } // namespace
@@ -162,6 +180,13 @@ QDate FourteenthBirthday(const QDate& birthDate) {
 }
 
 // ---- The rules as one check ------------------------------------------------
+
+std::optional<QString> DocumentDateFinding(const QString& date, bool validityDate, const QString& birthDate) {
+  if (date.isEmpty() || birthDate.isEmpty()) return std::nullopt;
+  const QDate typed = ReadTypedDate(validityDate ? kValidityLabel : kIssueLabel, date);
+  const QDate birth = ReadTypedDate(QStringLiteral("Дата рождения"), birthDate);
+  return dateFinding(typed, validityDate, birth);
+}
 
 DocumentFindings CheckDocument(const QString& settingsFolder, const DocumentValues& values,
                                DocumentCheck check) {

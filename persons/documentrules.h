@@ -48,8 +48,9 @@ QDate FourteenthBirthday(const QDate& birthDate);
 // Where the rules run; they differ as the forms' save checks do.
 enum class DocumentCheck {
   RepresentativeForm,   // masks only for a kind and a series or number, else DTYPE
-                        // cleared; "S" lifts the number's length rule only; the
-                        // temporary certificate's validity in referendum mode
+                        // cleared; "S" lifts the number's length rule only; in
+                        // referendum mode a temporary certificate's DTPER is
+                        // checked in place of the date field's rules
   PersonalDataFull,     // every rule but the temporary certificate's; the two
                         // passports require a series
   PersonalDataDocument, // masks for a filled kind, an empty series or number
@@ -80,6 +81,12 @@ struct DocumentFindings {
 // not convert throws before any finding is made.
 DocumentFindings CheckDocument(const QString& settingsFolder, const DocumentValues& values,
                                DocumentCheck check);
+
+// The date field's own rule, as leaving the field applies it: with both the
+// date and the birth date given, the box of an issue date after today or
+// before the fourteenth birthday, or of a validity date before today. A text
+// that does not convert throws (ReadTypedDate).
+std::optional<QString> DocumentDateFinding(const QString& date, bool validityDate, const QString& birthDate);
 
 // CheckDocument, then each failing rule's box in order (caption "Списки БД")
 // and the posts of the findings on the record (DSERIAL, DTYPE). True when

@@ -162,6 +162,16 @@ TEST_F(DocumentRules, RepresentativeForm) {
           {"certificate expired", validity("10.05.2026", "09.05.2026", true), {TMP}, std::nullopt, true},
           {"certificate valid today", validity("10.05.2026", "10.05.2026", true), {}, std::nullopt, true},
           {"certificate without DTPER", validity("10.05.2026", "", true), {}, std::nullopt, true},
+          {"certificate in a referendum: its DTPER, not the date field",
+           validity("", "10.05.2026", true),
+           {},
+           std::nullopt,
+           true},
+          {"certificate in a referendum: a past date field is not checked",
+           validity("09.05.2026", "", true),
+           {},
+           std::nullopt,
+           true},
           {"outside a referendum", validity("10.05.2026", "09.05.2026", false), {}, std::nullopt, true},
       });
 }
