@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 
@@ -111,6 +112,19 @@ void Form::changeEvent(QEvent* event) {
 bool Form::event(QEvent* event) {
   if (event->type() == QEvent::LayoutRequest) attachMenuBar();
   return QDialog::event(event);
+}
+
+void markMandatory(QLabel* label, bool on) {
+  QFont font = label->font();
+  font.setBold(on);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  if (on) {
+    palette.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+    label->setPalette(palette);
+  } else {
+    label->setPalette(QPalette()); // the parent's colours again
+  }
 }
 
 void NotAvailableYet(const QString& caption) {

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QAction;
+class QLabel;
 class QMenuBar;
 
 namespace platform {
@@ -66,6 +67,9 @@ private:
   bool inShow_ = false;
   QMenuBar* menuBar_ = nullptr;
 };
+
+// Marks the label of a field that must be filled: bold maroon (on), or plain.
+void markMandatory(QLabel* label, bool on = true);
 
 // The box of a command that a later version of the program brings: names the
 // command by its caption (without its accelerator mark).
