@@ -443,6 +443,23 @@ TEST_F(InstalledData, FieldRulesNameFieldsOfTheirTables) {
   }
 }
 
+// The table editor checks a flat list, the list editor its link table: both
+// apply one age.
+TEST_F(InstalledData, FlatListsReadTheAgeOfTheirLinkTables) {
+  const char* const pairs[][2] = {{"plist.dbf", "p2list.dbf"}, {"mlist.dbf", "m2list.dbf"},
+                                  {"ulist.dbf", "u2list.dbf"}, {"rulist.dbf", "ru2list.dbf"},
+                                  {"dlist.dbf", "d2list.dbf"}, {"kdlist.dbf", "kd2list.dbf"}};
+  for (const char* file : {"settings1.ini", "settings2.ini"}) {
+    CampaignSettings settings(install(file));
+    for (const auto& pair : pairs) {
+      EXPECT_TRUE(settings.ini().valueExists("defaults", CampaignSettings::minimumAgeKey(pair[0])))
+          << file << " " << pair[0];
+      EXPECT_EQ(settings.minimumAgeForList(pair[0]), settings.minimumAgeForList(pair[1]))
+          << file << " " << pair[0];
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The three campaigns.
 
