@@ -331,8 +331,8 @@ void CampaignSettings::setRgbool(bool value) {
   ini_.writeBool(kDefaults, "rgbool", value);
 }
 
-bool CampaignSettings::zbool() const {
-  return ini_.readBool(kDefaults, "zbool", false);
+bool CampaignSettings::zbool(ZboolReader reader) const {
+  return ini_.readBool(kDefaults, "zbool", reader == ZboolReader::ListValidation);
 }
 int CampaignSettings::zboolValue() const {
   return ini_.readInteger(kDefaults, "zbool", 0);

@@ -189,6 +189,11 @@ enum class RgboolReader {
   TableEditor, // true / 1
 };
 
+enum class ZboolReader {
+  Usual,          // false / 0
+  ListValidation, // true: the general part of the list is allowed
+};
+
 enum class RgqReader {
   RegionalGroupsEditor, // -1
   CheckRun,             // 0
@@ -248,7 +253,7 @@ public:
   bool rgbool(RgboolReader reader = RgboolReader::Usual) const;
   int rgboolValue(RgboolReader reader = RgboolReader::Usual) const;
   void setRgbool(bool value);
-  bool zbool() const;
+  bool zbool(ZboolReader reader = ZboolReader::Usual) const;
   int zboolValue() const;
   void setZbool(bool value);
   int rgedit() const;

@@ -3,7 +3,6 @@
 #include "tableeditor/xdbedit.h"
 
 #include "engine/xdbengine.h"
-#include "persons/routines.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/ini.h"
@@ -71,17 +70,21 @@ TfTEdit::TfTEdit(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   checking->setFont(checkingFont);
   ProgressBar1 = new platform::ProgressBar(Panel3);
   ProgressBar1->setRange(0, 100);
+  // The panel takes the grid's place while a save checks the rows.
   auto* checkingLayout = new QVBoxLayout(Panel3);
-  checkingLayout->addWidget(checking);
+  checkingLayout->setContentsMargins(40, 0, 40, 0);
+  checkingLayout->addStretch();
+  checkingLayout->addWidget(checking, 0, Qt::AlignHCenter);
   checkingLayout->addWidget(ProgressBar1);
+  checkingLayout->addStretch();
   Panel3->hide();
   auto* middle = new QVBoxLayout(Panel2);
   middle->setContentsMargins(7, 0, 0, 0);
   middle->setSpacing(7);
   middle->addWidget(DBGrid1, 1);
+  middle->addWidget(Panel3, 1);
   middle->addWidget(Memo1);
   middle->addWidget(DBNavigator1);
-  middle->addWidget(Panel3);
 
   pnButtons = new QFrame(this);
   btPrev = boldButton(QStringLiteral("Первая запись"), pnButtons);
@@ -228,23 +231,18 @@ void TfTEdit::btInsertClick() {
 }
 
 void TfTEdit::CapitaliseNames(platform::DataSet& dataset) {
-  if (!dataset.active()) return;
-  const platform::IniFile flc(SettingsFolder + QStringLiteral("flc.ini"));
-  for (const QString& key : flc.readSection(QStringLiteral("names"))) {
-    const int column = DBGrid1->columnOfField(key);
-    if (column < 0) continue;
-    platform::Field* field = dataset.findField(DBGrid1->columnField(column));
-    if (!field) continue;
-    const bool pending =
-        dataset.state() == platform::DataSetState::Edit || dataset.state() == platform::DataSetState::Insert;
-    if (!pending && dataset.isEmpty()) return;
-    const QString typed = field->asString();
-    const QString proper = ProperCaseName(SettingsFolder, typed);
-    if (proper == typed && !pending) continue;
-    if (!pending) dataset.edit();
-    field->setAsString(proper);
-    dataset.post();
-  }
+  QStringList fields;
+  for (const GridColumnView& column : GridColumns())
+    fields << column.field;
+  CapitaliseRowNames(dataset, NameRules::read(SettingsFolder), fields);
+}
+
+QList<GridColumnView> TfTEdit::GridColumns() const {
+  QList<GridColumnView> columns;
+  const int count = DBGrid1->dataModel()->columnCount();
+  for (int i = 0; i < count; ++i)
+    columns.append({DBGrid1->columnField(i), DBGrid1->columnVisible(i)});
+  return columns;
 }
 
 void TfTEdit::notAvailableYet(const QString& caption) {

@@ -11,6 +11,7 @@
 // xdbedit_save.cpp the save commands and the list validation they run;
 // xdbedit_persons.cpp the row deletion and the person buttons.
 #include "platform/widgets/form.h"
+#include "tableeditor/listchecks.h"
 
 #include <QString>
 #include <QStringList>
@@ -102,11 +103,20 @@ public:
   // is posted only when a name changed or it already held changes, so a save
   // that runs this per rule and row leaves unchanged rows alone.
   void CapitaliseNames(platform::DataSet& dataset);
+  // The grid's columns, shown or hidden, in order.
+  QList<GridColumnView> GridColumns() const;
 
   // ---- Saving and the list validation (xdbedit_save.cpp) ------------------
+  // "Выход с сохранением" and "Сохранить" check the table behind the
+  // checking panel; "Выход" asks "Сохранить?" first and shows no panel. A
+  // table that passes ends the editor with mrSaved.
   void btSaveClick();
   void saveClick();
   void exitClick();
+  // The check of the table by its name: lists and the branches table by
+  // their rules, any other table passes. A value the rules cannot judge is a
+  // box; the check then fails.
+  bool CheckTable(platform::DataSet& dataset);
 
   // ---- Row deletion and persons (xdbedit_persons.cpp) ---------------------
   void btDeleteClick();
@@ -120,4 +130,8 @@ protected:
   // The box of a command that comes with a later version.
   void notAvailableYet(const QString& caption);
   void closeEvent(QCloseEvent* event) override;
+
+private:
+  void saveWith(bool panel);
+  void showChecking(bool on, int rows);
 };

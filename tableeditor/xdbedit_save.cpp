@@ -1,24 +1,93 @@
-// The table editor's save commands. The journal view leaves at once; saving
-// an edited table runs the list validation before it ends with mrSaved, which
-// comes with a later version: until then the commands say so and the form
-// stays open.
+// The table editor's save commands: the pending row is posted, the table is
+// checked by its kind (behind the checking panel for the two save buttons),
+// and a table that passes ends the editor with mrSaved. A failed check leaves
+// the editor open with its rows.
 #include "tableeditor/xdbedit.h"
 
+#include "platform/core/dataset.h"
+#include "platform/core/dialogs.h"
+#include "platform/widgets/dbgrid.h"
+#include "platform/widgets/progressbar.h"
+
 #include <QAction>
+#include <QFrame>
 #include <QPushButton>
 
+namespace {
+
+bool pending(const platform::DataSet& data) {
+  return data.state() == platform::DataSetState::Edit || data.state() == platform::DataSetState::Insert;
+}
+
+} // namespace
+
 void TfTEdit::btSaveClick() {
-  notAvailableYet(btSave->text());
+  saveWith(true);
 }
 
 void TfTEdit::saveClick() {
-  notAvailableYet(save->text());
+  saveWith(true);
 }
 
 void TfTEdit::exitClick() {
-  if (JournalView) {
+  if (JournalView || TableName.contains(QLatin1String("log"))) {
     setModalResult(platform::mrDiscarded);
     return;
   }
-  notAvailableYet(exit->text());
+  if (platform::dialogs().message(QStringLiteral("Сохранить?"), QStringLiteral("Списки БД"),
+                                  platform::Buttons::YesNo,
+                                  platform::Icon::Question) != platform::Answer::Yes) {
+    setModalResult(platform::mrDiscarded);
+    return;
+  }
+  saveWith(false);
+}
+
+void TfTEdit::saveWith(bool panel) {
+  platform::DataSet* data = Data();
+  if (!data) {
+    setModalResult(platform::mrSaved);
+    return;
+  }
+  try {
+    if (pending(*data)) data->post();
+  } catch (const platform::Error& e) {
+    ListBox(e.message());
+    return;
+  }
+  if (panel) showChecking(true, data->recordCount());
+  const bool passed = CheckTable(*data);
+  if (panel) showChecking(false, 0);
+  if (passed) setModalResult(platform::mrSaved);
+}
+
+void TfTEdit::showChecking(bool on, int rows) {
+  if (on) {
+    ProgressBar1->setRange(0, std::max(1, 10 * rows));
+    ProgressBar1->setPosition(0);
+  }
+  Panel3->setVisible(on);
+  DBGrid1->setVisible(!on);
+  if (on) platform::repaintNow(this);
+}
+
+bool TfTEdit::CheckTable(platform::DataSet& data) {
+  const bool list = TableName.contains(QLatin1String("list.dbf"));
+  if (!list && !TableName.contains(QLatin1String("obshob.dbf"))) return true;
+  try {
+    ListSave save(TableName, SettingsFolder, GridColumns());
+    save.RowsAfterDeletion = RowsAfterDeletion;
+    save.RowDeleted = RowDeleted;
+    // The bar paints itself only when a step shows on screen.
+    save.Advance = [this](int steps) { ProgressBar1->setPosition(ProgressBar1->position() + steps); };
+    const bool passed = list ? CheckListTable(save, data, SettingsFolder + QStringLiteral("flc.ini"))
+                             : CheckBranchTable(save, data);
+    FirstErrorKey = save.FirstErrorKey;
+    return passed;
+  } catch (const platform::Error& e) {
+    // What the rules could not judge: the rows stay as they were posted.
+    if (pending(data)) data.cancel();
+    ListBox(e.message());
+    return false;
+  }
 }

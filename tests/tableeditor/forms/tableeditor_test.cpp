@@ -9,12 +9,16 @@
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/widgets/dbgrid.h"
+#include "platform/widgets/progressbar.h"
+#include "platform/widgets/qtdialogs.h"
 #include "tableeditor/tableeditor.h"
 #include "tableeditor/xdbedit.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -315,6 +319,111 @@ TEST_F(TableEditorTest, NamesOfTheCurrentRowAreCapitalisedAndAnUnchangedRowIsNot
   }
 }
 
+TEST_F(TableEditorTest, TheThreeSaveCommandsCheckListsAndBranchesAndPassOtherTables) {
+  ini("flc.ini").writeString("rsg_reflist.dbf", "LNUM:notempty", "");
+  struct Case {
+    const char* name;
+    const char* schema;
+    const char* file;
+    bool sound;
+  };
+  const Case cases[] = {
+      {"member list, sound", "reflist", "rsg_reflist.dbf", true},
+      {"member list, repeated number", "reflist", "rsg_reflist.dbf", false},
+      {"branches, sound", "obshob", "obshob.dbf", true},
+      {"branches, repeated subject", "obshob", "obshob.dbf", false},
+      {"another table", "pubun", "pubun.dbf", false},
+  };
+  enum Command { Button, Menu, Exit };
+  for (const Case& c : cases) {
+    for (Command command : {Button, Menu, Exit}) {
+      const QString file = table(c.schema, "t", c.file);
+      const bool branches = QLatin1String(c.schema) == QLatin1String("obshob");
+      const bool other = QLatin1String(c.schema) == QLatin1String("pubun");
+      TfTEdit editor(nullptr, engine.get());
+      editor.TableName = c.file;
+      editor.SettingsFolder = engine->ListDir();
+      engine->OpenInGrid(file, *editor.DBGrid1);
+      DataSet& data = *editor.Data();
+      // Two rows, the second typed and not yet posted when the command runs.
+      for (int row = 0; row < 2 && !other; ++row) {
+        data.append();
+        const QString number = QString::number(row == 1 && !c.sound ? 1 : row + 1);
+        if (branches) {
+          data.fieldByName("SUBJCOD")->setAsString(number);
+          data.fieldByName("NUMREGOO")->setAsString("1" + number);
+          data.fieldByName("NAMOO")->setAsString("Отделение " + QString::number(row));
+        } else {
+          data.fieldByName("LNUM")->setAsString(number);
+          data.fieldByName("LAST_NAME")->setAsString("Член" + QString::number(row));
+          data.fieldByName("FIRST_NAME")->setAsString("Иван");
+          data.fieldByName("DATE_BIRTH")->setAsString("01.01.1970");
+        }
+        if (row == 0) data.post();
+      }
+      if (command == Exit) dialogs.yes("Сохранить?");
+      if (!c.sound && !other) dialogs.ok();
+      switch (command) {
+      case Button:
+        editor.btSaveClick();
+        break;
+      case Menu:
+        editor.saveClick();
+        break;
+      case Exit:
+        editor.exitClick();
+        break;
+      }
+      const bool passes = c.sound || other;
+      EXPECT_EQ(editor.modalResult(), passes ? mrSaved : mrNone) << c.name << " " << command;
+      EXPECT_EQ(data.state(), DataSetState::Browse) << c.name;
+      EXPECT_FALSE(editor.Panel3->isVisibleTo(&editor)) << c.name;
+      EXPECT_FALSE(editor.DBGrid1->isHidden()) << c.name;
+      engine->CloseGrid(*editor.DBGrid1);
+      if (!other) {
+        EXPECT_EQ(columnInFile(file, branches ? "NAMOO" : "LAST_NAME").size(), 2) << c.name;
+      }
+      dialogs.verify();
+    }
+  }
+}
+
+TEST_F(TableEditorTest, ExitAsksFirstAndTheJournalLeavesAtOnce) {
+  const QString file = table("reflist", "t", "rsg_reflist.dbf");
+  for (const char* name : {"rsg_reflist.dbf", "log.dbf"}) {
+    TfTEdit editor(nullptr, engine.get());
+    editor.TableName = name;
+    editor.SettingsFolder = engine->ListDir();
+    engine->OpenInGrid(file, *editor.DBGrid1);
+    const bool journal = QLatin1String(name) == QLatin1String("log.dbf");
+    if (!journal) dialogs.no("Сохранить?");
+    editor.exitClick();
+    EXPECT_EQ(editor.modalResult(), mrDiscarded) << name;
+    engine->CloseGrid(*editor.DBGrid1);
+    dialogs.verify();
+  }
+}
+
+TEST_F(TableEditorTest, AValueTheRulesCannotJudgeIsABoxAndTheEditorStaysOpen) {
+  ini("flc.ini").writeString("rsg_reflist.dbf", "LNUM:notempty", "");
+  const QString file =
+      table("reflist", "t", "rsg_reflist.dbf",
+            {{{"LNUM", "1"}, {"LAST_NAME", "Иванов"}, {"FIRST_NAME", "Иван"}, {"DATE_BIRTH", "31.02.1990"}}});
+  TfTEdit editor(nullptr, engine.get());
+  editor.TableName = "rsg_reflist.dbf";
+  editor.SettingsFolder = engine->ListDir();
+  engine->OpenInGrid(file, *editor.DBGrid1);
+  const qsizetype before = dialogs.boxes().size();
+  dialogs.ok();
+  editor.btSaveClick();
+  EXPECT_EQ(editor.modalResult(), mrNone);
+  ASSERT_EQ(dialogs.boxes().size(), before + 1);
+  for (const char* part : {"rsg_reflist.dbf", "DATE_BIRTH", "Иванов Иван"})
+    EXPECT_TRUE(dialogs.boxes().last().text.contains(part)) << dialogs.boxes().last().text.toStdString();
+  engine->CloseGrid(*editor.DBGrid1);
+  EXPECT_EQ(column(file, "DATE_BIRTH"), QStringList({"31.02.1990"}));
+}
+
 TEST_F(TableEditorTest, AWindowCloseAsksLikeCancelAndTheJournalViewClosesAtOnce) {
   const QString file = table("reflist", "t", "rsg_reflist.dbf");
   dialogs.no("Отменить изменения?").yes("Отменить изменения?");
@@ -501,4 +610,74 @@ TEST_F(EditorPicturesTest, BranchesTableWithoutMemo) {
         EditRegionalBranches(nullptr, *engine);
         return 0;
       });
+}
+
+namespace {
+
+// Shows the boxes of a save on real dialogs: the first one is pictured with
+// the editor behind it, still showing its checking panel.
+class PicturedBoxes : public Dialogs {
+public:
+  explicit PicturedBoxes(TfTEdit& editor) : editor_(editor), previous_(setDialogs(this)) {}
+  ~PicturedBoxes() override { setDialogs(previous_); }
+
+  Answer message(const QString& text, const QString& caption, Buttons buttons, Icon icon) override {
+    if (++shown_ > 1) return Answer::Ok;
+    checkingShown = editor_.Panel3->isVisible() && editor_.ProgressBar1->value() > 0;
+    snapshot(editor_, "xdbedit_checking");
+    QTimer::singleShot(0, [] {
+      if (auto* box = activeModal<QMessageBox>()) {
+        snapshot(*box, "xdbedit_summary_box");
+        box->accept();
+      }
+    });
+    return QtDialogs().message(text, caption, buttons, icon);
+  }
+  std::optional<QString> input(const QString&, const QString&, const QString&) override { return {}; }
+  std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return {}; }
+  std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
+
+  bool checkingShown = false;
+
+private:
+  TfTEdit& editor_;
+  Dialogs* previous_;
+  int shown_ = 0;
+};
+
+} // namespace
+
+TEST_F(EditorPicturesTest, CheckingPanelAndSummaryBox) {
+  for (const char* name : {"flc.ini", "dlist.ini", "headers.ini"})
+    install(name);
+  QList<QStringList> rows;
+  for (int i = 1; i <= 40; ++i)
+    rows.append({QString::number(i == 40 ? 39 : i), QStringLiteral("Фамилия%1").arg(i), "Иван", "Петрович",
+                 i == 7 ? "15.03.2020" : "01.01.1970", i == 12 ? "" : "Инженер", "Москва", "паспорт",
+                 QString::number(100000 + i), "01.02.2003"});
+  const QString file = table("ulist", "t", "dlist.dbf");
+  {
+    Table t(file);
+    t.open();
+    const QStringList fields{"LNUM", "LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH",
+                             "JPOS", "TOWN",      "DTYPE",      "DNUMBER",  "DDATE"};
+    for (const QStringList& row : rows) {
+      t.append();
+      for (int i = 0; i < fields.size(); ++i)
+        t.fieldByName(fields[i])->setAsString(row[i]);
+      t.post();
+    }
+  }
+  bool checkingShown = false;
+  withEditor(
+      [&](TfTEdit& editor) {
+        editor.resize(1280, 800);
+        PicturedBoxes boxes(editor);
+        editor.btSaveClick();
+        checkingShown = boxes.checkingShown;
+        EXPECT_EQ(editor.modalResult(), mrNone);
+        editor.setModalResult(mrDiscarded);
+      },
+      [&] { return OpenTableEditor(nullptr, *engine, file); });
+  EXPECT_TRUE(checkingShown);
 }
