@@ -190,8 +190,11 @@ public:
   // plain names (IsPlainName; a backup sub folder may join several with "\"):
   // any other name is refused with a box and the result false.
 
-  // Deletes every file of the kind's folder. Journal 5.
-  void ClearDirectory(const QString& kind);
+  // Deletes every file of the kind's folder. Journal 5. A folder that is no
+  // absolute path (an empty `outdir`) is refused with a box naming its key,
+  // and the files that could not be deleted are named in a box; both give
+  // false.
+  bool ClearDirectory(const QString& kind);
   // Copies every file of a folder (absolute, ending in "\") into the out folder. Journal 5.
   void CopyFolderToOut(const QString& folder);
   // Deletes the files of the kind's folder whose name contains ".doc". Journal 302, then 5.

@@ -16,9 +16,20 @@ const QString kError = QStringLiteral("Ошибка!");
 // The plain files of a folder given by its absolute path, hidden files left
 // out. A relative path or a missing folder lists nothing, so an operation can
 // never reach the files of whatever folder happens to be current.
-QStringList listPlainFiles(const QString& folder) {
+bool isAbsoluteFolder(const QString& folder) {
   static const QRegularExpression absolute(QStringLiteral("^[A-Za-z]:\\\\"));
-  if (!absolute.match(folder).hasMatch() || !files::dirExists(folder)) return {};
+  return absolute.match(folder).hasMatch();
+}
+
+// The key of [databasedirs] that gives the folder of a kind.
+QString folderKeyOf(const QString& kind) {
+  if (kind == QLatin1String("o")) return QStringLiteral("outdir");
+  if (kind == QLatin1String("d")) return QStringLiteral("docdir");
+  return QStringLiteral("databasedir");
+}
+
+QStringList listPlainFiles(const QString& folder) {
+  if (!isAbsoluteFolder(folder) || !files::dirExists(folder)) return {};
   QStringList names = files::listFiles(folder);
   names.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('.')); });
   return names;
@@ -64,11 +75,23 @@ QString tdbengine::BackupFolder(const QString& subFolder) const {
   return CampaignFolder + BackupSubDir + subFolder + QLatin1Char('\\');
 }
 
-void tdbengine::ClearDirectory(const QString& kind) {
+bool tdbengine::ClearDirectory(const QString& kind) {
   const QString folder = PathOf(kind, QString());
+  // An empty or relative folder would name whatever folder is current.
+  if (!isAbsoluteFolder(folder)) {
+    showError(QStringLiteral("Папка «%1» не задана полным путём: проверьте ключ %2 раздела [databasedirs] "
+                             "главного файла настроек. Файлы не удалены.")
+                  .arg(folder, folderKeyOf(kind)));
+    return false;
+  }
+  QStringList kept;
   for (const QString& name : listPlainFiles(folder))
-    files::removeFile(PathOf(kind, name));
+    if (!files::removeFile(PathOf(kind, name))) kept << name;
   writeAction(*this, ActionCode::FolderCleared, folder);
+  if (kept.isEmpty()) return true;
+  showError(QStringLiteral("Не удалось удалить файлы из папки %1: %2")
+                .arg(folder, kept.join(QStringLiteral(", "))));
+  return false;
 }
 
 void tdbengine::CopyFolderToOut(const QString& folder) {
