@@ -32,7 +32,11 @@ void TMainForm::N79Click() {
 }
 
 void TMainForm::CallCreateExcelFile(int mode) {
-  const std::optional<QByteArray> folder = printing::PluginFolderArgument(Engine->CampaignFolder);
+  // The export goes on without the spreadsheet; the box says what is missing.
+  const QString consequence =
+      mode == 4 ? QStringLiteral("Таблица листов поддержки Kand_S.xls не создана.") : QString();
+  const std::optional<QByteArray> folder =
+      printing::PluginFolderArgument(Engine->CampaignFolder, consequence);
   if (!folder) return;
   platform::Library library;
   PluginLibrary = &library;
@@ -41,6 +45,6 @@ void TMainForm::CallCreateExcelFile(int mode) {
     PluginLibrary = nullptr;
   });
   CreateExcelFileEntry = reinterpret_cast<tablard::CreateExcelFileProc>(
-      printing::LoadPluginExport(library, tablard::kCreateExcelFile));
+      printing::LoadPluginExport(library, tablard::kCreateExcelFile, consequence));
   if (CreateExcelFileEntry) CreateExcelFileEntry(folder->constData(), mode);
 }

@@ -11,8 +11,9 @@
 namespace printing {
 
 namespace {
-void sayError(const QString& text) {
-  platform::dialogs().message(text, QStringLiteral("Ошибка!"), platform::Buttons::Ok, platform::Icon::Error);
+void sayError(const QString& text, const QString& consequence = {}) {
+  platform::dialogs().message(consequence.isEmpty() ? text : text + QLatin1Char('\n') + consequence,
+                              QStringLiteral("Ошибка!"), platform::Buttons::Ok, platform::Icon::Error);
 }
 } // namespace
 
@@ -20,30 +21,33 @@ QString PluginPath() {
   return platform::programDir() + QLatin1String(tablard::kLibraryFile);
 }
 
-void* LoadPluginExport(platform::Library& library, const char* exportName) {
+void* LoadPluginExport(platform::Library& library, const char* exportName, const QString& consequence) {
   const QString path = PluginPath();
   if (!library.load(path)) {
     sayError(QStringLiteral("Не удалось загрузить модуль листов поддержки %1\n%2")
-                 .arg(path, library.errorString()));
+                 .arg(path, library.errorString()),
+             consequence);
     return nullptr;
   }
   void* entry = library.resolve(exportName);
   if (!entry) {
     library.unload();
     sayError(
-        QStringLiteral("В модуле листов поддержки %1 нет функции %2").arg(path, QLatin1String(exportName)));
+        QStringLiteral("В модуле листов поддержки %1 нет функции %2").arg(path, QLatin1String(exportName)),
+        consequence);
   }
   return entry;
 }
 
-std::optional<QByteArray> PluginFolderArgument(const QString& campaignFolder) {
+std::optional<QByteArray> PluginFolderArgument(const QString& campaignFolder, const QString& consequence) {
   QByteArray bytes;
   QChar bad;
   if (!platform::tryToCp1251(campaignFolder, bytes, &bad)) {
     sayError(
         QStringLiteral("Папку кампании %1 нельзя передать модулю листов поддержки: символ «%2» не входит "
                        "в кодовую страницу 1251")
-            .arg(campaignFolder, bad));
+            .arg(campaignFolder, bad),
+        consequence);
     return std::nullopt;
   }
   return bytes;

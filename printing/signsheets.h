@@ -21,12 +21,16 @@ QString PluginPath();
 
 // Loads the plug-in into the library object and looks the export up. When
 // either fails a box names the library or the export, the library is left
-// unloaded and the result is null.
-void* LoadPluginExport(platform::Library& library, const char* exportName);
+// unloaded and the result is null. A consequence given is said on the box's
+// last line.
+void* LoadPluginExport(platform::Library& library, const char* exportName,
+                       const QString& consequence = QString());
 
 // The campaign folder as the plug-in takes it: code page 1251 bytes. A folder
-// that code page cannot hold gives a box and nothing.
-std::optional<QByteArray> PluginFolderArgument(const QString& campaignFolder);
+// that code page cannot hold gives a box (with the consequence on its last
+// line) and nothing.
+std::optional<QByteArray> PluginFolderArgument(const QString& campaignFolder,
+                                               const QString& consequence = QString());
 
 // True when the file exists in the campaign's actual folder; otherwise the
 // message in a box and false.

@@ -1,0 +1,262 @@
+#include "export/checkexport.h"
+
+#include "engine/settings.h"
+#include "engine/tablefiles.h"
+#include "engine/xdbengine.h"
+#include "export/propertytables.h"
+#include "lists/personindex.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+
+#include <QMap>
+
+namespace files = platform::files;
+
+namespace {
+
+using Transform = bool (tdbengine::*)(const QString&, const QString&);
+using Rebuild = void (tdbengine::*)();
+
+const QString kActual = QStringLiteral("a");
+const QString kOut = QStringLiteral("o");
+
+// The settings the export reads, each with the default of this reader.
+struct ExportSettings {
+  bool vtypeFlag = true;
+  int vtype = 1;
+  int vsys = 2;
+  int urovproved = 1;
+  int pvz = 0;
+  bool rgbool = false;
+  int rgedit = 0;
+  int refer = 0;
+  int refIklevel = 0;
+  int refSubjcod = 0;
+  bool cobool = false;
+  bool up = false;
+};
+
+ExportSettings readSettings(const tdbengine& engine) {
+  const CampaignSettings s(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+  ExportSettings r;
+  r.vtypeFlag = s.vtypeFlag();
+  r.vtype = s.vtype(VtypeReader::CheckAndExport);
+  r.vsys = s.vsys();
+  r.urovproved = s.urovproved();
+  r.pvz = s.pvz();
+  r.rgbool = s.rgbool();
+  r.rgedit = s.rgedit();
+  r.refer = s.refer();
+  r.refIklevel = s.refIklevel();
+  r.refSubjcod = s.refSubjcod();
+  r.cobool = s.cobool();
+  const platform::IniFile regroups(engine.PathOf(QStringLiteral("l"), QStringLiteral("regroups.ini")));
+  r.up = regroups.readBool(QStringLiteral("settings"), QStringLiteral("up"), false);
+  return r;
+}
+
+void rebuildFlatLists(tdbengine& engine) {
+  const std::pair<const char*, Rebuild> lists[] = {
+      {"p2list.dbf", &tdbengine::RebuildProportionalList},
+      {"m2list.dbf", &tdbengine::RebuildMajoritarianList},
+      {"u2list.dbf", &tdbengine::RebuildRepresentativesList},
+      {"d2list.dbf", &tdbengine::RebuildTrustedPersonsList},
+      {"ru2list.dbf", &tdbengine::RebuildRegionalRepresentativesList},
+      {"kd2list.dbf", &tdbengine::RebuildCandidateTrustedPersonsList},
+  };
+  for (const auto& [link, rebuild] : lists)
+    if (files::fileExists(engine.PathOf(kActual, QLatin1String(link)))) (engine.*rebuild)();
+}
+
+// Writes the rows of the out folder, each name read before anything else.
+class TextWriter {
+public:
+  TextWriter(tdbengine& engine, const QString& mainIniPath) : engine_(engine) {
+    const MainSettings main(mainIniPath);
+    for (OutFileKey key : MainSettings::exportedOutFiles())
+      names_.insert(key, main.outFileName(key));
+  }
+
+  // One row: the journal record, the writer, then the final layout through
+  // an "m_" companion that is copied back over the text.
+  void write(OutFileKey key, ActionCode code, const std::function<bool(const QString&)>& writer,
+             Transform transform = nullptr) {
+    const QString name = names_.value(key);
+    journal(code, name);
+    writeFile(name, writer, transform);
+  }
+
+  // A text of a fixed name without journal record.
+  void writeUnrecorded(const QString& name, const std::function<bool(const QString&)>& writer) {
+    writeFile(name, writer, nullptr);
+  }
+
+  void journal(ActionCode code, const QString& target) {
+    if (engine_.Journal) engine_.Journal->WriteAction(code, target, engine_.OperatorName);
+  }
+
+  QStringList failed;
+
+private:
+  void writeFile(const QString& name, const std::function<bool(const QString&)>& writer,
+                 Transform transform) {
+    const QString path = engine_.PathOf(kOut, name);
+    bool ok = writer(path);
+    if (ok && transform) {
+      const QString companion = engine_.PathOf(kOut, QStringLiteral("m_") + name);
+      ok = (engine_.*transform)(path, companion) && files::copyFile(companion, path);
+    }
+    // A text left in its first layout, or half-written, would pass for done.
+    if (!ok) {
+      files::removeFile(path);
+      failed << name;
+    }
+  }
+
+  tdbengine& engine_;
+  QMap<OutFileKey, QString> names_;
+};
+
+std::function<bool(const QString&)> exportOf(tdbengine& engine, const QString& tablePath) {
+  return [&engine, tablePath](const QString& text) { return engine.ExportTable(text, tablePath); };
+}
+
+// The regional branches' representatives in branch and list order, from a
+// sort copy of the actual table; without an actual table the sort copy goes
+// too, so no earlier run's list is exported.
+void sortBranchRepresentatives(tdbengine& engine) {
+  const QString actual = engine.PathOf(kActual, QStringLiteral("rulist.dbf"));
+  const QString sorted = engine.PathOf(QStringLiteral("s"), QStringLiteral("rulist.dbf"));
+  if (!files::fileExists(actual)) {
+    tablefiles::removeTableFiles(sorted);
+    return;
+  }
+  tablefiles::copyTable(actual, sorted);
+  engine.SortTable(engine.PathOf(QStringLiteral("c"), QStringLiteral("ulist.dbf")), sorted,
+                   {QStringLiteral("RONUM"), QStringLiteral("LNUM")}, {});
+}
+
+void writeReferendumTexts(tdbengine& engine, TextWriter& out, const ExportSettings& s) {
+  const auto actual = [&engine](const char* name) { return engine.PathOf(kActual, QLatin1String(name)); };
+  if (s.refIklevel == 2 || (s.refIklevel == 1 && s.refSubjcod == 99)) {
+    out.write(OutFileKey::UnionrefRsg, ActionCode::SubgroupRecordTextWritten,
+              exportOf(engine, actual("unionref_rsg.dbf")));
+    out.write(OutFileKey::ReflistRsg, ActionCode::SubgroupMembersTextWritten,
+              exportOf(engine, actual("rsg_reflist.dbf")));
+  }
+  if (s.refIklevel == 1 && s.refSubjcod != 99) {
+    out.write(OutFileKey::UnionrefIag, ActionCode::AgitationRecordTextWritten,
+              exportOf(engine, actual("unionref_iag.dbf")));
+    out.write(OutFileKey::ReflistIag, ActionCode::AgitationMembersTextWritten,
+              exportOf(engine, actual("iag_reflist.dbf")));
+  }
+}
+
+Transform representativesLayout(const ExportSettings& s) {
+  if (s.vtype != 1) return &tdbengine::TransformRepresentativesTextCandidate;
+  return s.urovproved == 1 ? &tdbengine::TransformRepresentativesTextFederal
+                           : &tdbengine::TransformRepresentativesTextRegional;
+}
+
+void writeCampaignTexts(tdbengine& engine, TextWriter& out, const ExportSettings& s,
+                        const ExportMenuGates& gates, bool regionalCandidate) {
+  const auto actual = [&engine](const char* name) { return engine.PathOf(kActual, QLatin1String(name)); };
+  WriteListNameIndex(engine, actual("plist.dbf"), QStringLiteral("p"));
+
+  if (gates.N7)
+    out.write(OutFileKey::Union, ActionCode::AssociationTextWritten, exportOf(engine, actual("union.dbf")));
+  if (gates.N11 || (s.rgbool && s.rgedit == 1) || s.up)
+    out.write(OutFileKey::Groups, ActionCode::GroupsTextWritten,
+              [&engine](const QString& text) { return engine.WriteRegionalGroupsText(text); });
+  if (gates.N28)
+    out.write(OutFileKey::Prop, ActionCode::ProportionalListTextWritten,
+              exportOf(engine, actual("plist.dbf")), &tdbengine::TransformProportionalListText);
+  if (s.pvz == 1)
+    out.write(OutFileKey::Mazh, ActionCode::DistrictListTextWritten, exportOf(engine, actual("mlist.dbf")),
+              &tdbengine::TransformMajoritarianListText);
+  if (gates.N10)
+    out.write(OutFileKey::Upol, ActionCode::RepresentativesTextWritten, exportOf(engine, actual("ulist.dbf")),
+              representativesLayout(s));
+  if (s.vsys == 1 && s.urovproved == 1 && gates.N35) {
+    const QString name = QStringLiteral("rulist.dbf");
+    out.write(
+        OutFileKey::Rupol, ActionCode::BranchRepresentativesTextWritten,
+        [&engine, name](const QString& text) {
+          sortBranchRepresentatives(engine);
+          return engine.ExportTable(text, engine.PathOf(QStringLiteral("s"), name));
+        },
+        &tdbengine::TransformRegionalRepresentativesText);
+  }
+  if (gates.N9)
+    out.write(OutFileKey::Dover, ActionCode::AssociationTrustedTextWritten,
+              exportOf(engine, actual("dlist.dbf")), &tdbengine::TransformTrustedPersonsText);
+  if (gates.nkpdover)
+    out.write(OutFileKey::Kdover, ActionCode::CandidateTrustedTextWritten,
+              exportOf(engine, actual("kdlist.dbf")), &tdbengine::TransformTrustedPersonsText);
+
+  // The declarations: the candidate's own tables for a regional candidate,
+  // else the listed persons' tables just built.
+  const QString folder = regionalCandidate ? kActual : QStringLiteral("t");
+  const auto property = [&](OutFileKey key, ActionCode code, const char* table) {
+    out.write(key, code, exportOf(engine, engine.PathOf(folder, QLatin1String(table))));
+  };
+  property(OutFileKey::Account, ActionCode::AccountTextWritten, "account.dbf");
+  property(OutFileKey::Income, ActionCode::IncomeTextWritten, "income.dbf");
+  property(OutFileKey::Opaper, ActionCode::OpaperTextWritten, "opaper.dbf");
+  property(OutFileKey::Stock, ActionCode::StockTextWritten, "stock.dbf");
+  property(OutFileKey::Property, ActionCode::PropertyTextWritten, "property.dbf");
+  property(OutFileKey::Carz, ActionCode::CarzTextWritten, "carz.dbf");
+  property(OutFileKey::Ppowners, ActionCode::PpownersTextWritten, "ppowners.dbf");
+  property(OutFileKey::Cpowners, ActionCode::CpownersTextWritten, "cpowners.dbf");
+  if (s.cobool) {
+    property(OutFileKey::Obeez, ActionCode::ObeezTextWritten, "obeez.dbf");
+    property(OutFileKey::Usage, ActionCode::UsageTextWritten, "usage.dbf");
+  }
+
+  if (gates.N8) {
+    out.write(OutFileKey::UnionGl, ActionCode::CandidateCardPersonsTextWritten,
+              [&engine](const QString& text) { return engine.WriteNominationText(text); });
+    const QString card = actual("jlist.dbf");
+    out.write(OutFileKey::Pres, ActionCode::CandidateHeaderTextWritten,
+              [&engine, card](const QString& text) { return engine.ExportTablePlain(text, card); });
+    out.writeUnrecorded(QStringLiteral("ig.txt"),
+                        [&engine](const QString& text) { return engine.WriteNominationHeaderText(text); });
+  }
+}
+
+} // namespace
+
+CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath, const ExportMenuGates& gates,
+                                  bool regionalCandidate, const CheckExportSteps& steps) {
+  rebuildFlatLists(engine);
+
+  const ExportSettings settings = readSettings(engine);
+  const PersonsSource source = settings.vtypeFlag ? PersonsSource::ListPersons : PersonsSource::CandidateCard;
+  for (const PropertyKind& kind : ListedPropertyKinds())
+    BuildListedPropertyTable(engine, kind, source);
+
+  TextWriter out(engine, mainIniPath);
+  if (steps.check) steps.check();
+
+  CheckExportOutcome outcome;
+  if (!engine.ClearDirectory(kOut)) return outcome;
+  outcome.written = true;
+  if (settings.refer == 1)
+    writeReferendumTexts(engine, out, settings);
+  else if (settings.refer == 0)
+    writeCampaignTexts(engine, out, settings, gates, regionalCandidate);
+  outcome.failedTexts = out.failed;
+
+  if (regionalCandidate && files::fileExists(engine.PathOf(kActual, QStringLiteral("KandSing.dbf"))) &&
+      steps.plugin)
+    steps.plugin();
+  return outcome;
+}
+
+QString CheckExportDoneText(const QStringList& failedTexts) {
+  QString text = QStringLiteral("Проверка сведений завершена");
+  if (!failedTexts.isEmpty())
+    text += QStringLiteral("\n\nНе удалось записать файлы (их нет в папке выгрузки): ") +
+            failedTexts.join(QStringLiteral(", "));
+  return text;
+}

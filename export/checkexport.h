@@ -1,0 +1,49 @@
+#pragma once
+// The check-and-export: the flat lists and the property tables of listed
+// persons rebuilt, the check run, the out folder emptied and one
+// '#'-separated text written there for every kind of data the campaign has,
+// the list texts in their final layout, and for a regional candidate the
+// plug-in's signature-sheet spreadsheet.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class tdbengine;
+
+// Visibility of the input menu's items whose lists the export writes.
+struct ExportMenuGates {
+  bool N7 = false;       // association record: union
+  bool N8 = false;       // candidate's card: union_gl, pres, ig.txt
+  bool N9 = false;       // association's trusted persons: dover
+  bool N10 = false;      // representatives: upol
+  bool N11 = false;      // regional groups: groups
+  bool N28 = false;      // proportional list: prop
+  bool N35 = false;      // regional branches' representatives: rupol
+  bool nkpdover = false; // candidate's trusted persons: kdover
+};
+
+// What the export hands to the main window.
+struct CheckExportSteps {
+  std::function<void()> check;  // the check run with its report and verdict
+  std::function<void()> plugin; // the plug-in's spreadsheet Kand_S.xls
+};
+
+struct CheckExportOutcome {
+  // False when the out folder could not be emptied (its box was shown):
+  // nothing was written, so no old file passes for this run's.
+  bool written = false;
+  // Texts whose writer or final layout failed; each was removed.
+  QStringList failedTexts;
+};
+
+// Runs every step but the final box. The [out] names of the main settings
+// file are read (and refused when no plain name) before the check run; an
+// error of the table, query or ini services throws platform::Error and ends
+// the export where it happens. The plug-in step runs only for a regional
+// candidate whose actual folder holds KandSing.dbf.
+CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath, const ExportMenuGates& gates,
+                                  bool regionalCandidate, const CheckExportSteps& steps);
+
+// The final box's text: "Проверка сведений завершена", and the texts that
+// were not written, when any.
+QString CheckExportDoneText(const QStringList& failedTexts);

@@ -1,0 +1,278 @@
+// The check-and-export on small campaigns: which texts reach the out folder
+// for which settings and menu items, their journal records in order, the
+// final layouts with their "m_" companions, and the mends: an out folder that
+// cannot be emptied stops it, a text whose writer failed is removed and named.
+#include "export/checkexport.h"
+#include "platform/core/error.h"
+#include "support/engine_tables_fixture.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+namespace {
+
+class CheckExport : public EngineTablesFixture {
+protected:
+  void SetUp() override {
+    EngineTablesFixture::SetUp();
+    QDir().mkpath(drive.host(winPath("base1\\sort")));
+    for (const char* schema :
+         {"plist", "p2list", "ulist", "union", "unionref", "reflist", "jlist", "pres", "account", "income",
+          "opaper", "stock", "property", "carz", "ppowners", "cpowners", "obeez", "usage"})
+      table(schema, "c", QString::fromLatin1(schema) + ".dbf");
+    for (const char* dictionary :
+         {"union.ini", "plist.ini", "ulist.ini", "rulist.ini", "dlist.ini", "kdlist.ini", "income.ini",
+          "rsg_reflist.ini", "unionref_rsg.ini", "jlist.ini"})
+      installListFile(dictionary);
+  }
+
+  void installListFile(const QString& name) {
+    QFile source(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/install/") + name);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << name.toStdString();
+    drive.writeFile(winPath("base1\\list\\" + name), source.readAll());
+  }
+
+  void settings(const QString& defaults) {
+    writeText("base1\\list\\settings.ini", "[defaults]\r\n" + defaults);
+  }
+  void outSection(const QString& lines) {
+    writeText("Main.ini", databaseDirsSection() + "[out]\r\n" + lines);
+  }
+
+  CheckExportOutcome run(const ExportMenuGates& gates, bool regionalCandidate = false) {
+    checks = 0;
+    plugins = 0;
+    return CheckAndExport(*engine, winPath("Main.ini"), gates, regionalCandidate,
+                          {[this] { ++checks; }, [this] { ++plugins; }});
+  }
+
+  QStringList outFiles() { return platform::files::listFiles(winPath("out")); }
+  QStringList journal() {
+    return rowsInFile(winPath("base1\\log\\log.dbf"), {"ACTN_CODE", "ACTN_TRGT"}, " ");
+  }
+  QString out(const QString& name) { return readText("out\\" + name); }
+
+  int checks = 0;
+  int plugins = 0;
+};
+
+const QStringList kPropertyTexts{"account.txt",  "income.txt", "opaper.txt",   "stock.txt",
+                                 "property.txt", "carz.txt",   "ppowners.txt", "cpowners.txt"};
+
+QStringList sorted(QStringList names) {
+  names.sort(Qt::CaseInsensitive);
+  return names;
+}
+
+ExportMenuGates associationMenu() {
+  ExportMenuGates g;
+  g.N7 = g.N9 = g.N10 = g.N28 = g.N35 = true;
+  return g;
+}
+
+TEST_F(CheckExport, AnAssociationWritesItsTextsInRowOrder) {
+  settings("vtype=1\r\nvsys=1\r\nurovproved=1\r\npvz=1\r\ncobool=1\r\n");
+  table("union", "a", "union.dbf", {{{"CONFNAME", "Партия"}, {"CODE", "ЛДП"}}});
+  table("ulist", "a", "rulist.dbf",
+        {{{"LAST_NAME", "Антонов"}, {"RONUM", "2"}, {"LNUM", "1"}},
+         {{"LAST_NAME", "Белов"}, {"RONUM", "1"}, {"LNUM", "2"}},
+         {{"LAST_NAME", "Васин"}, {"RONUM", "1"}, {"LNUM", "1"}}});
+  table("ulist", "a", "ulist.dbf", {{{"LAST_NAME", "Орлов"}, {"LNUM", "1"}}});
+  table("plist", "a", "plist.dbf",
+        {{{"LAST_NAME", "Семенов"}, {"FIRST_NAME", "Олег"}, {"DATE_BIRTH", "01.01.1970"}, {"JPOS", "врач"}},
+         {{"LAST_NAME", "Без"}, {"FIRST_NAME", "Должности"}}});
+  writeText("out\\old.txt", "from an earlier run");
+
+  const CheckExportOutcome outcome = run(associationMenu());
+  EXPECT_TRUE(outcome.written);
+  EXPECT_EQ(outcome.failedTexts, QStringList());
+  EXPECT_EQ(checks, 1);
+  EXPECT_EQ(plugins, 0);
+
+  // Main.ini has no [out]: every text under its default name.
+  QStringList expected = kPropertyTexts;
+  expected << "union.txt"
+           << "prop.txt"
+           << "m_prop.txt"
+           << "mazh.txt"
+           << "m_mazh.txt"
+           << "upol.txt"
+           << "m_upol.txt"
+           << "upol_r.txt"
+           << "m_upol_r.txt"
+           << "dover.txt"
+           << "m_dover.txt"
+           << "obeez.txt"
+           << "usage.txt";
+  EXPECT_EQ(outFiles(), sorted(expected));
+  EXPECT_EQ(journal(),
+            QStringList({"5 c:\\Pelvorn\\out\\", "72 union.txt", "74 prop.txt", "78 mazh.txt", "83 upol.txt",
+                         "84 upol_r.txt", "82 dover.txt", "101 account.txt", "103 income.txt",
+                         "105 opaper.txt", "106 stock.txt", "107 property.txt", "108 carz.txt",
+                         "109 ppowners.txt", "110 cpowners.txt", "104 obeez.txt", "111 usage.txt"}));
+  EXPECT_TRUE(out("union.txt").startsWith("#Партия#ЛДП#")) << out("union.txt").toStdString();
+  // The branches' representatives by branch, then number in the list.
+  const QStringList branches = out("upol_r.txt").split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(branches.size(), 3);
+  EXPECT_TRUE(branches[0].contains("Васин") && branches[1].contains("Белов") &&
+              branches[2].contains("Антонов"))
+      << out("upol_r.txt").toStdString();
+  for (const char* list : {"prop.txt", "mazh.txt", "upol.txt", "upol_r.txt", "dover.txt"})
+    EXPECT_EQ(out(list), out(QStringLiteral("m_") + list)) << list;
+  EXPECT_TRUE(platform::files::fileExists(path("s", "rulist.dbf")));
+  EXPECT_EQ(readText("base1\\actual\\plist.ini"), "[plist]\r\nСеменов Олег, 01.01.1970=1\r\n");
+}
+
+TEST_F(CheckExport, SettingsAndMenuItemsChooseTheTexts) {
+  ExportMenuGates none;
+  ExportMenuGates candidate;
+  candidate.N8 = candidate.N10 = candidate.nkpdover = true;
+  ExportMenuGates groups;
+  groups.N11 = true;
+  const QStringList candidateTexts = QStringList(kPropertyTexts) << "upol.txt"
+                                                                 << "m_upol.txt"
+                                                                 << "kdover.txt"
+                                                                 << "m_kdover.txt"
+                                                                 << "union_gl.txt"
+                                                                 << "pres.txt"
+                                                                 << "ig.txt";
+  const struct {
+    const char* settings;
+    const char* regroups;
+    ExportMenuGates gates;
+    QStringList texts;
+  } cases[] = {
+      {"refer=1\r\nref_iklevel=2\r\n", "", associationMenu(), {"union_irpg.txt", "members_irpg.txt"}},
+      {"refer=1\r\nref_iklevel=1\r\nref_subjcod=99\r\n", "", none, {"union_irpg.txt", "members_irpg.txt"}},
+      {"refer=1\r\nref_iklevel=1\r\nref_subjcod=50\r\n", "", none, {"union_ag.txt", "members_ag.txt"}},
+      {"refer=1\r\nref_iklevel=3\r\n", "", associationMenu(), {}},
+      {"refer=2\r\n", "", associationMenu(), {}},
+      {"cobool=0\r\n", "", none, kPropertyTexts},
+      {"vtype=0\r\n", "", candidate, candidateTexts},
+      {"rgbool=1\r\nrgedit=1\r\n", "", none, QStringList(kPropertyTexts) << "groups.txt"},
+      {"", "[settings]\r\nup=1\r\n", none, QStringList(kPropertyTexts) << "groups.txt"},
+      {"", "", groups, QStringList(kPropertyTexts) << "groups.txt"},
+      {"vsys=2\r\n", "", associationMenu(),
+       QStringList(kPropertyTexts) << "union.txt"
+                                   << "prop.txt"
+                                   << "m_prop.txt"
+                                   << "upol.txt"
+                                   << "m_upol.txt"
+                                   << "dover.txt"
+                                   << "m_dover.txt"},
+  };
+  for (const auto& c : cases) {
+    settings(QString::fromUtf8(c.settings));
+    writeText("base1\\list\\regroups.ini", QString::fromUtf8(c.regroups));
+    const CheckExportOutcome outcome = run(c.gates);
+    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(outFiles(), sorted(c.texts)) << c.settings << c.regroups;
+    EXPECT_EQ(checks, 1);
+  }
+}
+
+TEST_F(CheckExport, OutNamesAreTakenAndABadOneStopsBeforeAnything) {
+  outSection("union=obed.txt\r\ndover=dl.txt\r\n");
+  ExportMenuGates gates;
+  gates.N7 = gates.N9 = true;
+  run(gates);
+  EXPECT_TRUE(platform::files::fileExists(winPath("out\\obed.txt")));
+  EXPECT_EQ(out("dl.txt"), out("m_dl.txt"));
+  const QStringList records = journal();
+  EXPECT_TRUE(records.contains("72 obed.txt") && records.contains("82 dl.txt"))
+      << records.join(", ").toStdString();
+
+  outSection("union=..\\base1\\actual\\union.dbf\r\n");
+  try {
+    run(gates);
+    FAIL() << "no error";
+  } catch (const platform::Error& e) {
+    EXPECT_TRUE(e.message().contains("union")) << e.what();
+  }
+  EXPECT_EQ(checks, 0);
+  EXPECT_TRUE(platform::files::fileExists(winPath("out\\obed.txt")));
+}
+
+TEST_F(CheckExport, AnOutFolderThatCannotBeEmptiedStopsTheExport) {
+  writeText("out\\old.txt", "old");
+  writeText("Main.ini", QString(databaseDirsSection()).replace("outdir=c:\\Pelvorn\\out\\", "outdir="));
+  engine->LoadDirectories(winPath("Main.ini"));
+  engine->SwitchCampaign(1);
+  dialogs.ok();
+  EXPECT_FALSE(run(associationMenu()).written);
+  EXPECT_TRUE(dialogs.boxes().last().text.contains("outdir")) << dialogs.boxes().last().text.toStdString();
+  dialogs.verify();
+  EXPECT_EQ(checks, 1);
+  EXPECT_EQ(outFiles(), QStringList("old.txt"));
+}
+
+TEST_F(CheckExport, AFileThatCannotBeDeletedIsNamedAndNothingIsWritten) {
+  writeText("out\\locked.txt", "old");
+  const QByteArray host = QFile::encodeName(drive.host(winPath("out\\locked.txt")));
+  if (system(("chattr +i '" + host + "' 2>/dev/null").constData()) != 0)
+    GTEST_SKIP() << "no immutable files here";
+  dialogs.ok();
+  const CheckExportOutcome outcome = run(associationMenu());
+  system(("chattr -i '" + host + "'").constData());
+  EXPECT_FALSE(outcome.written);
+  EXPECT_TRUE(dialogs.boxes().last().text.contains("locked.txt"))
+      << dialogs.boxes().last().text.toStdString();
+  dialogs.verify();
+  EXPECT_EQ(outFiles(), QStringList("locked.txt"));
+}
+
+TEST_F(CheckExport, ATextWhoseLayoutFailedIsRemovedAndNamed) {
+  ExportMenuGates gates;
+  gates.N7 = gates.N28 = true;
+  // The companion's place is taken by a folder, which the clearing leaves.
+  QDir().mkpath(drive.host(winPath("out\\m_prop.txt")));
+  const CheckExportOutcome outcome = run(gates);
+  EXPECT_TRUE(outcome.written);
+  EXPECT_EQ(outcome.failedTexts, QStringList("prop.txt"));
+  EXPECT_FALSE(platform::files::fileExists(winPath("out\\prop.txt")));
+  EXPECT_TRUE(platform::files::fileExists(winPath("out\\union.txt")));
+  EXPECT_EQ(CheckExportDoneText(outcome.failedTexts),
+            "Проверка сведений завершена\n\nНе удалось записать файлы (их нет в папке выгрузки): prop.txt");
+  EXPECT_EQ(CheckExportDoneText({}), "Проверка сведений завершена");
+}
+
+TEST_F(CheckExport, DeclarationsComeFromTheListedPersonsOrTheCandidatesTables) {
+  table("plist", "a", "persons.dbf", {{{"PERSONCODE", "P1"}, {"LAST_NAME", "Иванов"}}});
+  table("p2list", "a", "p2list.dbf", {{{"PERSONCODE", "P1"}, {"LNUM", "1"}}});
+  table("jlist", "a", "jlist.dbf", {{{"LNUM", "1"}, {"PERSONCODE", "K1"}, {"LAST_NAME", "Орлов"}}});
+  table("income", "a", "income.dbf",
+        {{{"PERSONCODE", "P1"}, {"LAST_NAME", "Иванов"}, {"INTYPE", "зарплата"}},
+         {{"PERSONCODE", "K1"}, {"LAST_NAME", "Орлов"}, {"INTYPE", "пенсия"}}});
+  writeText("base1\\actual\\p2list.ini", "[p2list]\r\nP1=1\r\nK1=1\r\n");
+  const struct {
+    const char* settings;
+    bool regional;
+    QStringList persons; // whose lines income.txt holds
+  } cases[] = {{"vtype=1\r\n", false, {"Иванов"}},
+               {"vtype=0\r\n", false, {"Орлов"}},
+               // A regional candidate's texts come from the actual tables whole.
+               {"vtype=0\r\n", true, {"Иванов", "Орлов"}}};
+  for (const auto& c : cases) {
+    settings(QString::fromUtf8(c.settings));
+    run(ExportMenuGates(), c.regional);
+    const QStringList lines = out("income.txt").split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), c.persons.size()) << c.settings << c.regional;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+      EXPECT_TRUE(lines[i].startsWith(c.persons[i])) << lines[i].toStdString();
+  }
+}
+
+TEST_F(CheckExport, ThePlugInRunsForARegionalCandidateWithSignatureSheets) {
+  for (bool regional : {false, true}) {
+    for (bool sheets : {false, true}) {
+      if (sheets)
+        table("KandSing", "a", "KandSing.dbf");
+      else
+        platform::files::removeFile(path("a", "KandSing.dbf"));
+      run(ExportMenuGates(), regional);
+      EXPECT_EQ(plugins, regional && sheets ? 1 : 0) << regional << sheets;
+    }
+  }
+}
+
+} // namespace

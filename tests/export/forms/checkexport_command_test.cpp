@@ -1,0 +1,94 @@
+// The check-and-export command of the main window: the menu items that the
+// campaign's layout shows choose the texts, the check runs inside, the final
+// box closes it, and for a regional candidate the plug-in saves the
+// signature-sheet spreadsheet, or one box says that it was not made.
+#include "../../mainwindow/forms/mainwindow_fixture.h"
+#include "checks/checkreport.h"
+#include "support/recording_spreadsheet.h"
+
+namespace {
+
+class CheckExportCommand : public MainWindowFixture {
+protected:
+  void SetUp() override {
+    install();
+    QDir().mkpath(drive.host(pelvorn("out")));
+    for (int n : {1, 2})
+      for (const char* schema : {"plist", "p2list", "jlist", "ulist", "pres", "account", "income", "opaper",
+                                 "stock", "property", "carz", "ppowners", "cpowners", "obeez", "usage"})
+        copySchemaTemplate(schema,
+                           drive.host(pelvorn(QStringLiteral("base%1\\clean\\%2.dbf").arg(n).arg(schema))));
+  }
+  // The main window installs its report window; the tests keep only a count.
+  void open() {
+    MainWindowFixture::open();
+    SetCheckReportWindow([this](const QStringList&) {
+      ++reports;
+      return -1;
+    });
+  }
+  void TearDown() override {
+    SetCheckReportWindow({});
+    platform::DriveMap::instance().removeDrive(u'P');
+  }
+
+  void chooseGovernorCampaign() {
+    writeText(pelvorn("base2\\list\\settings.ini"),
+              "[defaults]\r\nname=Выборы Губернатора области\r\nvtype=0\r\nurovproved=2\r\n");
+    open();
+    choose(1);
+    ASSERT_TRUE(window->RegionalCandidateFlag);
+    dialogs.verify();
+  }
+
+  QStringList outFiles() { return platform::files::listFiles(pelvorn("out")); }
+
+  int reports = 0;
+};
+
+TEST_F(CheckExportCommand, TheMenuLayoutChoosesTheTextsAndTheBoxEndsIt) {
+  open();
+  choose(0);
+  dialogs.verify();
+  ASSERT_TRUE(window->N7->isVisible());
+  window->N7->setVisible(false);
+  window->N10->setVisible(true);
+  dialogs.ok("Проверка сведений завершена");
+  window->N12->trigger();
+  EXPECT_EQ(dialogs.boxes().last().caption, "Списки БД");
+  dialogs.verify();
+  EXPECT_EQ(reports, 1);
+  const QStringList files = outFiles();
+  EXPECT_FALSE(files.contains("union.txt"));
+  EXPECT_TRUE(files.contains("upol.txt") && files.contains("m_upol.txt")) << files.join(" ").toStdString();
+}
+
+TEST_F(CheckExportCommand, AMissingPlugInIsSaidOnceAndTheExportGoesOn) {
+  chooseGovernorCampaign();
+  copySchemaTemplate("KandSing", drive.host(pelvorn("base2\\actual\\KandSing.dbf")));
+  dialogs.ok();
+  dialogs.ok("Проверка сведений завершена");
+  window->N12->trigger();
+  const auto boxes = dialogs.boxes();
+  dialogs.verify();
+  ASSERT_GE(boxes.size(), 2);
+  EXPECT_TRUE(boxes[boxes.size() - 2].text.endsWith("Таблица листов поддержки Kand_S.xls не создана."))
+      << boxes[boxes.size() - 2].text.toStdString();
+  EXPECT_TRUE(outFiles().contains("ig.txt"));
+  EXPECT_EQ(window->PluginLibrary, nullptr);
+}
+
+TEST_F(CheckExportCommand, ThePlugInSavesTheSpreadsheetInModeFour) {
+  chooseGovernorCampaign();
+  copySchemaTemplate("KandSing", drive.host(pelvorn("base2\\actual\\KandSing.dbf")));
+  platform::DriveMap::instance().setDrive(u'P', QStringLiteral(ROSTERRA_BINARY_DIR "/bin"));
+  platform::setProgramDir(QStringLiteral("P:\\"));
+  testsupport::RecordingSpreadsheet sheet;
+  dialogs.ok("Проверка сведений завершена");
+  window->N12->trigger();
+  dialogs.verify();
+  EXPECT_EQ(sheet.calls("saveAs"), QStringList("saveAs(c:\\Pelvorn\\out\\Kand_S.xls,56)"));
+  EXPECT_EQ(window->CreateExcelFileEntry, nullptr);
+}
+
+} // namespace
