@@ -1,9 +1,15 @@
 // The export commands of the main window.
 #include "export/checkexport.h"
+#include "export/exportdocs.h"
+#include "export/mediumcopy.h"
 #include "mainwindow/Main.h"
+#include "mainwindow/xdrive.h"
 #include "platform/core/dialogs.h"
+#include "platform/widgets/progressbar.h"
 
 #include <QAction>
+#include <QFrame>
+#include <QLabel>
 
 namespace {
 
@@ -33,8 +39,57 @@ bool RunCheckAndExport(TMainForm& w) {
   return true;
 }
 
+// The main window's progress panel for the document runs.
+DocsProgress progressPanel(TMainForm& w) {
+  return {[&w](int maximum) {
+            w.Panel2->show();
+            w.ProgressBar1->setRange(0, maximum);
+            w.ProgressBar1->setStep(1);
+            w.ProgressBar1->setPosition(0);
+            platform::repaintNow(&w);
+          },
+          [&w](const QString& caption) {
+            w.Label3->setText(caption);
+            platform::repaintNow(&w);
+          },
+          [&w] { w.ProgressBar1->stepIt(); },
+          [&w] {
+            platform::repaintNow(&w);
+            w.Panel2->hide();
+          }};
+}
+
 } // namespace
 
 void TMainForm::N12Click() {
   RunCheckAndExport(*this);
+}
+
+void TMainForm::N13Click() {
+  CopyExportToMedium(*Engine, MainIniPath, menuGates(*this), RegionalCandidateFlag, CheckPassed,
+                     {[this] { N7Click(); }, [this] { return RunCheckAndExport(*this); },
+                      [this] { return ChooseMediumFolder(this); },
+                      [this](ExportDocsKind kind, const QString& destination) {
+                        switch (kind) {
+                        case ExportDocsKind::Federal:
+                          return PrepareExportDocsFederal(destination);
+                        case ExportDocsKind::Candidate:
+                          return PrepareExportDocsCandidate(destination);
+                        case ExportDocsKind::Regional:
+                          break;
+                        }
+                        return PrepareExportDocsRegional(destination);
+                      }});
+}
+
+QStringList TMainForm::PrepareExportDocsFederal(const QString& destination) {
+  return PrepareExportDocs(*Engine, ExportDocsKind::Federal, destination, progressPanel(*this));
+}
+
+QStringList TMainForm::PrepareExportDocsCandidate(const QString& destination) {
+  return PrepareExportDocs(*Engine, ExportDocsKind::Candidate, destination, progressPanel(*this));
+}
+
+QStringList TMainForm::PrepareExportDocsRegional(const QString& destination) {
+  return PrepareExportDocs(*Engine, ExportDocsKind::Regional, destination, progressPanel(*this));
 }

@@ -214,6 +214,12 @@ public:
   // Runs the plug-in's CreateExcelFile for the current campaign: mode 1 from
   // N79Click, mode 4 from the check-and-export command.
   void CallCreateExcelFile(int mode);
+  // The Word documents of the commission's medium, made from the out folder
+  // and copied to the destination (export/Main_export.cpp); each returns the
+  // documents whose copy failed.
+  QStringList PrepareExportDocsFederal(const QString& destination);
+  QStringList PrepareExportDocsCandidate(const QString& destination);
+  QStringList PrepareExportDocsRegional(const QString& destination);
   // The box of a command whose subsystem has not landed yet.
   void NotAvailableYet(QAction* item);
   void NotAvailableYet(const QString& caption);

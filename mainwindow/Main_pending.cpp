@@ -24,7 +24,6 @@ void TMainForm::N80Click() { NotAvailableYet(N80); }
 
 // Table editing, import, check and export
 void TMainForm::N44Click() { NotAvailableYet(N44); }
-void TMainForm::N13Click() { NotAvailableYet(N13); }
 
 // Service: reference books, journal, statistics, administration, clearing
 void TMainForm::N36Click() { NotAvailableYet(N36); }

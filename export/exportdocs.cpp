@@ -1,0 +1,150 @@
+#include "export/exportdocs.h"
+
+#include "engine/xdbengine.h"
+#include "export/chooserrows.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/files.h"
+#include "platform/core/textfile.h"
+
+#include <vector>
+
+namespace files = platform::files;
+
+namespace {
+
+const QString kOut = QStringLiteral("o");
+const QString kCaption = QStringLiteral("Списки БД");
+const QString kGroupsCaption = QStringLiteral("Подготовка списка региональных групп");
+
+struct Stage {
+  const char* caption;
+  const char* question;
+  const char* templateName;
+  const char* document;
+};
+
+const Stage kProportional{"Подготовка пропорционального списка кандидатов",
+                          "Подготовить пропорциональный список кандидатов?", nullptr, "kand_pr.doc"};
+const Stage kRepresentatives{"Подготовка списка уполномоченных представителей",
+                             "Подготовить список уполномоченных представителей?", nullptr, "upol.doc"};
+const Stage kTrusted{"Подготовка списка доверенных лиц", "Подготовить список доверенных лиц?",
+                     "d_dover_gd07.doc", "dover.doc"};
+const Stage kIncome{"Подготовка сведений о доходах", "Подготовить сведения об имуществе?", nullptr,
+                    "ist_dxd.doc"};
+
+Stage with(Stage stage, const char* templateName) {
+  stage.templateName = templateName;
+  return stage;
+}
+
+std::vector<Stage> stagesOf(ExportDocsKind kind, bool selfNominated) {
+  switch (kind) {
+  case ExportDocsKind::Federal:
+    return {with(kProportional, "d_prop_gd07.doc"),
+            with(kRepresentatives, "d_upol_gd07.doc"),
+            kTrusted,
+            {"Подготовка списка уполномоченных представителей региональных отделений",
+             "Подготовить список уполномоченных представителей региональных отделений?", "d_rupol_gd07.doc",
+             "upol_r.doc"},
+            with(kIncome, "d_lux_gd07.doc")};
+  case ExportDocsKind::Candidate: {
+    std::vector<Stage> stages{with(kRepresentatives, "d_upol_p07.doc"),
+                              {"Подготовка списка доверенных лиц кандидата",
+                               "Подготовить список доверенных лиц кандидата?", "d_kdover_p07.doc",
+                               "dover_k.doc"}};
+    if (!selfNominated)
+      stages.push_back({"Подготовка списка доверенных лиц политической партии",
+                        "Подготовить список доверенных лиц политической партии?", "d_dover_p07.doc",
+                        "dover.doc"});
+    stages.push_back(with(kIncome, "d_lux_p07.doc"));
+    return stages;
+  }
+  case ExportDocsKind::Regional:
+    return {with(kProportional, "d_prop_s07.doc"),
+            {"Подготовка мажоритарного списка кандидатов", "Подготовить мажоритарный список кандидатов?",
+             "d_mazh_s07.doc", "kand_m.doc"},
+            with(kRepresentatives, "d_upol_s07.doc"),
+            kTrusted,
+            with(kIncome, "d_lux_gd07.doc")};
+  }
+  return {};
+}
+
+void call(const std::function<void()>& f) {
+  if (f) f();
+}
+
+// An empty text in the out folder, for a person the card does not have.
+void writeEmpty(const QString& path) {
+  platform::TextFileWriter out(path);
+  if (out.open()) out.commit();
+}
+
+} // namespace
+
+QString MediumPath(const QString& destination, const QString& name) {
+  QString folder = destination;
+  // The root of a drive comes as "A:\\": one separator is enough.
+  while (folder.endsWith(QLatin1String("\\\\")))
+    folder.chop(1);
+  return folder + name;
+}
+
+void CopyToMedium(const tdbengine& engine, const QString& name, const QString& destination,
+                  QStringList& failed) {
+  const QString source = engine.PathOf(kOut, name);
+  if (!files::fileExists(source)) return;
+  if (!files::copyFile(source, MediumPath(destination, name))) failed << name;
+}
+
+void CutCandidateDeclarationTexts(tdbengine& engine) {
+  const QStringList keys =
+      LoadChooserRows(engine, engine.PathOf(QStringLiteral("a"), QStringLiteral("jlist.dbf"))).rowPersonKeys;
+  for (const char* kind :
+       {"akcii", "cenbm", "deneg", "doxod", "ist_dxd", "nedv", "nedv_ob", "prch_ob", "trans"}) {
+    const QString stem = QLatin1String(kind);
+    const QString full = engine.PathOf(kOut, stem + QStringLiteral("_s.txt"));
+    const QString persons[] = {engine.PathOf(kOut, stem + QStringLiteral(".txt")),
+                               engine.PathOf(kOut, stem + QStringLiteral("2.txt"))};
+    // Made once and kept: a later cut starts from the whole text, never from
+    // a person's part of it.
+    if (!files::fileExists(full)) files::copyFile(persons[0], full);
+    for (int i = 0; i < 2; ++i) {
+      if (i < keys.size())
+        engine.FilterPropertyLinesByPerson(full, persons[i], keys[i]);
+      else
+        writeEmpty(persons[i]);
+    }
+  }
+}
+
+QStringList PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QString& destination,
+                              const DocsProgress& progress) {
+  const bool candidate = kind == ExportDocsKind::Candidate;
+  const bool selfNominated = candidate && engine.IsSelfNominated();
+  const std::vector<Stage> stages = stagesOf(kind, selfNominated);
+  if (progress.start) progress.start(candidate ? int(stages.size()) : 5);
+  if (!candidate && progress.caption) progress.caption(kGroupsCaption);
+  for (const char* handoff : {"settings.ini", "code.ini", "sub.txt"})
+    files::copyFile(engine.PathOf(QStringLiteral("l"), QLatin1String(handoff)),
+                    engine.PathOf(kOut, QLatin1String(handoff)));
+  if (!candidate) call(progress.step);
+
+  QStringList failed;
+  for (const Stage& stage : stages) {
+    if (progress.caption) progress.caption(QString::fromUtf8(stage.caption));
+    const platform::Answer answer = platform::dialogs().message(
+        QString::fromUtf8(stage.question), kCaption, platform::Buttons::YesNo, platform::Icon::Question);
+    if (answer == platform::Answer::Yes) {
+      const QString document = QLatin1String(stage.document);
+      if (candidate && document == QLatin1String("ist_dxd.doc")) CutCandidateDeclarationTexts(engine);
+      // Only this run's document goes to the medium: after a failed run the
+      // out folder may hold an older one of that name.
+      const QString templatePath = engine.PathOf(QStringLiteral("d"), QLatin1String(stage.templateName));
+      if (engine.RunWordMacro(templatePath, 0, 1)) CopyToMedium(engine, document, destination, failed);
+    }
+    call(progress.step);
+  }
+  call(progress.finish);
+  return failed;
+}

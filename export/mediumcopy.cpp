@@ -1,0 +1,180 @@
+#include "export/mediumcopy.h"
+
+#include "engine/settings.h"
+#include "engine/xdbengine.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/ini.h"
+
+#include <optional>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Списки БД");
+
+struct CopySettings {
+  int urovproved = 1;
+  int refer = 0;
+  int refIklevel = 0;
+  int refSubjcod = 0;
+  int pvz = 0;
+  bool rgbool = false;
+  int rgedit = 0;
+  bool cobool = false;
+  bool up = false;
+};
+
+CopySettings readSettings(const tdbengine& engine) {
+  const CampaignSettings s(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+  CopySettings r;
+  r.urovproved = s.urovproved();
+  r.refer = s.refer();
+  r.refIklevel = s.refIklevel();
+  r.refSubjcod = s.refSubjcod();
+  r.pvz = s.pvz();
+  r.rgbool = s.rgbool();
+  r.rgedit = s.rgedit();
+  r.cobool = s.cobool();
+  const platform::IniFile regroups(engine.PathOf(QStringLiteral("l"), QStringLiteral("regroups.ini")));
+  r.up = regroups.readBool(QStringLiteral("settings"), QStringLiteral("up"), false);
+  return r;
+}
+
+void say(const QString& text) {
+  platform::dialogs().message(text, kCaption, platform::Buttons::Ok);
+}
+
+bool ask(const QString& text) {
+  return platform::dialogs().message(text, kCaption, platform::Buttons::YesNo, platform::Icon::Question) ==
+         platform::Answer::Yes;
+}
+
+// Copies out-folder texts by their [out] names to one destination.
+class MediumWriter {
+public:
+  MediumWriter(const tdbengine& engine, const QString& mainIniPath, const QString& destination)
+      : engine_(engine), main_(mainIniPath), destination_(destination) {}
+
+  void copy(OutFileKey key) { copyNamed(main_.outFileName(key)); }
+  void copyNamed(const QString& name) { CopyToMedium(engine_, name, destination_, failed); }
+
+  QStringList failed;
+
+private:
+  const tdbengine& engine_;
+  MainSettings main_;
+  QString destination_;
+};
+
+bool hasDeclarations(tdbengine& engine) {
+  return engine.IsFirstRecordFieldFilled(engine.PathOf(QStringLiteral("a"), QStringLiteral("union.dbf")),
+                                         QStringLiteral("DSLP")) ||
+         engine.IsFirstRecordFieldFilled(engine.PathOf(QStringLiteral("a"), QStringLiteral("jlist.dbf")),
+                                         QStringLiteral("FIRST_NAME"));
+}
+
+void copyTexts(tdbengine& engine, MediumWriter& out, const CopySettings& s, const ExportMenuGates& gates,
+               const QString& destination) {
+  if (s.refer == 1) {
+    if (s.refIklevel == 2 || (s.refIklevel == 1 && s.refSubjcod == 99)) {
+      out.copy(OutFileKey::UnionrefRsg);
+      out.copy(OutFileKey::ReflistRsg);
+    }
+    if (s.refIklevel == 1 && s.refSubjcod != 99) {
+      out.copy(OutFileKey::UnionrefIag);
+      out.copy(OutFileKey::ReflistIag);
+    }
+    return;
+  }
+  if (s.refer != 0) return;
+  if (gates.N11 || (s.rgbool && s.rgedit == 1) || s.up) out.copy(OutFileKey::Groups);
+  if (gates.N8) out.copy(OutFileKey::Pres);
+  if (gates.N7) out.copy(OutFileKey::Union);
+  if (gates.N8) out.copy(OutFileKey::UnionGl);
+  if (gates.N28) out.copy(OutFileKey::Prop);
+  if (s.pvz == 1) out.copy(OutFileKey::Mazh);
+  if (gates.N10) out.copy(OutFileKey::Upol);
+  if (gates.N35) out.copy(OutFileKey::Rupol);
+  if (gates.N9) out.copy(OutFileKey::Dover);
+  if (gates.nkpdover) out.copy(OutFileKey::Kdover);
+
+  if (!hasDeclarations(engine)) return;
+  if (destination.toUpper().contains(QLatin1String("A:\\\\")))
+    say(QStringLiteral("Вставьте новую дискету для экспорта сведений о доходах кандидатов"));
+  if (gates.N8) {
+    out.copy(OutFileKey::Pres);
+    out.copyNamed(QStringLiteral("ig.txt"));
+  }
+  if (gates.N7) out.copy(OutFileKey::Union);
+  if (gates.N8) out.copy(OutFileKey::UnionGl);
+  for (OutFileKey key : {OutFileKey::Account, OutFileKey::Income, OutFileKey::Opaper, OutFileKey::Stock,
+                         OutFileKey::Property, OutFileKey::Carz, OutFileKey::Ppowners, OutFileKey::Cpowners})
+    out.copy(key);
+  if (s.cobool) {
+    out.copy(OutFileKey::Obeez);
+    out.copy(OutFileKey::Usage);
+  }
+}
+
+// The one document operation the settings call for, asked first.
+QStringList offerDocuments(int vtype, const CopySettings& s, const QString& destination,
+                           const MediumCopySteps& steps) {
+  if (s.refer == 1) return {};
+  std::optional<ExportDocsKind> kind;
+  if (s.urovproved == 1 && vtype == 1)
+    kind = ExportDocsKind::Federal;
+  else if (vtype == 0)
+    kind = ExportDocsKind::Candidate;
+  else if ((s.urovproved == 2 || s.urovproved == 3) && vtype == 1)
+    kind = ExportDocsKind::Regional;
+  if (!kind) return {};
+  if (!ask(QStringLiteral(
+          "Преобразовать экспортируемые сведения в файлы Microsoft Word? В зависимости от объема "
+          "представляемых сведений и производительности ПК для выполнения данной операции может "
+          "потребоваться до 30 минут")))
+    return {};
+  return steps.documents ? steps.documents(*kind, destination) : QStringList();
+}
+
+} // namespace
+
+void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const ExportMenuGates& gates,
+                        bool regionalCandidate, bool& checkPassed, const MediumCopySteps& steps) {
+  const int vtype = CampaignSettings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")))
+                        .vtype(VtypeReader::CopyToMedia);
+  if (vtype == 1) {
+    say(QStringLiteral(
+        "Проверьте введенные сведения об избирательном объединении. Сформируйте заново выходные "
+        "документы, если в сведения об избирательном объединении будут внесены правки!"));
+    if (steps.reviewAssociation) steps.reviewAssociation();
+  }
+
+  checkPassed = false;
+  if (steps.checkAndExport && !steps.checkAndExport()) return;
+  if (!checkPassed) {
+    if (!ask(QStringLiteral(
+            "Внимание! Обнаружены существенные ошибки в заполнении сведений. Сведения НЕ будут "
+            "приняты в Комиссии. Продолжить копирование на другой носитель?")))
+      return;
+    checkPassed = true;
+  }
+
+  const QString destination = steps.chooseFolder ? steps.chooseFolder() : QString();
+  QStringList failed;
+  if (!destination.isEmpty()) {
+    const CopySettings settings = readSettings(engine);
+    MediumWriter out(engine, mainIniPath, destination);
+    copyTexts(engine, out, settings, gates, destination);
+    failed = out.failed;
+    failed << offerDocuments(vtype, settings, destination, steps);
+    if (regionalCandidate) CopyToMedium(engine, QStringLiteral("Kand_S.xls"), destination, failed);
+  }
+  if (failed.isEmpty()) {
+    say(QStringLiteral("Копирование сведений завершено"));
+    return;
+  }
+  platform::dialogs().message(
+      QStringLiteral(
+          "Не удалось скопировать на носитель файлы (носитель заполнен или защищен от записи?): ") +
+          failed.join(QStringLiteral(", ")),
+      kCaption, platform::Buttons::Ok, platform::Icon::Warning);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The copy of the export to a medium: a fresh check-and-export, the
+// operator's choice of a folder, the texts of the kinds of data the campaign
+// has (the referendum's or the main batch, then the declaration texts), the
+// Word documents on request and a regional candidate's signature-sheet
+// spreadsheet.
+#include "export/checkexport.h"
+#include "export/exportdocs.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class tdbengine;
+
+// What the copy hands to the main window.
+struct MediumCopySteps {
+  std::function<void()> reviewAssociation; // the association's record for review
+  // The check-and-export run whole; false when it stopped before writing.
+  std::function<bool()> checkAndExport;
+  std::function<QString()> chooseFolder; // the destination text, empty on cancel
+  // One of the three document operations; the documents whose copy failed.
+  std::function<QStringList(ExportDocsKind, const QString&)> documents;
+};
+
+// Runs the copy. checkPassed is the main window's flag: reset before the
+// check, read after it, set by the operator's Yes to go on despite errors.
+// Ends with "Копирование сведений завершено", or, when copies failed, with one
+// box naming them. An error of the ini or table services (or of the
+// check-and-export) throws platform::Error and ends it; nothing is copied
+// when the check-and-export ended before writing.
+void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const ExportMenuGates& gates,
+                        bool regionalCandidate, bool& checkPassed, const MediumCopySteps& steps);

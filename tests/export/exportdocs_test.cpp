@@ -1,0 +1,157 @@
+// The Word documents of the medium: stages asked one by one, the templates
+// run hidden and released, only a successful run's document copied, the
+// progress bar through every stage, and the candidate's declaration texts cut
+// per person from full texts made once.
+#include "export/exportdocs.h"
+#include "support/engine_tables_fixture.h"
+#include "support/recording_office.h"
+
+namespace {
+
+class ExportDocs : public EngineTablesFixture {
+protected:
+  void SetUp() override {
+    EngineTablesFixture::SetUp();
+    QDir().mkpath(drive.host(winPath("medium")));
+    for (const char* handoff : {"settings.ini", "code.ini", "sub.txt"})
+      writeText(QStringLiteral("base1\\list\\") + handoff, QStringLiteral("[defaults]\r\n"));
+    // What the templates' macros leave in the out folder.
+    for (const char* document :
+         {"kand_pr.doc", "kand_m.doc", "upol.doc", "dover.doc", "dover_k.doc", "upol_r.doc", "ist_dxd.doc"})
+      writeText(QStringLiteral("out\\") + document, QString::fromLatin1(document));
+  }
+
+  QStringList run(ExportDocsKind kind) {
+    events.clear();
+    const DocsProgress progress{[this](int max) { events << QStringLiteral("start %1").arg(max); },
+                                [this](const QString& caption) { events << caption; },
+                                [this] { events << "step"; }, [this] { events << "finish"; }};
+    return PrepareExportDocs(*engine, kind, winPath("medium\\"), progress);
+  }
+
+  QStringList templatesRun() const {
+    QStringList opened;
+    for (const QString& call : office.calls())
+      if (call.startsWith("openDocument(")) opened << call.mid(13).chopped(1).section('\\', -1);
+    return opened;
+  }
+  QStringList medium() { return platform::files::listFiles(winPath("medium")); }
+
+  void answers(int yes, int no = 0) {
+    for (int i = 0; i < yes; ++i)
+      dialogs.yes();
+    for (int i = 0; i < no; ++i)
+      dialogs.no();
+  }
+
+  testsupport::RecordingOffice office;
+  QStringList events;
+};
+
+TEST_F(ExportDocs, TheFederalStagesRunTheirTemplatesAndCopyTheirDocuments) {
+  answers(5);
+  EXPECT_TRUE(run(ExportDocsKind::Federal).isEmpty());
+  dialogs.verify();
+  EXPECT_EQ(templatesRun(), QStringList({"d_prop_gd07.doc", "d_upol_gd07.doc", "d_dover_gd07.doc",
+                                         "d_rupol_gd07.doc", "d_lux_gd07.doc"}));
+  EXPECT_EQ(medium(), QStringList({"dover.doc", "ist_dxd.doc", "kand_pr.doc", "upol.doc", "upol_r.doc"}));
+  EXPECT_EQ(events, QStringList({"start 5", "Подготовка списка региональных групп", "step",
+                                 "Подготовка пропорционального списка кандидатов", "step",
+                                 "Подготовка списка уполномоченных представителей", "step",
+                                 "Подготовка списка доверенных лиц", "step",
+                                 "Подготовка списка уполномоченных представителей региональных отделений",
+                                 "step", "Подготовка сведений о доходах", "step", "finish"}));
+  EXPECT_TRUE(office.calls().contains("setVisible(0)"));
+  EXPECT_EQ(office.alive(), 0);
+  for (const char* handoff : {"settings.ini", "code.ini", "sub.txt"})
+    EXPECT_TRUE(platform::files::fileExists(winPath(QStringLiteral("out\\") + handoff))) << handoff;
+}
+
+TEST_F(ExportDocs, TheRegionalStagesTakeTheFederalTemplatesForTheLastTwo) {
+  answers(5);
+  run(ExportDocsKind::Regional);
+  dialogs.verify();
+  EXPECT_EQ(templatesRun(), QStringList({"d_prop_s07.doc", "d_mazh_s07.doc", "d_upol_s07.doc",
+                                         "d_dover_gd07.doc", "d_lux_gd07.doc"}));
+  EXPECT_TRUE(events.contains("Подготовка мажоритарного списка кандидатов"));
+  EXPECT_EQ(medium(), QStringList({"dover.doc", "ist_dxd.doc", "kand_m.doc", "kand_pr.doc", "upol.doc"}));
+}
+
+TEST_F(ExportDocs, ACandidateHasThreeOrFourStages) {
+  for (const char* code : {"СМ", "ПП"}) {
+    table("pres", "a", "pres.dbf", {{{"CODE", QString::fromUtf8(code)}}});
+    const bool self = QString::fromUtf8(code) == "СМ";
+    answers(self ? 3 : 4);
+    run(ExportDocsKind::Candidate);
+    dialogs.verify();
+    EXPECT_EQ(events.first(), self ? "start 3" : "start 4");
+    EXPECT_EQ(events.count("step"), self ? 3 : 4);
+    EXPECT_EQ(templatesRun().contains("d_dover_p07.doc"), !self);
+    EXPECT_EQ(templatesRun().last(), "d_lux_p07.doc");
+  }
+}
+
+TEST_F(ExportDocs, NoEverywhereCopiesOnlyTheHandoffFiles) {
+  answers(0, 5);
+  run(ExportDocsKind::Federal);
+  dialogs.verify();
+  EXPECT_TRUE(templatesRun().isEmpty());
+  EXPECT_TRUE(medium().isEmpty());
+  EXPECT_EQ(events.count("step"), 6);
+  EXPECT_TRUE(platform::files::fileExists(winPath("out\\code.ini")));
+}
+
+TEST_F(ExportDocs, AFailedRunCopiesNoDocument) {
+  office.failAt("runMacro");
+  dialogs.yes();
+  dialogs.ok("Возникла ошибка при выполнении макроса в документе Word");
+  answers(0, 4);
+  run(ExportDocsKind::Federal);
+  dialogs.verify();
+  EXPECT_TRUE(medium().isEmpty());
+}
+
+class DeclarationCut : public EngineTablesFixture {
+protected:
+  void card(int persons) {
+    const QList<std::pair<QString, QString>> all{{"Орлов", "01.02.1960"}, {"Орлова", "03.04.1965"}};
+    const QString p = table("jlist", "a", "jlist.dbf");
+    for (int i = 0; i < persons; ++i)
+      addRows(p, {{{"LAST_NAME", all[i].first}, {"FIRST_NAME", "Олег"}, {"DATE_BIRTH", all[i].second}}});
+  }
+};
+
+TEST_F(DeclarationCut, EachPersonGetsHisLinesFromAFullTextMadeOnce) {
+  card(2);
+  const QString full = "Орлов#Олег##01.02.1960#зарплата#100\r\nОрлова#Олег##03.04.1965#пенсия#20\r\n"
+                       "Орлов#Олег##01.02.1960#вклад#7\r\nОрлов#Олег#А#01.02.1960#чужая#1\r\n";
+  writeText("out\\doxod.txt", full);
+  CutCandidateDeclarationTexts(*engine);
+  EXPECT_EQ(readText("out\\doxod_s.txt"), full);
+  EXPECT_EQ(readText("out\\doxod.txt"),
+            "Орлов#Олег##01.02.1960#зарплата#100\r\nОрлов#Олег##01.02.1960#вклад#7\r\n");
+  EXPECT_EQ(readText("out\\doxod2.txt"), "Орлова#Олег##03.04.1965#пенсия#20\r\n");
+  // Kinds without any text: both persons' files empty.
+  EXPECT_EQ(readText("out\\akcii.txt"), "");
+  EXPECT_EQ(readText("out\\trans2.txt"), "");
+
+  // A second cut starts from the kept full text.
+  CutCandidateDeclarationTexts(*engine);
+  EXPECT_EQ(readText("out\\doxod_s.txt"), full);
+  EXPECT_EQ(readText("out\\doxod2.txt"), "Орлова#Олег##03.04.1965#пенсия#20\r\n");
+}
+
+TEST_F(DeclarationCut, ACardWithOnePersonGivesTheSecondEmptyFiles) {
+  card(1);
+  writeText("out\\nedv.txt", "Орлова#Олег##03.04.1965#дом\r\nОрлов#Олег##01.02.1960#дача\r\n");
+  CutCandidateDeclarationTexts(*engine);
+  EXPECT_EQ(readText("out\\nedv.txt"), "Орлов#Олег##01.02.1960#дача\r\n");
+  EXPECT_EQ(readText("out\\nedv2.txt"), "");
+}
+
+TEST_F(DeclarationCut, MediumPathsJoinOnce) {
+  EXPECT_EQ(MediumPath("A:\\\\", "upol.txt"), "A:\\upol.txt");
+  EXPECT_EQ(MediumPath("c:\\export\\", "upol.txt"), "c:\\export\\upol.txt");
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+// The copy of the export to a medium: the check's verdict and the operator's
+// answer, the chooser's cancel, which texts reach the medium for which
+// settings, the declaration batch with its new diskette, the Word question,
+// the spreadsheet, and copies that failed named in one box.
+#include "export/mediumcopy.h"
+#include "platform/core/paths.h"
+#include "support/engine_tables_fixture.h"
+
+namespace {
+
+const QString kDone = QStringLiteral("Копирование сведений завершено");
+const QString kFailedCheck = QStringLiteral("Внимание! Обнаружены существенные ошибки в заполнении сведений. "
+                                            "Сведения НЕ будут приняты в Комиссии. Продолжить копирование на "
+                                            "другой носитель?");
+const QString kWord =
+    QStringLiteral("Преобразовать экспортируемые сведения в файлы Microsoft Word? В зависимости "
+                   "от объема представляемых сведений и производительности ПК для выполнения "
+                   "данной операции может потребоваться до 30 минут");
+const QString kDiskette = QStringLiteral("Вставьте новую дискету для экспорта сведений о доходах кандидатов");
+
+const QStringList kEveryText{
+    "union_irpg.txt", "members_irpg.txt", "union_ag.txt", "members_ag.txt", "groups.txt",   "pres.txt",
+    "union.txt",      "union_gl.txt",     "prop.txt",     "mazh.txt",       "upol.txt",     "upol_r.txt",
+    "dover.txt",      "kdover.txt",       "ig.txt",       "account.txt",    "income.txt",   "opaper.txt",
+    "stock.txt",      "property.txt",     "carz.txt",     "ppowners.txt",   "cpowners.txt", "obeez.txt",
+    "usage.txt",      "Kand_S.xls"};
+const QStringList kDeclarations{"account.txt",  "income.txt", "opaper.txt",   "stock.txt",
+                                "property.txt", "carz.txt",   "ppowners.txt", "cpowners.txt"};
+
+class MediumCopy : public EngineTablesFixture {
+protected:
+  void SetUp() override {
+    EngineTablesFixture::SetUp();
+    QDir().mkpath(drive.host(winPath("medium")));
+    for (const QString& name : kEveryText)
+      writeText("out\\" + name, name);
+    table("union", "c", "union.dbf");
+    table("jlist", "c", "jlist.dbf");
+  }
+  void TearDown() override { platform::DriveMap::instance().removeDrive(u'A'); }
+
+  void settings(const QString& defaults) {
+    writeText("base1\\list\\settings.ini", "[defaults]\r\n" + defaults);
+  }
+  void declarations() { table("union", "a", "union.dbf", {{{"DSLP", "01.06.2027"}}}); }
+
+  void run(const ExportMenuGates& gates, bool regional = false) {
+    exported = 0;
+    documents.clear();
+    MediumCopySteps steps;
+    steps.reviewAssociation = [this] { ++reviews; };
+    steps.checkAndExport = [this] {
+      ++exported;
+      checkPassed = verdict;
+      return exportWrites;
+    };
+    steps.chooseFolder = [this] { return destination; };
+    steps.documents = [this](ExportDocsKind kind, const QString& dest) {
+      documents << QStringLiteral("%1 %2").arg(int(kind)).arg(dest);
+      return QStringList();
+    };
+    CopyExportToMedium(*engine, winPath("Main.ini"), gates, regional, checkPassed, steps);
+  }
+
+  QStringList medium() { return platform::files::listFiles(winPath("medium")); }
+
+  bool verdict = true;
+  bool exportWrites = true;
+  bool checkPassed = true;
+  int exported = 0;
+  int reviews = 0;
+  QString destination = winPath("medium\\");
+  QStringList documents;
+};
+
+QStringList sorted(QStringList names) {
+  names.sort(Qt::CaseInsensitive);
+  return names;
+}
+
+TEST_F(MediumCopy, AFailedCheckAsksAndNoEndsIt) {
+  verdict = false;
+  dialogs.no(kFailedCheck);
+  run(ExportMenuGates());
+  dialogs.verify();
+  EXPECT_FALSE(checkPassed);
+  EXPECT_TRUE(medium().isEmpty());
+
+  dialogs.yes(kFailedCheck).yes(kWord).ok(kDone);
+  run(ExportMenuGates());
+  dialogs.verify();
+  EXPECT_TRUE(checkPassed);
+  EXPECT_EQ(documents, QStringList("1 " + destination));
+}
+
+TEST_F(MediumCopy, AnExportThatStoppedCopiesNothing) {
+  exportWrites = false;
+  run(ExportMenuGates());
+  dialogs.verify();
+  EXPECT_TRUE(medium().isEmpty());
+}
+
+TEST_F(MediumCopy, ACancelledChoiceCopiesNothingAndSaysDone) {
+  destination.clear();
+  settings("vtype=1\r\n");
+  dialogs.ok().ok(kDone);
+  run(ExportMenuGates());
+  dialogs.verify();
+  EXPECT_EQ(reviews, 1);
+  EXPECT_TRUE(medium().isEmpty());
+}
+
+TEST_F(MediumCopy, SettingsChooseTheFilesOnTheMedium) {
+  ExportMenuGates association;
+  association.N7 = association.N9 = association.N10 = association.N28 = true;
+  ExportMenuGates candidate;
+  candidate.N8 = candidate.N10 = candidate.nkpdover = true;
+  const struct {
+    const char* settings;
+    ExportMenuGates gates;
+    bool declarations;
+    bool regional;
+    bool word; // the Word question comes
+    QStringList files;
+  } cases[] = {
+      {"vtype=1\r\nurovproved=4\r\n",
+       association,
+       false,
+       false,
+       false,
+       {"union.txt", "prop.txt", "upol.txt", "dover.txt"}},
+      {"vtype=1\r\nurovproved=4\r\npvz=1\r\ncobool=1\r\n", association, true, false, false,
+       QStringList(kDeclarations) << "union.txt"
+                                  << "prop.txt"
+                                  << "mazh.txt"
+                                  << "upol.txt"
+                                  << "dover.txt"
+                                  << "obeez.txt"
+                                  << "usage.txt"},
+      {"vtype=0\r\n", candidate, true, true, true,
+       QStringList(kDeclarations) << "pres.txt"
+                                  << "union_gl.txt"
+                                  << "ig.txt"
+                                  << "upol.txt"
+                                  << "kdover.txt"
+                                  << "Kand_S.xls"},
+      {"vtype=2\r\nrefer=1\r\nref_iklevel=2\r\n",
+       association,
+       true,
+       false,
+       false,
+       {"union_irpg.txt", "members_irpg.txt"}},
+      {"vtype=2\r\nrefer=1\r\nref_iklevel=1\r\nref_subjcod=7\r\n",
+       association,
+       false,
+       true,
+       false,
+       {"union_ag.txt", "members_ag.txt", "Kand_S.xls"}},
+      {"vtype=0\r\nrefer=2\r\n", candidate, true, false, true, {}},
+      {"vtype=2\r\nrgbool=1\r\nrgedit=1\r\n", ExportMenuGates(), false, false, false, {"groups.txt"}},
+  };
+  for (const auto& c : cases) {
+    for (const QString& name : medium())
+      platform::files::removeFile(winPath("medium\\" + name));
+    platform::files::removeFile(path("a", "union.dbf"));
+    if (c.declarations) declarations();
+    settings(QString::fromUtf8(c.settings));
+    if (QString::fromUtf8(c.settings).contains("vtype=1")) dialogs.ok();
+    if (c.word) dialogs.no(kWord);
+    dialogs.ok(kDone);
+    run(c.gates, c.regional);
+    dialogs.verify();
+    EXPECT_EQ(medium(), sorted(c.files)) << c.settings;
+  }
+}
+
+TEST_F(MediumCopy, TheRootOfDriveAAsksForANewDiskette) {
+  platform::DriveMap::instance().setDrive(u'A', drive.host(winPath("medium")));
+  settings("vtype=2\r\n");
+  for (const char* root : {"A:\\\\", "a:\\\\"}) {
+    destination = QString::fromLatin1(root);
+    declarations();
+    dialogs.ok(kDiskette).ok(kDone);
+    run(ExportMenuGates());
+    dialogs.verify();
+    EXPECT_TRUE(medium().contains("income.txt"));
+    // No declarations, no diskette.
+    platform::files::removeFile(path("a", "union.dbf"));
+    dialogs.ok(kDone);
+    run(ExportMenuGates());
+    dialogs.verify();
+  }
+  // A folder of drive A is no new diskette.
+  QDir().mkpath(drive.host(winPath("medium\\sub")));
+  destination = "A:\\sub\\";
+  declarations();
+  dialogs.ok(kDone);
+  run(ExportMenuGates());
+  dialogs.verify();
+}
+
+TEST_F(MediumCopy, TheCandidatesCardAlsoOpensTheDeclarationBatch) {
+  settings("vtype=2\r\n");
+  table("jlist", "a", "jlist.dbf", {{{"LNUM", "1"}, {"FIRST_NAME", "Олег"}}});
+  dialogs.ok(kDone);
+  run(ExportMenuGates());
+  dialogs.verify();
+  EXPECT_EQ(medium(), sorted(kDeclarations));
+}
+
+TEST_F(MediumCopy, FailedCopiesAreNamedInOneBox) {
+  settings("vtype=2\r\n");
+  declarations();
+  destination = winPath("gone\\");
+  dialogs.ok();
+  run(ExportMenuGates());
+  const auto boxes = dialogs.boxes();
+  dialogs.verify();
+  EXPECT_EQ(boxes.last().caption, "Списки БД");
+  for (const QString& name : kDeclarations)
+    EXPECT_TRUE(boxes.last().text.contains(name)) << boxes.last().text.toStdString();
+  EXPECT_FALSE(boxes.last().text.contains("obeez.txt"));
+}
+
+} // namespace
