@@ -2,6 +2,7 @@
 #include "export/checkexport.h"
 #include "export/exportdocs.h"
 #include "export/mediumcopy.h"
+#include "export/xcsel.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/xdrive.h"
 #include "platform/core/dialogs.h"
@@ -92,4 +93,12 @@ QStringList TMainForm::PrepareExportDocsCandidate(const QString& destination) {
 
 QStringList TMainForm::PrepareExportDocsRegional(const QString& destination) {
   return PrepareExportDocs(*Engine, ExportDocsKind::Regional, destination, progressPanel(*this));
+}
+
+QStringList TMainForm::ChoosePersons(const QString& tablePath, bool textsOnly) {
+  QStringList selected;
+  TForm9 form(this, *Engine, tablePath, selected,
+              textsOnly ? ChooserSource::TextsOnly : ChooserSource::TableFirst);
+  form.exec();
+  return selected;
 }

@@ -50,9 +50,9 @@ QStringList textLines(const QString& path) {
 
 } // namespace
 
-ChooserRows LoadChooserRows(const tdbengine& engine, const QString& tablePath) {
+ChooserRows LoadChooserRows(const tdbengine& engine, const QString& tablePath, ChooserSource source) {
   ChooserRows rows;
-  if (platform::files::fileExists(tablePath)) {
+  if (source == ChooserSource::TableFirst && platform::files::fileExists(tablePath)) {
     platform::Table table(tablePath);
     table.setReadOnly(true);
     table.open();

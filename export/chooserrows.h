@@ -23,4 +23,8 @@ struct ChooserRows {
 // empty keys, their person keys. Empty lines are skipped; a missing text gives
 // no rows; a text that cannot be read is named in a box and gives no rows. A
 // table that cannot be read throws platform::Error naming it.
-ChooserRows LoadChooserRows(const tdbengine& engine, const QString& tablePath);
+// TextsOnly skips the table: the commission's side lists the medium's kept
+// list text even when an earlier piece of work left a table at the path.
+enum class ChooserSource { TableFirst, TextsOnly };
+ChooserRows LoadChooserRows(const tdbengine& engine, const QString& tablePath,
+                            ChooserSource source = ChooserSource::TableFirst);

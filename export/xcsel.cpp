@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TForm9::TForm9(QWidget* owner, const tdbengine& engine, const QString& tablePath, QStringList& selected)
+TForm9::TForm9(QWidget* owner, const tdbengine& engine, const QString& tablePath, QStringList& selected,
+               ChooserSource source)
     : platform::Form(owner), TablePath(tablePath), Selected(selected) {
   setObjectName(QStringLiteral("Form9"));
   setWindowTitle(QStringLiteral("Печать сведений об имуществе"));
@@ -61,7 +62,7 @@ TForm9::TForm9(QWidget* owner, const tdbengine& engine, const QString& tablePath
   connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm9::ListBox1DblClick);
   connect(this, &platform::Form::activated, this, &TForm9::FormActivate);
 
-  const ChooserRows rows = LoadChooserRows(engine, TablePath);
+  const ChooserRows rows = LoadChooserRows(engine, TablePath, source);
   ListBox1->addItems(rows.lines);
   RowKeys = rows.rowKeys;
   RowPersonKeys = rows.rowPersonKeys;

@@ -5,6 +5,7 @@
 // entry i of RowKeys and RowPersonKeys belongs to row i. Shown, "Печать" or a
 // double click puts the chosen rows' keys into Selected and ends with mrOk;
 // "Отмена" ends with mrClosed, the frame's close with mrCancel.
+#include "export/chooserrows.h"
 #include "platform/widgets/form.h"
 
 #include <QStringList>
@@ -18,7 +19,8 @@ class tdbengine;
 class TForm9 : public platform::Form {
   Q_OBJECT
 public:
-  TForm9(QWidget* owner, const tdbengine& engine, const QString& tablePath, QStringList& selected);
+  TForm9(QWidget* owner, const tdbengine& engine, const QString& tablePath, QStringList& selected,
+         ChooserSource source = ChooserSource::TableFirst);
 
   QString TablePath;
   QStringList& Selected; // the caller's, changed only on mrOk

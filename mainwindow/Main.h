@@ -220,6 +220,10 @@ public:
   QStringList PrepareExportDocsFederal(const QString& destination);
   QStringList PrepareExportDocsCandidate(const QString& destination);
   QStringList PrepareExportDocsRegional(const QString& destination);
+  // The person chooser shown over a table (or, with textsOnly, over the out
+  // folder's kept list text): the keys of the chosen rows in row order, none
+  // after a cancel (export/Main_export.cpp).
+  QStringList ChoosePersons(const QString& tablePath, bool textsOnly);
   // The box of a command whose subsystem has not landed yet.
   void NotAvailableYet(QAction* item);
   void NotAvailableYet(const QString& caption);

@@ -18,9 +18,6 @@ void TMainForm::N60Click() { NotAvailableYet(N60); }
 void TMainForm::N81Click() { NotAvailableYet(N81); }
 void TMainForm::N57Click() { NotAvailableYet(N57); }
 void TMainForm::N58Click() { NotAvailableYet(N58); }
-void TMainForm::N34Click() { NotAvailableYet(N34); }
-void TMainForm::N42Click() { NotAvailableYet(N42); }
-void TMainForm::N80Click() { NotAvailableYet(N80); }
 
 // Table editing, import, check and export
 void TMainForm::N44Click() { NotAvailableYet(N44); }
