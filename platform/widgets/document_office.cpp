@@ -6,8 +6,41 @@
 #include "platform/widgets/document_preview.h"
 
 #include <QApplication>
+#include <QRegularExpression>
+#include <map>
 
 namespace platform {
+
+namespace {
+
+bool isPlainStem(const QString& name) {
+  return !name.contains(u'\\') && !name.contains(u'/') && !name.contains(u':') && !name.contains(u'*') &&
+         !name.contains(u'?');
+}
+
+// The documents of a series in the folder by their numbers.
+std::map<int, QString> seriesDocuments(const QString& folder, const QString& stem) {
+  std::map<int, QString> found;
+  const QRegularExpression numbered(QStringLiteral("^%1(\\d+)\\.doc$").arg(QRegularExpression::escape(stem)),
+                                    QRegularExpression::CaseInsensitiveOption);
+  for (const QString& name : files::listFiles(folder, stem + QStringLiteral("*.doc"))) {
+    const QRegularExpressionMatch m = numbered.match(name);
+    if (m.hasMatch()) found.emplace(m.captured(1).toInt(), name);
+  }
+  return found;
+}
+
+QString bodyOfPage(const QString& page) {
+  static const QRegularExpression open(QStringLiteral("<body[^>]*>"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch start = open.match(page);
+  if (!start.hasMatch()) return page;
+  const qsizetype from = start.capturedEnd();
+  const qsizetype to = page.indexOf(QLatin1String("</body"), from, Qt::CaseInsensitive);
+  return page.mid(from, to < 0 ? -1 : to - from);
+}
+
+} // namespace
 
 DocumentOffice::DocumentOffice(QString outFolder) : outFolder_(std::move(outFolder)) {
   if (!outFolder_.isEmpty() && !outFolder_.endsWith(u'\\')) outFolder_ += u'\\';
@@ -60,6 +93,25 @@ void DocumentOffice::runMacro(const QString& name) {
       throw Error(QStringLiteral("Шаблон %1: недопустимое имя документа \"%2\"")
                       .arg(document_->fileName(), saveName));
     files::saveFileAtomic(outFolder_ + saveName, toCp1251(filled));
+  }
+  const QString series = document_->seriesName();
+  const QString gather = document_->gatherName();
+  for (const QString& stem : {series, gather})
+    if (!stem.isEmpty() && !isPlainStem(stem))
+      throw Error(QStringLiteral("Шаблон %1: недопустимое имя серии документов \"%2\"")
+                      .arg(document_->fileName(), stem));
+  if (!gather.isEmpty()) {
+    QStringList pages;
+    for (const auto& [number, name] : seriesDocuments(outFolder_, gather))
+      pages << bodyOfPage(fromCp1251(files::readFile(outFolder_ + name)));
+    filled.replace(QLatin1String("<!--gathered-->"),
+                   pages.join(QLatin1String("<p style=\"page-break-before: always\"></p>\n")));
+  }
+  if (!series.isEmpty()) {
+    const std::map<int, QString> saved = seriesDocuments(outFolder_, series);
+    const int next = saved.empty() ? 1 : saved.rbegin()->first + 1;
+    files::saveFileAtomic(outFolder_ + series + QString::number(next) + QStringLiteral(".doc"),
+                          toCp1251(filled));
   }
   html_ = std::move(filled);
   updatePreview();

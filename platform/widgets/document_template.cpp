@@ -13,6 +13,10 @@
 //   <meta name="save" content="kand_pr.doc">   the filled document is saved
 //       under this name in the out folder (the runs for the medium).
 //   <meta name="orientation" content="landscape">   landscape pages.
+//   <meta name="save-series" content="lux_">   the filled document is saved
+//       as lux_1.doc, lux_2.doc, ... (the next free number) in the out folder.
+//   <meta name="gather" content="lux_">   the bodies of the out folder's
+//       lux_<n>.doc, in number order and a page each, replace <!--gathered-->.
 //
 // Texts. src is the bare name of a text of the out folder ("prop.txt") or a
 // full Windows path ("c:\Pelvorn\rptpropdoc.txt"). A text is read as a
@@ -663,6 +667,14 @@ bool DocumentTemplate::hasMacro(const QString& name) const {
 
 QString DocumentTemplate::saveName() const {
   return metaContent(QStringLiteral("save"));
+}
+
+QString DocumentTemplate::seriesName() const {
+  return metaContent(QStringLiteral("save-series"));
+}
+
+QString DocumentTemplate::gatherName() const {
+  return metaContent(QStringLiteral("gather"));
 }
 
 bool DocumentTemplate::landscape() const {

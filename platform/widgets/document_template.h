@@ -25,6 +25,14 @@ public:
   // The name under which a filled document is saved in the out folder; empty
   // when the template declares none.
   QString saveName() const;
+  // The stem of a series of saved documents: each run saves its document as
+  // the stem, the next free number and ".doc" in the out folder (the
+  // documents of several persons, one run each). Empty when none is declared.
+  QString seriesName() const;
+  // The stem of a series that this template gathers: the bodies of the out
+  // folder's documents of that series, in number order, take the place of
+  // the marker <!--gathered--> of the filled document.
+  QString gatherName() const;
   // True when the template asks for landscape pages.
   bool landscape() const;
 
