@@ -1,0 +1,72 @@
+// The check-and-export of the demonstration campaigns as `make run` lays them
+// out: every text a campaign's data call for gets its rows.
+#include "checks/checkreport.h"
+#include "platform/core/files.h"
+#include "platform/core/text.h"
+#include "support/demonstration_fixture.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+class DemonstrationExport : public DemonstrationFixture {
+protected:
+  std::unique_ptr<TMainForm> window;
+
+  void SetUp() override {
+    layOut();
+    firstLaunch();
+    dialogs.input(QStringLiteral("Петров"));
+    window = std::make_unique<TMainForm>();
+    SetCheckReportWindow([](const QStringList&) { return -1; });
+  }
+  void TearDown() override {
+    SetCheckReportWindow({});
+    window.reset();
+  }
+
+  void exportCampaign(int n) {
+    if (window->Button1->text() == QStringLiteral("Закрыть")) window->Button1Click();
+    window->ComboBox1->setCurrentIndex(n - 1);
+    window->Button1Click();
+    window->N12->trigger();
+  }
+
+  // The number of lines of an out-folder text; -1 when it is missing.
+  int lines(const QString& name) {
+    const QString path = window->Engine->PathOf("o", name);
+    if (!platform::files::fileExists(path)) return -1;
+    return int(
+        platform::fromCp1251(platform::files::readFile(path)).split("\r\n", Qt::SkipEmptyParts).size());
+  }
+};
+
+TEST_F(DemonstrationExport, EveryCampaignsTextsHaveRows) {
+  const struct {
+    int campaign;
+    QStringList boxes;
+    QStringList texts;
+  } cases[] = {
+      {1,
+       {"Проверка сведений завершена"},
+       {"union.txt", "groups.txt", "kand_pr.txt", "kand_m.txt", "upol.txt", "dover.txt", "doxod.txt",
+        "nedv.txt"}},
+      {2,
+       {"База данных проверена, ошибок нет", "", "Проверка сведений завершена"},
+       {"upol.txt", "dover.txt", "kdover.txt", "union_gl.txt", "pres.txt", "ig.txt", "doxod.txt"}},
+      {3, {"Проверка сведений завершена"}, {"union_irpg.txt", "members_irpg.txt"}},
+  };
+  for (const auto& c : cases) {
+    for (const QString& box : c.boxes)
+      dialogs.ok(box);
+    exportCampaign(c.campaign);
+    dialogs.verify();
+    for (const QString& text : c.texts)
+      EXPECT_GT(lines(text), 0) << c.campaign << " " << text.toStdString();
+  }
+}
+
+} // namespace
