@@ -2,7 +2,9 @@
 // out: every text a campaign's data call for gets its rows.
 #include "checks/checkreport.h"
 #include "platform/core/files.h"
+#include "platform/core/office.h"
 #include "platform/core/text.h"
+#include "platform/widgets/document_office.h"
 #include "support/demonstration_fixture.h"
 
 #include <QComboBox>
@@ -67,6 +69,38 @@ TEST_F(DemonstrationExport, EveryCampaignsTextsHaveRows) {
     for (const QString& text : c.texts)
       EXPECT_GT(lines(text), 0) << c.campaign << " " << text.toStdString();
   }
+}
+
+// The documents of the medium, made by the document engine from what the
+// check-and-export wrote: the association's regional stages and the
+// candidate's stages with his declarations cut per person.
+TEST_F(DemonstrationExport, TheMediumsDocumentsAreMade) {
+  platform::installDocumentEngine([this] { return window->Engine->PathOf("o", QString()); });
+  QDir().mkpath(drive.host("c:\\export1"));
+  QDir().mkpath(drive.host("c:\\export2"));
+  dialogs.ok("Проверка сведений завершена");
+  exportCampaign(1);
+  for (int i = 0; i < 5; ++i)
+    dialogs.yes();
+  EXPECT_EQ(window->PrepareExportDocsRegional("c:\\export1\\"), QStringList());
+  dialogs.verify();
+  EXPECT_EQ(platform::files::listFiles("c:\\export1"),
+            QStringList({"dover.doc", "ist_dxd.doc", "kand_m.doc", "kand_pr.doc", "upol.doc"}));
+
+  dialogs.ok("База данных проверена, ошибок нет").ok().ok("Проверка сведений завершена");
+  exportCampaign(2);
+  for (int i = 0; i < 4; ++i)
+    dialogs.yes();
+  EXPECT_EQ(window->PrepareExportDocsCandidate("c:\\export2\\"), QStringList());
+  dialogs.verify();
+  EXPECT_EQ(platform::files::listFiles("c:\\export2"),
+            QStringList({"dover.doc", "dover_k.doc", "ist_dxd.doc", "upol.doc"}));
+  const QString declarations = platform::fromCp1251(platform::files::readFile("c:\\export2\\ist_dxd.doc"));
+  // The candidate's and the spouse's rows, each under their name.
+  for (const char* row : {"Кандидат: Рябинин Олег Владимирович, 19.03.1971", "2418750,00",
+                          "Супруг(а): Рябинина Екатерина Юрьевна, 02.08.1974", "Фольксваген Поло"})
+    EXPECT_TRUE(declarations.contains(QString::fromUtf8(row))) << row;
+  platform::setOfficeFactory(nullptr);
 }
 
 } // namespace
