@@ -207,9 +207,13 @@ TEST_F(Documents, EveryShippedTemplateHasTheMacroAndFillsFromItsTexts) {
   for (const char* name : {"kand_m.txt", "upol.txt", "upol_r.txt", "dover.txt", "kdover.txt", "ig.txt",
                            "union_gl.txt", "pres.txt"})
     writeText(Out + QString::fromLatin1(name), line + line);
+  // The declaration texts, with the second person's files.
+  for (const char* kind : {"doxod", "nedv", "trans", "deneg", "akcii", "cenbm", "nedv_ob", "prch_ob"})
+    for (const char* suffix : {"", "2"})
+      writeText(Out + QStringLiteral("%1%2.txt").arg(kind, suffix), line + line);
   const QDir shipped(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/docs"));
   const QStringList names = shipped.entryList({QStringLiteral("*.doc")}, QDir::Files);
-  ASSERT_EQ(names.size(), 27);
+  ASSERT_EQ(names.size(), 33);
   for (const QString& name : names) {
     const DocumentTemplate document = DocumentTemplate::load(Docs + name);
     EXPECT_TRUE(document.hasMacro(QStringLiteral("list_print"))) << name.toStdString();
