@@ -17,11 +17,6 @@ const std::pair<const char*, const char*> kIdentityColumns[] = {
     {"LAST_NAME", "LN1"}, {"FIRST_NAME", "FN1"}, {"MID_NAME", "MN1"}, {"DATE_BIRTH", "DB1"}};
 const char* const kRowFields[] = {"DATE_ACT", "TIME_ACT", "PERSONCODE"};
 
-void copyField(platform::DataSet& from, const QString& column, platform::Table& to, const QString& field) {
-  platform::Field* target = to.fieldByName(field);
-  target->setAsString(from.fieldByName(column)->asString());
-}
-
 // Makes the actual table from its clean template when it is missing.
 void ensureTable(const QString& templatePath, const QString& tablePath) {
   if (!files::fileExists(tablePath)) tablefiles::copyTemplateFiles(templatePath, tablePath);
@@ -104,14 +99,22 @@ void BuildListedPropertyTable(tdbengine& engine, const PropertyKind& kind, Perso
 
   tablefiles::RebuiltTable rebuilt(cleanKind, result);
   platform::Table& table = rebuilt.table();
+  // Each result column with its target field, looked up once by name (a name
+  // missing on either side throws, naming it).
+  std::vector<std::pair<platform::Field*, platform::Field*>> copies;
+  const auto pair = [&](const QString& column, const QString& field) {
+    copies.emplace_back(query.fieldByName(column), table.fieldByName(field));
+  };
+  for (const char* field : kRowFields)
+    pair(QLatin1String(field), QLatin1String(field));
+  for (const auto& [field, column] : kIdentityColumns)
+    pair(QLatin1String(column), QLatin1String(field));
+  for (const QString& field : kind.fields)
+    pair(field, field);
   for (query.first(); !query.eof(); query.next()) {
     table.append();
-    for (const char* field : kRowFields)
-      copyField(query, QLatin1String(field), table, QLatin1String(field));
-    for (const auto& [field, column] : kIdentityColumns)
-      copyField(query, QLatin1String(column), table, QLatin1String(field));
-    for (const QString& field : kind.fields)
-      copyField(query, field, table, field);
+    for (const auto& [from, to] : copies)
+      to->setAsString(from->asString());
     table.post();
   }
   rebuilt.commit();
