@@ -140,9 +140,10 @@ TForm6::TForm6(QWidget* owner) : platform::Form(owner) {
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setSizeGripEnabled(false);
 
-  auto* lists = new QHBoxLayout;
-  lists->addWidget(GroupBox1, 1);
-  lists->addWidget(GroupBox2, 1);
+  // One list over the other: the signers' texts are long.
+  auto* lists = new QVBoxLayout;
+  lists->addWidget(GroupBox1);
+  lists->addWidget(GroupBox2);
   auto* body = new QVBoxLayout;
   body->setContentsMargins(9, 9, 9, 9);
   body->addWidget(Button1);
