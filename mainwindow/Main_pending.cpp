@@ -7,10 +7,7 @@
 
 // Input: persons and organisations, candidate data, lists and regional groups, signature sheets
 void TMainForm::N8Click() { NotAvailableYet(N8); }
-void TMainForm::N7Click() { NotAvailableYet(N7); }
 void TMainForm::N11Click() { NotAvailableYet(N11); }
-void TMainForm::N52Click() { NotAvailableYet(N52); }
-void TMainForm::N54Click() { NotAvailableYet(N54); }
 
 // Print and the loading of a medium in commission mode
 void TMainForm::N63Click() { NotAvailableYet(N63); }

@@ -80,11 +80,11 @@ PersonDataFindings CheckPersonData(const QString& settingsFolder, const PersonDa
   return findings;
 }
 
-int SubjectCode(const QString& settingsFolder, const QString& subject) {
+int SubjectCode(const QString& settingsFolder, const QString& subject, int defaultCode) {
   const platform::IniFile subjects(settingsFolder + QStringLiteral("subjects.ini"));
-  const QString value = subject.isEmpty()
-                            ? QStringLiteral("1")
-                            : subjects.readString(QStringLiteral("subjects"), subject, QStringLiteral("1"));
+  const QString fallback = QString::number(defaultCode);
+  const QString value =
+      subject.isEmpty() ? fallback : subjects.readString(QStringLiteral("subjects"), subject, fallback);
   bool ok = false;
   const int code = value.trimmed().toInt(&ok);
   if (!ok)

@@ -59,10 +59,10 @@ struct PersonDataFindings {
 PersonDataFindings CheckPersonData(const QString& settingsFolder, const PersonDataValues& values,
                                    const RepresentativeSettings& settings);
 
-// The code of a subject: its value in subjects.ini [subjects] ("1" when the
-// subject has none) as an integer. A value that is no number throws
-// platform::Error naming the subject and the value.
-int SubjectCode(const QString& settingsFolder, const QString& subject);
+// The code of a subject: its value in subjects.ini [subjects] (the default
+// code when the subject has none) as an integer. A value that is no number
+// throws platform::Error naming the subject and the value.
+int SubjectCode(const QString& settingsFolder, const QString& subject, int defaultCode = 1);
 // The subjects of subjects.ini [subjects], in file order (none when missing).
 QStringList SubjectNames(const QString& settingsFolder);
 

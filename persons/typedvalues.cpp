@@ -30,3 +30,11 @@ double ReadTypedNumber(const QString& label, const QString& text) {
       QLatin1Char('.') + (match.captured(3).isEmpty() ? QStringLiteral("0") : match.captured(3));
   return plain.toDouble();
 }
+
+int ReadTypedInteger(const QString& label, const QString& text) {
+  static const QRegularExpression number(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+  bool ok = false;
+  const int value = number.match(text).hasMatch() ? text.trimmed().toInt(&ok) : 0;
+  if (!ok) throw platform::Error(TypedNumberMessage(label, text));
+  return value;
+}

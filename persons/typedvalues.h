@@ -28,6 +28,9 @@ QDate ReadTypedDate(const QString& label, const QString& text);
 // ",5"). A point is no decimal separator here.
 double ReadTypedNumber(const QString& label, const QString& text);
 
+// A whole number: optional blanks, an optional sign and digits ("12", "-3").
+int ReadTypedInteger(const QString& label, const QString& text);
+
 // The texts of the two boxes.
 QString TypedDateMessage(const QString& label, const QString& text);
 QString TypedNumberMessage(const QString& label, const QString& text);

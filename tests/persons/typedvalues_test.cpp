@@ -52,6 +52,21 @@ TEST(TypedValues, NumbersWithADecimalComma) {
   }
 }
 
+TEST(TypedValues, WholeNumbers) {
+  const std::pair<const char*, int> cases[] = {{"12", 12}, {" 7 ", 7}, {"-3", -3}, {"+40", 40}, {"007", 7}};
+  for (const auto& [text, value] : cases)
+    EXPECT_EQ(ReadTypedInteger("Число", text), value) << text;
+  for (const char* text : {"", "3,5", "1 0", "12а", "-", "99999999999"}) {
+    try {
+      ReadTypedInteger("Число", QString::fromUtf8(text));
+      ADD_FAILURE() << "no error for " << text;
+    } catch (const platform::Error& e) {
+      EXPECT_EQ(e.message(), QStringLiteral("Неверно заполнено поле Число: «%1» не является числом!")
+                                 .arg(QString::fromUtf8(text)));
+    }
+  }
+}
+
 TEST(TypedValues, TheCommandGuardShowsTheBoxAndStopsTheCommand) {
   ScriptedDialogs dialogs;
   dialogs.ok("Неверно заполнено поле Сумма: «x» не является числом!");

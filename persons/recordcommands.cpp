@@ -1,0 +1,69 @@
+#include "persons/recordcommands.h"
+
+#include "engine/settings.h"
+#include "engine/tablefiles.h"
+#include "engine/xdbengine.h"
+#include "engine/xlog.h"
+#include "persons/questions.h"
+#include "persons/xref.h"
+#include "persons/xteam.h"
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+
+#include <functional>
+
+namespace {
+
+// The actual table made from its template when missing, then copied over the
+// working copy. False, after a box naming the actual table, when a copy failed.
+bool prepareWorkingCopy(const QString& templatePath, const QString& actual, const QString& working) {
+  try {
+    if (!platform::files::fileExists(actual)) tablefiles::copyTemplateFiles(templatePath, actual);
+    tablefiles::copyTable(actual, working);
+    return true;
+  } catch (const platform::Error& e) {
+    ShowFailure(
+        QStringLiteral("Не удалось подготовить рабочую копию таблицы %1\n%2").arg(actual, e.message()));
+    return false;
+  }
+}
+
+// The saved working copy over the actual table. False, after a box, when the
+// copy failed: the actual table is as it was and the edits stay in the copy.
+bool copyBack(const QString& working, const QString& actual) {
+  try {
+    tablefiles::copyTable(working, actual);
+    return true;
+  } catch (const platform::Error& e) {
+    ShowFailure(QStringLiteral("Не удалось сохранить таблицу %1; сведения остались в рабочей копии\n%2")
+                    .arg(actual, e.message()));
+    return false;
+  }
+}
+
+using Editor = std::function<bool(QWidget*, tdbengine&, const QString&)>;
+
+bool enterRecord(QWidget* mainWindow, tdbengine& engine, const QString& templateName,
+                 const QString& tableName, const Editor& edit) {
+  const QString clean = engine.PathOf(QStringLiteral("c"), templateName);
+  const QString actual = engine.PathOf(QStringLiteral("a"), tableName);
+  const QString working = engine.PathOf(QStringLiteral("t"), tableName);
+  engine.Journal->WriteAction(ActionCode::AssociationRecordOpened, actual, engine.OperatorName);
+  if (!prepareWorkingCopy(clean, actual, working)) return false;
+  if (!edit(mainWindow, engine, working)) return false;
+  return copyBack(working, actual);
+}
+
+} // namespace
+
+void EnterAssociationRecord(QWidget* mainWindow, tdbengine& engine) {
+  const QString table = QStringLiteral("union.dbf");
+  if (!enterRecord(mainWindow, engine, table, table, EditAssociation)) return;
+  const CampaignSettings settings(engine.ListDir() + QStringLiteral("settings.ini"));
+  engine.BuildRegionalBranches(settings.numregup());
+}
+
+void EnterGroupHeader(QWidget* mainWindow, tdbengine& engine, const QString& tableName) {
+  enterRecord(mainWindow, engine, QStringLiteral("unionref.dbf"), tableName + QStringLiteral(".dbf"),
+              EditGroupInfo);
+}

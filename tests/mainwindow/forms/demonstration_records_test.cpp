@@ -1,0 +1,67 @@
+// The association record of campaign 1 and the subgroup header of campaign 3
+// as `make run` opens them from the input menu.
+#include "support/demonstration_fixture.h"
+#include "support/form_driver.h"
+#include "support/snapshot.h"
+
+#include "persons/xref.h"
+#include "persons/xteam.h"
+#include "platform/widgets/dbcontrols.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+using DemonstrationRecords = DemonstrationFixture;
+
+// Runs the action on the modal window of type T once it is up.
+template <class T> void onModal(std::function<void(T&)> action) {
+  QTimer::singleShot(0, [action] {
+    auto* window = activeModal<T>();
+    ASSERT_NE(window, nullptr);
+    action(*window);
+  });
+}
+
+TEST_F(DemonstrationRecords, InputMenuOpensTheRecordsOfTheCampaigns) {
+  layOut();
+  firstLaunch();
+  dialogs.input(QStringLiteral("Петров"));
+  TMainForm window;
+  ASSERT_EQ(window.ComboBox1->count(), 3);
+
+  window.ComboBox1->setCurrentIndex(0);
+  window.Button1Click();
+  onModal<TForm6>([this](TForm6& f) {
+    EXPECT_EQ(f.windowTitle(), "Сведения об избирательном объединении");
+    EXPECT_TRUE(f.DBEdit2->text().startsWith("\"Всероссийская политическая партия"))
+        << f.DBEdit2->text().toStdString();
+    f.setWindowState(Qt::WindowNoState);
+    f.resize(1280, 800);
+    snapshot(f, QStringLiteral("demonstration_association_record"));
+    dialogs.no("Сохранить?");
+    f.N1->trigger();
+  });
+  window.N7->trigger();
+  window.Button1Click();
+
+  window.ComboBox1->setCurrentIndex(2);
+  window.Button1Click();
+  onModal<Txref>([this](Txref& f) {
+    EXPECT_TRUE(f.DBComboBox1->isVisibleTo(&f)) << "a regional subgroup";
+    EXPECT_FALSE(f.DBMemo1->text().isEmpty());
+    f.setWindowState(Qt::WindowNoState);
+    f.resize(1280, 800);
+    snapshot(f, QStringLiteral("demonstration_subgroup_header"));
+    dialogs.no("Сохранить?");
+    f.N1->trigger();
+  });
+  window.N52->trigger();
+  window.Button1Click();
+  dialogs.verify();
+}
+
+} // namespace

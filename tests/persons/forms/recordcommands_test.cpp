@@ -1,0 +1,175 @@
+// The entry commands of the association record and the group headers: the
+// working copies, the copy back on a save only, the journal, the regional
+// branches, and failed copies.
+#include "tests/persons/forms/records_fixture.h"
+
+#include "engine/xdbengine.h"
+#include "persons/recordcommands.h"
+#include "persons/xref.h"
+#include "persons/xteam.h"
+#include "platform/core/dataset.h"
+#include "platform/core/files.h"
+#include "platform/widgets/dbcontrols.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+class RecordCommandsTest : public RecordFormsFixture {
+protected:
+  void SetUp() override {
+    RecordFormsFixture::SetUp();
+    table("union", "c", "union.dbf");
+    table("unionref", "c", "unionref.dbf");
+    table("pubun", "c", "pubun.dbf");
+    table("pubun", "l", "pubun.dbf",
+          {{{"NUMREGOO", "1006"}, {"URDEIST", "1"}, {"NAMOO", "Партия пенсионеров"}, {"SUBJCOD", "0"}},
+           {{"NUMREGOO", "1006-69"},
+            {"URDEIST", "3"},
+            {"NAMOO", "Тверское отделение"},
+            {"SUBJCOD", "69"},
+            {"NUMREGUP", "1006"}},
+           {{"NUMREGOO", "1007"}, {"URDEIST", "1"}, {"NAMOO", "Зелёная партия"}, {"SUBJCOD", "0"}},
+           {{"NUMREGOO", "1007-69"},
+            {"URDEIST", "3"},
+            {"NAMOO", "Другое отделение"},
+            {"SUBJCOD", "69"},
+            {"NUMREGUP", "1007"}}});
+  }
+
+  QStringList journal() { return rows(engine->PathOf("log", "log.dbf"), {"ACTN_CODE", "ACTN_TRGT"}); }
+  QString actual(const char* name) { return engine->PathOf("a", QString::fromLatin1(name)); }
+
+  static void type(platform::DBEdit* edit, const QString& text) {
+    edit->setText(text);
+    emit edit->textEdited(text);
+  }
+};
+
+} // namespace
+
+TEST_F(RecordCommandsTest, AssociationSavedIsCopiedBackAndItsBranchesBuilt) {
+  settings("urovproved=3\r\nvsys=2\r\n");
+  onModal<TForm6>([this](TForm6& f) {
+    EXPECT_EQ(f.windowTitle(), "Сведения об избирательном объединении");
+    EXPECT_EQ(f.TablePath, engine->PathOf("t", "union.dbf"));
+    type(f.DBEdit1, "конференции");
+    type(f.DBEdit2, "\"Союз садоводов\"");
+    f.DBComboBox1->setCurrentIndex(1);
+    emit f.DBComboBox1->activated(1);
+    f.N2->trigger();
+  });
+  EnterAssociationRecord(nullptr, *engine);
+  EXPECT_EQ(rows(actual("union.dbf"), {"CONFNAME", "CODE"}), QStringList({"\"Союз садоводов\"|ОД"}));
+  EXPECT_EQ(journal(), QStringList({"12|" + actual("union.dbf")}));
+  EXPECT_EQ(setting("numregup"), "") << "no party number outside a party's proportional election";
+  EXPECT_EQ(rows(engine->PathOf("l", "pubun_p.dbf"), {"NUMREGOO"}), QStringList());
+}
+
+TEST_F(RecordCommandsTest, PartySavedBuildsItsBranches) {
+  settings("urovproved=1\r\nvsys=1\r\nnumregup=1006\r\nrgedit=1\r\n");
+  table("union", "a", "union.dbf", {{{"CONFNAME", "\"Партия пенсионеров\""}}});
+  onModal<TForm6>([](TForm6& f) { f.N2->trigger(); });
+  EnterAssociationRecord(nullptr, *engine);
+  EXPECT_EQ(rows(actual("union.dbf"), {"CONFTYPE", "CODE"}), QStringList({"съезда|ПП"}));
+  EXPECT_EQ(rows(engine->PathOf("l", "pubun_p.dbf"), {"NUMREGOO", "NUM"}), QStringList({"1006-69|1"}));
+}
+
+TEST_F(RecordCommandsTest, AssociationLeftUnsavedChangesNothing) {
+  settings("urovproved=3\r\n");
+  onModal<TForm6>([this](TForm6& f) {
+    type(f.DBEdit2, "\"Союз садоводов\"");
+    dialogs.no("Сохранить?");
+    f.N1->trigger();
+  });
+  EnterAssociationRecord(nullptr, *engine);
+  EXPECT_TRUE(files::fileExists(actual("union.dbf"))) << "made from the template at first use";
+  EXPECT_EQ(rows(actual("union.dbf"), {"CONFNAME"}), QStringList());
+  EXPECT_FALSE(files::fileExists(engine->PathOf("l", "pubun_p.dbf")));
+}
+
+TEST_F(RecordCommandsTest, ExitAnsweredYesBuildsTheBranchesOfTheNewParty) {
+  settings("urovproved=1\r\nvsys=1\r\nnumregup=1006\r\nrgedit=1\r\n");
+  table("union", "a", "union.dbf", {{{"CONFNAME", "\"Партия пенсионеров\""}}});
+  onModal<TForm6>([this](TForm6& f) {
+    f.Edit1->setText("1007"); // as the party chooser sets it
+    dialogs.yes("Сохранить?");
+    f.N1->trigger();
+  });
+  EnterAssociationRecord(nullptr, *engine);
+  EXPECT_EQ(setting("numregup"), "1007");
+  EXPECT_EQ(rows(engine->PathOf("l", "pubun_p.dbf"), {"NUMREGOO"}), QStringList({"1007-69"}));
+}
+
+TEST_F(RecordCommandsTest, GroupHeadersCopyTheirMemoFilesBack) {
+  struct Case {
+    const char* table;
+    void (*command)(tdbengine&);
+    QString defaults;
+  };
+  const Case cases[] = {
+      {"unionref_rsg", [](tdbengine& e) { EnterGroupHeader(nullptr, e, "unionref_rsg"); },
+       "refer=1\r\nref_iklevel=2\r\n"},
+      {"unionref_iag", [](tdbengine& e) { EnterGroupHeader(nullptr, e, "unionref_iag"); },
+       "refer=1\r\nref_iklevel=1\r\nref_subjcod=69\r\nqref=Согласны ли Вы?\r\n"},
+  };
+  for (const Case& c : cases) {
+    settings(c.defaults);
+    const QString name = QString::fromLatin1(c.table);
+    onModal<Txref>([this, name](Txref& f) {
+      EXPECT_EQ(f.TablePath, engine->PathOf("t", name + ".dbf"));
+      type(f.DBEdit1, "собрания избирателей");
+      type(f.DBEdit3, "01.04.2026");
+      type(f.DBEdit5, "председатель");
+      type(f.DBEdit6, "А.А. Петров");
+      type(f.DBEdit9, "секретарь");
+      type(f.DBEdit10, "Б.Б. Сидорова");
+      f.DBComboBox1->setCurrentIndex(0);
+      emit f.DBComboBox1->activated(0);
+      f.N2->trigger();
+    });
+    c.command(*engine);
+    const QString dbf = engine->PathOf("a", name + ".dbf");
+    EXPECT_TRUE(files::fileExists(engine->PathOf("a", name + ".dbt"))) << c.table;
+    EXPECT_EQ(rows(dbf, {"NLP1", "QREF"}).size(), 1) << c.table;
+    EXPECT_EQ(journal().last(), "12|" + dbf) << c.table;
+  }
+  EXPECT_EQ(rows(engine->PathOf("a", "unionref_iag.dbf"), {"QREF"}), QStringList({"\"Согласны ли Вы?\""}));
+  EXPECT_EQ(rows(engine->PathOf("a", "unionref_rsg.dbf"), {"SNUM"}), QStringList({"69"}));
+}
+
+TEST_F(RecordCommandsTest, AMissingTemplateOpensNoForm) {
+  files::removeFile(engine->PathOf("c", "unionref.dbf"));
+  dialogs.ok();
+  EnterGroupHeader(nullptr, *engine, "unionref_rsg");
+  ASSERT_EQ(dialogs.boxes().size(), 1);
+  EXPECT_TRUE(dialogs.texts().at(0).startsWith("Не удалось подготовить рабочую копию таблицы " +
+                                               engine->PathOf("a", "unionref_rsg.dbf")))
+      << dialogs.texts().at(0).toStdString();
+}
+
+TEST_F(RecordCommandsTest, AFailedCopyBackKeepsTheWorkingCopyAndBuildsNoBranches) {
+  settings("urovproved=3\r\nnumregup=1006\r\n");
+  onModal<TForm6>([this](TForm6& f) {
+    type(f.DBEdit1, "конференции");
+    type(f.DBEdit2, "\"Союз садоводов\"");
+    f.DBComboBox1->setCurrentIndex(1);
+    emit f.DBComboBox1->activated(1);
+    // The actual folder is gone, a file in its place: nothing can be copied there.
+    const QString folder = drive.host(winPath("base1\\actual"));
+    QDir(folder).removeRecursively();
+    drive.writeFile(winPath("base1\\actual"), "in the way");
+    dialogs.ok();
+    f.N2->trigger();
+  });
+  EnterAssociationRecord(nullptr, *engine);
+  ASSERT_EQ(dialogs.boxes().size(), 1);
+  EXPECT_TRUE(dialogs.texts().at(0).startsWith("Не удалось сохранить таблицу " + actual("union.dbf") +
+                                               "; сведения остались в рабочей копии"))
+      << dialogs.texts().at(0).toStdString();
+  EXPECT_EQ(rows(engine->PathOf("t", "union.dbf"), {"CONFNAME"}), QStringList({"\"Союз садоводов\""}));
+  EXPECT_FALSE(files::fileExists(engine->PathOf("l", "pubun_p.dbf")));
+}

@@ -1,0 +1,285 @@
+// The association record form on a working copy of union.dbf: its modes, the
+// party chooser, hints, the count exits and the three commands.
+#include "tests/persons/forms/records_fixture.h"
+#include "tests/support/snapshot.h"
+
+#include "persons/xppname.h"
+#include "persons/xteam.h"
+#include "platform/core/dataset.h"
+#include "platform/core/ini.h"
+#include "platform/widgets/dbcontrols.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace platform;
+
+namespace {
+
+const QString kSigned = "\"Союз садоводов Верхневолжья\"";
+
+class AssociationFormTest : public RecordFormsFixture {
+protected:
+  void SetUp() override {
+    RecordFormsFixture::SetUp();
+    table("pubun", "l", "pubun.dbf",
+          {{{"NUMREGOO", "1006"}, {"URDEIST", "1"}, {"NAMOO", "Партия пенсионеров"}, {"SOKRNAM", "ПП"}},
+           {{"NUMREGOO", "1007"}, {"URDEIST", "1"}, {"NAMOO", "\"Зелёная партия\""}, {"SOKRNAM", "ЗП"}}});
+  }
+
+  // union.dbf in the temporary folder, with one row when a name is given.
+  void record(std::initializer_list<std::pair<const char*, QString>> values) {
+    tablePath = table("union", "t", "union.dbf");
+    if (values.size() == 0) return;
+    Table t(tablePath);
+    t.open();
+    t.append();
+    for (const auto& [field, value] : values)
+      t.fieldByName(QString::fromLatin1(field))->setAsString(value);
+    t.post();
+  }
+
+  std::unique_ptr<TForm6> open() {
+    auto form = std::make_unique<TForm6>(nullptr);
+    form->TablePath = tablePath;
+    form->SettingsFolder = engine->ListDir();
+    form->BindUnionFields();
+    return form;
+  }
+
+  QString field(const char* name) {
+    Table t(tablePath);
+    t.open();
+    return t.fieldByName(QString::fromLatin1(name))->asString();
+  }
+
+  QString tablePath;
+};
+
+} // namespace
+
+TEST_F(AssociationFormTest, ModesFollowTheCampaign) {
+  struct Case {
+    const char* what;
+    QString defaults;
+    bool body, code, chooser, proportional, majoritarian, groups;
+    QString conftype, codeValue, nameLabel, registration;
+  };
+  const Case cases[] = {
+      {"party, proportional", "urovproved=1\r\nvsys=1\r\nnumregup=1006\r\nrgq=5\r\n", false, false, true,
+       true, false, true, "съезда", "ПП", "Наименование политической партии:", "1006"},
+      {"party, groups fixed", "urovproved=1\r\nvsys=2\r\npvz=1\r\nrgedit=1\r\nnumregup=1006\r\n", false,
+       false, true, true, true, false, "съезда", "ПП", "Наименование политической партии:", ""},
+      {"regional party", "urovproved=2\r\nvsys=2\r\npvz=1\r\n", true, false, true, true, true, false, "",
+       "ПП", "Наименование избирательного объединения:", ""},
+      {"association", "urovproved=3\r\n", true, true, false, false, false, false, "", "",
+       "Наименование избирательного объединения:", ""},
+  };
+  for (const Case& c : cases) {
+    settings(c.defaults);
+    record({{"CONFNAME", kSigned}});
+    auto form = open();
+    EXPECT_EQ(shown(form->DBEdit1), c.body) << c.what;
+    EXPECT_EQ(shown(form->Label1), c.body) << c.what;
+    EXPECT_EQ(shown(form->DBComboBox1), c.code) << c.what;
+    EXPECT_EQ(shown(form->Button1), c.chooser) << c.what;
+    EXPECT_EQ(form->GroupBox1->isEnabled(), c.proportional) << c.what;
+    EXPECT_EQ(form->GroupBox2->isEnabled(), c.majoritarian) << c.what;
+    EXPECT_EQ(shown(form->MaskEdit1), c.groups) << c.what;
+    EXPECT_EQ(form->MaskEdit1->text(), c.groups ? "5" : "") << c.what;
+    EXPECT_FALSE(shown(form->Edit1)) << c.what;
+    EXPECT_FALSE(shown(form->Label14)) << c.what;
+    EXPECT_EQ(form->Edit1->text(), c.registration) << c.what;
+    EXPECT_EQ(form->Label2->text(), c.nameLabel) << c.what;
+    EXPECT_EQ(field("CONFTYPE"), c.conftype) << c.what;
+    EXPECT_EQ(field("CODE"), c.codeValue) << c.what;
+    EXPECT_EQ(form->DBComboBox1->count(), 3) << c.what;
+  }
+}
+
+TEST_F(AssociationFormTest, APartyWithoutANameIsChosenAtOnce) {
+  settings("urovproved=1\r\nvsys=1\r\nnumregup=1001\r\n");
+  record({});
+  onModal<TForm16>([this](TForm16& f) {
+    dialogs.yes("Отменить ввод?");
+    f.Button3Click();
+  });
+  auto form = open();
+  EXPECT_EQ(field("CONFNAME"), "");
+  EXPECT_EQ(form->Edit1->text(), "1001");
+
+  onModal<TForm16>([](TForm16& f) {
+    ASSERT_TRUE(f.Query1->locate("numregoo", {"1006"}));
+    f.SelectParty();
+  });
+  form->Button1->click();
+  EXPECT_EQ(field("CONFNAME"), "\"Партия пенсионеров\"");
+  EXPECT_EQ(form->Edit1->text(), "1006");
+
+  onModal<TForm16>([](TForm16& f) {
+    ASSERT_TRUE(f.Query1->locate("numregoo", {"1007"}));
+    f.SelectParty();
+  });
+  form->Button1->click();
+  EXPECT_EQ(field("CONFNAME"), "\"Зелёная партия\"") << "quoted once";
+}
+
+TEST_F(AssociationFormTest, HintsOnEnteringAField) {
+  struct Case {
+    QString defaults;
+    platform::DBEdit* (*edit)(TForm6&);
+    QString hint;
+  };
+  const Case cases[] = {
+      {"urovproved=3\r\n", [](TForm6& f) { return f.DBEdit2; }, "Наименование в кавычках\nНе более 7 слов"},
+      {"urovproved=3\r\nvsys=2\r\n", [](TForm6& f) { return f.DBEdit3; }, "Дата подписания"},
+      {"urovproved=1\r\nvsys=2\r\n", [](TForm6& f) { return f.DBEdit3; },
+       "До принятия съездом (конференцией) избирательного объединения решения о выдвижении списка\n"
+       "кандидатов по пропорциональной системе выборов допускается ввод произвольной даты\n"
+       "Формат ввода ДД.ММ.ГГ(ГГ)"},
+      {"urovproved=3\r\n", [](TForm6& f) { return f.DBEdit8; }, ""},
+  };
+  for (const Case& c : cases) {
+    settings(c.defaults);
+    record({{"CONFNAME", kSigned}});
+    auto form = open();
+    form->Memo1->setPlainText("прежняя подсказка");
+    emit c.edit(*form)->entered();
+    EXPECT_EQ(form->Memo1->toPlainText(), c.hint) << c.defaults.toStdString();
+  }
+}
+
+TEST_F(AssociationFormTest, CountExits) {
+  settings("urovproved=3\r\nvsys=2\r\npvz=1\r\nmaxpnum=30\r\n");
+  record({{"CONFNAME", kSigned}, {"NUMCLP", "31"}, {"NUMCLM", "0"}});
+  auto form = open();
+  dialogs.ok("Число кандидатов превосходит введенное в настройках: 30!");
+  form->DBEdit4Exit();
+  dialogs.ok("Число кандидатов должно быть больше 0!");
+  form->DBEdit8Exit();
+  dialogs.verify();
+}
+
+TEST_F(AssociationFormTest, SaveWritesTheNumberAndTheGroups) {
+  settings("urovproved=1\r\nvsys=1\r\nnumregup=1006\r\nrgq=5\r\n");
+  record({{"CONFNAME", "\"Партия пенсионеров\""},
+          {"DSLP", "12.06.2026"},
+          {"NUMCLP", "40"},
+          {"NDSLP", "Председатель"},
+          {"NSSLP", "И.И. Иванов"}});
+  auto form = open();
+  form->Edit1->setText("1007");
+  form->MaskEdit1->setText("7");
+  form->N2Click();
+  EXPECT_EQ(form->modalResult(), mrSaved);
+  EXPECT_EQ(setting("numregup"), "1007");
+  EXPECT_EQ(setting("rgq"), "7");
+}
+
+TEST_F(AssociationFormTest, ExitAnsweredYesSavesAsTheSaveDoes) {
+  settings("urovproved=1\r\nvsys=1\r\nnumregup=1006\r\nrgq=5\r\n");
+  record({{"CONFNAME", "\"Партия пенсионеров\""}, {"NUMCLP", "40"}});
+  auto form = open();
+  form->Edit1->setText("1007");
+  form->MaskEdit1->setText("7");
+
+  dialogs.yes("Сохранить?")
+      .ok("Не заполнено поле Дата подписания списка (пропорциональная система)!")
+      .ok("Не заполнено поле Должности лиц, подписавших список (пропорциональная система)!")
+      .ok("Не заполнено поле Инициалы и фамилии лиц, подписавших список (пропорциональная система)!");
+  form->N1Click();
+  EXPECT_EQ(form->modalResult(), mrNone) << "the checks stop it";
+  EXPECT_EQ(setting("numregup"), "1006");
+
+  form->DBEdit3->setText("12.06.2026");
+  emit form->DBEdit3->textEdited("12.06.2026");
+  form->DBEdit5->setText("Председатель");
+  emit form->DBEdit5->textEdited("Председатель");
+  form->DBEdit6->setText("И.И. Иванов");
+  emit form->DBEdit6->textEdited("И.И. Иванов");
+  dialogs.yes("Сохранить?");
+  form->N1Click();
+  EXPECT_EQ(form->modalResult(), mrSaved);
+  EXPECT_EQ(setting("numregup"), "1007");
+  EXPECT_EQ(setting("rgq"), "7");
+  EXPECT_EQ(field("NSSLP"), "И.И. Иванов");
+}
+
+TEST_F(AssociationFormTest, ExitNoAndCancelGiveDiscarded) {
+  settings("urovproved=3\r\n");
+  record({{"CONFNAME", kSigned}});
+  auto form = open();
+  dialogs.no("Отменить изменения?");
+  form->N3Click();
+  EXPECT_EQ(form->modalResult(), mrNone);
+  dialogs.yes("Отменить изменения?");
+  form->N3Click();
+  EXPECT_EQ(form->modalResult(), mrDiscarded);
+  form->setModalResult(mrNone);
+  dialogs.no("Сохранить?");
+  form->N1Click();
+  EXPECT_EQ(form->modalResult(), mrDiscarded);
+  EXPECT_EQ(setting("numregup"), "<none>");
+}
+
+TEST_F(AssociationFormTest, ACountThatIsNoNumberStopsTheSave) {
+  settings("urovproved=3\r\nvsys=2\r\n");
+  record({{"CONFNAME", kSigned}, {"CONFTYPE", "конференции"}, {"CODE", "ОД"}, {"NUMCLP", "1a"}});
+  auto form = open();
+  dialogs.ok("Неверно заполнено поле Число кандидатов в списке: «1a» не является числом!");
+  form->N2->trigger();
+  EXPECT_EQ(form->modalResult(), mrNone);
+}
+
+TEST_F(AssociationFormTest, ADamagedTableEndsTheFormWithItsBox) {
+  settings("urovproved=3\r\n");
+  tablePath = engine->PathOf("t", "union.dbf");
+  writeText("base1\\trash\\union.dbf", "not a table");
+  TForm6 form(nullptr);
+  form.TablePath = tablePath;
+  form.SettingsFolder = engine->ListDir();
+  dialogs.ok();
+  EXPECT_EQ(form.exec(), mrCancel);
+  ASSERT_EQ(dialogs.boxes().size(), 1);
+  EXPECT_TRUE(dialogs.texts().at(0).contains("union.dbf")) << dialogs.texts().at(0).toStdString();
+}
+
+TEST_F(AssociationFormTest, Pictures) {
+  if (!snapshotsWanted()) GTEST_SKIP() << "pictures only";
+  struct Case {
+    const char* name;
+    QString defaults;
+  };
+  const Case cases[] = {
+      {"xteam_party", "urovproved=1\r\nvsys=1\r\nnumregup=1006\r\nrgq=5\r\n"},
+      {"xteam_association", "urovproved=3\r\nvsys=2\r\npvz=1\r\n"},
+  };
+  for (const Case& c : cases) {
+    settings(c.defaults);
+    record({{"CONFTYPE", "конференции"},
+            {"CONFNAME", "\"Партия пенсионеров\""},
+            {"CODE", "ОД"},
+            {"DSLP", "12.06.2026"},
+            {"NUMCLP", "40"},
+            {"NDSLP", "Председатель, секретарь"},
+            {"NSSLP", "И.И. Иванов, П.П. Петров"},
+            {"DSLM", "12.06.2026"},
+            {"NUMCLM", "12"},
+            {"NDSLM", "Председатель"},
+            {"NSSLM", "И.И. Иванов"}});
+    auto form = open();
+    form->setWindowTitle("Сведения об избирательном объединении");
+    form->setWindowState(Qt::WindowNoState);
+    form->resize(1280, 800);
+    form->show();
+    emit form->DBEdit2->entered();
+    snapshot(*form, QString::fromLatin1(c.name));
+    form->hide();
+  }
+}
