@@ -3,6 +3,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/dataset.h"
 #include "platform/core/guard.h"
+#include "platform/widgets/datasource.h"
 #include "platform/widgets/datepicker.h"
 #include "platform/widgets/keyfilter.h"
 #include "plugin/FormMain.h"
@@ -38,6 +39,12 @@ TSignAddForm::TSignAddForm(QWidget* owner) : platform::Form(owner) {
   AddQuery = new platform::Query(this);
   qRandomCode = new platform::Query(this);
   ChangeQuery = new platform::Query(this);
+  qCLSign34 = new platform::Query(this);
+  qCLSign58 = new platform::Query(this);
+  qOrg = new platform::Query(this);
+  dsCLSign34 = new platform::DataSource(qCLSign34, this);
+  dsCLSign58 = new platform::DataSource(qCLSign58, this);
+  dsOrg = new platform::DataSource(qOrg, this);
 
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(12, 10, 12, 12);
@@ -276,6 +283,8 @@ void TSignAddForm::Button1Click() {
 void TSignAddForm::FormClose() {
   qRandomCode->close();
   ChangeQuery->close();
+  qCLSign34->close();
+  qCLSign58->close();
 }
 
 void TSignAddForm::closeEvent(QCloseEvent* event) {

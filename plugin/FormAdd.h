@@ -13,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace platform {
+class DataSource;
 class DatePicker;
 class Query;
 } // namespace platform
@@ -42,6 +43,9 @@ public:
   QPushButton *ButtonNew, *ButtonChange, *Button1;
 
   platform::Query *AddQuery, *qRandomCode, *ChangeQuery;
+  // The picker's lists.
+  platform::Query *qCLSign34, *qCLSign58, *qOrg;
+  platform::DataSource *dsCLSign34, *dsCLSign58, *dsOrg;
 
   // Sets up the add or the edit mode by SignerCode.
   void FormActivate();

@@ -7,6 +7,7 @@
 #include "platform/core/guard.h"
 #include "platform/core/text.h"
 #include "plugin/FormMain.h"
+#include "plugin/signrefs.h"
 #include "plugin/signreport.h"
 #include "plugin/signsheet.h"
 
@@ -54,9 +55,6 @@ void CreateExcelFile(const char* campaignFolder, int mode) {
 }
 
 void SpravCreate(const char* dataSource, const char* userId, const char* password) {
-  guardedExport([&] {
-    tablard::SignMessage(QStringLiteral(
-        "Построение справочников пока недоступно: оно появится в одной из следующих версий программы."));
-  });
+  guardedExport([&] { tablard::BuildReferenceTables(text(dataSource), text(userId), text(password)); });
 }
 }

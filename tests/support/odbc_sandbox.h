@@ -1,0 +1,43 @@
+#pragma once
+// A private ODBC set-up for a test: the driver manager reads its driver and
+// data-source lists from a temporary folder instead of /etc, with one data
+// source "rosterra-sqlite" on Debian's SQLite ODBC driver over a fresh file.
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+class OdbcSandbox {
+public:
+  static constexpr const char* kSource = "rosterra-sqlite";
+
+  OdbcSandbox() : sysIni_(qgetenv("ODBCSYSINI")), userIni_(qgetenv("ODBCINI")) {
+    write("odbcinst.ini", "[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n");
+    write("odbc.ini", QByteArray("[") + kSource + "]\nDriver=SQLite3\nDatabase=" +
+                          QFile::encodeName(dir_.filePath(QStringLiteral("test.db"))) + "\n");
+    qputenv("ODBCSYSINI", QFile::encodeName(dir_.path()));
+    qputenv("ODBCINI", QFile::encodeName(dir_.filePath(QStringLiteral("odbc.ini"))));
+  }
+  ~OdbcSandbox() {
+    restore("ODBCSYSINI", sysIni_);
+    restore("ODBCINI", userIni_);
+  }
+  OdbcSandbox(const OdbcSandbox&) = delete;
+  OdbcSandbox& operator=(const OdbcSandbox&) = delete;
+
+  QString folder() const { return dir_.path(); }
+
+private:
+  void write(const char* name, const QByteArray& text) {
+    QFile file(dir_.filePath(QString::fromLatin1(name)));
+    if (file.open(QIODevice::WriteOnly)) file.write(text);
+  }
+  static void restore(const char* name, const QByteArray& value) {
+    if (value.isNull())
+      qunsetenv(name);
+    else
+      qputenv(name, value);
+  }
+
+  QTemporaryDir dir_;
+  QByteArray sysIni_, userIni_;
+};
