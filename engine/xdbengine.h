@@ -7,6 +7,7 @@
 #include "engine/xlog.h"
 #include "platform/core/office.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -116,6 +117,35 @@ public:
   void DeleteByPersonCode(const QString& kind, const QString& tableName, const QString& personCode);
   // The eleven declaration tables, in the order they are cleared.
   static const QStringList& DeclarationTables();
+
+  // ---- Declaration copies (xdbengine_declarations.cpp) ---------------------
+  // One person's declaration rows, copied into the temporary folder for the
+  // personal-data form and merged back after it saved. The person is matched
+  // by exact key fields: an empty value matches only an empty field, so a key
+  // with an empty middle name never takes a namesake's rows. A key whose
+  // values are all empty identifies nobody and is refused (platform::Error):
+  // nothing is selected, deleted or merged.
+
+  struct DeclarationKind {
+    QString tag;   // the edit table's tag; the grid copy's is tag + "g"
+    QString table; // file name of the declaration table
+  };
+  // The ten tagged kinds in the order of their tag lines.
+  static const QList<DeclarationKind>& DeclarationKinds();
+  // For each kind a fresh edit table t\X from the clean template and the
+  // person's rows of a\X in t\gX, and the person's tincome rows in
+  // t\tincome.dbf (a missing actual table gives empty copies). Returns the
+  // twenty lines ">tag=path" and ">tagg=path", in kind order. Throws
+  // platform::Error (an all-empty key, a missing template, a damaged table).
+  QStringList PrepareDeclarationCopies(const QStringList& keyFields, const QStringList& keyValues);
+  // Replaces the person's rows of the eleven actual tables by the rows of the
+  // grid copies and t\tincome.dbf, each stamped with the key. All eleven are
+  // rebuilt aside first and put in place only when all are built: a failure
+  // throws platform::Error and changes none.
+  void MergeDeclarationCopies(const QStringList& keyFields, const QStringList& keyValues);
+  // The merge; a failure is shown as "Сведения о доходах и имуществе не
+  // сохранены: <reason>" and gives false.
+  bool MergeDeclarationCopiesOrSay(const QStringList& keyFields, const QStringList& keyValues);
 
   // ---- Text files and table export (xdbengine_texts.cpp) ------------------
   // Every writer creates its text (or empties it) and returns false when it
