@@ -208,3 +208,19 @@ bool ApplyDocumentRules(platform::DataSet& record, const QString& settingsFolder
     platform::dialogs().message(message, kListsCaption);
   return findings.passed();
 }
+
+// ---- The rules one by one --------------------------------------------------
+
+void DocumentMaskRules(const QString& settingsFolder, const DocumentValues& values, DocumentCheck check,
+                       DocumentFindings& findings) {
+  maskRules(settingsFolder, values, check, findings);
+}
+
+void DocumentDateRules(const DocumentValues& values, DocumentCheck check, DocumentFindings& findings) {
+  const Dates dates = readDates(values, check);
+  dateRules(values, dates, check, findings);
+}
+
+bool DocumentRequiresSeries(const QString& kind) {
+  return requiresSeries(kind);
+}

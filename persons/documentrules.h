@@ -94,3 +94,16 @@ std::optional<QString> DocumentDateFinding(const QString& date, bool validityDat
 // or posted.
 bool ApplyDocumentRules(platform::DataSet& record, const QString& settingsFolder,
                         const DocumentValues& values, DocumentCheck check);
+
+// ---- The rules one by one --------------------------------------------------
+// For a check that runs rules of its own between these; each adds its
+// findings in the order CheckDocument would.
+
+// The series rule, then the number rule, as the check applies them.
+void DocumentMaskRules(const QString& settingsFolder, const DocumentValues& values, DocumentCheck check,
+                       DocumentFindings& findings);
+// The date rules (and, but for the document check, the empty-date box). The
+// dates are read first: one that does not convert throws with no finding added.
+void DocumentDateRules(const DocumentValues& values, DocumentCheck check, DocumentFindings& findings);
+// The kinds "паспорт гражданина РФ" and "паспорт гражданина СССР" require a series.
+bool DocumentRequiresSeries(const QString& kind);
