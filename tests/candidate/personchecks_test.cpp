@@ -31,6 +31,18 @@ const QString BIRTH = "НЕ заполнено обязательное поле
 const QString SER = "НЕ заполнено обязательное поле Серия документа!";
 const QString ISSUER = "Должно быть заполнено хотя бы одно из полей Кем выдан и Код выдавшей организации!";
 
+DocumentValues document(const QString& kind, const QString& series, const QString& number,
+                        const QString& date, bool validity, const QString& birth) {
+  DocumentValues v;
+  v.kind = kind;
+  v.series = series;
+  v.number = number;
+  v.date = date;
+  v.validityDate = validity;
+  v.birthDate = birth;
+  return v;
+}
+
 class PersonChecks : public DriveFixture {
 protected:
   void SetUp() override {
@@ -48,7 +60,7 @@ protected:
     v.locality = "г. Энск";
     v.birthPlace = "г. Энск";
     v.issuer = "ОВД";
-    v.document = {kPassport, "45 07", "123456", "10.10.2000", false, "01.01.1970"};
+    v.document = document(kPassport, "45 07", "123456", "10.10.2000", false, "01.01.1970");
     return v;
   }
 
@@ -173,13 +185,13 @@ TEST_F(PersonChecks, DocumentCheckOnlyMasksOfTypedValuesAndDates) {
     QStringList messages;
   };
   const Case cases[] = {
-      {"empty series and number", {kPassport, "", "", "", false, "01.01.1970"}, {}},
-      {"bad series", {kPassport, "4507", "", "", false, ""}, {S99}},
-      {"bad number", {kPassport, "", "12", "", false, ""}, {N6}},
-      {"no kind, no masks", {"", "x", "y", "", false, ""}, {}},
-      {"date without birth date", {kPassport, "", "", "01.01.2030", false, ""}, {}},
-      {"date tomorrow", {kPassport, "", "", "21.05.2026", false, "01.01.1970"}, {D14}},
-      {"date today", {kPassport, "", "", "20.05.2026", false, "01.01.1970"}, {}},
+      {"empty series and number", document(kPassport, "", "", "", false, "01.01.1970"), {}},
+      {"bad series", document(kPassport, "4507", "", "", false, ""), {S99}},
+      {"bad number", document(kPassport, "", "12", "", false, ""), {N6}},
+      {"no kind, no masks", document("", "x", "y", "", false, ""), {}},
+      {"date without birth date", document(kPassport, "", "", "01.01.2030", false, ""), {}},
+      {"date tomorrow", document(kPassport, "", "", "21.05.2026", false, "01.01.1970"), {D14}},
+      {"date today", document(kPassport, "", "", "20.05.2026", false, "01.01.1970"), {}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CheckIdentityDocumentValues(folder(), c.values).messages, c.messages) << c.what;
