@@ -79,6 +79,7 @@ TForm7::TForm7(QWidget* owner, tdbengine* engine, const QString& listName, const
   page(TabSheet10, QStringLiteral("Прочие обяз."));
   buildWorkTab();
   buildDocumentTab();
+  buildDeclarationTabs();
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setSizeGripEnabled(false);
@@ -91,6 +92,8 @@ TForm7::TForm7(QWidget* owner, tdbengine* engine, const QString& listName, const
   connect(N2, &QAction::triggered, this, [this] { run(&TForm7::N2Click); });
   connect(exit, &QAction::triggered, this, [this] { run(&TForm7::exitClick); });
 
+  connectRules();
+  connectRows();
   connect(this, &platform::Form::shown, this, [this] {
     if (!platform::runGuarded(kListsCaption, [this] { FormShow(); })) setModalResult(platform::mrCancel);
   });
@@ -109,6 +112,8 @@ void TForm7::UpdateCommands() {
 }
 
 void TForm7::FormShow() {
+  // The income source starts as an organisation.
+  payerControls(false);
   ResetTabEditState();
   UpdateCommands();
   SetupPersonForm();
@@ -164,19 +169,4 @@ void TForm7::SetupPersonForm() {
 QString TForm7::DocumentDateCaption(const QString& kind) {
   return kind == kTemporaryCertificate ? QStringLiteral("Срок действия документа:")
                                        : QStringLiteral("Дата выдачи документа:");
-}
-
-void TForm7::bindDetailTables() {
-  const QHash<QString, QString> paths = ReadDetailTables(DetailTables);
-  for (const QString& tag : DetailTags())
-    if (paths.contains(tag)) DetailPath.insert(tag, paths.value(tag));
-}
-
-void TForm7::FormClose() {
-  if (!ListName.contains(QLatin1String("plist"))) return;
-  for (const QString& tag : DetailTable.keys()) {
-    if (tag == QLatin1String("ppotg") || tag == QLatin1String("cpotg")) continue;
-    delete DetailSource.take(tag);
-    delete DetailTable.take(tag);
-  }
 }

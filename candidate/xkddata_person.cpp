@@ -177,13 +177,13 @@ void TForm7::buildDocumentTab() {
   birth->setColumnStretch(1, 1);
   Button28 = new QPushButton(kClassifier, Panel5);
   Button28->setAutoDefault(false);
-  Label30 = mandatoryLabel(QStringLiteral("Место рождения"), Panel5);
+  QLabel* birthLabel = mandatoryLabel(QStringLiteral("Место рождения"), Panel5);
   DBEdit8 = new platform::DBEdit(Panel5);
   auto* classifierRow = new QHBoxLayout;
   classifierRow->addWidget(Button28);
   classifierRow->addStretch();
   birth->addLayout(classifierRow, 0, 0, 1, 2);
-  birth->addWidget(Label30, 1, 0);
+  birth->addWidget(birthLabel, 1, 0);
   birth->addWidget(DBEdit8, 1, 1);
 
   Panel4 = panel(QStringLiteral("Дополнительные сведения"), tab);
@@ -199,8 +199,8 @@ void TForm7::buildDocumentTab() {
   DBMemo3->setMaxLength(254);
   memoHeight(DBMemo3, 3);
   more->addWidget(DBMemo3);
-  Label35 = label(QStringLiteral("Сведения о гражданстве иностранного государства:"), Panel4);
-  Label35->hide();
+  // The citizenship of another country is bound but never shown.
+  label(QStringLiteral("Сведения о гражданстве иностранного государства:"), Panel4)->hide();
   DBEdit7 = new platform::DBEdit(Panel4);
   DBEdit7->hide();
 

@@ -9,6 +9,7 @@
 #include "support/engine_tables_fixture.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <memory>
 
 class Form7Fixture : public EngineTablesFixture {
@@ -21,6 +22,7 @@ protected:
                                       "временное удостоверение личности гражданина РФ=S S\r\n");
     table("sbase", "l", "sbase.dbf",
           {{{"SCODE", "77"}, {"SNAME", "Москва"}}, {{"SCODE", "50"}, {"SNAME", "Московская область"}}});
+    installListFiles();
     for (const QString& name : tdbengine::DeclarationTables())
       copyTemplate(name.chopped(4), "base1\\clean\\" + name);
     personsPath = table("plist", "t", "persons.dbf",
@@ -41,6 +43,20 @@ protected:
                           {"PMEMBER", "1"}}});
     person = std::make_unique<platform::Table>(personsPath);
     person->open();
+  }
+
+  // The reference lists and the declaration tables' dictionaries as installed.
+  void installListFiles() {
+    for (const char* stem :
+         {"country",  "itype",   "rtype", "ltype",   "ptype",    "ttype",  "atype",    "antype",   "otype",
+          "soreason", "optype",  "utype", "ureason", "ocontent", "ssrole", "ooreason", "income",   "property",
+          "carz",     "account", "stock", "opaper",  "usage",    "obeez",  "ppowners", "cpowners", "flc"}) {
+      const QString name = QString::fromLatin1(stem) + ".ini";
+      const QString target = drive.host(engine->ListDir() + name);
+      QFile::remove(target);
+      ASSERT_TRUE(QFile::copy(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/install/") + name, target)) << stem;
+      QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    }
   }
 
   void writeSettings(const QString& defaults) {
