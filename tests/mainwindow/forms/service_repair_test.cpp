@@ -22,7 +22,7 @@ protected:
                    {"DPOS", "депутат"}},
                   {{"PMEMBER", "1"}, {"UINFO", ""}, {"DPOS", ""}},
                   {{"PMEMBER", "0"}, {"UINFO", "беспартийный, врач"}, {"DPOS", "врач на постоянной основе"}},
-                  {{"PMEMBER", "1"}, {"UINFO", "член партии, член партии"}, {"DPOS", QString(250, u'д')}}});
+                  {{"PMEMBER", "1"}, {"UINFO", "член партии, член партии"}, {"DPOS", QString(490, u'д')}}});
   }
 };
 
@@ -46,12 +46,11 @@ TEST_F(Repair, AppendToPositions) {
   EXPECT_EQ(positions.at(0), "депутат на постоянной основе");
   EXPECT_EQ(positions.at(1), "");
   EXPECT_EQ(positions.at(2), "врач на постоянной основе");
-  EXPECT_EQ(positions.at(3), QString(250, u'д') + " на");
-  // The field holds 254 characters: the cut is reported.
+  EXPECT_EQ(positions.at(3), QString(490, u'д') + " на постоя");
+  // A repair stores 500 characters: the cut is reported.
   ASSERT_EQ(report.size(), 2);
   EXPECT_EQ(report.at(0), "Рег. гр.: , № в гр.: ,   , ");
-  EXPECT_EQ(report.at(1), "Старое значение поля: " + QString(250, u'д'));
-
+  EXPECT_EQ(report.at(1), "Старое значение поля: " + QString(490, u'д'));
 }
 
 TEST_F(Repair, ReplaceInMembersInfo) {
