@@ -1,0 +1,93 @@
+// The child record form: a new child's code, a correction, the duplicate
+// check, a cancel that leaves no row, and how it looks.
+#include "candidate/xchildren.h"
+#include "platform/widgets/dbcontrols.h"
+#include "support/engine_tables_fixture.h"
+#include "support/form_driver.h"
+#include "support/snapshot.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ChildRecord : public EngineTablesFixture {
+protected:
+  void SetUp() override {
+    EngineTablesFixture::SetUp();
+    writeText("base1\\list\\settings.ini", "[defaults]\r\ndvote=01.01.2001\r\n");
+    jlist = table("jlist", "t", "jlist.dbf",
+                  {{{"LNUM", "1"}, {"PERSONCODE", "CAND"}, {"LAST_NAME", "Иванов"}, {"FIRST_NAME", "Иван"}},
+                   {{"LNUM", "2"}, {"LAST_NAME", ""}},
+                   {{"PERSONCODE", "KID1"},
+                    {"LAST_NAME", "О'Нил"},
+                    {"FIRST_NAME", "Пётр"},
+                    {"MID_NAME", "Иванович"},
+                    {"DATE_BIRTH", "05.05.1990"},
+                    {"RELATION", "сын"}}});
+  }
+  void fill(TfmChildren& form, const QString& last, const QString& first, const QString& mid,
+            const QString& birth, int relation) {
+    for (auto [edit, text] : {std::pair{form.dbeCLastName, last},
+                              {form.dbeCFirstName, first},
+                              {form.dbeCMidName, mid},
+                              {form.dbeCDateBirth, birth}}) {
+      edit->selectAll();
+      typeText(edit, text);
+    }
+    form.ComboBox1->setCurrentIndex(relation);
+  }
+  QString jlist;
+};
+
+TEST_F(ChildRecord, ANewChildGetsItsCodeOnTheFirstSave) {
+  TfmChildren form(nullptr, jlist, "", engine.get());
+  form.OpenChildTable();
+  EXPECT_EQ(form.windowTitle(), "Добавление записи");
+  fill(form, "Иванова", "Анна", "", "02.01.1983", 2);
+  form.SaveChild();
+  const QStringList codes = column(jlist, "PERSONCODE");
+  ASSERT_EQ(codes.size(), 4);
+  EXPECT_EQ(codes[3].size(), 16);
+  EXPECT_EQ(column(jlist, "RELATION")[3], "дочь");
+}
+
+TEST_F(ChildRecord, ACorrectionKeepsTheCodeAndIsNoDuplicateOfItself) {
+  TfmChildren form(nullptr, jlist, "KID1", engine.get());
+  form.OpenChildTable();
+  EXPECT_EQ(form.windowTitle(), "Редактирование записи");
+  EXPECT_EQ(form.Button1->text(), "Сохранить");
+  EXPECT_EQ(form.ComboBox1->currentText(), "сын");
+  form.dbeCMidName->selectAll();
+  typeText(form.dbeCMidName, "Петрович");
+  form.SaveChild();
+  EXPECT_EQ(rows(jlist, {"PERSONCODE", "MID_NAME"})[2], "KID1|Петрович");
+}
+
+TEST_F(ChildRecord, AnotherRecordOfTheSameChildIsRefused) {
+  TfmChildren form(nullptr, jlist, "", engine.get());
+  form.OpenChildTable();
+  fill(form, "О'Нил", "Пётр", "Другой", "05.05.1990", 1);
+  dialogs.ok("Такая персона уже есть в базе!");
+  form.SaveChild();
+  EXPECT_EQ(column(jlist, "PERSONCODE").size(), 3);
+}
+
+TEST_F(ChildRecord, ACancelLeavesNoRow) {
+  TfmChildren form(nullptr, jlist, "", engine.get());
+  form.show();
+  form.dbeCLastName->setFocus();
+  typeText(form.dbeCLastName, "петров");
+  form.NameExit(form.dbeCLastName); // stores the new row
+  EXPECT_EQ(column(jlist, "LAST_NAME").size(), 4);
+  form.Button2Click();
+  EXPECT_EQ(column(jlist, "LAST_NAME"), QStringList({"Иванов", "", "О'Нил"}));
+}
+
+TEST_F(ChildRecord, Picture) {
+  TfmChildren form(nullptr, jlist, "KID1", engine.get());
+  snapshot(form, "children_edit");
+}
+
+} // namespace
