@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QSet>
 
@@ -233,6 +234,11 @@ void TableReplacement::commit() {
   const QString asideMemo = existingMemoPath(aside_);
   const bool newMemo = exists(asideMemo);
   const QString targetMemo = existingMemoPath(target_);
+  // What a rename cannot replace is found before the record binds the next
+  // open to finishing the renames.
+  for (const QString& path : {target_, targetMemo})
+    if (QFileInfo(path).isDir())
+      throw tableError(target_, QStringLiteral("на месте файла \"%1\" папка").arg(path));
   // The memo file goes first, so that until the table's own rename the old
   // table is the one with pointers; the record makes the pair one step.
   std::vector<Step> steps;

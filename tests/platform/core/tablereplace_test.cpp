@@ -223,3 +223,18 @@ TEST_F(TableReplacementTest, TheNextRewriteClearsWhatAKilledOneLeft) {
   EXPECT_EQ(files(), (QStringList{"plist.dbf", "plist.dbt"}));
   EXPECT_EQ(ourRows(), Rows());
 }
+
+// A folder where the table or its memo file goes cannot be renamed over: the
+// replacement fails before its record, so nothing is left for the next open.
+TEST_F(TableReplacementTest, AFolderInTheWayFailsTheReplacementBeforeItsRecord) {
+  for (const char* inTheWay : {"plist.dbf", "plist.dbt"}) {
+    SCOPED_TRACE(inTheWay);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(inTheWay));
+    {
+      DbfRewrite rw(path(), kFields);
+      EXPECT_THROW(rw.commit(), Error);
+    }
+    EXPECT_EQ(files(), QStringList());
+    ASSERT_TRUE(QDir(dir.path()).rmdir(inTheWay));
+  }
+}
