@@ -2,6 +2,8 @@
 
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/core/paths.h"
+#include "platform/core/tablereplace.h"
 
 namespace files = platform::files;
 
@@ -9,48 +11,21 @@ namespace tablefiles {
 
 namespace {
 
-// A name beside the target, in its folder, with a tag before the file name.
-QString besideName(const QString& targetPath, const QString& tag) {
-  const qsizetype slash = targetPath.lastIndexOf(QLatin1Char('\\'));
-  return targetPath.left(slash + 1) + tag + targetPath.mid(slash + 1);
-}
-
-void copyOrThrow(const QString& from, const QString& to) {
+// `shownTo` is the name the error gives for the copy: the table the operator
+// knows, not the file beside it.
+void copyOrThrow(const QString& from, const QString& to, const QString& shownTo) {
   if (!files::copyFile(from, to))
-    throw platform::Error(QStringLiteral("Не удалось скопировать %1 в %2").arg(from, to));
+    throw platform::Error(QStringLiteral("Не удалось скопировать %1 в %2").arg(from, shownTo));
 }
 
-// Puts a finished table (and its memo file, when it has one) in place of the
-// target. The old files are set aside first and put back should the move
-// fail, so the target is either the old table or the new one.
-void replaceTable(const QString& newPath, const QString& targetPath) {
-  const QString oldPath = besideName(targetPath, QStringLiteral("~old~"));
-  removeTableFiles(oldPath);
-  const bool hadTable = files::fileExists(targetPath);
-  const bool hadMemo = files::fileExists(memoOf(targetPath));
-  const bool newMemo = files::fileExists(memoOf(newPath));
-
-  auto restore = [&] {
-    if (hadTable) {
-      files::removeFile(targetPath);
-      files::renameFile(oldPath, targetPath);
-    }
-    if (hadMemo) {
-      files::removeFile(memoOf(targetPath));
-      files::renameFile(memoOf(oldPath), memoOf(targetPath));
-    }
-    removeTableFiles(newPath);
-  };
-
-  bool ok = (!hadTable || files::renameFile(targetPath, oldPath)) &&
-            (!hadMemo || files::renameFile(memoOf(targetPath), memoOf(oldPath))) &&
-            files::renameFile(newPath, targetPath) &&
-            (!newMemo || files::renameFile(memoOf(newPath), memoOf(targetPath)));
-  if (!ok) {
-    restore();
+// A replacement of a table given by its Windows path, and the Windows path of
+// the file beside it that the new version goes into.
+std::unique_ptr<platform::TableReplacement> replacementOf(const QString& targetPath, QString& asidePath) {
+  auto replacement = std::make_unique<platform::TableReplacement>(platform::toHostPath(targetPath));
+  asidePath = platform::toWinPath(replacement->asidePath());
+  if (asidePath.isEmpty())
     throw platform::Error(QStringLiteral("Не удалось заменить таблицу %1").arg(targetPath));
-  }
-  removeTableFiles(oldPath);
+  return replacement;
 }
 
 } // namespace
@@ -74,69 +49,53 @@ void requireTemplate(const QString& templatePath) {
 
 void copyTemplateFiles(const QString& templatePath, const QString& targetPath) {
   requireTemplate(templatePath);
-  copyOrThrow(templatePath, targetPath);
+  copyOrThrow(templatePath, targetPath, targetPath);
   const QString memo = memoOf(templatePath);
-  if (files::fileExists(memo)) copyOrThrow(memo, memoOf(targetPath));
+  if (files::fileExists(memo)) copyOrThrow(memo, memoOf(targetPath), memoOf(targetPath));
 }
 
 void copyTable(const QString& fromPath, const QString& toPath) {
-  const QString aside = besideName(toPath, QStringLiteral("~copy~"));
-  removeTableFiles(aside);
-  try {
-    copyOrThrow(fromPath, aside);
-    if (files::fileExists(memoOf(fromPath))) copyOrThrow(memoOf(fromPath), memoOf(aside));
-    replaceTable(aside, toPath);
-  } catch (...) {
-    removeTableFiles(aside);
-    throw;
-  }
+  StagedCopy copy(fromPath, toPath);
+  copy.commit();
 }
 
-RebuiltTable::RebuiltTable(const QString& templatePath, const QString& targetPath)
-    : target_(targetPath), aside_(besideName(targetPath, QStringLiteral("~"))) {
-  removeTableFiles(aside_);
-  try {
-    copyTemplateFiles(templatePath, aside_);
-    table_ = std::make_unique<platform::Table>(aside_);
-    table_->open();
-  } catch (...) {
-    table_.reset();
-    removeTableFiles(aside_);
-    throw;
-  }
+RebuiltTable::RebuiltTable(const QString& templatePath, const QString& targetPath) {
+  QString aside;
+  replacement_ = replacementOf(targetPath, aside);
+  // Should this fail, the members go in reverse order: the table is closed,
+  // then the replacement removes the copy.
+  requireTemplate(templatePath);
+  copyOrThrow(templatePath, aside, targetPath);
+  const QString memo = memoOf(templatePath);
+  if (files::fileExists(memo)) copyOrThrow(memo, memoOf(aside), memoOf(targetPath));
+  table_ = std::make_unique<platform::Table>(aside);
+  table_->open();
 }
 
 RebuiltTable::~RebuiltTable() {
-  table_.reset();
-  removeTableFiles(aside_);
+  table_.reset(); // closed before the replacement removes its copy
 }
 
 void RebuiltTable::commit() {
   table_->close();
   table_.reset();
-  replaceTable(aside_, target_);
+  replacement_->commit();
 }
 
-StagedCopy::StagedCopy(const QString& sourcePath, const QString& targetPath)
-    : target_(targetPath), aside_(besideName(targetPath, QStringLiteral("~"))) {
-  removeTableFiles(aside_);
-  try {
-    copyOrThrow(sourcePath, aside_);
-    const QString memo = memoOf(sourcePath);
-    if (files::fileExists(memo)) copyOrThrow(memo, memoOf(aside_));
-  } catch (...) {
-    removeTableFiles(aside_);
-    throw;
-  }
+StagedCopy::StagedCopy(const QString& sourcePath, const QString& targetPath) {
+  QString aside;
+  replacement_ = replacementOf(targetPath, aside);
+  // A source whose own replacement a crash cut short is whole again first.
+  platform::settleTable(platform::toHostPath(sourcePath));
+  copyOrThrow(sourcePath, aside, targetPath);
+  const QString memo = memoOf(sourcePath);
+  if (files::fileExists(memo)) copyOrThrow(memo, memoOf(aside), memoOf(targetPath));
 }
 
-StagedCopy::~StagedCopy() {
-  if (!committed_) removeTableFiles(aside_);
-}
+StagedCopy::~StagedCopy() = default;
 
 void StagedCopy::commit() {
-  replaceTable(aside_, target_);
-  committed_ = true;
+  replacement_->commit();
 }
 
 } // namespace tablefiles

@@ -1,11 +1,16 @@
 #pragma once
 // Table files as the engine handles them: a table with its memo file, copied
-// from a clean template, or rebuilt from one beside the target and put in
-// place whole, so that a table is never left half-written.
+// from a clean template, or rebuilt or copied beside the target and put in
+// place whole (platform::TableReplacement), so that a table is never left
+// half-written or paired with another version's memo file, even by a crash.
 #include "platform/core/dataset.h"
 
 #include <QString>
 #include <memory>
+
+namespace platform {
+class TableReplacement;
+}
 
 namespace tablefiles {
 
@@ -19,16 +24,16 @@ void requireTemplate(const QString& templatePath);
 // throws when the template is missing or a copy fails.
 void copyTemplateFiles(const QString& templatePath, const QString& targetPath);
 
-// Copies a table with its memo file over a target as one pair: both are
-// copied beside the target first and put in place together, so the target
-// is either the old pair or the new one (a target memo the source lacks goes).
-// Throws platform::Error naming the files when a copy or the swap fails.
+// Copies a table with its memo file over a target as one pair (a StagedCopy
+// committed at once): the target is either the old pair or the new one (a
+// target memo the source lacks goes). Throws platform::Error naming the files
+// when a copy or the replacement fails.
 void copyTable(const QString& fromPath, const QString& toPath);
 
 // A table rebuilt from its template. The rows go into a copy beside the
-// target, which replaces the target (and its memo file) only at commit():
-// until then, and after any failure, the target is the old table and the
-// copy is removed.
+// target, which replaces the target (and its memo file) at commit() as one
+// step that a crash cannot split: until then, and after any failure before
+// it, the target is the old table and the copy is removed.
 class RebuiltTable {
 public:
   RebuiltTable(const QString& templatePath, const QString& targetPath);
@@ -41,17 +46,17 @@ public:
   void commit();
 
 private:
-  QString target_;
-  QString aside_;
+  std::unique_ptr<platform::TableReplacement> replacement_;
   std::unique_ptr<platform::Table> table_;
 };
 
 // A table (with its memo file, when it has one) copied over a target table.
 // The copy is made beside the target at construction and replaces the target
-// (and its memo file) only at commit(): a failed copy throws platform::Error
-// naming the file and leaves the target as it was, and a copy never committed
-// is removed. Several staged copies committed one after the other change
-// their targets together or, should a copy fail, not at all.
+// (and its memo file) at commit() as one step that a crash cannot split: a
+// failed copy throws platform::Error naming the file and leaves the target as
+// it was, and a copy never committed is removed. Several staged copies
+// committed one after the other change their targets together or, should a
+// copy fail, not at all.
 class StagedCopy {
 public:
   StagedCopy(const QString& sourcePath, const QString& targetPath);
@@ -62,9 +67,7 @@ public:
   void commit();
 
 private:
-  QString target_;
-  QString aside_;
-  bool committed_ = false;
+  std::unique_ptr<platform::TableReplacement> replacement_;
 };
 
 } // namespace tablefiles

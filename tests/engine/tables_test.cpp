@@ -3,6 +3,7 @@
 #include "engine/tablefiles.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
+#include "platform/core/tablereplace.h"
 #include "support/engine_tables_fixture.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,38 @@ TEST_F(TableServices, StagedCopiesReplaceTheirTargetsWithTheMemoOrNotAtAll) {
   // A copy that cannot be made leaves the target as it was.
   EXPECT_THROW(tablefiles::StagedCopy(path("a", "missing.dbf"), target), platform::Error);
   EXPECT_EQ(column(target, "PERSONCODE"), QStringList({"A1", "B2"}));
+}
+
+// A re-sort (a table rebuilt aside) and a staged copy stopped inside their
+// replacement step, as by a crash, are finished by the next open: the new
+// rows with their own memo values, nothing left beside the table.
+TEST_F(TableServices, AReplacementStoppedInItsStepsIsFinishedByTheNextOpen) {
+  struct Stopped {};
+  const struct {
+    platform::ReplaceStep step;
+    int rename;
+  } stops[] = {{platform::ReplaceStep::IntentWritten, -1},
+               {platform::ReplaceStep::BeforeRename, 0},
+               {platform::ReplaceStep::BeforeRename, 1},
+               {platform::ReplaceStep::RenamesDone, -1}};
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(int(stop.step) * 10 + stop.rename);
+    const QString persons = personsTable();
+    const QString target = path("t", "persons.dbf");
+    table("plist", "t", "persons.dbf", {{{"PERSONCODE", "OLD"}, {"UINFO", "старый текст"}}});
+    platform::setReplaceHook([&](platform::ReplaceStep step, int rename) {
+      if (step == stop.step && rename == stop.rename) throw Stopped();
+    });
+    EXPECT_THROW(engine->SortTable(path("c", "plist.dbf"), persons, {"LAST_NAME"}, {}), Stopped);
+    EXPECT_THROW(tablefiles::copyTable(persons, target), Stopped);
+    platform::setReplaceHook({});
+    EXPECT_EQ(column(persons, "UINFO"), QStringList({"второй", "длинный текст\r\na=b"}));
+    EXPECT_EQ(column(target, "UINFO"), QStringList({"второй", "длинный текст\r\na=b"}));
+    EXPECT_EQ(platform::files::listFiles(winPath("base1\\actual")),
+              QStringList({"persons.dbf", "persons.dbt"}));
+    EXPECT_EQ(platform::files::listFiles(winPath("base1\\trash")),
+              QStringList({"persons.dbf", "persons.dbt"}));
+  }
 }
 
 TEST_F(TableServices, SelectToTableConditions) {
