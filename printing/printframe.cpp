@@ -57,12 +57,12 @@ void PrintFrame::handoffCopies(const QStringList& names) const {
 void PrintFrame::copyToSortFolder(const QString& tableName) const {
   const QString from = engine_.PathOf(QStringLiteral("a"), tableName);
   const QString to = engine_.PathOf(QStringLiteral("s"), tableName);
-  copyFile(from, to);
-  const QString memo = tablefiles::memoOf(from);
-  if (platform::files::fileExists(memo))
-    copyFile(memo, tablefiles::memoOf(to));
-  else if (platform::files::fileExists(from))
-    platform::files::removeFile(tablefiles::memoOf(to));
+  if (!platform::files::fileExists(from)) return;
+  try {
+    tablefiles::copyTable(from, to);
+  } catch (const platform::Error&) {
+    throw platform::Error(failedCopyText(from, to));
+  }
 }
 
 void PrintFrame::sortInSortFolder(const QString& tableName, const QString& cleanTemplate,

@@ -68,8 +68,9 @@ public:
   // (3) Copies files of the list folder to the out folder under their names.
   void handoffCopies(const QStringList& names) const;
   // The flat list's copy in the sort folder: the actual folder's table with
-  // its memo file (a table beside another table's memo file reads wrong, so a
-  // stale memo file goes when the table has none).
+  // its memo file, put in place as one pair (a table beside another table's
+  // memo file reads wrong, so a stale memo file goes when the table has none).
+  // A missing table leaves the sort folder as it was.
   void copyToSortFolder(const QString& tableName) const;
   // Rewrites the sort folder's table in that order, from the clean template.
   void sortInSortFolder(const QString& tableName, const QString& cleanTemplate,
