@@ -108,7 +108,9 @@ protected:
 
   // What dbfread reads, or nothing when Python or the module is missing.
   std::optional<Rows> dbfreadRows() {
-    if (!QFile::exists(kPython) || QProcess::execute(kPython, {kScript, "modules"}) != 0) return std::nullopt;
+    static const bool available =
+        QFile::exists(kPython) && QProcess::execute(kPython, {kScript, "modules"}) == 0;
+    if (!available) return std::nullopt;
     QProcess p;
     p.start(kPython, {kScript, "read", path()});
     EXPECT_TRUE(p.waitForFinished(60000));
