@@ -49,9 +49,10 @@ void requireTemplate(const QString& templatePath) {
 
 void copyTemplateFiles(const QString& templatePath, const QString& targetPath) {
   requireTemplate(templatePath);
-  copyOrThrow(templatePath, targetPath, targetPath);
+  // The memo file first: a crash between the two leaves no table that lacks it.
   const QString memo = memoOf(templatePath);
   if (files::fileExists(memo)) copyOrThrow(memo, memoOf(targetPath), memoOf(targetPath));
+  copyOrThrow(templatePath, targetPath, targetPath);
 }
 
 void copyTable(const QString& fromPath, const QString& toPath) {

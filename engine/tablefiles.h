@@ -20,7 +20,8 @@ QString memoOf(const QString& tablePath);
 void removeTableFiles(const QString& tablePath);
 // Throws when the template table is missing.
 void requireTemplate(const QString& templatePath);
-// Copies a template table with its memo file (when it has one) to a path;
+// Copies a template table with its memo file (when it has one) to a path
+// where there is no table yet (RebuiltTable and copyTable replace one);
 // throws when the template is missing or a copy fails.
 void copyTemplateFiles(const QString& templatePath, const QString& targetPath);
 

@@ -159,6 +159,16 @@ TEST_F(TableServices, AReplacementStoppedInItsStepsIsFinishedByTheNextOpen) {
   }
 }
 
+// A template copy whose memo file cannot be written leaves no table that
+// would lack it.
+TEST_F(TableServices, ATemplateCopyWithoutItsMemoFileLeavesNoTable) {
+  copyTemplate("plist", "base1\\clean\\plist.dbf");
+  QDir().mkpath(drive.host(winPath("base1\\trash\\persons.dbt")));
+  EXPECT_THROW(tablefiles::copyTemplateFiles(path("c", "plist.dbf"), path("t", "persons.dbf")),
+               platform::Error);
+  EXPECT_FALSE(exists("base1\\trash\\persons.dbf"));
+}
+
 TEST_F(TableServices, SelectToTableConditions) {
   const QString persons = personsTable();
   const QString target = path("t", "persons.dbf");
