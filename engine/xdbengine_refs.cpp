@@ -9,6 +9,7 @@
 
 #include "engine/hashtext.h"
 #include "engine/settings.h"
+#include "engine/tablefiles.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
@@ -83,8 +84,13 @@ void appendRows(const QString& tablePath, const QStringList& fieldNames, const Q
   table.close();
 }
 
+// The complete table with its memo file, if any, in one replacement step.
 void replaceFile(const QString& from, const QString& to) {
-  if (!files::copyFile(from, to)) throw Error(QStringLiteral("Не удалось записать %1").arg(to));
+  try {
+    tablefiles::copyTable(from, to);
+  } catch (const Error&) {
+    throw Error(QStringLiteral("Не удалось записать %1").arg(to));
+  }
 }
 
 // Integer of a text field, empty as 0; a text that is no integer is reported
