@@ -18,6 +18,15 @@ void copyOrThrow(const QString& from, const QString& to, const QString& shownTo)
     throw platform::Error(QStringLiteral("Не удалось скопировать %1 в %2").arg(from, shownTo));
 }
 
+// A table and its memo file, when it has one, copied to `to`. The memo file
+// goes first: where `to` is the table itself, a crash between the two leaves
+// no table that lacks it.
+void copyWithMemo(const QString& from, const QString& to, const QString& shownTo) {
+  const QString memo = memoOf(from);
+  if (files::fileExists(memo)) copyOrThrow(memo, memoOf(to), memoOf(shownTo));
+  copyOrThrow(from, to, shownTo);
+}
+
 // A replacement of a table given by its Windows path, and the Windows path of
 // the file beside it that the new version goes into.
 std::unique_ptr<platform::TableReplacement> replacementOf(const QString& targetPath, QString& asidePath) {
@@ -49,10 +58,7 @@ void requireTemplate(const QString& templatePath) {
 
 void copyTemplateFiles(const QString& templatePath, const QString& targetPath) {
   requireTemplate(templatePath);
-  // The memo file first: a crash between the two leaves no table that lacks it.
-  const QString memo = memoOf(templatePath);
-  if (files::fileExists(memo)) copyOrThrow(memo, memoOf(targetPath), memoOf(targetPath));
-  copyOrThrow(templatePath, targetPath, targetPath);
+  copyWithMemo(templatePath, targetPath, targetPath);
 }
 
 void copyTable(const QString& fromPath, const QString& toPath) {
@@ -66,9 +72,7 @@ RebuiltTable::RebuiltTable(const QString& templatePath, const QString& targetPat
   // Should this fail, the members go in reverse order: the table is closed,
   // then the replacement removes the copy.
   requireTemplate(templatePath);
-  copyOrThrow(templatePath, aside, targetPath);
-  const QString memo = memoOf(templatePath);
-  if (files::fileExists(memo)) copyOrThrow(memo, memoOf(aside), memoOf(targetPath));
+  copyWithMemo(templatePath, aside, targetPath);
   table_ = std::make_unique<platform::Table>(aside);
   table_->open();
 }
@@ -88,9 +92,7 @@ StagedCopy::StagedCopy(const QString& sourcePath, const QString& targetPath) {
   replacement_ = replacementOf(targetPath, aside);
   // A source whose own replacement a crash cut short is whole again first.
   platform::settleTable(platform::toHostPath(sourcePath));
-  copyOrThrow(sourcePath, aside, targetPath);
-  const QString memo = memoOf(sourcePath);
-  if (files::fileExists(memo)) copyOrThrow(memo, memoOf(aside), memoOf(targetPath));
+  copyWithMemo(sourcePath, aside, targetPath);
 }
 
 StagedCopy::~StagedCopy() = default;
