@@ -81,14 +81,14 @@ TEST_F(ListEntryCommand, AFailedCopyBackChangesNoActualFile) {
   persons("t", "persons.dbf", {{"B", "Петров", "Пётр", "", ""}});
   links("t", "p2list.dbf", {"1||1|B"});
   // The link table's copy cannot be made beside it.
-  ASSERT_TRUE(QDir().mkpath(drive.host(path("a", "~p2list.dbf"))));
+  ASSERT_TRUE(QDir().mkpath(drive.host(path("a", "p2list~new.dbf"))));
   dialogs.ok();
   EXPECT_FALSE(CopyBackWorkingCopies(*engine, kind("p2list.dbf")));
   EXPECT_TRUE(dialogs.texts().last().contains("Список не сохранен")) << dialogs.texts().last().toStdString();
   EXPECT_EQ(codes(path("a", "persons.dbf")), QStringList({"A"}));
   EXPECT_EQ(codes(path("a", "p2list.dbf")), QStringList({"A"}));
   EXPECT_EQ(codes(path("t", "persons.dbf")), QStringList({"B"}));
-  EXPECT_FALSE(platform::files::fileExists(path("a", "~persons.dbf")));
+  EXPECT_FALSE(platform::files::fileExists(path("a", "persons~new.dbf")));
 }
 
 TEST_F(ListEntryCommand, RemovedPersonsLoseTheirRowsOfTenTablesNotTincome) {

@@ -378,7 +378,7 @@ TEST_F(ListEditor, RemovedPersonsLeaveWithTheirDeclarationRowsOnlyWhenSaved) {
 TEST_F(ListEditor, AFailedCopyBackSavesNothingAndDeletesNothing) {
   persons("a", "upersons.dbf", {{"U1", "Первый", "", "", ""}, {"U2", "Второй", "", "", ""}});
   table("income", "a", "income.dbf", {{{"PERSONCODE", "U2"}}});
-  ASSERT_TRUE(QDir().mkpath(drive.host(path("a", "~u2list.dbf"))));
+  ASSERT_TRUE(QDir().mkpath(drive.host(path("a", "u2list~new.dbf"))));
   dialogs.ok();
   enterList("u2list.dbf", [](TForm21& form) {
     form.RemovedCodes << "U2";
