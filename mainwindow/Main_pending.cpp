@@ -16,17 +16,12 @@ void TMainForm::N81Click() { NotAvailableYet(N81); }
 void TMainForm::N57Click() { NotAvailableYet(N57); }
 void TMainForm::N58Click() { NotAvailableYet(N58); }
 
-// Table editing, import, check and export
-void TMainForm::N44Click() { NotAvailableYet(N44); }
-
 // Service: reference books, journal, statistics, administration, clearing
 void TMainForm::N36Click() { NotAvailableYet(N36); }
 void TMainForm::N38Click() { NotAvailableYet(N38); }
 void TMainForm::N62Click() { NotAvailableYet(N62); }
 
 // Media exchange and distributed input
-void TMainForm::N47Click() { NotAvailableYet(N47); }
-void TMainForm::N68Click() { NotAvailableYet(N68); }
 void TMainForm::N70Click() { NotAvailableYet(N70); }
 void TMainForm::N72Click() { NotAvailableYet(N72); }
 void TMainForm::N73Click() { NotAvailableYet(N73); }

@@ -1,0 +1,374 @@
+#include "exchange/import.h"
+
+#include "engine/tablefiles.h"
+#include "engine/xdbengine.h"
+#include "engine/xlog.h"
+#include "exchange/merge.h"
+#include "exchange/transfer.h"
+#include "lists/personindex.h"
+#include "platform/core/dataset.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+#include "platform/core/textfile.h"
+
+#include <memory>
+#include <vector>
+
+namespace files = platform::files;
+
+namespace exchange {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Списки БД");
+const QString kFiles = QStringLiteral("files");
+const QString kGeneral = QStringLiteral("general");
+const QString kDescriptor = QStringLiteral("auto.ini");
+const QString kArchive = QStringLiteral("send.arj");
+const QString kSettings = QStringLiteral("settings.ini");
+const QString kNotDone = QStringLiteral("Импорт не выполнен");
+
+// A table the import knows by name: its report heading, whether it is a
+// declaration table, and the clean templates of a missing target.
+struct KnownTable {
+  const char* name;
+  const char* heading;
+  bool property;
+  const char* templateName;
+};
+
+const KnownTable kKnownTables[] = {
+    {"persons.dbf", "<b>Импортирование кандидатов по пропорциональной системе<b>", false, "plist.dbf"},
+    {"account.dbf", "<b>Импортирование сведений об имуществе - денежные средства<b>", true, "account.dbf"},
+    {"income.dbf", "<b>Импортирование сведений об имуществе - доходы<b>", true, "income.dbf"},
+    {"opaper.dbf", "<b>Импортирование сведений об имуществе - ценные бумаги<b>", true, "opaper.dbf"},
+    {"stock.dbf", "<b>Импортирование сведений об имуществе - акции<b>", true, "stock.dbf"},
+    {"property.dbf", "<b>Импортирование сведений об имуществе - недвижимость<b>", true, "property.dbf"},
+    {"carz.dbf", "<b>Импортирование сведений об имуществе - транспорт<b>", true, "carz.dbf"},
+    {"upersons.dbf", "<b>Импортирование уполномоченных представителей<b>", false, "ulist.dbf"},
+    {"rupersons.dbf", "<b>Импортирование уполномоченных представителей региональных отделений<b>", false,
+     "ulist.dbf"},
+    {"dpersons.dbf", "<b>Импортирование доверенных лиц коллектива<b>", false, "ulist.dbf"},
+    {"kdpersons.dbf", "<b>Импортирование доверенных лиц кандидата на должность<b>", false, "ulist.dbf"},
+};
+
+const QStringList kPersonFields{QStringLiteral("LAST_NAME"), QStringLiteral("FIRST_NAME"),
+                                QStringLiteral("MID_NAME"), QStringLiteral("DATE_BIRTH")};
+
+void box(const QString& text) {
+  platform::dialogs().message(text, kCaption, platform::Buttons::Ok, platform::Icon::Warning);
+}
+
+// A known table whose name the file begins with (headings), or whose name
+// the file is (templates).
+const KnownTable* knownByPrefix(const QString& file) {
+  for (const KnownTable& table : kKnownTables)
+    if (file.startsWith(QLatin1String(table.name), Qt::CaseInsensitive)) return &table;
+  return nullptr;
+}
+
+const KnownTable* knownByName(const QString& file) {
+  for (const KnownTable& table : kKnownTables)
+    if (file.compare(QLatin1String(table.name), Qt::CaseInsensitive) == 0) return &table;
+  return nullptr;
+}
+
+// The fields of a table, read without its rows.
+QStringList fieldsOf(const QString& tablePath) {
+  platform::Table table(tablePath);
+  table.setReadOnly(true);
+  table.open();
+  return table.fieldNames();
+}
+
+bool hasField(const QStringList& fields, const QString& name) {
+  return fields.contains(name, Qt::CaseInsensitive);
+}
+
+// Throws when the target cannot be opened for writing (read-only, damaged):
+// then nothing of the medium may be put in place.
+void requireWritable(const QString& targetPath) {
+  if (!files::fileExists(targetPath)) return;
+  platform::Table table(targetPath);
+  table.open();
+}
+
+class Import {
+public:
+  Import(tdbengine& engine, const QString& medium) : engine_(engine), medium_(medium) {}
+
+  QStringList run();
+
+private:
+  bool unpack();
+  void restoreShortNames();
+  void mergeTable(const QString& file);
+  QString workCopy(const QString& file, const QString& target);
+  void commit();
+  void discard();
+  QString path(const QString& kind, const QString& name) const { return engine_.PathOf(kind, name); }
+  void stop(const QString& cause) { report_ << QString() << kNotDone << cause; }
+
+  tdbengine& engine_;
+  QString medium_;
+  QStringList report_;
+  QString role_;
+  std::unique_ptr<platform::IniFile> descriptor_;
+  QMap<QString, int> counts_;
+  bool success_ = true;
+  // Target and its work copy, in the order first met.
+  QList<QPair<QString, QString>> work_;
+};
+
+QStringList Import::run() {
+  engine_.ClearDirectory(QStringLiteral("arc"));
+  engine_.ClearDirectory(QStringLiteral("t"));
+  if (medium_.isEmpty() || !files::fileExists(medium_ + kDescriptor)) {
+    box(QStringLiteral("Информация для импорта на представленной дискете не найдена!"));
+    return report_;
+  }
+  if (!unpack()) return report_;
+  descriptor_ = std::make_unique<platform::IniFile>(path(QStringLiteral("t"), kDescriptor));
+  role_ = descriptor_->readString(kGeneral, QStringLiteral("auto"), QString());
+  const QStringList list = descriptor_->readSection(kFiles);
+  const QStringList unsound = UnsoundMediumFiles(*descriptor_);
+  if (!unsound.isEmpty()) {
+    stop(QStringLiteral("Недопустимые строки [files] в auto.ini носителя: ") +
+         unsound.join(QStringLiteral(", ")));
+    return report_;
+  }
+  for (const QString& file : list) {
+    const QString from = path(QStringLiteral("arc"), file);
+    if (files::fileExists(from) &&
+        !files::copyFile(from, path(QStringLiteral("t"), QStringLiteral("i_") + file))) {
+      stop(QStringLiteral("Не удалось скопировать файл ") + from);
+      return report_;
+    }
+  }
+  try {
+    for (const KnownTable& table : kKnownTables) {
+      const QString imported = path(QStringLiteral("t"), QStringLiteral("i_") + QLatin1String(table.name));
+      counts_[QLatin1String(table.name)] = files::fileExists(imported) ? engine_.RecordCount(imported) : 0;
+    }
+  } catch (const platform::Error& error) {
+    stop(error.message());
+    return report_;
+  }
+  report_ << QStringLiteral("<b>Импортирование сведений<b>") << QString();
+  if (engine_.Journal)
+    engine_.Journal->WriteAction(ActionCode::OtherMachinesImported, QString(), engine_.OperatorName);
+  try {
+    for (const QString& file : list) {
+      if (file.contains(QLatin1String(".dbt"), Qt::CaseInsensitive)) continue;
+      mergeTable(file);
+    }
+    commit();
+  } catch (const platform::Error& error) {
+    discard();
+    stop(error.message());
+    return report_;
+  }
+  if (success_) report_ << QString() << QStringLiteral("Импорт прошел успешно");
+  return report_;
+}
+
+bool Import::unpack() {
+  const QString descriptor = path(QStringLiteral("t"), kDescriptor);
+  const QString archive = path(QStringLiteral("arc"), kArchive);
+  if (!files::copyFile(medium_ + kDescriptor, descriptor)) {
+    stop(QStringLiteral("Не удалось скопировать файл ") + medium_ + kDescriptor);
+    return false;
+  }
+  if (!files::copyFile(medium_ + kArchive, archive)) {
+    stop(QStringLiteral("Не удалось скопировать архив ") + medium_ + kArchive);
+    return false;
+  }
+  if (!RunAndWait(UnpackCommandLine(engine_))) {
+    stop(QStringLiteral("Архив носителя не распакован"));
+    return false;
+  }
+  restoreShortNames();
+  return true;
+}
+
+void Import::restoreShortNames() {
+  const QList<QPair<QString, QString>> names{{QStringLiteral("rpersons"), QStringLiteral("rupersons")},
+                                             {QStringLiteral("kpersons"), QStringLiteral("kdpersons")}};
+  for (const auto& [shortName, longName] : names) {
+    if (!files::fileExists(path(QStringLiteral("arc"), shortName + QStringLiteral(".dbf")))) continue;
+    for (const QString& ext : {QStringLiteral(".dbf"), QStringLiteral(".dbt")}) {
+      const QString from = path(QStringLiteral("arc"), shortName + ext);
+      if (files::fileExists(from)) files::copyFile(from, path(QStringLiteral("arc"), longName + ext));
+    }
+  }
+}
+
+void Import::mergeTable(const QString& file) {
+  const KnownTable* known = knownByPrefix(file);
+  const bool propertyTable = known && known->property;
+  if (known && counts_.value(QLatin1String(known->name)) > 0) report_ << QString::fromUtf8(known->heading);
+
+  QString kind = descriptor_->readString(kFiles, file, QStringLiteral("t"));
+  if (kind.isEmpty()) kind = QStringLiteral("t");
+  const QString target = path(kind, file);
+  const QString imported = path(QStringLiteral("t"), QStringLiteral("i_") + file);
+  if (!files::fileExists(imported)) {
+    // Nothing of this table was entered on the other machine.
+    report_ << QString() << QStringLiteral("Файл %1 не найден в архиве носителя").arg(file);
+    success_ = false;
+    return;
+  }
+  const QStringList importedFields = fieldsOf(imported);
+  bool personTable = hasField(importedFields, QStringLiteral("PERSONCODE"));
+  for (const QString& name : kPersonFields)
+    personTable = personTable && hasField(importedFields, name);
+  if (!personTable) {
+    // A link table names persons by code only: it cannot be matched here.
+    report_ << QStringLiteral("Таблица %1 не импортирована: в ней нет полей персоны "
+                              "(PERSONCODE, LAST_NAME, FIRST_NAME, MID_NAME, DATE_BIRTH)")
+                   .arg(file);
+    success_ = false;
+    return;
+  }
+  requireWritable(target);
+  const QString work = workCopy(file, target);
+
+  WriteListCodeNameIndex(engine_, work, QStringLiteral("no"), 1);
+  WriteListCodeNameIndex(engine_, imported, QStringLiteral("i_p"), 1);
+  const QString nolist = path(QStringLiteral("a"), QStringLiteral("nolist.ini"));
+  const QString noplist = path(QStringLiteral("a"), QStringLiteral("noplist.ini"));
+  if (file.startsWith(QLatin1String("persons.dbf"), Qt::CaseInsensitive) && !files::copyFile(nolist, noplist))
+    throw platform::Error(QStringLiteral("Не удалось скопировать файл ") + nolist);
+
+  const bool divide = role_ == MachineRole::Divide;
+  const platform::IniFile importedIndex(path(QStringLiteral("a"), QStringLiteral("i_plist.ini")));
+  const QStringList codes = importedIndex.readSection(QStringLiteral("i_plist"));
+  if (file.contains(QLatin1String("persons.dbf"), Qt::CaseInsensitive)) {
+    WriteListDuplicateKeys(engine_, work, QStringLiteral("p34"), 1);
+    for (const QString& code : codes) {
+      const QString name = importedIndex.readString(QStringLiteral("i_pname"), code, QString());
+      const QString match = FindThreeOfFourMatch(engine_, name);
+      if (match.isEmpty() || divide) continue;
+      report_ << QString() << QStringLiteral("В импортируемых сведениях присутствуют записи для кандидата")
+              << name
+              << QStringLiteral(
+                     "3 из 4 ключевых полей этого кандидата совпадают с имеющимся в главной базе кандидатом")
+              << FormatPersonKey(match) << QString();
+    }
+  }
+
+  const platform::IniFile present(nolist);
+  QStringList skip;
+  for (const QString& code : codes)
+    if (present.readInteger(QStringLiteral("nolist"), code, 0) == 1) skip << code;
+  if (!skip.isEmpty() && !divide) {
+    report_ << QStringLiteral("<b>Сведения о следующих персонах НЕ будут импортированы, так как записи<b>")
+            << QStringLiteral("<b>с их данными найдены в базе данных главной машины:<b>");
+    const platform::IniFile names(propertyTable ? noplist : nolist);
+    for (const QString& code : skip)
+      report_ << names.readString(QStringLiteral("noname"), code, QString());
+  }
+  QStringList replace;
+  if (divide) {
+    replace = codes;
+    skip.clear();
+  }
+
+  const QList<LostValue> lost = MergeImportedTable(work, imported, skip, replace);
+  const bool personsTarget = target.contains(QLatin1String("persons"), Qt::CaseInsensitive);
+  for (const LostValue& value : lost) {
+    // A persons table has shown each in its box already.
+    if (!personsTarget)
+      report_ << QStringLiteral("Таблица %1: значение поля %2 у персоны %3 не перенесено (%4)")
+                     .arg(file, value.field, value.person, value.cause);
+  }
+  if (!lost.isEmpty()) success_ = false;
+  if (target.contains(QLatin1String("plist.dbf"), Qt::CaseInsensitive)) {
+    const platform::IniFile dictionary(engine_.ListDir() + QStringLiteral("plist.ini"));
+    engine_.SortTable(path(QStringLiteral("c"), QStringLiteral("plist.dbf")), work,
+                      dictionary.readSection(QStringLiteral("order")),
+                      dictionary.readSection(QStringLiteral("rule")));
+  }
+}
+
+// The work copy of a target, made on first use: the target with its memo
+// file, or the clean template of a target that does not exist yet.
+QString Import::workCopy(const QString& file, const QString& target) {
+  for (const auto& [known, work] : work_)
+    if (known.compare(target, Qt::CaseInsensitive) == 0) return work;
+  const QString work = path(QStringLiteral("t"), QStringLiteral("w_%1_").arg(work_.size()) + file);
+  if (files::fileExists(target)) {
+    tablefiles::copyTable(target, work);
+  } else {
+    const KnownTable* known = knownByName(file);
+    tablefiles::copyTemplateFiles(
+        path(QStringLiteral("c"), known ? QLatin1String(known->templateName) : file), work);
+  }
+  work_ << qMakePair(target, work);
+  return work;
+}
+
+void Import::commit() {
+  std::vector<std::unique_ptr<tablefiles::StagedCopy>> staged;
+  for (const auto& [target, work] : work_)
+    staged.push_back(std::make_unique<tablefiles::StagedCopy>(work, target));
+  for (auto& copy : staged)
+    copy->commit();
+  discard();
+}
+
+void Import::discard() {
+  for (const auto& [target, work] : work_)
+    tablefiles::removeTableFiles(work);
+  work_.clear();
+}
+
+} // namespace
+
+bool IsImportableMedium(const tdbengine& engine, const QString& mediumFolder) {
+  const platform::IniFile descriptor(mediumFolder + kDescriptor);
+  if (descriptor.readString(kGeneral, QStringLiteral("import"), QStringLiteral("no")) !=
+      QLatin1String("yes")) {
+    box(QStringLiteral("Носитель НЕ содержит сведений для импорта!"));
+    return false;
+  }
+  if (tdbengine::ReadCampaignName(mediumFolder + kSettings) !=
+      tdbengine::ReadCampaignName(engine.PathOf(QStringLiteral("l"), kSettings))) {
+    box(QStringLiteral("Носитель создан для другой избирательной кампании!"));
+    return false;
+  }
+  return true;
+}
+
+QStringList ImportFromMedia(tdbengine& engine, const QString& mediumFolder) {
+  return Import(engine, mediumFolder).run();
+}
+
+void PrintImportReport(tdbengine& engine, const QStringList& lines) {
+  const QString reportPath = engine.PathOf(QStringLiteral("o"), QStringLiteral("report.txt"));
+  platform::TextFileWriter writer(reportPath);
+  QString failure;
+  if (!writer.open()) {
+    failure = writer.errorString();
+  } else {
+    try {
+      for (const QString& line : lines)
+        writer.writeLine(line);
+      if (!writer.commit()) failure = writer.errorString();
+    } catch (const platform::Error& error) {
+      writer.discard();
+      failure = error.message();
+    }
+  }
+  if (!failure.isEmpty()) {
+    box(QStringLiteral("Не удалось записать отчет в файл %1: %2").arg(reportPath, failure));
+    return;
+  }
+  for (const QString& name : {kSettings, QStringLiteral("code.ini")})
+    files::copyFile(engine.PathOf(QStringLiteral("l"), name), engine.PathOf(QStringLiteral("o"), name));
+  engine.RunWordMacro(engine.PathOf(QStringLiteral("d"), QStringLiteral("report_i.doc")), 1, 0, 1);
+}
+
+} // namespace exchange

@@ -1,0 +1,181 @@
+// The import of another machine's data medium on two campaign folders of one
+// drive C: (the main machine in base1, the other machine in base2), the medium
+// on drive A:, through the real archiver scripts and arj.
+#include "exchange/import.h"
+
+#include "exchange/media.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+#include "platform/core/paths.h"
+#include "support/engine_tables_fixture.h"
+#include "support/recording_office.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace files = platform::files;
+
+namespace {
+
+const QString kMedium = QStringLiteral("A:\\");
+const QStringList kPersonsTables{"persons",  "account", "income",   "opaper",    "stock",
+                                 "property", "carz",    "upersons", "rupersons", "dpersons"};
+
+QString schemaOf(const QString& table) {
+  if (table == "persons") return "plist";
+  if (table.endsWith("persons")) return "ulist";
+  return table;
+}
+
+class ImportTest : public EngineTablesFixture {
+protected:
+  void SetUp() override {
+    EngineTablesFixture::SetUp();
+    drive.mapDrive(u'A');
+    platform::DriveMap::instance().setDrive(u'P', QStringLiteral(ROSTERRA_BINARY_DIR "/bin"));
+    platform::setProgramDir(QStringLiteral("P:\\"));
+    for (int n : {1, 2}) {
+      for (const char* folder : {"actual", "clean", "list", "trash", "arc", "log"})
+        QDir().mkpath(drive.host(winPath(QStringLiteral("base%1\\%2").arg(n).arg(QLatin1String(folder)))));
+      copyTemplate("log", QStringLiteral("base%1\\clean\\log.dbf").arg(n));
+      for (const char* schema :
+           {"plist", "ulist", "account", "income", "opaper", "stock", "property", "carz"})
+        copyTemplate(schema, QStringLiteral("base%1\\clean\\%2.dbf").arg(n).arg(QLatin1String(schema)));
+      writeText(
+          QStringLiteral("base%1\\list\\settings.ini").arg(n),
+          QStringLiteral("[defaults]\r\nname=Выборы депутатов\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n"));
+    }
+    dialogs.verify();
+  }
+  void TearDown() override { platform::setProgramDir(QString()); }
+
+  exchange::MediumChooser choose() {
+    return [](const QString&) { return kMedium; };
+  }
+  void onMachine(int n) { engine->SwitchCampaign(n); }
+  // Every table of a distributed-input data medium, empty unless given rows.
+  void makeAllTables() {
+    for (const QString& name : kPersonsTables)
+      if (!files::fileExists(path("a", name + ".dbf"))) table(schemaOf(name), "a", name + ".dbf");
+  }
+  // A snapshot of every file of the actual folder.
+  QMap<QString, QByteArray> actualFiles() {
+    QMap<QString, QByteArray> result;
+    for (const QString& name : files::listFiles(engine->PathOf("a", "")))
+      result[name] = files::readFile(path("a", name));
+    return result;
+  }
+  // The other machine set up from the main machine's medium, its data medium
+  // written onto drive A:.
+  void otherMachineWritesItsData() {
+    onMachine(1);
+    table("union", "a", "union.dbf", {{{"CONFNAME", "Партия"}}});
+    dialogs.ok(exchange::kSetupDone);
+    exchange::WriteDistributedSetupMedium(*engine, choose());
+    onMachine(2);
+    EXPECT_TRUE(exchange::ReadDistributedSetupMedium(*engine, choose()));
+    table("plist", "a", "persons.dbf",
+          {{{"PERSONCODE", "K1"},
+            {"LAST_NAME", "Орлов"},
+            {"FIRST_NAME", "Олег"},
+            {"MID_NAME", "Ильич"},
+            {"DATE_BIRTH", "01.02.1970"}},
+           {{"PERSONCODE", "K2"},
+            {"LAST_NAME", "Соколов"},
+            {"FIRST_NAME", "Семён"},
+            {"MID_NAME", "Ильич"},
+            {"DATE_BIRTH", "03.03.1980"},
+            {"UINFO", "Член совета"}},
+           {{"PERSONCODE", "K3"},
+            {"LAST_NAME", "Ли"},
+            {"FIRST_NAME", "Ан"},
+            {"DATE_BIRTH", "05.05.1990"},
+            {"GINFO", "Инженер"}}});
+    table("account", "a", "account.dbf",
+          {{{"PERSONCODE", "K1"}, {"LAST_NAME", "Орлов"}, {"BANKNAME", "Банк Б"}},
+           {{"PERSONCODE", "K2"}, {"LAST_NAME", "Соколов"}, {"BANKNAME", "Банк В"}}});
+    makeAllTables();
+    dialogs.ok(exchange::kDataDone);
+    exchange::WriteDistributedDataMedium(*engine, choose());
+    dialogs.verify();
+    onMachine(1);
+  }
+  void mainMachineHasItsPersons() {
+    table("plist", "a", "persons.dbf",
+          {{{"PERSONCODE", "K1"},
+            {"LAST_NAME", "Орлов"},
+            {"FIRST_NAME", "Олег"},
+            {"MID_NAME", "Ильич"},
+            {"DATE_BIRTH", "01.02.1970"},
+            {"UINFO", "Главная"}},
+           {{"PERSONCODE", "K9"},
+            {"LAST_NAME", "Соколов"},
+            {"FIRST_NAME", "Семён"},
+            {"MID_NAME", "Ильич"},
+            {"DATE_BIRTH", "04.04.1984"}}});
+    table("account", "a", "account.dbf",
+          {{{"PERSONCODE", "K1"}, {"LAST_NAME", "Орлов"}, {"BANKNAME", "Банк А"}}});
+  }
+};
+
+TEST_F(ImportTest, OtherMachinesPersonsJoinTheMainBase) {
+  mainMachineHasItsPersons();
+  otherMachineWritesItsData();
+  ASSERT_TRUE(exchange::IsImportableMedium(*engine, kMedium));
+  const QStringList report = exchange::ImportFromMedia(*engine, kMedium);
+  EXPECT_EQ(
+      report,
+      QStringList({"<b>Импортирование сведений<b>",
+                   "",
+                   "<b>Импортирование кандидатов по пропорциональной системе<b>",
+                   "",
+                   "В импортируемых сведениях присутствуют записи для кандидата",
+                   "Орлов Олег Ильич, 01.02.1970",
+                   "3 из 4 ключевых полей этого кандидата совпадают с имеющимся в главной базе кандидатом",
+                   "Орлов Олег Ильич, 01.02.1970",
+                   "",
+                   "",
+                   "В импортируемых сведениях присутствуют записи для кандидата",
+                   "Соколов Семён Ильич, 03.03.1980",
+                   "3 из 4 ключевых полей этого кандидата совпадают с имеющимся в главной базе кандидатом",
+                   "Соколов Семён Ильич, 04.04.1984",
+                   "",
+                   "<b>Сведения о следующих персонах НЕ будут импортированы, так как записи<b>",
+                   "<b>с их данными найдены в базе данных главной машины:<b>",
+                   "Орлов Олег Ильич, 01.02.1970",
+                   "<b>Импортирование сведений об имуществе - денежные средства<b>",
+                   "<b>Сведения о следующих персонах НЕ будут импортированы, так как записи<b>",
+                   "<b>с их данными найдены в базе данных главной машины:<b>",
+                   "Орлов Олег Ильич, 01.02.1970",
+                   "",
+                   "Импорт прошел успешно"}));
+  EXPECT_EQ(rows(path("a", "persons.dbf"), {"PERSONCODE", "LAST_NAME", "UINFO", "GINFO"}),
+            QStringList({"K1|Орлов|Главная|", "K9|Соколов||", "K2|Соколов|Член совета|", "K3|Ли||Инженер"}));
+  EXPECT_EQ(rows(path("a", "account.dbf"), {"PERSONCODE", "BANKNAME"}),
+            QStringList({"K1|Банк А", "K2|Банк В"}));
+  // A target that did not exist comes from its template.
+  EXPECT_TRUE(files::fileExists(path("a", "dpersons.dbf")));
+  EXPECT_TRUE(files::fileExists(path("a", "dpersons.dbt")));
+  EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter("205").size(), 1);
+
+  // The same persons sent back by a machine that held a part of a divided list.
+  onMachine(2);
+  addRows(path("a", "account.dbf"), {{{"PERSONCODE", "K1"}, {"BANKNAME", "Банк Г"}}});
+  dialogs.ok(exchange::kDataDone);
+  exchange::WriteTransferMedium(*engine,
+                                {"divide", "yes", exchange::DistributedDataFiles(1, 1, 1, false), false,
+                                 false, exchange::kDataDone, 200},
+                                kMedium);
+  onMachine(1);
+  const QStringList divided = exchange::ImportFromMedia(*engine, kMedium);
+  EXPECT_EQ(divided, QStringList({"<b>Импортирование сведений<b>", "",
+                                  "<b>Импортирование кандидатов по пропорциональной системе<b>",
+                                  "<b>Импортирование сведений об имуществе - денежные средства<b>", "",
+                                  "Импорт прошел успешно"}));
+  EXPECT_EQ(rows(path("a", "persons.dbf"), {"PERSONCODE", "UINFO"}),
+            QStringList({"K9|", "K1|", "K2|Член совета", "K3|"}));
+  EXPECT_EQ(rows(path("a", "account.dbf"), {"PERSONCODE", "BANKNAME"}),
+            QStringList({"K1|Банк Б", "K2|Банк В", "K1|Банк Г"}));
+}
+
+} // namespace
