@@ -239,8 +239,12 @@ void Import::mergeTable(const QString& file) {
   WriteListCodeNameIndex(engine_, imported, QStringLiteral("i_p"), 1);
   const QString nolist = path(QStringLiteral("a"), QStringLiteral("nolist.ini"));
   const QString noplist = path(QStringLiteral("a"), QStringLiteral("noplist.ini"));
-  if (file.startsWith(QLatin1String("persons.dbf"), Qt::CaseInsensitive) && !files::copyFile(nolist, noplist))
-    throw platform::Error(QStringLiteral("Не удалось скопировать файл ") + nolist);
+  if (file.startsWith(QLatin1String("persons.dbf"), Qt::CaseInsensitive)) {
+    // An index that lists nobody may not exist: then neither does its copy.
+    const bool copied = files::fileExists(nolist) ? files::copyFile(nolist, noplist)
+                                                  : !files::fileExists(noplist) || files::removeFile(noplist);
+    if (!copied) throw platform::Error(QStringLiteral("Не удалось скопировать файл ") + nolist);
+  }
 
   const bool divide = role_ == MachineRole::Divide;
   const platform::IniFile importedIndex(path(QStringLiteral("a"), QStringLiteral("i_plist.ini")));
@@ -366,8 +370,16 @@ void PrintImportReport(tdbengine& engine, const QStringList& lines) {
     box(QStringLiteral("Не удалось записать отчет в файл %1: %2").arg(reportPath, failure));
     return;
   }
-  for (const QString& name : {kSettings, QStringLiteral("code.ini")})
-    files::copyFile(engine.PathOf(QStringLiteral("l"), name), engine.PathOf(QStringLiteral("o"), name));
+  // The template reads the campaign's name beside the report; without a
+  // fresh copy it would print an older one.
+  for (const QString& name : {kSettings, QStringLiteral("code.ini")}) {
+    const QString from = engine.PathOf(QStringLiteral("l"), name);
+    const QString to = engine.PathOf(QStringLiteral("o"), name);
+    if (files::fileExists(from) && !files::copyFile(from, to)) {
+      box(QStringLiteral("Не удалось скопировать файл %1 в %2").arg(from, to));
+      return;
+    }
+  }
   engine.RunWordMacro(engine.PathOf(QStringLiteral("d"), QStringLiteral("report_i.doc")), 1, 0, 1);
 }
 

@@ -1,9 +1,11 @@
 // The media commands of distributed input and of autonomous machines, over
-// the exchange folder; the folder chooser asks for the medium, and a set-up
-// reader that applied its medium runs the settings command.
+// the exchange folder; the folder chooser asks for the medium, a set-up
+// reader that applied its medium runs the settings command, and a data
+// medium is imported in the import window.
 #include "mainwindow/Main.h"
 
 #include "exchange/media.h"
+#include "exchange/ximport.h"
 #include "mainwindow/xdrive.h"
 
 namespace {
@@ -44,4 +46,20 @@ void TMainForm::N50Click() {
 
 void TMainForm::N51Click() {
   exchange::WriteAutonomousDataMedium(*Engine, chooser(this));
+}
+
+void TMainForm::N68Click() {
+  ImportOtherMachinesData(this, *Engine, ChooseMediumFolder(this, QStringLiteral("Выбор места загрузки")));
+  activateWindow();
+  raise();
+}
+
+void TMainForm::N47Click() {
+  ImportOtherMachinesData(this, *Engine, ChooseMediumFolder(this, QStringLiteral("Выбор места загрузки")));
+}
+
+void TMainForm::N44Click() {
+  // No medium: the window says that nothing is there to import.
+  TForm10 form(this, *Engine);
+  form.exec();
 }

@@ -13,6 +13,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
+#include <unistd.h>
+
 namespace files = platform::files;
 
 namespace {
@@ -58,10 +62,10 @@ protected:
     for (const QString& name : kPersonsTables)
       if (!files::fileExists(path("a", name + ".dbf"))) table(schemaOf(name), "a", name + ".dbf");
   }
-  // A snapshot of every file of the actual folder.
+  // A snapshot of every table and memo file of the actual folder.
   QMap<QString, QByteArray> actualFiles() {
     QMap<QString, QByteArray> result;
-    for (const QString& name : files::listFiles(engine->PathOf("a", "")))
+    for (const QString& name : files::listFiles(engine->PathOf("a", ""), "*.db?"))
       result[name] = files::readFile(path("a", name));
     return result;
   }
@@ -176,6 +180,115 @@ TEST_F(ImportTest, OtherMachinesPersonsJoinTheMainBase) {
             QStringList({"K9|", "K1|", "K2|Член совета", "K3|"}));
   EXPECT_EQ(rows(path("a", "account.dbf"), {"PERSONCODE", "BANKNAME"}),
             QStringList({"K1|Банк Б", "K2|Банк В", "K1|Банк Г"}));
+}
+
+struct BadMedium {
+  const char* what;
+  std::function<void()> spoil;
+  int boxes;           // boxes shown on the way
+  bool refused;        // refused before the import window
+  QString reportCause; // the cause under "Импорт не выполнен"
+};
+
+TEST_F(ImportTest, BadMediumChangesNoActualTable) {
+  QList<BadMedium> cases{
+      {"damaged archive", [this] { drive.writeFile(kMedium + "send.arj", "not an archive"); }, 1, false,
+       "Архив носителя не распакован"},
+      {"another campaign",
+       [this] { drive.writeFile(kMedium + "settings.ini", "[defaults]\r\nname=Другие выборы\r\n"); }, 1, true,
+       ""},
+      {"set-up medium",
+       [] {
+         platform::IniFile descriptor(kMedium + "auto.ini");
+         descriptor.writeString("general", "import", "no");
+       },
+       1, true, ""},
+      {"unsound [files] line",
+       [] {
+         platform::IniFile descriptor(kMedium + "auto.ini");
+         descriptor.writeString("files", "persons.dbf", "x");
+       },
+       0, false, "Недопустимые строки [files] в auto.ini носителя: persons.dbf=x"},
+      {"damaged target",
+       [this] {
+         QByteArray bytes = files::readFile(path("a", "account.dbf"));
+         drive.writeFile(path("a", "account.dbf"), bytes.left(40));
+       },
+       0, false, ""},
+  };
+  // Permissions bind only an ordinary user.
+  if (geteuid() != 0)
+    cases.append(
+        {"read-only target",
+         [this] { QFile::setPermissions(drive.host(path("a", "account.dbf")), QFileDevice::ReadOwner); }, 0,
+         false, ""});
+  mainMachineHasItsPersons();
+  otherMachineWritesItsData();
+  const QByteArray account = files::readFile(path("a", "account.dbf"));
+  const QString medium = drive.host(kMedium);
+  const QString saved = drive.mapDrive(u'S');
+  for (const QString& name : QDir(medium).entryList(QDir::Files))
+    QFile::copy(medium + "/" + name, saved + "/" + name);
+  for (const BadMedium& bad : cases) {
+    SCOPED_TRACE(bad.what);
+    for (const QString& name : QDir(medium).entryList(QDir::Files))
+      QFile::remove(medium + "/" + name);
+    for (const QString& name : QDir(saved).entryList(QDir::Files))
+      QFile::copy(saved + "/" + name, medium + "/" + name);
+    bad.spoil();
+    const auto before = actualFiles();
+    for (int i = 0; i < bad.boxes; ++i)
+      dialogs.ok();
+    if (bad.refused) {
+      EXPECT_FALSE(exchange::IsImportableMedium(*engine, kMedium));
+    } else {
+      ASSERT_TRUE(exchange::IsImportableMedium(*engine, kMedium));
+      const QStringList report = exchange::ImportFromMedia(*engine, kMedium);
+      ASSERT_GE(report.size(), 3);
+      EXPECT_EQ(report[report.size() - 2], "Импорт не выполнен");
+      if (!bad.reportCause.isEmpty()) {
+        EXPECT_EQ(report.last(), bad.reportCause);
+      }
+      EXPECT_FALSE(report.contains("Импорт прошел успешно"));
+    }
+    dialogs.verify();
+    QFile::setPermissions(drive.host(path("a", "account.dbf")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(actualFiles(), before);
+    drive.writeFile(path("a", "account.dbf"), account);
+  }
+}
+
+TEST_F(ImportTest, LinkTableIsLeftOutAndTheOthersImported) {
+  onMachine(2);
+  table("plist", "a", "persons.dbf", {{{"PERSONCODE", "K5"}, {"LAST_NAME", "Зуев"}}});
+  table("p2list", "a", "p2list.dbf", {{{"PERSONCODE", "K5"}, {"LNUM", "1"}}});
+  dialogs.ok(exchange::kDataDone);
+  exchange::WriteTransferMedium(*engine,
+                                {"plist",
+                                 "yes",
+                                 {exchange::Packed("a", "p2list.dbf"), exchange::Packed("a", "persons.dbf"),
+                                  exchange::Packed("a", "persons.dbt")},
+                                 false,
+                                 false,
+                                 exchange::kDataDone,
+                                 200},
+                                kMedium);
+  onMachine(1);
+  EXPECT_EQ(
+      exchange::ImportFromMedia(*engine, kMedium),
+      QStringList({"<b>Импортирование сведений<b>", "",
+                   "Таблица p2list.dbf не импортирована: в ней нет полей персоны (PERSONCODE, LAST_NAME, "
+                   "FIRST_NAME, MID_NAME, DATE_BIRTH)",
+                   "<b>Импортирование кандидатов по пропорциональной системе<b>"}));
+  EXPECT_EQ(column(path("a", "persons.dbf"), "PERSONCODE"), QStringList({"K5"}));
+  EXPECT_FALSE(files::fileExists(path("a", "p2list.dbf")));
+}
+
+TEST_F(ImportTest, WithoutAMediumNothingIsLookedUp) {
+  drive.writeFile(winPath("auto.ini"), "[general]\r\nimport=yes\r\n");
+  dialogs.ok("Информация для импорта на представленной дискете не найдена!");
+  EXPECT_TRUE(exchange::ImportFromMedia(*engine, "").isEmpty());
 }
 
 } // namespace

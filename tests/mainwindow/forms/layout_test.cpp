@@ -254,9 +254,9 @@ TEST_F(Layout, CommandsOfLaterSubsystemsSaySoThroughTheMenu) {
   install();
   open();
   choose(0);
-  dialogs.ok(QStringLiteral("Команда «Импортировать данные других машин» пока недоступна: она появится "
+  dialogs.ok(QStringLiteral("Команда «Формирование справочника округов» пока недоступна: она появится "
                             "в одной из следующих версий программы."));
-  window->N68->trigger();
+  window->N36->trigger();
 }
 
 } // namespace
