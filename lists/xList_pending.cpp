@@ -9,7 +9,6 @@ void TForm21::NotAvailableYet(QAction* item) { platform::NotAvailableYet(item); 
 
 // Main menu: adding a person, the print of the list, the help page
 void TForm21::N5Click() { NotAvailableYet(N5); }
-void TForm21::N22Click() { NotAvailableYet(N22); }
 void TForm21::N4Click() { NotAvailableYet(N4); }
 void TForm21::N8Click() { NotAvailableYet(N8); }
 

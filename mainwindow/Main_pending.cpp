@@ -11,10 +11,6 @@ void TMainForm::N11Click() { NotAvailableYet(N11); }
 
 // Print and the loading of a medium in commission mode
 void TMainForm::N63Click() { NotAvailableYet(N63); }
-void TMainForm::N60Click() { NotAvailableYet(N60); }
-void TMainForm::N81Click() { NotAvailableYet(N81); }
-void TMainForm::N57Click() { NotAvailableYet(N57); }
-void TMainForm::N58Click() { NotAvailableYet(N58); }
 
 // Service: reference books, journal, statistics, administration, clearing
 void TMainForm::N36Click() { NotAvailableYet(N36); }

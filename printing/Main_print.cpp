@@ -4,6 +4,7 @@
 #include "printing/infoprints.h"
 #include "printing/konfpas.h"
 #include "printing/listprints.h"
+#include "printing/memberprints.h"
 #include "printing/propertyprints.h"
 
 #include <QAction>
@@ -95,4 +96,20 @@ void TMainForm::N31Click() {
 
 void TMainForm::N32Click() {
   printing::PrintCandidateAdditionalInformation(printContext(*this));
+}
+
+void TMainForm::N57Click() {
+  printing::PrintSubgroupMembers(printContext(*this));
+}
+
+void TMainForm::N58Click() {
+  printing::PrintAgitationMembers(printContext(*this));
+}
+
+void TMainForm::N60Click() {
+  printing::PrintPartyMembers(printContext(*this), true);
+}
+
+void TMainForm::N81Click() {
+  printing::PrintPartyMembers(printContext(*this), false);
 }

@@ -50,6 +50,8 @@
 //       with it (starts="x"). Inside <rows>, without src, the condition is on
 //       the current line's field pos.
 //       A one-character option file is a text of one line and one field.
+//       With section and key instead of line and pos: the condition is on a
+//       value of an ini file, read as <field> reads it.
 //   <include src="upol_gd07.doc">
 //       the body of another template of the same folder.
 //
@@ -451,7 +453,13 @@ private:
       break;
     case Kind::If:
       checkAttributes(tag, {QStringLiteral("src"), QStringLiteral("line"), QStringLiteral("pos"),
-                            QStringLiteral("equals"), QStringLiteral("not"), QStringLiteral("starts")});
+                            QStringLiteral("equals"), QStringLiteral("not"), QStringLiteral("starts"),
+                            QStringLiteral("section"), QStringLiteral("key")});
+      if (tag.attrs.contains(QStringLiteral("section")) || tag.attrs.contains(QStringLiteral("key"))) {
+        iniField(tag, node);
+        condition(tag, node, true);
+        break;
+      }
       node.line = number(tag, QStringLiteral("line"), 1, 1);
       node.pos = number(tag, QStringLiteral("pos"), 0, hasSrc ? 0 : -1);
       if (hasSrc) node.src = text(tag);
@@ -465,7 +473,8 @@ private:
     return node;
   }
 
-  // <field src=".." section=".." key="..">: a value of an ini file, alone.
+  // <field src=".." section=".." key="..">: a value of an ini file, alone
+  // (and <if> on such a value).
   void iniField(const Tag& tag, Node& node) const {
     for (const char* other : {"line", "pos", "find-pos", "find-field"})
       if (tag.attrs.contains(QString::fromLatin1(other)))
@@ -605,7 +614,9 @@ private:
     case Kind::Counter:
       return QString::number(row->number);
     case Kind::If: {
-      const QString value = node.src.isEmpty() ? field(row->fields, node.pos) : fileField(node);
+      const QString value = node.ini             ? iniValue(node)
+                            : node.src.isEmpty() ? field(row->fields, node.pos)
+                                                 : fileField(node);
       return holds(node, value) ? fill(node.children, row) : QString();
     }
     case Kind::Group: {
