@@ -207,6 +207,11 @@ public:
   void N74Click();
   void N75Click();
   void N76Click();
+  // The alphabetical division of a list onto n media: the proportional list
+  // (first "p", second empty) and the representatives' and trusted persons'
+  // lists (first "u", second the list's prefix).
+  void divide(const QString& first, const QString& second, int n);
+  void udivide(const QString& first, const QString& second, int n);
   void N77Click();
   void N59Click();
 

@@ -4,6 +4,7 @@
 // medium is imported in the import window.
 #include "mainwindow/Main.h"
 
+#include "exchange/divide.h"
 #include "exchange/media.h"
 #include "exchange/ximport.h"
 #include "mainwindow/xdrive.h"
@@ -62,4 +63,32 @@ void TMainForm::N44Click() {
   // No medium: the window says that nothing is there to import.
   TForm10 form(this, *Engine);
   form.exec();
+}
+
+void TMainForm::divide(const QString& first, const QString& second, int n) {
+  exchange::DivideCandidates(*Engine, chooser(this), first, second, n);
+}
+
+void TMainForm::udivide(const QString& first, const QString& second, int n) {
+  exchange::DivideRepresentatives(*Engine, chooser(this), first, second, n);
+}
+
+void TMainForm::N72Click() {
+  if (const auto n = exchange::AskMediaCount()) divide(QStringLiteral("p"), QString(), *n);
+}
+
+void TMainForm::N73Click() {
+  if (const auto n = exchange::AskMediaCount()) udivide(QStringLiteral("u"), QStringLiteral("u"), *n);
+}
+
+void TMainForm::N74Click() {
+  if (const auto n = exchange::AskMediaCount()) udivide(QStringLiteral("u"), QStringLiteral("d"), *n);
+}
+
+void TMainForm::N75Click() {
+  if (const auto n = exchange::AskMediaCount()) udivide(QStringLiteral("u"), QStringLiteral("ru"), *n);
+}
+
+void TMainForm::N76Click() {
+  if (const auto n = exchange::AskMediaCount()) udivide(QStringLiteral("u"), QStringLiteral("kd"), *n);
 }

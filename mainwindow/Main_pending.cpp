@@ -19,10 +19,5 @@ void TMainForm::N62Click() { NotAvailableYet(N62); }
 
 // Media exchange and distributed input
 void TMainForm::N70Click() { NotAvailableYet(N70); }
-void TMainForm::N72Click() { NotAvailableYet(N72); }
-void TMainForm::N73Click() { NotAvailableYet(N73); }
-void TMainForm::N74Click() { NotAvailableYet(N74); }
-void TMainForm::N75Click() { NotAvailableYet(N75); }
-void TMainForm::N76Click() { NotAvailableYet(N76); }
 
 // clang-format on

@@ -1,0 +1,191 @@
+#include "exchange/divide.h"
+
+#include "engine/settings.h"
+#include "engine/tablefiles.h"
+#include "engine/xdbengine.h"
+#include "engine/xlog.h"
+#include "platform/core/dataset.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/files.h"
+
+#include <tuple>
+
+namespace files = platform::files;
+
+namespace exchange {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Списки БД");
+const QString kA = QStringLiteral("a");
+const QString kL = QStringLiteral("l");
+const QString kT = QStringLiteral("t");
+
+const QStringList kCandidateFields{
+    "DATE_ACT", "TIME_ACT",  "PERSONCODE", "RGNUM",    "OTYPE",      "ONUM",   "ONAME",  "SNAME",
+    "LPLACE",   "LADDRESS",  "ECODE",      "UINFO",    "GINFO",      "FINFO",  "ABIRTH", "PMEMBER",
+    "LNUM",     "LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH", "JPLACE", "JPOS",   "DPOS",
+    "SCODE",    "DTYPE",     "DSERIAL",    "DNUMBER",  "DDATE",      "DPLACE", "DCODE"};
+
+const QStringList kRepresentativeFields{
+    "DATE_ACT", "TIME_ACT", "PERSONCODE", "LNUM",       "LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH",
+    "PCODE",    "PTYPE",    "JPLACE",     "JPOS",       "DPOS",      "INDEX",      "SCODE",    "TOWN",
+    "STREET",   "TELEFAX",  "DTYPE",      "DSERIAL",    "DNUMBER",   "DDATE",      "DPLACE",   "DCODE",
+    "RONUM",    "GM",       "POWERS",     "POWERS_ADD", "PMORE",     "ROSNAME",    "RONAME"};
+
+void warn(const QString& text, const QString& caption = kCaption) {
+  platform::dialogs().message(text, caption, platform::Buttons::Ok, platform::Icon::Warning);
+}
+
+// What one division writes: its tables, checks and the medium's files.
+struct Division {
+  QString listTable;
+  QString personsTable;
+  QString templateTable;
+  QString archiveName; // of the persons table
+  const QStringList* fields;
+  QList<std::tuple<QString, QString, QString>> checks; // kind, name that must exist, its box
+  QList<MediumFile> headerFiles;
+  bool groups = false; // regroups.ini travels
+};
+
+// The persons of the list in the order of their names.
+QString orderedQuery(const tdbengine& engine, const Division& d) {
+  return QStringLiteral("SELECT a.* FROM ") + platform::sqlQuote(engine.PathOf(kA, d.personsTable)) +
+         QStringLiteral(" a, ") + platform::sqlQuote(engine.PathOf(kA, d.listTable)) +
+         QStringLiteral(" b WHERE a.PERSONCODE=b.PERSONCODE ORDER BY last_name, first_name, mid_name ");
+}
+
+// The part table in the trash folder: rows start .. start + rows - 1 of the
+// ordered query.
+void buildPart(tdbengine& engine, const Division& d, int start, int rows) {
+  platform::Query query;
+  query.setSql(orderedQuery(engine, d));
+  query.open();
+  for (int i = 0; i < start && !query.eof(); ++i)
+    query.next();
+  const QString part = engine.PathOf(kT, d.personsTable);
+  tablefiles::copyTemplateFiles(engine.PathOf(QStringLiteral("c"), d.templateTable), part);
+  platform::Table table(part);
+  table.open();
+  for (int copied = 0; copied < rows && !query.eof(); ++copied, query.next()) {
+    table.append();
+    for (const QString& name : *d.fields)
+      table.fieldByName(name)->setAsString(query.fieldByName(name)->asString());
+    table.post();
+  }
+}
+
+QString memoName(const QString& table) {
+  return table.left(table.size() - 4) + QStringLiteral(".dbt");
+}
+
+MediumSpec partMedium(const Division& d) {
+  MediumSpec spec{MachineRole::Divide,
+                  QStringLiteral("no"),
+                  d.headerFiles,
+                  true,
+                  false,
+                  kSetupDone,
+                  static_cast<int>(ActionCode::ListSetupMediumWritten)};
+  // The part table travels from the trash folder into the actual folder.
+  spec.files << MediumFile{kT, d.personsTable, d.archiveName, kA, false}
+             << MediumFile{kT, memoName(d.personsTable), memoName(d.archiveName), kA, false};
+  if (d.groups) spec.files << Packed(kL, QStringLiteral("regroups.ini"));
+  spec.files << ListedOnly(QStringLiteral("pubun_p.dbf"), kL)
+             << ListedOnly(QStringLiteral("settings.ini"), kL);
+  return spec;
+}
+
+void run(tdbengine& engine, const MediumChooser& choose, const Division& d, int n) {
+  const QString list = engine.PathOf(kA, d.listTable);
+  const int count = files::fileExists(list) ? engine.RecordCount(list) : 0;
+  if (count < 1) {
+    warn(QStringLiteral("Список не сформирован!"), QStringLiteral("Ошибка!"));
+    return;
+  }
+  const QList<int> sizes = PartSizes(count, n);
+  const int per = count / n;
+  for (int k = 0; k < n; ++k) {
+    bool passed = true;
+    for (const auto& [kind, name, text] : d.checks) {
+      if (files::fileExists(engine.PathOf(kind, name))) continue;
+      warn(text);
+      passed = false;
+    }
+    if (!passed) continue;
+    const QString medium = choose(QStringLiteral("Выбор места сохранения"));
+    if (medium.isEmpty()) continue;
+    buildPart(engine, d, k * per, sizes[k]);
+    WriteTransferMedium(engine, partMedium(d), medium);
+  }
+}
+
+const QString kNoUnion =
+    QStringLiteral("Не введены сведения об избирательном объединении! Создание носителя невозможно!");
+
+} // namespace
+
+std::optional<int> AskMediaCount() {
+  const auto answer = platform::dialogs().input(QStringLiteral("Введите количество автономных машин"),
+                                                QStringLiteral("Количество носителей"), QString());
+  const QString text = answer.value_or(QString());
+  bool ok = false;
+  const int n = text.trimmed().toInt(&ok);
+  if (!ok) {
+    if (!text.isEmpty())
+      platform::dialogs().message(QStringLiteral("Введено не число!"), QStringLiteral("Ошибка!"),
+                                  platform::Buttons::Ok, platform::Icon::Error);
+    return std::nullopt;
+  }
+  if (n < 1) return std::nullopt;
+  return n;
+}
+
+QList<int> PartSizes(int count, int n) {
+  QList<int> sizes;
+  const int per = count / n;
+  for (int k = 0; k < n; ++k)
+    sizes << (k == n - 1 ? count - (n - 1) * per : per);
+  return sizes;
+}
+
+void DivideCandidates(tdbengine& engine, const MediumChooser& choose, const QString& first,
+                      const QString& second, int n) {
+  Division d;
+  d.listTable = first + QStringLiteral("2list.dbf");
+  d.personsTable = second + QStringLiteral("persons.dbf");
+  d.templateTable = first + QStringLiteral("list.dbf");
+  d.archiveName = d.personsTable;
+  d.fields = &kCandidateFields;
+  d.checks = {{kA, QStringLiteral("union.dbf"), kNoUnion},
+              {kL, QStringLiteral("regroups.ini"),
+               QStringLiteral("Не введены сведения о региональных группах! Создание носителя невозможно!")}};
+  d.headerFiles = {Packed(kA, QStringLiteral("union.dbf"))};
+  d.groups = true;
+  run(engine, choose, d, n);
+}
+
+void DivideRepresentatives(tdbengine& engine, const MediumChooser& choose, const QString& first,
+                           const QString& second, int n) {
+  const int vtype = CampaignSettings(engine.PathOf(kL, QStringLiteral("settings.ini"))).vtype();
+  Division d;
+  d.listTable = second + QStringLiteral("2list.dbf");
+  d.personsTable = second + QStringLiteral("persons.dbf");
+  d.templateTable = first + QStringLiteral("list.dbf");
+  // Inside the archive the long prefixes are cut to one letter.
+  d.archiveName = second.left(1) + QStringLiteral("persons.dbf");
+  d.fields = &kRepresentativeFields;
+  if (vtype == 1) {
+    d.checks = {{kA, QStringLiteral("union.dbf"), kNoUnion}};
+    d.headerFiles = {Packed(kA, QStringLiteral("union.dbf"))};
+  } else if (vtype == 0) {
+    d.checks = {
+        {kA, QStringLiteral("pres.dbf"),
+         QStringLiteral("Не введены сведения о кандидате на должность! Создание носителя невозможно!")}};
+    d.headerFiles = {Packed(kA, QStringLiteral("pres.dbf"))};
+  }
+  run(engine, choose, d, n);
+}
+
+} // namespace exchange

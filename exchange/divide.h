@@ -1,0 +1,29 @@
+#pragma once
+// The alphabetical division of a list among the machines of distributed
+// input: the listed persons in the order of their names, cut into parts, each
+// part on a set-up medium of its own with the role "divide".
+#include "exchange/transfer.h"
+
+#include <optional>
+
+class tdbengine;
+
+namespace exchange {
+
+// The number of media asked of the operator: nothing for an empty or
+// cancelled answer and for a number below 1; an answer that is no number is
+// told in its box first.
+std::optional<int> AskMediaCount();
+
+// The rows of each part: per = count / n, the last part the remainder.
+QList<int> PartSizes(int count, int n);
+
+// The proportional list (first "p", second empty) and the lists of
+// representatives and trusted persons (first "u", second "u", "d", "ru" or
+// "kd"), divided onto n media.
+void DivideCandidates(tdbengine& engine, const MediumChooser& choose, const QString& first,
+                      const QString& second, int n);
+void DivideRepresentatives(tdbengine& engine, const MediumChooser& choose, const QString& first,
+                           const QString& second, int n);
+
+} // namespace exchange

@@ -1,0 +1,159 @@
+// The alphabetical division of a list: the part arithmetic, the operator's
+// answer, and the media written through the real archiver scripts and arj.
+#include "exchange/divide.h"
+
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+#include "platform/core/paths.h"
+#include "support/engine_tables_fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace files = platform::files;
+
+namespace {
+
+TEST(PartSizes, LastPartTakesTheRemainder) {
+  const QList<std::tuple<int, int, QList<int>>> cases{
+      {10, 3, {3, 3, 4}}, {3, 5, {0, 0, 0, 0, 3}}, {7, 1, {7}}, {11, 3, {3, 3, 5}}};
+  for (const auto& [count, n, sizes] : cases)
+    EXPECT_EQ(exchange::PartSizes(count, n), sizes) << count << "/" << n;
+}
+
+class DivideTest : public EngineTablesFixture {
+protected:
+  void SetUp() override {
+    EngineTablesFixture::SetUp();
+    for (QChar drive : {u'A', u'B'})
+      this->drive.mapDrive(drive);
+    platform::DriveMap::instance().setDrive(u'P', QStringLiteral(ROSTERRA_BINARY_DIR "/bin"));
+    platform::setProgramDir(QStringLiteral("P:\\"));
+    for (const char* folder : {"arc", "log"})
+      QDir().mkpath(drive.host(winPath(QStringLiteral("base1\\%1").arg(QLatin1String(folder)))));
+    for (const char* schema : {"plist", "ulist"})
+      copyTemplate(schema, QStringLiteral("base1\\clean\\%1.dbf").arg(QLatin1String(schema)));
+    writeText("base1\\list\\settings.ini", "[defaults]\r\nname=Выборы\r\nvtype=1\r\n");
+    writeText("base1\\list\\regroups.ini", "[regroups]\r\nСеверная=\r\n");
+    table("union", "a", "union.dbf", {{{"CONFNAME", "Партия"}}});
+    dialogs.verify();
+  }
+  void TearDown() override { platform::setProgramDir(QString()); }
+
+  // A chooser answering the folders in turn.
+  exchange::MediumChooser choose(QStringList folders) {
+    return [this, folders](const QString&) mutable {
+      ++asked;
+      return folders.isEmpty() ? QString() : folders.takeFirst();
+    };
+  }
+  // The files of a medium's archive, unpacked into a folder of their own.
+  QString unpack(const QString& medium) {
+    const QString folder = drive.mapDrive(u'X');
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QFile::copy(platform::toHostPath(medium + "send.arj"), folder + "/send.arj");
+    EXPECT_TRUE(exchange::RunAndWait({"/bin/sh", QString(ROSTERRA_BINARY_DIR "/bin/unpack.bat"), folder}));
+    QFile::remove(folder + "/send.arj");
+    return folder;
+  }
+  QStringList archive(const QString& medium) {
+    return QDir(unpack(medium)).entryList(QDir::Files, QDir::Name);
+  }
+  QStringList lastNames(const QString& medium, const QString& table) {
+    unpack(medium);
+    return column("X:\\" + table, "LAST_NAME");
+  }
+  QStringList journal208() { return column(winPath("base1\\log\\log.dbf"), "ACTN_CODE").filter("208"); }
+
+  int asked = 0;
+};
+
+TEST_F(DivideTest, PersonsInNameOrderCutIntoPartsACancelledPartSkipped) {
+  const QStringList names{"Жуков", "Андреев", "Иванов", "Борисов", "Егоров",
+                          "Гусев", "Дьяков",  "Волков", "Зайцев",  "Ёлкин"};
+  const QString persons = table("plist", "a", "persons.dbf");
+  const QString links = table("p2list", "a", "p2list.dbf");
+  for (int i = 0; i < names.size(); ++i) {
+    const QString code = QStringLiteral("P%1").arg(i);
+    addRows(persons, {{{"PERSONCODE", code}, {"LAST_NAME", names[i]}, {"UINFO", "биография " + names[i]}}});
+    addRows(links, {{{"PERSONCODE", code}, {"LNUM", QString::number(i + 1)}}});
+  }
+  // A link row whose person is missing counts, and shortens the last part.
+  addRows(links, {{{"PERSONCODE", "LOST"}}});
+
+  dialogs.ok(exchange::kSetupDone).ok(exchange::kSetupDone);
+  exchange::DivideCandidates(*engine, choose({"A:\\", "", "B:\\"}), "p", "", 3);
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(lastNames("A:\\", "persons.dbf"), QStringList({"Андреев", "Борисов", "Волков"}));
+  // Part 2 (Гусев, Дьяков, Егоров) is on no medium; part 3 starts at row 6.
+  EXPECT_EQ(lastNames("B:\\", "persons.dbf"), QStringList({"Ёлкин", "Жуков", "Зайцев", "Иванов"}));
+  EXPECT_EQ(column("X:\\persons.dbf", "UINFO").first(), "биография Ёлкин");
+  EXPECT_EQ(archive("B:\\"), QStringList({"persons.dbf", "persons.dbt", "regroups.ini", "union.dbf"}));
+  const platform::IniFile descriptor("B:\\auto.ini");
+  EXPECT_EQ(descriptor.readSectionValues("general"), QStringList({"auto=divide", "import=no"}));
+  EXPECT_EQ(descriptor.readSectionValues("files"),
+            QStringList({"union.dbf=a", "persons.dbf=a", "persons.dbt=a", "regroups.ini=l", "pubun_p.dbf=l",
+                         "settings.ini=l"}));
+  EXPECT_TRUE(files::fileExists("B:\\settings.ini"));
+  EXPECT_EQ(journal208().size(), 2);
+  // The machine's own role is left alone.
+  EXPECT_FALSE(platform::IniFile(path("l", "settings.ini")).valueExists("defaults", "auto"));
+}
+
+TEST_F(DivideTest, RepresentativesTravelUnderShortNamesWithTheHeaderOfTheCampaignKind) {
+  for (const auto& [vtype, header] :
+       {std::pair{1, QString("union.dbf")}, std::pair{0, QString("pres.dbf")}}) {
+    SCOPED_TRACE(vtype);
+    writeText("base1\\list\\settings.ini", QStringLiteral("[defaults]\r\nvtype=%1\r\n").arg(vtype));
+    if (vtype == 0) table("pres", "a", "pres.dbf", {{{"CONFNAME", "Партия"}}});
+    const QString persons =
+        table("ulist", "a", "rupersons.dbf", {{{"PERSONCODE", "R1"}, {"LAST_NAME", "Орлов"}}});
+    table("p2list", "a", "ru2list.dbf", {{{"PERSONCODE", "R1"}, {"LNUM", "1"}}});
+    dialogs.ok(exchange::kSetupDone);
+    exchange::DivideRepresentatives(*engine, choose({"A:\\"}), "u", "ru", 1);
+    QStringList expected{header, "rpersons.dbf", "rpersons.dbt"};
+    expected.sort();
+    EXPECT_EQ(archive("A:\\"), expected);
+    EXPECT_EQ(platform::IniFile("A:\\auto.ini").readSectionValues("files"),
+              QStringList(
+                  {header + "=a", "rupersons.dbf=a", "rupersons.dbt=a", "pubun_p.dbf=l", "settings.ini=l"}));
+    files::removeFile(path("a", "rupersons.dbf"));
+    files::removeFile(path("a", "rupersons.dbt"));
+    files::removeFile(path("a", "ru2list.dbf"));
+    dialogs.verify();
+  }
+}
+
+TEST_F(DivideTest, MissingListOrHeaderIsToldAndNothingWritten) {
+  dialogs.ok("Список не сформирован!");
+  exchange::DivideCandidates(*engine, choose({"A:\\"}), "p", "", 2);
+  EXPECT_EQ(dialogs.boxes().value(0).caption, "Ошибка!");
+  dialogs.verify();
+  table("p2list", "a", "p2list.dbf", {{{"PERSONCODE", "P1"}}});
+  files::removeFile(path("a", "union.dbf"));
+  // Every part is checked again.
+  const QString noUnion = "Не введены сведения об избирательном объединении! Создание носителя невозможно!";
+  dialogs.ok(noUnion).ok(noUnion);
+  exchange::DivideCandidates(*engine, choose({"A:\\", "A:\\"}), "p", "", 2);
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(files::fileExists("A:\\auto.ini"));
+}
+
+TEST_F(DivideTest, TheOperatorsAnswer) {
+  const QList<std::tuple<std::optional<QString>, std::optional<int>, bool>> cases{
+      {QString("3"), 3, false},
+      {QString("abc"), std::nullopt, true},
+      {QString("0"), std::nullopt, false},
+      {QString("-2"), std::nullopt, false},
+      {QString(""), std::nullopt, false},
+      {std::nullopt, std::nullopt, false}};
+  for (const auto& [answer, count, box] : cases) {
+    dialogs.input(answer, "Количество носителей");
+    if (box) dialogs.ok("Введено не число!");
+    EXPECT_EQ(exchange::AskMediaCount(), count) << answer.value_or("<cancel>").toStdString();
+    dialogs.verify();
+  }
+}
+
+} // namespace
