@@ -6,8 +6,10 @@
 
 #include "exchange/divide.h"
 #include "exchange/media.h"
+#include "exchange/xdivide.h"
 #include "exchange/ximport.h"
 #include "mainwindow/xdrive.h"
+#include "mainwindow/xhint.h"
 
 namespace {
 
@@ -91,4 +93,17 @@ void TMainForm::N75Click() {
 
 void TMainForm::N76Click() {
   if (const auto n = exchange::AskMediaCount()) udivide(QStringLiteral("u"), QStringLiteral("kd"), *n);
+}
+
+void TMainForm::N70Click() {
+  TForm25 form(this, Engine.get(), Engine->ListDir());
+  form.Choose = chooser(&form);
+  form.PrintContext = [this] { return printing::PrintContext{*Engine, MainIniPath, N33->isChecked()}; };
+  form.ShowHintOnce = [this, &form](int& shown) {
+    bool already = shown != 0;
+    ShowHintOnce(&form, *Engine, QStringLiteral("divide"), already);
+    shown = already ? 1 : 0;
+  };
+  form.ShowHintOnRequest = [this, &form] { ShowHintOnRequest(&form, *Engine, QStringLiteral("divide")); };
+  form.exec();
 }

@@ -18,6 +18,5 @@ void TMainForm::N38Click() { NotAvailableYet(N38); }
 void TMainForm::N62Click() { NotAvailableYet(N62); }
 
 // Media exchange and distributed input
-void TMainForm::N70Click() { NotAvailableYet(N70); }
 
 // clang-format on

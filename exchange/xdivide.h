@@ -1,0 +1,86 @@
+#pragma once
+// The division window: the regional groups not given to any carrier in the
+// box, the carriers and their groups in the tree. Groups are dragged between
+// them; the division is saved in regroups.ini, media are prepared and a
+// carrier's candidates printed from the window's menus.
+#include "exchange/groupdivision.h"
+#include "platform/widgets/form.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QTreeWidgetItem;
+class tdbengine;
+namespace platform {
+class ListBox;
+class TreeView;
+} // namespace platform
+
+class TForm25 : public platform::Form {
+  Q_OBJECT
+public:
+  TForm25(QWidget* owner, tdbengine* engine, const QString& settingsFolder);
+
+  QLabel* Label1; // "Региональные группы"
+  platform::ListBox* ListBox1;
+  QLabel* Label2; // "Носители для других машин"
+  platform::TreeView* TreeView1;
+  QAction *N3, *N4, *N7, *N1; // MainMenu1
+  QMenu* PopupMenu1;
+  QAction *N2, *N5, *N8, *N6;
+  QStatusBar* StatusBar1;
+
+  int HintShown = 0;
+  tdbengine* Engine;
+  QString SettingsFolder;
+  QStringList GroupKeys;
+  QStringList GroupNumbers;
+
+  // What the window asks of the main window: the folder chooser, the print
+  // context and the hint page of the topic "divide" (shown once, or on
+  // request). Unset ones do nothing.
+  exchange::MediumChooser Choose;
+  std::function<printing::PrintContext()> PrintContext;
+  std::function<void(int& shown)> ShowHintOnce;
+  std::function<void()> ShowHintOnRequest;
+
+  void LoadGroups();
+  void LoadDivision();
+  // False when the division was refused (its box shown).
+  bool SaveDivision();
+
+  void N1Click();
+  void N2Click();
+  void N3Click();
+  void N4Click();
+  void N5Click();
+  void N6Click();
+  void N7Click();
+  void N8Click();
+  void FormPaint();
+  bool TreeView1DragOver(QWidget* source, const QPoint& pos);
+  void TreeView1DragDrop(QWidget* source, const QPoint& pos);
+  void TreeView1MouseDown(const QPoint& pos);
+  bool ListBox1DragOver(QWidget* source, const QPoint& pos);
+  void ListBox1DragDrop(QWidget* source, const QPoint& pos);
+
+  // The tree as carriers with their groups.
+  QList<exchange::Carrier> Carriers() const;
+  // The box's lines.
+  QStringList BoxLines() const;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void build();
+  exchange::GroupList groups() const;
+  QString askCarrierName();
+  void removeFromBox(const QString& key);
+};

@@ -1,0 +1,145 @@
+// The division window: the box and the tree as loaded, the drag rules, the
+// carrier commands, the saved division and a picture with two carriers.
+#include "exchange/xdivide.h"
+#include "platform/core/ini.h"
+#include "platform/widgets/listbox.h"
+#include "platform/widgets/treeview.h"
+#include "support/engine_tables_fixture.h"
+#include "support/snapshot.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+
+namespace {
+
+class DivisionWindow : public EngineTablesFixture {
+protected:
+  void SetUp() override {
+    EngineTablesFixture::SetUp();
+    writeText("base1\\list\\settings.ini", "[defaults]\r\nvtype=1\r\nzbool=1\r\n");
+    writeText("base1\\list\\regroups.ini", "[regroups]\r\nСеверная=\r\nЮжная=\r\nЗападная=\r\nВосточная=\r\n"
+                                           "[rgdata]\r\nrgd0=Тверь\r\nrgd1=Ржев\r\n"
+                                           "[rgd0]\r\nЮжная=2\r\nСеверная=1\r\n[rgd1]\r\nВосточная=4\r\n");
+    dialogs.verify();
+  }
+  std::unique_ptr<TForm25> window() {
+    auto form = std::make_unique<TForm25>(nullptr, engine.get(), engine->ListDir());
+    form->show();
+    QApplication::processEvents();
+    return form;
+  }
+  static QStringList shape(const platform::TreeView* tree) {
+    QStringList lines;
+    for (const QTreeWidgetItem* node : tree->allNodes())
+      lines << (node->parent() ? ">" : "") + node->text(0);
+    return lines;
+  }
+  static QPoint at(platform::TreeView* tree, QTreeWidgetItem* node) {
+    return tree->visualItemRect(node).center();
+  }
+  static QTreeWidgetItem* node(platform::TreeView* tree, const QString& text) {
+    for (QTreeWidgetItem* n : tree->allNodes())
+      if (n->text(0) == text) return n;
+    return nullptr;
+  }
+};
+
+TEST_F(DivisionWindow, LoadsTheGroupsAndTheSavedDivision) {
+  auto form = window();
+  EXPECT_EQ(form->windowTitle(), "Разделение региональных групп для распределенного ввода");
+  EXPECT_EQ(form->Label1->text(), "Региональные группы");
+  EXPECT_EQ(form->Label2->text(), "Носители для других машин");
+  EXPECT_EQ(form->GroupKeys, QStringList({"0", "Северная", "Южная", "Западная", "Восточная"}));
+  EXPECT_EQ(form->GroupNumbers, QStringList({"0", "1", "2", "3", "4"}));
+  // zbool 1: the general part "0" is a group of the box.
+  EXPECT_EQ(form->BoxLines(), QStringList({"0", "Западная"}));
+  EXPECT_EQ(shape(form->TreeView1), QStringList({"Тверь", ">Южная", ">Северная", "Ржев", ">Восточная"}));
+  QStringList menu;
+  for (QAction* a : form->menuBar()->actions())
+    menu << a->text();
+  EXPECT_EQ(menu, QStringList({"Подготовить носители", "Сохранить разделение", "Помощь", "Выход"}));
+}
+
+TEST_F(DivisionWindow, DragRules) {
+  auto form = window();
+  platform::TreeView* tree = form->TreeView1;
+  // From the box onto a group: the end of that group's carrier.
+  form->ListBox1->setCurrentRow(0);
+  form->TreeView1DragDrop(form->ListBox1, at(tree, node(tree, "Северная")));
+  EXPECT_EQ(shape(tree), QStringList({"Тверь", ">Южная", ">Северная", ">0", "Ржев", ">Восточная"}));
+  EXPECT_EQ(form->BoxLines(), QStringList({"Западная"}));
+  // Onto empty space: nothing.
+  form->ListBox1->setCurrentRow(0);
+  form->TreeView1DragDrop(form->ListBox1, QPoint(5, tree->viewport()->height() - 2));
+  EXPECT_EQ(form->BoxLines(), QStringList({"Западная"}));
+  // A group onto a group of another carrier: stands before it.
+  tree->setSelectedNode(node(tree, "Восточная"));
+  form->TreeView1DragDrop(tree, at(tree, node(tree, "Северная")));
+  EXPECT_EQ(shape(tree), QStringList({"Тверь", ">Южная", ">Восточная", ">Северная", ">0", "Ржев"}));
+  // A group onto its own carrier: to the end.
+  tree->setSelectedNode(node(tree, "Южная"));
+  form->TreeView1DragDrop(tree, at(tree, node(tree, "Тверь")));
+  EXPECT_EQ(shape(tree), QStringList({"Тверь", ">Восточная", ">Северная", ">0", ">Южная", "Ржев"}));
+  // A carrier is not dragged.
+  tree->setSelectedNode(node(tree, "Ржев"));
+  form->TreeView1DragDrop(tree, at(tree, node(tree, "Тверь")));
+  EXPECT_EQ(shape(tree).size(), 6);
+  // Back to the box: at its end.
+  tree->setSelectedNode(node(tree, "Северная"));
+  form->ListBox1DragDrop(tree, QPoint(1, 1));
+  EXPECT_EQ(form->BoxLines(), QStringList({"Западная", "Северная"}));
+  EXPECT_TRUE(form->TreeView1DragOver(form->ListBox1, {}));
+  EXPECT_FALSE(form->ListBox1DragOver(form->ListBox1, {}));
+}
+
+TEST_F(DivisionWindow, CarrierCommands) {
+  auto form = window();
+  platform::TreeView* tree = form->TreeView1;
+  // With a group selected, rename and delete leave it alone.
+  tree->setSelectedNode(node(tree, "Южная"));
+  form->N5Click();
+  form->N6Click();
+  EXPECT_EQ(shape(tree), QStringList({"Тверь", ">Южная", ">Северная", "Ржев", ">Восточная"}));
+  // Delete a carrier: its groups go to the end of the box in their order.
+  tree->setSelectedNode(node(tree, "Тверь"));
+  dialogs.no("Удалить носитель?");
+  form->N6Click();
+  dialogs.yes("Удалить носитель?");
+  form->N6Click();
+  EXPECT_EQ(form->BoxLines(), QStringList({"0", "Западная", "Южная", "Северная"}));
+  tree->setSelectedNode(node(tree, "Ржев"));
+  dialogs.input(QString("Торжок"), "Введите название носителя");
+  form->N5Click();
+  dialogs.input(std::nullopt, "Введите название носителя");
+  form->N2Click();
+  EXPECT_EQ(shape(tree), QStringList({"Торжок", ">Восточная", ""}));
+  dialogs.ok("Разделение на носители успешно сохранено!");
+  form->N4Click();
+  const platform::IniFile ini(path("l", "regroups.ini"));
+  EXPECT_EQ(ini.readSectionValues("rgdata"), QStringList({"rgd0=Торжок", "rgd1="}));
+  EXPECT_EQ(ini.readSectionValues("rgd0"), QStringList({"Восточная=4"}));
+  EXPECT_FALSE(ini.sectionExists("rgd1"));
+  // A group selected: no print.
+  tree->setSelectedNode(node(tree, "Восточная"));
+  form->N8Click();
+}
+
+TEST_F(DivisionWindow, UnknownSavedGroupIsNotSaved) {
+  writeText("base1\\list\\regroups.ini",
+            "[regroups]\r\nСеверная=\r\n[rgdata]\r\nrgd0=Тверь\r\n[rgd0]\r\nСтарая=7\r\n");
+  auto form = window();
+  EXPECT_EQ(shape(form->TreeView1), QStringList({"Тверь", ">Старая"}));
+  dialogs.ok();
+  EXPECT_FALSE(form->SaveDivision());
+  EXPECT_EQ(readText("base1\\list\\regroups.ini"),
+            "[regroups]\r\nСеверная=\r\n[rgdata]\r\nrgd0=Тверь\r\n[rgd0]\r\nСтарая=7\r\n");
+}
+
+TEST_F(DivisionWindow, Picture) {
+  if (!snapshotsWanted()) GTEST_SKIP() << "pictures not wanted";
+  auto form = window();
+  snapshot(*form, "division_window");
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// The division of the regional groups: the groups and their numbers, the
+// saved division, the carriers' media through the real archiver scripts and
+// arj, and the print of a carrier's candidates.
+#include "exchange/groupdivision.h"
+
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
+#include "support/engine_tables_fixture.h"
+#include "support/recording_office.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace files = platform::files;
+
+namespace {
+
+class GroupDivision : public EngineTablesFixture {
+protected:
+  void SetUp() override {
+    EngineTablesFixture::SetUp();
+    for (QChar d : {u'A', u'B'})
+      drive.mapDrive(d);
+    platform::DriveMap::instance().setDrive(u'P', QStringLiteral(ROSTERRA_BINARY_DIR "/bin"));
+    platform::setProgramDir(QStringLiteral("P:\\"));
+    for (const char* folder : {"base1\\arc", "base1\\log", "base1\\sort", "docs"})
+      QDir().mkpath(drive.host(winPath(folder)));
+    for (const char* schema :
+         {"plist", "p2list", "ulist", "account", "income", "opaper", "stock", "property", "carz"})
+      copyTemplate(schema, QStringLiteral("base1\\clean\\%1.dbf").arg(QLatin1String(schema)));
+    for (const char* d : {"plist", "union"}) {
+      QFile f(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/install/%1.ini").arg(d));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      drive.writeFile(path("l", QStringLiteral("%1.ini").arg(d)), f.readAll());
+    }
+    writeText("base1\\list\\settings.ini", "[defaults]\r\nvtype=1\r\nzbool=1\r\n");
+    writeText(
+        "base1\\list\\regroups.ini",
+        "[regroups]\r\nСеверная=\r\nЮжная=\r\nЗападная=\r\n[Северная]\r\n0=\r\n[subjects]\r\nТверь=\r\n");
+    table("union", "a", "union.dbf", {{{"CONFNAME", "Партия"}}});
+    // Candidates of the general part (0) and of the groups 1 to 3.
+    const QString persons = table("plist", "a", "persons.dbf");
+    const QString links = table("p2list", "a", "p2list.dbf");
+    const QList<std::tuple<const char*, const char*, int>> candidates{{"K0", "Яковлев", 0},
+                                                                      {"K1", "Борисов", 1},
+                                                                      {"K2", "Сидоров", 2},
+                                                                      {"K3", "Алексеев", 2},
+                                                                      {"K4", "Дмитриев", 3}};
+    for (const auto& [code, name, group] : candidates) {
+      addRows(persons, {{{"PERSONCODE", code}, {"LAST_NAME", name}, {"UINFO", QString("о ") + name}}});
+      addRows(links, {{{"PERSONCODE", code}, {"RGNUM", QString::number(group)}, {"LNUM", "1"}}});
+    }
+    table("account", "a", "account.dbf",
+          {{{"PERSONCODE", "K2"}, {"BANKNAME", "Банк К2"}}, {{"PERSONCODE", "K1"}, {"BANKNAME", "Банк К1"}}});
+    dialogs.verify();
+  }
+  void TearDown() override { platform::setProgramDir(QString()); }
+
+  exchange::GroupList groups() { return exchange::LoadGroups(*engine, engine->ListDir()); }
+  QString regroupsText() { return readText("base1\\list\\regroups.ini"); }
+  QString unpack(const QString& medium) {
+    const QString folder = drive.mapDrive(u'X');
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QFile::copy(platform::toHostPath(medium + "send.arj"), folder + "/send.arj");
+    EXPECT_TRUE(exchange::RunAndWait({"/bin/sh", QString(ROSTERRA_BINARY_DIR "/bin/unpack.bat"), folder}));
+    QFile::remove(folder + "/send.arj");
+    return folder;
+  }
+};
+
+TEST_F(GroupDivision, GroupsNumbersAndTheSavedDivision) {
+  const exchange::GroupList list = groups();
+  EXPECT_EQ(list.keys, QStringList({"0", "Северная", "Южная", "Западная"}));
+  EXPECT_EQ(list.numbers, QStringList({"0", "1", "2", "3"}));
+  EXPECT_EQ(list.numberOf("южная"), "2");
+  EXPECT_EQ(list.numberList({"A", {"Южная", "0"}}), "2, 0");
+
+  ASSERT_TRUE(exchange::SaveDivision(engine->ListDir(), list, {{"A", {"Южная", "0"}}, {"B", {}}}));
+  const platform::IniFile ini(path("l", "regroups.ini"));
+  EXPECT_EQ(ini.readSectionValues("rgdata"), QStringList({"rgd0=A", "rgd1=B"}));
+  EXPECT_EQ(ini.readSectionValues("rgd0"), QStringList({"Южная=2", "0=0"}));
+  EXPECT_FALSE(ini.sectionExists("rgd1"));
+  EXPECT_EQ(ini.readSectionValues("Северная"), QStringList({"0="}));
+  const QList<exchange::Carrier> loaded = exchange::LoadDivision(engine->ListDir());
+  ASSERT_EQ(loaded.size(), 2);
+  EXPECT_EQ(loaded[0].name, "A");
+  EXPECT_EQ(loaded[0].groups, QStringList({"Южная", "0"}));
+
+  // An unknown group: refused before anything is written.
+  const QString before = regroupsText();
+  dialogs.ok();
+  EXPECT_FALSE(exchange::SaveDivision(engine->ListDir(), list, {{"C", {"Восточная"}}}));
+  EXPECT_EQ(regroupsText(), before);
+  dialogs.verify();
+
+  // An empty tree erases the saved division.
+  ASSERT_TRUE(exchange::SaveDivision(engine->ListDir(), list, {}));
+  EXPECT_FALSE(platform::IniFile(path("l", "regroups.ini")).sectionExists("rgdata"));
+  EXPECT_FALSE(platform::IniFile(path("l", "regroups.ini")).sectionExists("rgd0"));
+}
+
+TEST_F(GroupDivision, MediaOfTwoCarriersCarryTheirGroupsOnly) {
+  int asked = 0;
+  QStringList folders{"A:\\", "B:\\"};
+  const auto choose = [&](const QString&) {
+    ++asked;
+    return folders.takeFirst();
+  };
+  dialogs.ok(exchange::kSetupDone)
+      .ok("У носителя \"Пустой\" нет региональных групп. Носитель не создан.")
+      .ok(exchange::kSetupDone);
+  exchange::PrepareCarrierMedia(*engine, choose, groups(),
+                                {{"Первый", {"Южная", "0"}}, {"Пустой", {}}, {"Второй", {"Северная"}}});
+  EXPECT_EQ(asked, 2);
+  const platform::IniFile descriptor("A:\\auto.ini");
+  EXPECT_EQ(descriptor.readSectionValues("general"), QStringList({"auto=divide", "import=no"}));
+  EXPECT_EQ(descriptor.readSection("files"),
+            QStringList({"union.dbf", "p2list.dbf", "persons.dbf", "persons.dbt", "regroups.ini",
+                         "pubun_p.dbf", "settings.ini", "account.dbf", "income.dbf", "opaper.dbf",
+                         "stock.dbf", "property.dbf", "carz.dbf"}));
+  unpack("A:\\");
+  EXPECT_EQ(rowsInFile("X:\\p2list.dbf", {"PERSONCODE", "RGNUM"}), QStringList({"K0|0", "K2|2", "K3|2"}));
+  EXPECT_EQ(rowsInFile("X:\\persons.dbf", {"PERSONCODE", "UINFO"}),
+            QStringList({"K0|о Яковлев", "K2|о Сидоров", "K3|о Алексеев"}));
+  EXPECT_EQ(columnInFile("X:\\account.dbf", "BANKNAME"), QStringList({"Банк К2"}));
+  EXPECT_EQ(columnInFile("X:\\carz.dbf", "PERSONCODE"), QStringList());
+  unpack("B:\\");
+  EXPECT_EQ(columnInFile("X:\\persons.dbf", "PERSONCODE"), QStringList({"K1"}));
+  EXPECT_EQ(columnInFile(winPath("base1\\log\\log.dbf"), "ACTN_CODE").filter("208").size(), 2);
+}
+
+TEST_F(GroupDivision, CarriersCandidatesPrintedInNameOrder) {
+  testsupport::RecordingOffice office;
+  writeText("out\\xl.ini", "[list]\r\nname=p\r\n");
+  exchange::PrintCarrierCandidates({*engine, winPath("Main.ini"), false}, groups(), {"Юг", {"Южная", "0"}});
+  const platform::IniFile xl(path("o", "xl.ini"));
+  EXPECT_EQ(xl.readString("list", "code", ""), "носителя Юг");
+  EXPECT_EQ(xl.readString("list", "name", ""), "p");
+  QStringList names;
+  for (const QString& line :
+       platform::fromCp1251(files::readFile(path("o", "persons.txt"))).split("\r\n", Qt::SkipEmptyParts))
+    names << line.section('#', 2, 2);
+  EXPECT_EQ(names, QStringList({"Алексеев", "Сидоров", "Яковлев"}));
+  // Every group of the campaign, whatever the carrier.
+  EXPECT_EQ(platform::fromCp1251(files::readFile(path("o", "groups.txt"))).count("\r\n"), 3);
+  EXPECT_TRUE(office.calls().contains("openDocument(c:\\Pelvorn\\docs\\persons.doc)"));
+}
+
+} // namespace
