@@ -3,6 +3,7 @@
 #include "exchange/import.h"
 #include "exchange/transfer.h"
 #include "exchange/ximport.h"
+#include "platform/core/files.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
 #include "platform/widgets/document_office.h"
@@ -169,6 +170,17 @@ TEST_F(ImportWindow, ReportTemplateIsFilledAsExpected) {
     snapshot(*office.preview(), "import_report_printed");
     office.preview()->close();
   }
+}
+
+TEST_F(ImportWindow, CancelledTextChoiceChangesNothing) {
+  copyTemplate("ulist", "base1\\clean\\ulist.dbf");
+  table("ulist", "a", "ulist.dbf", {{{"LAST_NAME", "Прежний"}}});
+  const QByteArray before = platform::files::readFile(path("a", "ulist.dbf"));
+  TForm10 form(nullptr, *engine);
+  dialogs.file(std::nullopt);
+  form.Button4Click();
+  EXPECT_EQ(platform::files::readFile(path("a", "ulist.dbf")), before);
+  dialogs.verify();
 }
 
 TEST_F(ImportWindow, Picture) {
