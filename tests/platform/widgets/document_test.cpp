@@ -204,8 +204,9 @@ TEST_F(Documents, MediumTemplatesSaveTheirDocumentInTheOutFolder) {
 TEST_F(Documents, EveryShippedTemplateHasTheMacroAndFillsFromItsTexts) {
   // Texts of every name the templates read, each line long enough for any position.
   const QString line = QStringLiteral("1#2#3#4#5#6#7#8#9#10#11#12#13#14#15#16#17#18#19#20#21#22\r\n");
-  for (const char* name : {"kand_m.txt", "upol.txt", "upol_r.txt", "dover.txt", "kdover.txt", "ig.txt",
-                           "union_gl.txt", "pres.txt"})
+  for (const char* name :
+       {"kand_m.txt", "upol.txt", "upol_r.txt", "dover.txt", "kdover.txt", "ig.txt", "union_gl.txt",
+        "pres.txt", "members_irpg.txt", "union_irpg.txt", "members_ag.txt", "union_ag.txt", "persons.txt"})
     writeText(Out + QString::fromLatin1(name), line + line);
   // The declaration texts, with the second person's files.
   for (const char* kind : {"doxod", "nedv", "trans", "deneg", "akcii", "cenbm", "nedv_ob", "prch_ob"})
@@ -213,7 +214,7 @@ TEST_F(Documents, EveryShippedTemplateHasTheMacroAndFillsFromItsTexts) {
       writeText(Out + QStringLiteral("%1%2.txt").arg(kind, suffix), line + line);
   const QDir shipped(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/docs"));
   const QStringList names = shipped.entryList({QStringLiteral("*.doc")}, QDir::Files);
-  ASSERT_EQ(names.size(), 33);
+  ASSERT_EQ(names.size(), 40);
   for (const QString& name : names) {
     const DocumentTemplate document = DocumentTemplate::load(Docs + name);
     EXPECT_TRUE(document.hasMacro(QStringLiteral("list_print"))) << name.toStdString();
