@@ -2,6 +2,7 @@
 #include "export/checkexport.h"
 #include "export/exportdocs.h"
 #include "export/mediumcopy.h"
+#include "export/progresspanel.h"
 #include "export/xcsel.h"
 #include "mainwindow/Main.h"
 #include "mainwindow/xdrive.h"
@@ -40,26 +41,6 @@ bool RunCheckAndExport(TMainForm& w) {
   return true;
 }
 
-// The main window's progress panel for the document runs.
-DocsProgress progressPanel(TMainForm& w) {
-  return {[&w](int maximum) {
-            w.Panel2->show();
-            w.ProgressBar1->setRange(0, maximum);
-            w.ProgressBar1->setStep(1);
-            w.ProgressBar1->setPosition(0);
-            platform::repaintNow(&w);
-          },
-          [&w](const QString& caption) {
-            w.Label3->setText(caption);
-            platform::repaintNow(&w);
-          },
-          [&w] { w.ProgressBar1->stepIt(); },
-          [&w] {
-            platform::repaintNow(&w);
-            w.Panel2->hide();
-          }};
-}
-
 } // namespace
 
 void TMainForm::N12Click() {
@@ -84,15 +65,15 @@ void TMainForm::N13Click() {
 }
 
 QStringList TMainForm::PrepareExportDocsFederal(const QString& destination) {
-  return PrepareExportDocs(*Engine, ExportDocsKind::Federal, destination, progressPanel(*this));
+  return PrepareExportDocs(*Engine, ExportDocsKind::Federal, destination, MainWindowProgress(*this));
 }
 
 QStringList TMainForm::PrepareExportDocsCandidate(const QString& destination) {
-  return PrepareExportDocs(*Engine, ExportDocsKind::Candidate, destination, progressPanel(*this));
+  return PrepareExportDocs(*Engine, ExportDocsKind::Candidate, destination, MainWindowProgress(*this));
 }
 
 QStringList TMainForm::PrepareExportDocsRegional(const QString& destination) {
-  return PrepareExportDocs(*Engine, ExportDocsKind::Regional, destination, progressPanel(*this));
+  return PrepareExportDocs(*Engine, ExportDocsKind::Regional, destination, MainWindowProgress(*this));
 }
 
 QStringList TMainForm::ChoosePersons(const QString& tablePath, bool textsOnly) {

@@ -1,4 +1,5 @@
 // The print commands of the main menu "Печать" that this folder holds.
+#include "export/progresspanel.h"
 #include "mainwindow/Main.h"
 #include "platform/widgets/progressbar.h"
 #include "printing/infoprints.h"
@@ -17,33 +18,13 @@ printing::PrintContext printContext(TMainForm& window) {
   return {*window.Engine, window.MainIniPath, window.N33->isChecked()};
 }
 
-// The main window's progress panel for several persons' documents.
-DocsProgress progressPanel(TMainForm& w) {
-  return {[&w](int maximum) {
-            w.Panel2->show();
-            w.ProgressBar1->setRange(0, maximum);
-            w.ProgressBar1->setStep(1);
-            w.ProgressBar1->setPosition(0);
-            platform::repaintNow(&w);
-          },
-          [&w](const QString& caption) {
-            w.Label3->setText(caption);
-            platform::repaintNow(&w);
-          },
-          [&w] {
-            w.ProgressBar1->stepIt();
-            platform::repaintNow(&w);
-          },
-          [&w] { w.Panel2->hide(); }};
-}
-
 } // namespace
 
 void TMainForm::N42Click() {
   printing::PrintChosenCandidatesProperty(
       printContext(*this),
       [this](const QString& table, bool textsOnly) { return ChoosePersons(table, textsOnly); },
-      progressPanel(*this));
+      MainWindowProgress(*this));
 }
 
 void TMainForm::N34Click() {
