@@ -59,6 +59,37 @@ QStringList LoadListKeys(tdbengine& engine, const QString& linkTable) {
   return codes;
 }
 
+QStringList ActualListKeys(tdbengine& engine, const QString& linkTable) {
+  const QString path = engine.PathOf(QStringLiteral("a"), linkTable);
+  if (!platform::files::fileExists(path)) return {};
+  platform::Table table(path);
+  table.setReadOnly(true);
+  table.open();
+  platform::Field* code = table.fieldByName(QStringLiteral("PERSONCODE"));
+  QStringList codes;
+  for (table.first(); !table.eof(); table.next())
+    codes << code->asString();
+  return codes;
+}
+
+bool EntryLess(const ListEntry& a, const ListEntry& b) {
+  const int order = platform::localeCompare(a.text, b.text);
+  return order != 0 ? order < 0 : a.text < b.text;
+}
+
+int DistrictCap(const QString& okrugsIniPath, int district) {
+  const platform::IniFile okrugs(okrugsIniPath);
+  const QString tail = QLatin1Char('_') + QString::number(district) + QLatin1Char('=');
+  int cap = 1;
+  for (const QString& key : okrugs.readSection(QStringLiteral("omax")))
+    if ((key + QLatin1Char('=')).contains(tail)) {
+      bool number = false;
+      const int value = okrugs.readString(QStringLiteral("omax"), key, QString()).trimmed().toInt(&number);
+      cap = number ? value : 1;
+    }
+  return cap;
+}
+
 bool ContainsCode(const QStringList& codes, const QString& code) {
   return codes.contains(code, Qt::CaseInsensitive);
 }

@@ -30,8 +30,22 @@ QString StripNumber(const QString& text);
 // PERSONCODE of every row of the working link table, in record order; the
 // table is made from the clean p2list.dbf when missing.
 QStringList LoadListKeys(tdbengine& engine, const QString& linkTable);
+// PERSONCODE of every row of the actual (saved) link table; none when the
+// table is missing.
+QStringList ActualListKeys(tdbengine& engine, const QString& linkTable);
 // A code list holds the code, letter case ignored.
 bool ContainsCode(const QStringList& codes, const QString& code);
+
+// The alphabetical order of the box and of the sorted views: the locale's
+// case-sensitive order, code points breaking ties, so that equal texts keep
+// a fixed order.
+bool EntryLess(const ListEntry& a, const ListEntry& b);
+
+// The most candidates a district may hold: okrugs.ini [omax] keys are
+// "OTYPE_ONUM"; every key that ends in "_" and the district number counts,
+// the last one in the file winning, its value 1 when it is no integer. No such
+// key (or no file) gives 1.
+int DistrictCap(const QString& okrugsIniPath, int district);
 
 // The box filter's pairs: the text cut at each "#" into field name and value,
 // alternately; a last name without value gets the empty value.

@@ -19,13 +19,6 @@ namespace {
 
 const QString kDistrictList = QStringLiteral("m2list.dbf");
 
-// The alphabetical order of the sorted view: the locale's case-sensitive
-// order, code points breaking ties, so equal texts keep a fixed order.
-bool entryLess(const ListEntry& a, const ListEntry& b) {
-  const int order = platform::localeCompare(a.text, b.text);
-  return order != 0 ? order < 0 : a.text < b.text;
-}
-
 } // namespace
 
 // ---- Key loaders and membership tests ---------------------------------------
@@ -243,7 +236,7 @@ void TForm21::SortRoot(QTreeWidgetItem* root, QTreeWidgetItem* keyRoot) {
   QList<ListEntry> entries;
   for (int i = 0; i < root->childCount(); ++i)
     entries << ListEntry{root->child(i)->text(0), keyRoot->child(i)->text(0)};
-  std::stable_sort(entries.begin(), entries.end(), entryLess);
+  std::stable_sort(entries.begin(), entries.end(), EntryLess);
   for (int i = 0; i < root->childCount(); ++i) {
     root->child(i)->setText(0, entries[i].text);
     keyRoot->child(i)->setText(0, entries[i].code);

@@ -140,3 +140,34 @@ TEST_F(ListEntries, StatementQuotesPathsAndBracketsTheFilter) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ListEntries, DistrictCapTakesTheLastKeyEndingInTheNumber) {
+  const struct {
+    const char* omax;
+    int district;
+    int cap;
+  } cases[] = {
+      {"1_1=2\r\n", 1, 2},
+      {"1_5=3\r\n2_5=4\r\n", 5, 4},
+      {"2_5=4\r\n1_5=3\r\n", 5, 3},
+      {"1_15=6\r\n", 5, 1},
+      {"1_5=много\r\n", 5, 1},
+      {"", 7, 1},
+  };
+  for (const auto& c : cases) {
+    writeText("base1\\list\\okrugs.ini", QString("[omax]\r\n") + c.omax);
+    EXPECT_EQ(DistrictCap(path("l", "okrugs.ini"), c.district), c.cap) << c.omax;
+  }
+  EXPECT_EQ(DistrictCap(path("l", "none.ini"), 1), 1);
+}
+
+TEST_F(ListEntries, ActualKeysComeFromTheSavedTableOrNone) {
+  EXPECT_TRUE(ActualListKeys(*engine, "m2list.dbf").isEmpty());
+  links("a", "m2list.dbf", {"|1|1|M1", "|2|1|M2"});
+  EXPECT_EQ(ActualListKeys(*engine, "m2list.dbf"), QStringList({"M1", "M2"}));
+  EXPECT_FALSE(platform::files::fileExists(path("t", "m2list.dbf")));
+}
+
+} // namespace
