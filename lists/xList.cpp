@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -73,6 +74,7 @@ TForm21::TForm21(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   buildPage();
   buildClassicPage();
   buildMenus();
+  connectViews();
   // Only "Версия 2011" can be shown.
   PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), false);
   PageControl1->setCurrentWidget(TabSheet1);
@@ -104,7 +106,7 @@ void TForm21::buildPage() {
   ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ListView1->dragDrop().setDragSource(true);
   ListView1->setMouseTracking(true);
-  ListView2 = new QListWidget(TabSheet1);
+  ListView2 = new platform::ListBox(TabSheet1);
   ListView2->setObjectName(QStringLiteral("ListView2"));
   ListView3 = new QListWidget(TabSheet1);
   ListView3->hide();
@@ -141,30 +143,34 @@ void TForm21::buildPage() {
   Panel4->hide();
 
   // One grid for both halves, so titles, panes and the lines under them stay
-  // level: the box over the covered list view, the view tree over the edit
-  // tree, the red labels beside the titles.
+  // level and the two panes keep one width whatever the red labels show: each
+  // title row holds its title and its labels, the box over the covered list
+  // view, the view tree over the edit tree.
+  auto titleRow = [](QLabel* title, QLabel* attention, QLabel* notice) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(title, 1);
+    row->addWidget(attention, 0, Qt::AlignBottom);
+    row->addWidget(notice, 0, Qt::AlignBottom);
+    return row;
+  };
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(8);
   buttons->addStretch();
   buttons->addWidget(Button1);
   buttons->addWidget(Button2);
   auto* panes = new QGridLayout;
-  panes->setHorizontalSpacing(8);
-  panes->addWidget(Label2, 0, 0);
-  panes->addWidget(Label4, 0, 1, Qt::AlignBottom);
-  panes->addWidget(Label5, 0, 2, Qt::AlignBottom);
-  panes->addWidget(ListView2, 1, 0, 1, 3);
-  panes->addWidget(ListView1, 1, 0, 1, 3);
-  panes->addWidget(Label9, 2, 0, 1, 3);
-  panes->setColumnMinimumWidth(3, 8);
-  panes->addWidget(Label3, 0, 4);
-  panes->addWidget(Label6, 0, 5, Qt::AlignBottom);
-  panes->addWidget(Label7, 0, 6, Qt::AlignBottom);
-  panes->addWidget(TreeView1, 1, 4, 1, 3);
-  panes->addWidget(TreeView3, 1, 4, 1, 3);
-  panes->addLayout(buttons, 2, 4, 1, 3);
+  panes->setHorizontalSpacing(16);
+  panes->addLayout(titleRow(Label2, Label4, Label5), 0, 0);
+  panes->addWidget(ListView2, 1, 0);
+  panes->addWidget(ListView1, 1, 0);
+  panes->addWidget(Label9, 2, 0);
+  panes->addLayout(titleRow(Label3, Label6, Label7), 0, 1);
+  panes->addWidget(TreeView1, 1, 1);
+  panes->addWidget(TreeView3, 1, 1);
+  panes->addLayout(buttons, 2, 1);
   panes->setColumnStretch(0, 1);
-  panes->setColumnStretch(4, 1);
+  panes->setColumnStretch(1, 1);
   panes->setRowStretch(1, 1);
   ListView1->raise();
   // The titles keep one height, wrapped or not.
@@ -280,6 +286,8 @@ void TForm21::buildMenus() {
   item(pmTEdit, N27, "N27", QStringLiteral("ПЕРЕМЕСТИТЬ"), &TForm21::N27Click);
   N25->setEnabled(false);
   N27->setEnabled(false);
+  for (QAction* mark : {N10, N12, N13, N17})
+    mark->setCheckable(true);
   connect(pmTEdit, &QMenu::aboutToShow, this, [this] { Guarded([this] { pmTEditPopup(); }); });
 
   PopupMenu2 = new QMenu(this);
@@ -307,6 +315,54 @@ void TForm21::buildMenus() {
   popup(TreeView3, PopupMenu2);
 }
 
+void TForm21::connectViews() {
+  auto guardedOver = [this](bool (TForm21::*handler)(QWidget*, const QPoint&)) {
+    return [this, handler](QWidget* source, const QPoint& pos) {
+      bool accepted = false;
+      Guarded([&] { accepted = (this->*handler)(source, pos); });
+      return accepted;
+    };
+  };
+  auto guardedDrop = [this](void (TForm21::*handler)(QWidget*, const QPoint&)) {
+    return [this, handler](QWidget* source, const QPoint& pos) {
+      Guarded([&] { (this->*handler)(source, pos); });
+    };
+  };
+  TreeView1->dragDrop().onDragOver = guardedOver(&TForm21::TreeView1DragOver);
+  TreeView1->dragDrop().onDragDrop = guardedDrop(&TForm21::TreeView1DragDrop);
+  ListView1->dragDrop().onDragOver = guardedOver(&TForm21::ListView1DragOver);
+  ListView1->dragDrop().onDragDrop = guardedDrop(&TForm21::ListView1DragDrop);
+  ListView2->dragDrop().onDragOver = guardedOver(&TForm21::ListView2DragOver);
+  ListView2->dragDrop().onDragDrop = guardedDrop(&TForm21::ListView2DragDrop);
+  for (QAbstractItemView* view :
+       {static_cast<QAbstractItemView*>(TreeView1), static_cast<QAbstractItemView*>(ListView1),
+        static_cast<QAbstractItemView*>(ListView2)})
+    view->viewport()->installEventFilter(this);
+  connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(); }); });
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+    if (PageControl1->currentWidget() == TabSheet2) Guarded([this] { TabSheet2Show(); });
+  });
+}
+
+bool TForm21::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+    if (watched == TreeView1->viewport())
+      Guarded([&] { TreeView1MouseDown(pos); });
+    else if (watched == ListView1->viewport())
+      Guarded([&] { ListView1MouseDown(pos); });
+    else if (watched == ListView2->viewport())
+      Guarded([&] { ListView2MouseDown(pos); });
+  }
+  return platform::Form::eventFilter(watched, event);
+}
+
+void TForm21::paintEvent(QPaintEvent* event) {
+  platform::Form::paintEvent(event);
+  Guarded([this] { FormPaint(); });
+}
+
 bool TForm21::Guarded(const std::function<void()>& handler) {
   return platform::runGuarded(kCaption, handler);
 }
@@ -323,6 +379,7 @@ void TForm21::FormShow() {
   }
   ReloadList();
   ShowBoxCount();
+  ShowFinds();
 }
 
 void TForm21::PopupMenu1Popup() {}

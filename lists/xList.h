@@ -15,6 +15,9 @@
 //   xList_build.cpp    key loaders, box fillers, tree builders, numbering
 //   xList_save.cpp     saving the tree into the working link table
 //   xList_close.cpp    "Выход", "Отменить" and FormClose
+//   xList_drag.cpp     drag and drop between the box and the edit tree
+//   xList_persons.cpp  the refresh and the commands that add, edit and delete persons
+//   xList_views.cpp    alphabetical views, filters, finds, the hint, the hidden page
 //   xList_pending.cpp  commands that have not landed yet
 #include "platform/widgets/form.h"
 
@@ -25,6 +28,9 @@
 #include <optional>
 
 class QAction;
+class QEvent;
+class QPaintEvent;
+class QPoint;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -68,7 +74,7 @@ public:
   QLabel* Label7;                // "Включен фильтр" over the tree
   QLabel* Label9;                // "В списке: n лиц", n the box rows
   platform::ListBox* ListView1;  // the free-persons box
-  QListWidget* ListView2;        // lies under the box; nothing fills it
+  platform::ListBox* ListView2;  // lies under the box; nothing fills it
   QListWidget* ListView3;        // hidden scratch list of the box sort
   platform::TreeView* TreeView1; // the edit tree
   platform::TreeView* TreeView2; // hidden key tree of TreeView1
@@ -125,7 +131,7 @@ public:
   bool SortRootMode = false; // the view sorts the entries of one root
   bool SortAllMode = false;  // the view sorts the entries of every root
   int SortRootIndex = 0;     // absolute edit-tree index of the root sorted alone
-  int HintShown = 0;
+  bool HintShown = false;
   QStringList DistrictNumbers; // ONUM text of each district root, root order
   QString ListPath;            // the working copy of the link table (set by the caller)
   QString ListName;            // the list kind, "p2list.dbf" (set by the caller)
@@ -214,45 +220,73 @@ public:
   void cancelClick();
   void FormClose();
 
-  // ---- Commands that have not landed yet (xList_pending.cpp) --------------
-  void N5Click();
-  void N22Click();
-  void N4Click();
-  void N8Click();
+  // ---- Drag and drop (xList_drag.cpp) -------------------------------------
+  // pos is in the target's viewport; source is the control dragged from.
+  bool TreeView1DragOver(QWidget* source, const QPoint& pos);
+  void TreeView1DragDrop(QWidget* source, const QPoint& pos);
+  bool ListView1DragOver(QWidget* source, const QPoint& pos);
+  void ListView1DragDrop(QWidget* source, const QPoint& pos);
+  bool ListView2DragOver(QWidget* source, const QPoint& pos);
+  void ListView2DragDrop(QWidget* source, const QPoint& pos);
+  void TreeView1MouseDown(const QPoint& pos);
+  void ListView1MouseDown(const QPoint& pos);
+  void ListView2MouseDown(const QPoint& pos);
+
+  // ---- Person commands (xList_persons.cpp) ---------------------------------
+  // Writes the working link table from the edit tree, then rebuilds the box
+  // and the trees from the tables.
+  void RefreshListEditor();
   void N1Click();
+  void N5Click();
   void N6Click();
-  void N2Click();
-  void N7Click();
-  void N11Click();
-  void N12Click();
-  void N23Click();
   void N9Click();
-  void MenuItem5Click();
+  void N19Click();
+  void N7Click();
+
+  // ---- Views, filters, finds, hint (xList_views.cpp) -----------------------
+  void N11Click();
+  void pmTEditPopup();
   void N10Click();
   void N17Click();
+  void N12Click();
   void N13Click();
-  void N18Click();
+  void N21Click();
+  void N24Click();
+  void FormPaint();
   void N14Click();
   void N15Click();
   void N16Click();
+  void N8Click();
+  void Button1Click();
+  void Button2Click();
+  void TabSheet2Show();
+  void N18Click();
+  // The hint topic: ListName before its first ".".
+  QString HintTopic() const;
+
+  // ---- Commands that have not landed yet (xList_pending.cpp) --------------
+  void N22Click();
+  void N4Click();
+  void N2Click();
+  void N23Click();
+  void MenuItem5Click();
   void N25Click();
   void N26Click();
   void N27Click();
-  void N19Click();
   void N20Click();
-  void N21Click();
-  void N24Click();
-  void pmTEditPopup();
   void NotAvailableYet(QAction* item);
 
 protected:
   // A window-manager close asks as "Отменить" does.
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void buildPage();
   void buildClassicPage();
   void buildMenus();
+  void connectViews();
   QAction* item(QMenu* menu, QAction*& member, const char* name, const QString& caption,
                 void (TForm21::*handler)(), bool visible = true);
 
@@ -276,4 +310,18 @@ private:
   void FillBox(const QString& personsTable, bool (TForm21::*isMember)(const QString&) const);
   void LoadKeys(const QString& linkTable, QStringList& codes);
   void WriteLinkTable(const QString& linkTable, const QList<LinkRow>& rows);
+
+  // The kind's box filler and tree builder (exact equality of ListName).
+  void FillBoxOfKind();
+  void BuildTreeOfKind();
+  // Opens the person form with the members every command sets.
+  int OpenPersonForm(int editMode, const QString& personCode, const QString& entryCaption);
+  // The code behind an entry of a display tree, from its key tree.
+  static QString EntryCode(platform::TreeView* keys, QTreeWidgetItem* entry);
+  // Sets the check mark, caption and labels of a tree or box filter item.
+  void MarkFilter(QAction* item, bool on, QLabel* attention, QLabel* notice);
+  void MarkSort(QAction* item, const QString& offCaption);
+  // The finds of the kind, visible by exact equality of ListName.
+  void ShowFinds();
+  bool HintQueued = false;
 };

@@ -1,8 +1,8 @@
 // The list editor under the offscreen platform: what it shows of each kind of
 // list, the sorted and filtered views, the expansion record, saving, the ways
 // it ends, and the list-entry command around it.
+#include "lists/forms/list_editor_fixture.h"
 #include "lists/listcommands.h"
-#include "lists/lists_fixture.h"
 #include "lists/xList.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
@@ -20,69 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class ListEditor : public ListsFixture {
-protected:
-  void SetUp() override {
-    ListsFixture::SetUp();
-    QDir().mkpath(drive.host(winPath("base1\\log")));
-  }
-
-  std::unique_ptr<TForm21> editor(const QString& listName) {
-    auto form = std::make_unique<TForm21>(nullptr, engine.get());
-    form->ListName = listName;
-    form->ListPath = path("t", listName);
-    form->SettingsFolder = engine->ListDir();
-    form->resize(1280, 800);
-    return form;
-  }
-
-  // The proportional list of the fixture: a general part and two groups.
-  void proportional(const QString& defaults = "zbool=1\r\nrgbool=1\r\nurovproved=1\r\n") {
-    settings(defaults);
-    regroups({"Северная", "Южная"});
-    persons("t", "persons.dbf",
-            {{"A", "Яковлев", "Яков", "", "01.01.1970"},
-             {"B", "Борисов", "Борис", "Борисович", "02.02.1971"},
-             {"C", "Алексеев", "Алексей", "", ""},
-             {"D", "Дмитриев", "Дмитрий", "", "04.04.1973"},
-             {"E", "Евгеньев", "Евгений", "", "05.05.1974"},
-             {"F", "Фёдоров", "Фёдор", "", ""}});
-    links("t", "p2list.dbf", {"0||1|A", "1||9|B", "1||2|C", "1||5|F"});
-    links("t", "m2list.dbf", {"|1|1|D"}); // on the other candidate list only
-  }
-
-  // Display texts of a tree: roots, and entries after ">".
-  static QStringList shape(const platform::TreeView* tree) {
-    QStringList lines;
-    for (const QTreeWidgetItem* node : tree->allNodes())
-      lines << (node->parent() ? ">" : "") + node->text(0);
-    return lines;
-  }
-  static QStringList boxRows(const TForm21& form) {
-    QStringList rows;
-    for (int i = 0; i < form.ListView1->count(); ++i)
-      rows << form.ListView1->item(i)->text() + " [" + form.BoxCodes.value(i) + "]";
-    return rows;
-  }
-  QStringList linkRows(const QString& kind, const QString& name) {
-    return rows(path(kind, name), {"RGNUM", "ONUM", "LNUM", "PERSONCODE"});
-  }
-
-  // Runs the list-entry command; action drives the editor once it is up.
-  void enterList(const QString& listName, const std::function<void(TForm21&)>& action) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-      auto* form = activeModal<TForm21>();
-      ASSERT_NE(form, nullptr);
-      ran = true;
-      action(*form);
-    });
-    EnterList(nullptr, *engine, listName);
-    EXPECT_TRUE(ran);
-  }
-  QStringList journal() { return rowsInFile(winPath("base1\\log\\log.dbf"), {"ACTN_CODE"}, " "); }
-};
 
 TEST_F(ListEditor, ProportionalListShowsGroupsAndTheFreePersons) {
   proportional();
