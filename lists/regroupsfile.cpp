@@ -1,0 +1,119 @@
+#include "lists/regroupsfile.h"
+
+#include "engine/tablefiles.h"
+#include "engine/xdbengine.h"
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+
+#include <optional>
+
+namespace {
+
+const QString kRegroups = QStringLiteral("regroups");
+const QString kAvailable = QStringLiteral("avaliable");
+
+QString regroupsPath(tdbengine& engine) {
+  return engine.PathOf(QStringLiteral("l"), QStringLiteral("regroups.ini"));
+}
+
+// The text of a file as it stands, to be put back; none for a missing file.
+std::optional<QByteArray> keep(const QString& path) {
+  if (!platform::files::fileExists(path)) return std::nullopt;
+  return platform::files::readFile(path);
+}
+
+void putBack(const QString& path, const std::optional<QByteArray>& old) {
+  if (old)
+    platform::files::saveFileAtomic(path, *old);
+  else
+    platform::files::removeFile(path);
+}
+
+} // namespace
+
+void MoveGroupRows(tdbengine& engine, const QList<int>& newNumbers, const std::function<void()>& saveIni) {
+  const QString links = engine.PathOf(QStringLiteral("a"), QStringLiteral("p2list.dbf"));
+  if (!platform::files::fileExists(links)) {
+    saveIni();
+    return;
+  }
+  platform::Table old(links);
+  old.setReadOnly(true);
+  old.open();
+  tablefiles::RebuiltTable rebuilt(engine.PathOf(QStringLiteral("c"), QStringLiteral("p2list.dbf")), links);
+  platform::Table& table = rebuilt.table();
+  platform::Field* group = old.fieldByName(QStringLiteral("RGNUM"));
+  for (old.first(); !old.eof(); old.next()) {
+    const int number = group->asInteger();
+    const int moved = number > 0 ? newNumbers.value(number - 1, 0) : 0;
+    if (number > 0 && moved == 0) continue;
+    table.append();
+    for (int f = 0; f < old.fieldCount(); ++f)
+      if (platform::Field* target = table.fieldByName(old.field(f)->name()))
+        target->setAsString(old.field(f)->asString());
+    if (number > 0) table.fieldByName(QStringLiteral("RGNUM"))->setAsInteger(moved);
+    table.post();
+  }
+  old.close();
+
+  const QString ini = regroupsPath(engine);
+  const std::optional<QByteArray> oldIni = keep(ini);
+  saveIni();
+  try {
+    rebuilt.commit();
+  } catch (const platform::Error&) {
+    putBack(ini, oldIni);
+    throw;
+  }
+}
+
+bool DeleteRegionalGroup(tdbengine& engine, const QString& key) {
+  const QStringList groups = platform::IniFile(regroupsPath(engine)).readSection(kRegroups);
+  qsizetype position = -1;
+  for (qsizetype i = 0; i < groups.size() && position < 0; ++i)
+    if (groups[i].compare(key, Qt::CaseInsensitive) == 0) position = i;
+  if (position < 0) return false;
+
+  QList<int> numbers;
+  for (qsizetype i = 0; i < groups.size(); ++i)
+    numbers << (i < position ? int(i) + 1 : i == position ? 0 : int(i));
+  MoveGroupRows(engine, numbers, [&] {
+    platform::IniFile regroups(regroupsPath(engine));
+    regroups.beginUpdate();
+    for (const QString& territory : regroups.readSection(groups[position]))
+      regroups.deleteKey(kAvailable, territory);
+    regroups.eraseSection(groups[position]);
+    regroups.deleteKey(kRegroups, groups[position]);
+    regroups.endUpdate();
+  });
+  return true;
+}
+
+void DeleteAllRegionalGroups(tdbengine& engine) {
+  const auto saveIni = [&] {
+    platform::IniFile regroups(regroupsPath(engine));
+    regroups.beginUpdate();
+    for (const QString& group : regroups.readSection(kRegroups))
+      regroups.eraseSection(group);
+    for (const char* section : {"regroups", "avaliable", "rgnum"})
+      regroups.eraseSection(QString::fromLatin1(section));
+    regroups.deleteKey(QStringLiteral("settings"), QStringLiteral("maxrgnum"));
+    regroups.endUpdate();
+  };
+  const QString links = engine.PathOf(QStringLiteral("a"), QStringLiteral("p2list.dbf"));
+  if (!platform::files::fileExists(links)) {
+    saveIni();
+    return;
+  }
+  tablefiles::RebuiltTable emptied(engine.PathOf(QStringLiteral("c"), QStringLiteral("p2list.dbf")), links);
+  const QString ini = regroupsPath(engine);
+  const std::optional<QByteArray> oldIni = keep(ini);
+  saveIni();
+  try {
+    emptied.commit();
+  } catch (const platform::Error&) {
+    putBack(ini, oldIni);
+    throw;
+  }
+}
