@@ -1,6 +1,12 @@
-// The list-entry commands of the "Ввод" menu and the hidden "gen pass" button.
+// The list-entry commands of the "Ввод" menu, the hidden "gen pass" button and
+// the regional groups editor.
+#include "engine/settings.h"
+#include "engine/xdbengine.h"
 #include "lists/listcommands.h"
+#include "lists/xregroups.h"
 #include "mainwindow/Main.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/ini.h"
 
 void TMainForm::N28Click() {
   EnterList(this, *Engine, QStringLiteral("p2list.dbf"));
@@ -28,4 +34,23 @@ void TMainForm::N35Click() {
 
 void TMainForm::Button5Click() {
   OpenEmptyListEditor(this, *Engine);
+}
+
+void TMainForm::N11Click() {
+  const QString groups = Engine->PathOf(QStringLiteral("l"), QStringLiteral("regroups.ini"));
+  Engine->Journal->WriteAction(ActionCode::RegionalGroupsOpened, groups, Engine->OperatorName);
+  {
+    TForm3 editor(this, Engine.get(), Engine->ListDir());
+    editor.exec();
+  }
+  // Groups that come without names are handed on as the groups text.
+  if (platform::IniFile(groups).readString(QStringLiteral("settings"), QStringLiteral("nonames"),
+                                           QStringLiteral("no")) != QLatin1String("yes"))
+    return;
+  const QString name = MainSettings(MainIniPath).outFileName(OutFileKey::Groups);
+  Engine->Journal->WriteAction(ActionCode::GroupsTextWritten, name, Engine->OperatorName);
+  const QString text = Engine->PathOf(QStringLiteral("o"), name);
+  if (!Engine->WriteRegionalGroupsText(text))
+    platform::dialogs().message(QStringLiteral("Не удалось записать файл ") + text,
+                                QStringLiteral("Списки БД"), platform::Buttons::Ok, platform::Icon::Error);
 }

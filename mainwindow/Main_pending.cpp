@@ -7,7 +7,6 @@
 
 // Input: persons and organisations, candidate data, lists and regional groups, signature sheets
 void TMainForm::N8Click() { NotAvailableYet(N8); }
-void TMainForm::N11Click() { NotAvailableYet(N11); }
 
 // Print and the loading of a medium in commission mode
 void TMainForm::N63Click() { NotAvailableYet(N63); }
