@@ -75,6 +75,16 @@ private:
   int row_ = 0;
 };
 
+// The address rows of a tab: the country, the subject with its code and
+// lookup, the place with the classifier button, the street and house.
+template <class Block> void addAddressRows(Rows& rows, const Block& address, QWidget* parent) {
+  rows.add(caption(QStringLiteral("Страна:"), parent), address.country)
+      .add(address.subject, address.code, address.lookup, 0, 1)
+      .add(caption(QStringLiteral("Регион, район, населенный пункт:"), parent), address.city,
+           address.classifier)
+      .add(caption(QStringLiteral("Улица, дом:"), parent), address.street);
+}
+
 QPushButton* button(const QString& text, QWidget* parent) {
   auto* result = new QPushButton(text, parent);
   result->setAutoDefault(false);
@@ -334,10 +344,7 @@ void TForm7::buildPropertyTab() {
   DBEdit21 = address.city;
   Button31 = address.classifier;
   DBEdit22 = address.street;
-  place.add(caption(QStringLiteral("Страна:"), TabSheet12), DBComboBox7)
-      .add(Label35, DBEdit28, DBLookupComboBox2, 0, 1)
-      .add(caption(QStringLiteral("Регион, район, населенный пункт:"), TabSheet12), DBEdit21, Button31)
-      .add(caption(QStringLiteral("Улица, дом:"), TabSheet12), DBEdit22);
+  addAddressRows(place, address, TabSheet12);
   DBEdit23 = detailEdit("pt", "ADD", TabSheet12);
   place.add(caption(QStringLiteral("Примечание:"), TabSheet12), DBEdit23);
   Button6 = button(QString(), TabSheet12);
@@ -422,10 +429,7 @@ void TForm7::buildAccountTab() {
   DBEdit34 = address.city;
   Button30 = address.classifier;
   DBEdit35 = address.street;
-  rows.add(caption(QStringLiteral("Страна:"), editor), DBComboBox10)
-      .add(Label57, DBEdit33, DBLookupComboBox3, 0, 1)
-      .add(caption(QStringLiteral("Регион, район, населенный пункт:"), editor), DBEdit34, Button30)
-      .add(caption(QStringLiteral("Улица, дом:"), editor), DBEdit35);
+  addAddressRows(rows, address, editor);
   DBEdit40 = detailEdit("at", "AREST", editor, 15);
   DBEdit40->setMaximumWidth(220);
   rows.add(caption(QStringLiteral("Остаток (руб.):"), editor), DBEdit40);
@@ -473,10 +477,7 @@ void TForm7::buildStockTab() {
   DBEdit43 = address.city;
   Button29 = address.classifier;
   DBEdit42 = address.street;
-  firm.add(caption(QStringLiteral("Страна:"), TabSheet15), DBComboBox13)
-      .add(Label69, DBEdit44, DBLookupComboBox4, 0, 1)
-      .add(caption(QStringLiteral("Регион, район, населенный пункт:"), TabSheet15), DBEdit43, Button29)
-      .add(caption(QStringLiteral("Улица, дом:"), TabSheet15), DBEdit42);
+  addAddressRows(firm, address, TabSheet15);
   DBEdit60 = detailEdit("st", "SMONEY", TabSheet15);
   DBEdit60->hide();
   firm.end();
@@ -607,10 +608,7 @@ void TForm7::buildUsageTab() {
   DBEdit53 = address.city;
   Button33 = address.classifier;
   DBEdit54 = address.street;
-  place.add(caption(QStringLiteral("Страна:"), p), DBComboBox16)
-      .add(Label87, DBEdit51, DBLookupComboBox5, 0, 1)
-      .add(caption(QStringLiteral("Регион, район, населенный пункт:"), p), DBEdit53, Button33)
-      .add(caption(QStringLiteral("Улица, дом:"), p), DBEdit54);
+  addAddressRows(place, address, p);
   DBEdit55 = detailEdit("ut", "ADD", p);
   place.add(caption(QStringLiteral("Примечание:"), p), DBEdit55);
   Button21 = button(QString(), p);
@@ -650,10 +648,7 @@ void TForm7::buildObligationTab() {
   DBEdit90 = address.city;
   Button34 = address.classifier;
   DBEdit91 = address.street;
-  duty.add(caption(QStringLiteral("Страна:"), p), DBComboBox24)
-      .add(Label130, DBEdit89, DBLookupComboBox7, 0, 1)
-      .add(caption(QStringLiteral("Регион, район, населенный пункт:"), p), DBEdit90, Button34)
-      .add(caption(QStringLiteral("Улица, дом:"), p), DBEdit91);
+  addAddressRows(duty, address, p);
   DBComboBox23 = detailCombo("ot", "OREASON", "ooreason", p);
   DBComboBox23->hide();
   duty.end();
