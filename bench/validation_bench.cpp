@@ -1,0 +1,88 @@
+// The table editor's "Выход с сохранением" on a generated flat proportional
+// list under the installed rules (flc.ini and the list's dictionary): every
+// record rule for every row, the candidate list rules and identical persons.
+// The first save of a copy also capitalises what it finds; the later ones
+// find nothing to rewrite.
+// Usage: validation_bench [persons]
+#include "engine/xdbengine.h"
+#include "platform/core/files.h"
+#include "platform/core/paths.h"
+#include "platform/widgets/dbgrid.h"
+#include "support/bench_campaign.h"
+#include "support/generated_list.h"
+#include "tableeditor/xdbedit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double milliseconds(const QElapsedTimer& timer) {
+  return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  GeneratedListShape shape;
+  shape.persons = argc > 1 ? std::atoi(argv[1]) : 600;
+  const int rounds = 7;
+  const double limit = 300;
+
+  BenchCampaign campaign;
+  for (const char* schema : {"plist", "p2list"})
+    campaign.makeTemplate(QString::fromLatin1(schema));
+  // The installed rules, read from the source tree through a drive of its own.
+  platform::DriveMap::instance().setDrive(QLatin1Char('S'), QStringLiteral(ROSTERRA_SOURCE_DIR));
+  for (const char* name : {"flc.ini", "plist.ini"})
+    platform::files::copyFile(QStringLiteral("s:\\data\\install\\") + QLatin1String(name),
+                              campaign.path(QStringLiteral("l"), QString::fromLatin1(name)));
+  campaign.writeText(
+      QStringLiteral("l"), QStringLiteral("settings.ini"),
+      QStringLiteral("[defaults]\r\ndvote=13.09.2026\r\nrgbool=1\r\nzbool=1\r\nminage_pist=21\r\n"));
+  WriteGeneratedProportionalList(campaign.path(QStringLiteral("a"), QStringLiteral("persons.dbf")),
+                                 campaign.path(QStringLiteral("a"), QStringLiteral("p2list.dbf")), shape);
+  campaign.engine().RebuildProportionalList();
+  std::printf("flat proportional list: %d persons\n", shape.persons);
+
+  std::vector<double> first, again;
+  const QString working = campaign.path(QStringLiteral("t"), QStringLiteral("plist.dbf"));
+  for (int round = 0; round < rounds; ++round) {
+    for (const char* ext : {"dbf", "dbt"})
+      platform::files::copyFile(
+          campaign.path(QStringLiteral("a"), QStringLiteral("plist.") + QLatin1String(ext)),
+          campaign.path(QStringLiteral("t"), QStringLiteral("plist.") + QLatin1String(ext)));
+    for (std::vector<double>* samples : {&first, &again}) {
+      TfTEdit editor(nullptr, &campaign.engine());
+      editor.TableName = QStringLiteral("plist.dbf");
+      editor.SettingsFolder = campaign.engine().ListDir();
+      campaign.engine().OpenInGrid(working, *editor.DBGrid1);
+      campaign.engine().SetupGrid(working, *editor.DBGrid1);
+      editor.resize(1280, 800);
+      editor.show();
+      QApplication::processEvents();
+      QElapsedTimer timer;
+      timer.start();
+      editor.btSaveClick();
+      samples->push_back(milliseconds(timer));
+      if (editor.modalResult() != platform::mrSaved) std::printf("the save did not pass\n");
+      campaign.engine().CloseGrid(*editor.DBGrid1);
+    }
+  }
+  const double m = median(first);
+  std::printf("first save of a copy    median %7.1f ms%s\n", m,
+              m > limit ? "  (over the limit of 300 ms)" : "");
+  std::printf("a save with no rewrites median %7.1f ms\n", median(again));
+  if (campaign.unexpectedBoxes() > 0) std::printf("%d unexpected boxes\n", campaign.unexpectedBoxes());
+  return 0;
+}
