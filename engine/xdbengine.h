@@ -225,8 +225,9 @@ public:
   // and the files that could not be deleted are named in a box; both give
   // false.
   bool ClearDirectory(const QString& kind);
-  // Copies every file of a folder (absolute, ending in "\") into the out folder. Journal 5.
-  void CopyFolderToOut(const QString& folder);
+  // Copies every file of a folder (absolute, ending in "\") into the out
+  // folder. Journal 5. Returns the names of the files that could not be copied.
+  QStringList CopyFolderToOut(const QString& folder);
   // Deletes the files of the kind's folder whose name contains ".doc". Journal 302, then 5.
   void DeleteDocuments(const QString& kind);
   // Moves every file of the kind's folder into ArchiveFolder(name); a file

@@ -94,10 +94,12 @@ bool tdbengine::ClearDirectory(const QString& kind) {
   return false;
 }
 
-void tdbengine::CopyFolderToOut(const QString& folder) {
+QStringList tdbengine::CopyFolderToOut(const QString& folder) {
+  QStringList failed;
   for (const QString& name : listPlainFiles(folder))
-    files::copyFile(folder + name, PathOf(QStringLiteral("o"), name));
+    if (!files::copyFile(folder + name, PathOf(QStringLiteral("o"), name))) failed << name;
   writeAction(*this, ActionCode::FolderCleared, folder);
+  return failed;
 }
 
 void tdbengine::DeleteDocuments(const QString& kind) {

@@ -4,12 +4,16 @@
 // medium is imported in the import window.
 #include "mainwindow/Main.h"
 
+#include "exchange/commission.h"
 #include "exchange/divide.h"
 #include "exchange/media.h"
 #include "exchange/xdivide.h"
 #include "exchange/ximport.h"
 #include "mainwindow/xdrive.h"
 #include "mainwindow/xhint.h"
+#include "platform/core/dialogs.h"
+
+#include <QComboBox>
 
 namespace {
 
@@ -106,4 +110,19 @@ void TMainForm::N70Click() {
   };
   form.ShowHintOnRequest = [this, &form] { ShowHintOnRequest(&form, *Engine, QStringLiteral("divide")); };
   form.exec();
+}
+
+void TMainForm::N63Click() {
+  exchange::LoadCommissionMedium(*Engine, chooser(this));
+  // The menus follow the medium just loaded (a self-nominated candidate).
+  SelectCampaign(ComboBox1->currentText());
+}
+
+void TMainForm::N62Click() {
+  if (exchange::ReloadReferenceBooks(*Engine)) close();
+}
+
+void TMainForm::N38Click() {
+  exchange::ImportAssociationsBook(
+      *Engine, [] { return platform::dialogs().openFile(QStringLiteral("Открыть"), QString(), QString()); });
 }

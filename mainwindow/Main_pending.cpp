@@ -9,12 +9,9 @@
 void TMainForm::N8Click() { NotAvailableYet(N8); }
 
 // Print and the loading of a medium in commission mode
-void TMainForm::N63Click() { NotAvailableYet(N63); }
 
 // Service: reference books, journal, statistics, administration, clearing
 void TMainForm::N36Click() { NotAvailableYet(N36); }
-void TMainForm::N38Click() { NotAvailableYet(N38); }
-void TMainForm::N62Click() { NotAvailableYet(N62); }
 
 // Media exchange and distributed input
 

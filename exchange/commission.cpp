@@ -1,0 +1,64 @@
+// The commission's load of a medium, the reference reload and the
+// associations import.
+#include "exchange/commission.h"
+
+#include "engine/xdbengine.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/files.h"
+
+namespace exchange {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Списки БД");
+
+void box(const QString& text) {
+  platform::dialogs().message(text, kCaption, platform::Buttons::Ok, platform::Icon::Warning);
+}
+
+bool askedYes(const QString& question) {
+  return platform::dialogs().message(question, kCaption, platform::Buttons::YesNo,
+                                     platform::Icon::Question) == platform::Answer::Yes;
+}
+
+} // namespace
+
+bool LoadCommissionMedium(tdbengine& engine, const MediumChooser& choose) {
+  const QString folder = choose(QStringLiteral("Выбор места загрузки"));
+  if (folder.isEmpty()) return false;
+  QStringList files = platform::files::listFiles(folder);
+  files.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('.')); });
+  if (files.isEmpty()) {
+    box(QStringLiteral("В выбранной папке нет файлов для загрузки"));
+    return false;
+  }
+  // A file of the last medium left behind would be read as this medium's; the
+  // clearing names what it could not delete.
+  if (!engine.ClearDirectory(QStringLiteral("o"))) return false;
+  const QStringList failed = engine.CopyFolderToOut(folder);
+  if (!failed.isEmpty())
+    box(QStringLiteral("Не удалось загрузить с носителя файлы: %1").arg(failed.join(QStringLiteral(", "))));
+  return true;
+}
+
+bool ReloadReferenceBooks(tdbengine& engine) {
+  if (!askedYes(QStringLiteral("Загрузить справочники с носителя?"))) return false;
+  const bool installed = engine.InstallReferenceBooks();
+  platform::dialogs().message(
+      installed
+          ? QStringLiteral("Обновление справочников завершено. Задача будет закрыта. Для продолжения работы "
+                           "запустите ее снова")
+          : QStringLiteral("Обновление справочников не выполнено. Задача будет закрыта. Для продолжения "
+                           "работы запустите ее снова"),
+      kCaption, platform::Buttons::Ok, platform::Icon::Information);
+  return true;
+}
+
+void ImportAssociationsBook(tdbengine& engine, const FileChooser& chooseFile) {
+  if (!askedYes(QStringLiteral("Импортировать справочник ОО из файла?"))) return;
+  const std::optional<QString> file = chooseFile();
+  if (!file) return;
+  engine.ImportAssociations(*file);
+}
+
+} // namespace exchange

@@ -1,0 +1,101 @@
+// The commission's load of a medium folder on drive A: into the out folder,
+// the reload of the reference books and the associations import.
+#include "exchange/commission.h"
+
+#include "engine/xdbengine.h"
+#include "platform/core/files.h"
+#include "platform/core/text.h"
+#include "support/engine_tables_fixture.h"
+
+#include <QDir>
+
+namespace files = platform::files;
+
+namespace {
+
+class CommissionTest : public EngineTablesFixture {
+protected:
+  void SetUp() override {
+    EngineTablesFixture::SetUp();
+    drive.mapDrive(u'A');
+    dialogs.verify();
+  }
+
+  void put(const QString& winPath, const QByteArray& content = "x") { drive.writeFile(winPath, content); }
+  QStringList outFiles() const { return files::listFiles(path("o", QString())); }
+  static exchange::MediumChooser choosing(const QString& folder) {
+    return [folder](const QString& caption) {
+      EXPECT_EQ(caption, QStringLiteral("Выбор места загрузки"));
+      return folder;
+    };
+  }
+};
+
+} // namespace
+
+TEST_F(CommissionTest, ACancelOrAFolderWithoutFilesLeavesTheOutFolderAsItWas) {
+  put(path("o", "kand_pr.txt"), "old");
+  QDir().mkpath(drive.host("A:\\empty\\sub"));
+  EXPECT_FALSE(exchange::LoadCommissionMedium(*engine, choosing(QString())));
+  dialogs.ok("В выбранной папке нет файлов для загрузки");
+  EXPECT_FALSE(exchange::LoadCommissionMedium(*engine, choosing("A:\\empty\\")));
+  EXPECT_EQ(outFiles(), QStringList({"kand_pr.txt"}));
+  EXPECT_EQ(files::readFile(path("o", "kand_pr.txt")), QByteArray("old"));
+}
+
+TEST_F(CommissionTest, OnlyTheFilesOfTheChosenFolderAreInTheOutFolder) {
+  put(path("o", "old.txt"));
+  for (const char* name : {"A:\\first\\kand_pr.txt", "A:\\first\\ig.txt", "A:\\first\\sub\\deep.txt",
+                           "A:\\second\\kand_pr_s.txt"})
+    put(name, name);
+  EXPECT_TRUE(exchange::LoadCommissionMedium(*engine, choosing("A:\\first\\")));
+  EXPECT_EQ(outFiles(), QStringList({"ig.txt", "kand_pr.txt"}));
+  EXPECT_EQ(files::readFile(path("o", "ig.txt")), QByteArray("A:\\first\\ig.txt"));
+  EXPECT_TRUE(exchange::LoadCommissionMedium(*engine, choosing("A:\\second\\")));
+  EXPECT_EQ(outFiles(), QStringList({"kand_pr_s.txt"}));
+}
+
+TEST_F(CommissionTest, AFileThatCannotBeCopiedIsNamed) {
+  // A folder of the out folder under the name of a medium file blocks its copy.
+  QDir().mkpath(drive.host(path("o", "blocked.txt")));
+  put("A:\\medium\\blocked.txt");
+  put("A:\\medium\\kand_pr.txt");
+  dialogs.ok();
+  EXPECT_TRUE(exchange::LoadCommissionMedium(*engine, choosing("A:\\medium\\")));
+  ASSERT_EQ(dialogs.boxes().size(), 1);
+  EXPECT_TRUE(dialogs.boxes()[0].text.contains("blocked.txt")) << dialogs.boxes()[0].text.toStdString();
+  EXPECT_TRUE(files::fileExists(path("o", "kand_pr.txt")));
+}
+
+TEST_F(CommissionTest, ReloadAskedNoDoesNothingAndAFailedInstallSaysSo) {
+  dialogs.no("Загрузить справочники с носителя?");
+  EXPECT_FALSE(exchange::ReloadReferenceBooks(*engine));
+  // No Main.ini in the install folder.
+  dialogs.yes("Загрузить справочники с носителя?")
+      .ok("Внимание! Не найден основной файл настройки main.ini!")
+      .ok("Обновление справочников не выполнено. Задача будет закрыта. Для продолжения работы запустите ее "
+          "снова");
+  EXPECT_TRUE(exchange::ReloadReferenceBooks(*engine));
+}
+
+TEST_F(CommissionTest, AssociationsImport) {
+  table("pubun", "c", "pubun.dbf");
+  const QString text = "A:\\pubun.txt";
+  put(text, platform::toCp1251("101#Союз садоводов#1#77#9#ССР\r\n\r\n102#Клуб#0#50#9#КЛ#лишнее\r\n"));
+  int asked = 0;
+  const exchange::FileChooser cancelled = [&] {
+    ++asked;
+    return std::optional<QString>();
+  };
+  dialogs.no("Импортировать справочник ОО из файла?");
+  exchange::ImportAssociationsBook(*engine, cancelled);
+  EXPECT_EQ(asked, 0);
+  dialogs.yes("Импортировать справочник ОО из файла?");
+  exchange::ImportAssociationsBook(*engine, cancelled);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(files::fileExists(path("l", "pubun.dbf")));
+  dialogs.yes("Импортировать справочник ОО из файла?");
+  exchange::ImportAssociationsBook(*engine, [&] { return std::optional<QString>(text); });
+  EXPECT_EQ(rows(path("l", "pubun.dbf"), {"NUMREGOO", "NAMOO", "SUBJCOD", "SOKRNAM"}),
+            QStringList({"101|Союз садоводов|77|ССР", "102|Клуб|50|КЛ"}));
+}
