@@ -265,6 +265,10 @@ public:
   bool ImportDistricts(const QString& textPath);
   // Loads an associations text into the list folder's pubun.dbf.
   bool ImportAssociations(const QString& textPath);
+  // Checks that every district of a table can be written to okrugs.ini (its
+  // keys, a whole number of mandates); false after a box naming the first
+  // that cannot.
+  bool CheckDistrictTable(const QString& tablePath);
   // Rewrites okrugs.ini from a district table; says when the total of
   // mandates differs from the campaign's maxmnum.
   bool WriteDistrictIni(const QString& tablePath);

@@ -147,22 +147,34 @@ QList<District> readDistricts(platform::DataSet& table) {
   return districts;
 }
 
+QList<District> readDistrictTable(const QString& tablePath) {
+  platform::Table table(tablePath);
+  table.setReadOnly(true);
+  table.open();
+  QList<District> districts = readDistricts(table);
+  table.close();
+  return districts;
+}
+
+// Every key and count of the districts, checked before anything is written
+// from them; the total of mandates.
+int checkDistricts(const QList<District>& districts, const QString& tablePath) {
+  int total = 0;
+  for (int i = 0; i < districts.size(); ++i) {
+    const District& d = districts[i];
+    total += integerOf(d.mnum, QStringLiteral("MNUM"), tablePath, i + 1);
+    checkKey(nameKey(d), tablePath);
+    checkKey(maxKey(d), tablePath);
+  }
+  return total;
+}
+
 void writeDistrictIni(const tdbengine& engine, const QString& tablePath) {
   int total = 0;
   if (files::fileExists(tablePath)) {
-    platform::Table table(tablePath);
-    table.setReadOnly(true);
-    table.open();
-    const QList<District> districts = readDistricts(table);
-    table.close();
-    // Every key and count is checked before okrugs.ini changes, so a bad row
-    // leaves the file as it was.
-    for (int i = 0; i < districts.size(); ++i) {
-      const District& d = districts[i];
-      total += integerOf(d.mnum, QStringLiteral("MNUM"), tablePath, i + 1);
-      checkKey(nameKey(d), tablePath);
-      checkKey(maxKey(d), tablePath);
-    }
+    const QList<District> districts = readDistrictTable(tablePath);
+    // A bad row leaves okrugs.ini as it was.
+    total = checkDistricts(districts, tablePath);
     platform::IniFile ini(engine.PathOf(QStringLiteral("l"), QStringLiteral("okrugs.ini")));
     ini.beginUpdate();
     ini.eraseSection(QStringLiteral("omax"));
@@ -224,9 +236,13 @@ bool tdbengine::ImportDistricts(const QString& textPath) {
                         .arg(rows[i][3]));
     }
     appendRows(working, kDistrictFields, rows);
-    writeDistrictIni(*this, working);
-    writeDistrictTexts(*this, working);
-    replaceFile(working, PathOf(QStringLiteral("l"), QStringLiteral("obase.dbf")));
+    checkDistricts(readDistrictTable(working), working);
+    // The book goes in first: the derived files never describe a book that
+    // failed to arrive.
+    const QString book = PathOf(QStringLiteral("l"), QStringLiteral("obase.dbf"));
+    replaceFile(working, book);
+    writeDistrictIni(*this, book);
+    writeDistrictTexts(*this, book);
   });
 }
 
@@ -237,6 +253,10 @@ bool tdbengine::ImportAssociations(const QString& textPath) {
     appendRows(working, kAssociationFields, readReferenceText(textPath, kAssociationFields.size()));
     replaceFile(working, PathOf(QStringLiteral("l"), QStringLiteral("pubun.dbf")));
   });
+}
+
+bool tdbengine::CheckDistrictTable(const QString& tablePath) {
+  return reported([&] { checkDistricts(readDistrictTable(tablePath), tablePath); });
 }
 
 bool tdbengine::WriteDistrictIni(const QString& tablePath) {

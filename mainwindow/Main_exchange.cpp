@@ -1,7 +1,9 @@
 // The media commands of distributed input and of autonomous machines, over
 // the exchange folder; the folder chooser asks for the medium, a set-up
 // reader that applied its medium runs the settings command, and a data
-// medium is imported in the import window.
+// medium is imported in the import window. Also the commission's load of a
+// medium, the reference reload, the associations import and the district
+// reference book.
 #include "mainwindow/Main.h"
 
 #include "exchange/commission.h"
@@ -9,6 +11,7 @@
 #include "exchange/media.h"
 #include "exchange/xdivide.h"
 #include "exchange/ximport.h"
+#include "exchange/xobway.h"
 #include "mainwindow/xdrive.h"
 #include "mainwindow/xhint.h"
 #include "platform/core/dialogs.h"
@@ -125,4 +128,9 @@ void TMainForm::N62Click() {
 void TMainForm::N38Click() {
   exchange::ImportAssociationsBook(
       *Engine, [] { return platform::dialogs().openFile(QStringLiteral("Открыть"), QString(), QString()); });
+}
+
+void TMainForm::N36Click() {
+  TForm8 form(this, Engine.get());
+  form.exec();
 }

@@ -10,9 +10,6 @@ void TMainForm::N8Click() { NotAvailableYet(N8); }
 
 // Print and the loading of a medium in commission mode
 
-// Service: reference books, journal, statistics, administration, clearing
-void TMainForm::N36Click() { NotAvailableYet(N36); }
-
 // Media exchange and distributed input
 
 // clang-format on
