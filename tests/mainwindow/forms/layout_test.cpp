@@ -254,9 +254,9 @@ TEST_F(Layout, CommandsOfLaterSubsystemsSaySoThroughTheMenu) {
   install();
   open();
   choose(0);
-  dialogs.ok(QStringLiteral("Команда «Формирование справочника округов» пока недоступна: она появится "
+  dialogs.ok(QStringLiteral("Команда «Сведения о кандидате на должность» пока недоступна: она появится "
                             "в одной из следующих версий программы."));
-  window->N36->trigger();
+  window->N8->trigger();
 }
 
 } // namespace
