@@ -1,0 +1,29 @@
+#pragma once
+// The one way every command of the list editor and of the person entry form
+// hands a person of a list to the personal-data form: the list kind decides
+// the persons table and the form; for a candidate of the proportional list
+// the person's declaration rows are copied into the temporary folder, named to
+// the form by DetailTables, and merged back into the actual tables as soon as
+// the form reports that it saved.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+class tdbengine;
+
+struct PersonalDataHandOver {
+  QWidget* Opener = nullptr; // owns the personal-data form
+  tdbengine* Engine = nullptr;
+  QString PersonCode; // the person's PERSONCODE; empty: nothing happens
+  QString LabelText;  // shown in the form's Label1
+  QString ListName;   // the link table's name, "p2list.dbf" ...
+  QString ListPath;   // the full path of its temporary copy
+  QString SettingsFolder;
+  // The opener's DetailTables member: receives the table lines of a
+  // proportional-list candidate and must outlive the form, which reads it.
+  QStringList* DetailTables = nullptr;
+};
+
+// Opens the person's personal-data form modally and, for a saved
+// proportional-list candidate, merges the declaration rows back.
+void HandOverPersonalData(const PersonalDataHandOver& person);
