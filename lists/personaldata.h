@@ -7,6 +7,7 @@
 // the form reports that it saved.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 class tdbengine;
@@ -27,3 +28,8 @@ struct PersonalDataHandOver {
 // Opens the person's personal-data form modally and, for a saved
 // proportional-list candidate, merges the declaration rows back.
 void HandOverPersonalData(const PersonalDataHandOver& person);
+
+// Tests replace the hand-over to see what a command handed over; an empty
+// hook restores the real one. Returns the hook installed before.
+using PersonalDataHandOverHook = std::function<void(const PersonalDataHandOver&)>;
+PersonalDataHandOverHook SetPersonalDataHandOverHook(PersonalDataHandOverHook hook);
