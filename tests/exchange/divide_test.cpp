@@ -5,7 +5,7 @@
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/core/paths.h"
-#include "support/engine_tables_fixture.h"
+#include "support/media_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,14 +21,11 @@ TEST(PartSizes, LastPartTakesTheRemainder) {
     EXPECT_EQ(exchange::PartSizes(count, n), sizes) << count << "/" << n;
 }
 
-class DivideTest : public EngineTablesFixture {
+class DivideTest : public MediaFixture {
 protected:
   void SetUp() override {
     EngineTablesFixture::SetUp();
-    for (QChar drive : {u'A', u'B'})
-      this->drive.mapDrive(drive);
-    platform::DriveMap::instance().setDrive(u'P', QStringLiteral(ROSTERRA_BINARY_DIR "/bin"));
-    platform::setProgramDir(QStringLiteral("P:\\"));
+    mapMediaDrives({u'A', u'B'});
     for (const char* folder : {"arc", "log"})
       QDir().mkpath(drive.host(winPath(QStringLiteral("base1\\%1").arg(QLatin1String(folder)))));
     for (const char* schema : {"plist", "ulist"})
@@ -38,7 +35,6 @@ protected:
     table("union", "a", "union.dbf", {{{"CONFNAME", "Партия"}}});
     dialogs.verify();
   }
-  void TearDown() override { platform::setProgramDir(QString()); }
 
   // A chooser answering the folders in turn.
   exchange::MediumChooser choose(QStringList folders) {

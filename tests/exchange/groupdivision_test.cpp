@@ -7,7 +7,7 @@
 #include "platform/core/ini.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
-#include "support/engine_tables_fixture.h"
+#include "support/media_fixture.h"
 #include "support/recording_office.h"
 
 #include <QDir>
@@ -17,14 +17,11 @@ namespace files = platform::files;
 
 namespace {
 
-class GroupDivision : public EngineTablesFixture {
+class GroupDivision : public MediaFixture {
 protected:
   void SetUp() override {
     EngineTablesFixture::SetUp();
-    for (QChar d : {u'A', u'B'})
-      drive.mapDrive(d);
-    platform::DriveMap::instance().setDrive(u'P', QStringLiteral(ROSTERRA_BINARY_DIR "/bin"));
-    platform::setProgramDir(QStringLiteral("P:\\"));
+    mapMediaDrives({u'A', u'B'});
     for (const char* folder : {"base1\\arc", "base1\\log", "base1\\sort", "docs"})
       QDir().mkpath(drive.host(winPath(folder)));
     for (const char* schema :
@@ -56,7 +53,6 @@ protected:
           {{{"PERSONCODE", "K2"}, {"BANKNAME", "Банк К2"}}, {{"PERSONCODE", "K1"}, {"BANKNAME", "Банк К1"}}});
     dialogs.verify();
   }
-  void TearDown() override { platform::setProgramDir(QString()); }
 
   exchange::GroupList groups() { return exchange::LoadGroups(*engine, engine->ListDir()); }
   QString regroupsText() { return readText("base1\\list\\regroups.ini"); }

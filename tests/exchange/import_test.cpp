@@ -7,7 +7,7 @@
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/core/paths.h"
-#include "support/engine_tables_fixture.h"
+#include "support/media_fixture.h"
 #include "support/recording_office.h"
 
 #include <QDir>
@@ -31,27 +31,15 @@ QString schemaOf(const QString& table) {
   return table;
 }
 
-class ImportTest : public EngineTablesFixture {
+class ImportTest : public MediaFixture {
 protected:
   void SetUp() override {
     EngineTablesFixture::SetUp();
-    drive.mapDrive(u'A');
-    platform::DriveMap::instance().setDrive(u'P', QStringLiteral(ROSTERRA_BINARY_DIR "/bin"));
-    platform::setProgramDir(QStringLiteral("P:\\"));
-    for (int n : {1, 2}) {
-      for (const char* folder : {"actual", "clean", "list", "trash", "arc", "log"})
-        QDir().mkpath(drive.host(winPath(QStringLiteral("base%1\\%2").arg(n).arg(QLatin1String(folder)))));
-      copyTemplate("log", QStringLiteral("base%1\\clean\\log.dbf").arg(n));
-      for (const char* schema :
-           {"plist", "ulist", "account", "income", "opaper", "stock", "property", "carz"})
-        copyTemplate(schema, QStringLiteral("base%1\\clean\\%2.dbf").arg(n).arg(QLatin1String(schema)));
-      writeText(
-          QStringLiteral("base%1\\list\\settings.ini").arg(n),
-          QStringLiteral("[defaults]\r\nname=Выборы депутатов\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n"));
-    }
+    mapMediaDrives();
+    makeTwoCampaigns({"log", "plist", "ulist", "account", "income", "opaper", "stock", "property", "carz"},
+                     "[defaults]\r\nname=Выборы депутатов\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n");
     dialogs.verify();
   }
-  void TearDown() override { platform::setProgramDir(QString()); }
 
   exchange::MediumChooser choose() {
     return [](const QString&) { return kMedium; };

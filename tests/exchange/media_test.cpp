@@ -8,7 +8,7 @@
 #include "platform/core/ini.h"
 #include "platform/core/paths.h"
 #include "platform/core/process.h"
-#include "support/engine_tables_fixture.h"
+#include "support/media_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,25 +20,14 @@ namespace {
 
 const QString kMedium = QStringLiteral("A:\\");
 
-class MediaTest : public EngineTablesFixture {
+class MediaTest : public MediaFixture {
 protected:
   void SetUp() override {
     EngineTablesFixture::SetUp();
-    drive.mapDrive(u'A');
-    // The scripts lie beside the built program.
-    platform::DriveMap::instance().setDrive(u'P', QStringLiteral(ROSTERRA_BINARY_DIR "/bin"));
-    platform::setProgramDir(QStringLiteral("P:\\"));
-    for (int n : {1, 2}) {
-      for (const char* folder : {"actual", "clean", "list", "trash", "arc", "log"})
-        QDir().mkpath(drive.host(winPath(QStringLiteral("base%1\\%2").arg(n).arg(QLatin1String(folder)))));
-      copyTemplate("log", QStringLiteral("base%1\\clean\\log.dbf").arg(n));
-      writeText(
-          QStringLiteral("base%1\\list\\settings.ini").arg(n),
-          QStringLiteral("[defaults]\r\nname=Выборы депутатов\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n"));
-    }
+    mapMediaDrives();
+    makeTwoCampaigns({"log"}, "[defaults]\r\nname=Выборы депутатов\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n");
     dialogs.verify();
   }
-  void TearDown() override { platform::setProgramDir(QString()); }
 
   // A chooser that gives the medium and records the captions it was shown with.
   exchange::MediumChooser choose(const QString& folder = kMedium) {

@@ -8,8 +8,8 @@
 #include "platform/core/text.h"
 #include "platform/widgets/document_office.h"
 #include "platform/widgets/document_preview.h"
-#include "support/engine_tables_fixture.h"
 #include "support/form_driver.h"
+#include "support/media_fixture.h"
 #include "support/recording_office.h"
 #include "support/snapshot.h"
 
@@ -45,25 +45,15 @@ QByteArray readHost(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class ImportWindow : public EngineTablesFixture {
+class ImportWindow : public MediaFixture {
 protected:
   void SetUp() override {
     EngineTablesFixture::SetUp();
-    drive.mapDrive(u'A');
-    platform::DriveMap::instance().setDrive(u'P', QStringLiteral(ROSTERRA_BINARY_DIR "/bin"));
-    platform::setProgramDir(QStringLiteral("P:\\"));
-    for (int n : {1, 2}) {
-      for (const char* folder : {"actual", "clean", "list", "trash", "arc", "log"})
-        QDir().mkpath(drive.host(winPath(QStringLiteral("base%1\\%2").arg(n).arg(QLatin1String(folder)))));
-      copyTemplate("log", QStringLiteral("base%1\\clean\\log.dbf").arg(n));
-      copyTemplate("plist", QStringLiteral("base%1\\clean\\plist.dbf").arg(n));
-      writeText(QStringLiteral("base%1\\list\\settings.ini").arg(n),
-                QStringLiteral("[defaults]\r\nname=Выборы депутатов\r\n"));
-    }
+    mapMediaDrives();
+    makeTwoCampaigns({"log", "plist"}, "[defaults]\r\nname=Выборы депутатов\r\n");
     QDir().mkpath(drive.host(winPath("docs")));
     dialogs.verify(); // the operator's name is asked before
   }
-  void TearDown() override { platform::setProgramDir(QString()); }
 
   // A data medium of campaign 2 carrying one person.
   void writeMedium() {
