@@ -12,6 +12,10 @@
 class QWidget;
 class tdbengine;
 
+namespace platform {
+class Form;
+}
+
 struct PersonalDataHandOver {
   QWidget* Opener = nullptr; // owns the personal-data form
   tdbengine* Engine = nullptr;
@@ -26,10 +30,22 @@ struct PersonalDataHandOver {
 };
 
 // Opens the person's personal-data form modally and, for a saved
-// proportional-list candidate, merges the declaration rows back.
+// proportional-list candidate, merges the declaration rows back (all eleven
+// tables or none). The person is the row of the kind's working persons table
+// whose PERSONCODE equals the code exactly: a code not found there gives a
+// box naming the table and opens nothing. Failures (a missing template, a
+// damaged table) are shown in a box; nothing is merged.
 void HandOverPersonalData(const PersonalDataHandOver& person);
 
 // Tests replace the hand-over to see what a command handed over; an empty
 // hook restores the real one. Returns the hook installed before.
 using PersonalDataHandOverHook = std::function<void(const PersonalDataHandOver&)>;
 PersonalDataHandOverHook SetPersonalDataHandOverHook(PersonalDataHandOverHook hook);
+
+// Shows the personal-data form the hand-over made and set up (a TForm7 or a
+// TForm11 over the person's row, label, birth date and tabs set) and gives
+// its modal result. Tests install a scripted one that edits what the form
+// would and returns its result; an empty one restores exec(). Returns the
+// one installed before.
+using PersonalDataFormOpener = std::function<int(platform::Form& form)>;
+PersonalDataFormOpener SetPersonalDataFormOpener(PersonalDataFormOpener opener);

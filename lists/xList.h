@@ -18,6 +18,7 @@
 //   xList_drag.cpp     drag and drop between the box and the edit tree
 //   xList_persons.cpp  the refresh and the commands that add, edit and delete persons
 //   xList_views.cpp    alphabetical views, filters, finds, the hint, the hidden page
+//   xList_persondata.cpp  personal data of a person, the hidden synchronisation
 //   xList_pending.cpp  commands that have not landed yet
 #include "platform/widgets/form.h"
 
@@ -264,12 +265,22 @@ public:
   // The hint topic: ListName before its first ".".
   QString HintTopic() const;
 
+  // ---- Personal data (xList_persondata.cpp) ---------------------------------
+  // The person of the selected edit-tree entry, or of the box's current row,
+  // handed to the personal-data form with the entry's text as its heading.
+  void MenuItem5Click();
+  void N2Click();
+  // "Синхронизировать": the flat proportional list rebuilt from the saved
+  // tables.
+  void N4Click();
+  // The candidate's declaration rows copied into the temporary folder; the
+  // tag lines become DetailTables.
+  void ExtractPersonRows(const QString& personCode);
+  void HandOverPerson(const QString& personCode, const QString& entryText);
+
   // ---- Commands that have not landed yet (xList_pending.cpp) --------------
   void N22Click();
-  void N4Click();
-  void N2Click();
   void N23Click();
-  void MenuItem5Click();
   void N25Click();
   void N26Click();
   void N27Click();

@@ -7,15 +7,10 @@
 
 void TForm21::NotAvailableYet(QAction* item) { platform::NotAvailableYet(item); }
 
-// Main menu: the hidden synchronisation
-void TForm21::N4Click() { NotAvailableYet(N4); }
-
-// The box: personal data, cut
-void TForm21::N2Click() { NotAvailableYet(N2); }
+// The box: cut
 void TForm21::N23Click() { NotAvailableYet(N23); }
 
-// The edit tree: personal data, paste, remember, move
-void TForm21::MenuItem5Click() { NotAvailableYet(MenuItem5); }
+// The edit tree: paste, remember, move
 void TForm21::N25Click() { NotAvailableYet(N25); }
 void TForm21::N26Click() { NotAvailableYet(N26); }
 void TForm21::N27Click() { NotAvailableYet(N27); }
