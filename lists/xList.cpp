@@ -354,6 +354,12 @@ bool TForm21::eventFilter(QObject* watched, QEvent* event) {
       Guarded([&] { ListView1MouseDown(pos); });
     else if (watched == ListView2->viewport())
       Guarded([&] { ListView2MouseDown(pos); });
+  } else if (event->type() == QEvent::MouseMove) {
+    const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+    if (watched == ListView1->viewport())
+      Guarded([&] { ListView1MouseMove(pos); });
+    else if (watched == TreeView1->viewport())
+      Guarded([&] { TreeView1MouseMove(pos); });
   }
   return platform::Form::eventFilter(watched, event);
 }

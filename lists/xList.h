@@ -19,7 +19,10 @@
 //   xList_persons.cpp  the refresh and the commands that add, edit and delete persons
 //   xList_views.cpp    alphabetical views, filters, finds, the hint, the hidden page
 //   xList_persondata.cpp  personal data of a person, the hidden synchronisation
+//   xList_moves.cpp    cut and paste from the box, remember and move in the edit
+//                      tree, the text under the mouse
 //   xList_pending.cpp  commands that have not landed yet
+#include "lists/entryref.h"
 #include "platform/widgets/form.h"
 
 #include <QList>
@@ -120,10 +123,10 @@ public:
 
   // ---- Members ------------------------------------------------------------
   tdbengine* Engine;
-  QStringList PListCodes;                     // PERSONCODE of each row of the working p2list.dbf
-  QStringList BoxCodes;                       // PERSONCODE of each box row, same index
-  QStringList CutLines;                       // box rows cut with "ВЫРЕЗАТЬ", highest first
-  QTreeWidgetItem* RememberedEntry = nullptr; // the entry noted with "ЗАПОМНИТЬ"
+  QStringList PListCodes;   // PERSONCODE of each row of the working p2list.dbf
+  QStringList BoxCodes;     // PERSONCODE of each box row, same index
+  QStringList CutLines;     // box rows cut with "ВЫРЕЗАТЬ", highest first
+  EntryRef RememberedEntry; // the edit-tree entry noted with "ЗАПОМНИТЬ"
   QStringList MListCodes, UListCodes, RuListCodes, DListCodes, KdListCodes;
   QStringList DetailTables;  // declaration-table lines for the personal-data form
   QStringList RemovedCodes;  // persons removed from the box, deleted at a saved close
@@ -140,7 +143,7 @@ public:
   // One flag per edit-tree node by absolute index: 1 for a root expanded
   // when the tree was last saved; none until the first tree build.
   std::optional<QList<int>> ExpandedRoots;
-  std::optional<int> LastHoveredLine; // the box row Edit1 shows
+  std::optional<int> LastHoveredLine; // the box row Edit1 shows; none at first
   // Persons FormClose took out of the working persons table: their
   // declaration rows go once the opener has copied the list back.
   QStringList DeletedPersonCodes;
@@ -278,12 +281,21 @@ public:
   void ExtractPersonRows(const QString& personCode);
   void HandOverPerson(const QString& personCode, const QString& entryText);
 
-  // ---- Commands that have not landed yet (xList_pending.cpp) --------------
-  void N22Click();
+  // ---- Moving entries, the text under the mouse (xList_moves.cpp) ----------
   void N23Click();
   void N25Click();
   void N26Click();
   void N27Click();
+  void ListView1MouseMove(const QPoint& pos);
+  void TreeView1MouseMove(const QPoint& pos);
+  // The cut rows, the remembered entry and the hovered row name places of the
+  // box and the edit tree as they were; whatever refills or reorders the box
+  // or rebuilds the trees forgets them, so no paste or move acts on another
+  // place.
+  void ForgetNotedPlaces();
+
+  // ---- Commands that have not landed yet (xList_pending.cpp) --------------
+  void N22Click();
   void N20Click();
   void NotAvailableYet(QAction* item);
 

@@ -71,6 +71,7 @@ void TForm21::FillBox(const QString& personsTable, bool (TForm21::*isMember)(con
   const QList<ListEntry> persons = FreePersons(
       *Engine, personsTable, [&](const QString& code) { return (this->*isMember)(code); }, RemovedCodes,
       BoxFilter);
+  ForgetNotedPlaces();
   const bool hidden = ListView1->isHidden();
   ListView1->hide();
   ListView1->clear();
@@ -178,6 +179,7 @@ void TForm21::BuildTree(const QList<ListRoot>& roots, bool applyExpansion) {
                            ListName != kDistrictList);
   }
 
+  ForgetNotedPlaces();
   TreeView1->hide();
   TreeView3->hide();
   const TreePair trees = ChooseTrees();

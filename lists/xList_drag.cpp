@@ -61,6 +61,8 @@ void TForm21::TreeView1DragDrop(QWidget* source, const QPoint& pos) {
     }
     CutLines.clear();
     N25->setEnabled(false);
+    // The box loses rows: the row under the mouse is another one now.
+    LastHoveredLine.reset();
     if (numbered) StripEntryNumbers(TreeView1);
     if (QTreeWidgetItem* under = TreeView1->nodeAt(pos)) {
       QTreeWidgetItem* root = platform::TreeView::rootOf(under);
@@ -122,6 +124,7 @@ void TForm21::ListView1DragDrop(QWidget* source, const QPoint&) {
   if (source != TreeView1) return;
   QTreeWidgetItem* dragged = TreeView1->selectedNode();
   if (!dragged || !dragged->parent()) return;
+  ForgetNotedPlaces();
   const bool numbered = ListName != kDistrictList;
   if (numbered) StripEntryNumbers(TreeView1);
   QTreeWidgetItem* root = dragged->parent();
@@ -148,6 +151,7 @@ void TForm21::ListView2DragDrop(QWidget* source, const QPoint&) {
   if (source != TreeView1) return;
   QTreeWidgetItem* dragged = TreeView1->selectedNode();
   if (!dragged || !dragged->parent()) return;
+  ForgetNotedPlaces();
   QTreeWidgetItem* root = dragged->parent();
   const int r = TreeView1->indexOfTopLevelItem(root);
   const int c = root->indexOfChild(dragged);

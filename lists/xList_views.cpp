@@ -72,6 +72,7 @@ void TForm21::N11Click() {
   for (int i = 0; i < ListView1->count(); ++i)
     rows << ListEntry{ListView1->item(i)->text(), BoxCodes.value(i)};
   std::stable_sort(rows.begin(), rows.end(), EntryLess);
+  ForgetNotedPlaces();
   ListView3->clear();
   ListView1->clear();
   BoxCodes.clear();

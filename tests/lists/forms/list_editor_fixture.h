@@ -5,14 +5,18 @@
 #include "lists/listcommands.h"
 #include "lists/lists_fixture.h"
 #include "lists/xList.h"
+#include "persons/xsearch.h"
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/treeview.h"
 #include "support/form_driver.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ListEditor : public ListsFixture {
 protected:
@@ -46,6 +50,43 @@ protected:
              {"F", "Фёдоров", "Фёдор", "", ""}});
     links("t", "p2list.dbf", {"0||1|A", "1||9|B", "1||2|C", "1||5|F"});
     links("t", "m2list.dbf", {"|1|1|D"}); // on the other candidate list only
+  }
+
+  // An editor shown at 1280x800 with every root expanded.
+  std::unique_ptr<TForm21> shown(const QString& listName) {
+    auto form = editor(listName);
+    form->show();
+    QApplication::processEvents();
+    form->TreeView1->expandAll();
+    QApplication::processEvents();
+    return form;
+  }
+  static QPoint at(platform::TreeView* tree, QTreeWidgetItem* node) {
+    return tree->visualItemRect(node).center();
+  }
+  static QTreeWidgetItem* node(TForm21& form, int root, int child = -1) {
+    QTreeWidgetItem* r = form.TreeView1->topLevelItem(root);
+    return child < 0 ? r : r->child(child);
+  }
+  static void selectBoxRows(TForm21& form, const QList<int>& rows) {
+    form.ListView1->clearSelection();
+    for (int row : rows)
+      form.ListView1->item(row)->setSelected(true);
+    if (!rows.isEmpty()) form.ListView1->setCurrentRow(rows.first(), QItemSelectionModel::NoUpdate);
+  }
+  // Runs the search form when it opens, typing a last name ("" searches with
+  // every field empty), or cancels it.
+  void searchFor(const std::optional<QString>& lastName) {
+    QTimer::singleShot(0, [lastName] {
+      auto* search = activeModal<TForm19>();
+      ASSERT_NE(search, nullptr);
+      if (!lastName) {
+        search->Button2Click();
+        return;
+      }
+      search->Edit1->setText(*lastName);
+      search->Button1Click();
+    });
   }
 
   // Display texts of a tree: roots, and entries after ">".

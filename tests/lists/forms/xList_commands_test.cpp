@@ -35,43 +35,6 @@ protected:
     ListEditor::TearDown();
   }
 
-  // An editor shown at 1280x800 with every root expanded.
-  std::unique_ptr<TForm21> shown(const QString& listName) {
-    auto form = editor(listName);
-    form->show();
-    QApplication::processEvents();
-    form->TreeView1->expandAll();
-    QApplication::processEvents();
-    return form;
-  }
-  static QPoint at(platform::TreeView* tree, QTreeWidgetItem* node) {
-    return tree->visualItemRect(node).center();
-  }
-  static QTreeWidgetItem* node(TForm21& form, int root, int child = -1) {
-    QTreeWidgetItem* r = form.TreeView1->topLevelItem(root);
-    return child < 0 ? r : r->child(child);
-  }
-  static void selectBoxRows(TForm21& form, const QList<int>& rows) {
-    form.ListView1->clearSelection();
-    for (int row : rows)
-      form.ListView1->item(row)->setSelected(true);
-    if (!rows.isEmpty()) form.ListView1->setCurrentRow(rows.first(), QItemSelectionModel::NoUpdate);
-  }
-  // Runs the search form when it opens, typing a last name ("" searches with
-  // every field empty), or cancels it.
-  void searchFor(const std::optional<QString>& lastName) {
-    QTimer::singleShot(0, [lastName] {
-      auto* search = activeModal<TForm19>();
-      ASSERT_NE(search, nullptr);
-      if (!lastName) {
-        search->Button2Click();
-        return;
-      }
-      search->Edit1->setText(*lastName);
-      search->Button1Click();
-    });
-  }
-
   // Appends persons to a persons table that already exists.
   void addPersons(const QString& tablePath, const QList<Person>& list) {
     platform::Table t(tablePath);
