@@ -336,7 +336,7 @@ void TForm21::connectViews() {
   ListView2->dragDrop().onDragDrop = guardedDrop(&TForm21::ListView2DragDrop);
   for (QAbstractItemView* view :
        {static_cast<QAbstractItemView*>(TreeView1), static_cast<QAbstractItemView*>(ListView1),
-        static_cast<QAbstractItemView*>(ListView2)})
+        static_cast<QAbstractItemView*>(ListView2), static_cast<QAbstractItemView*>(TreeView3)})
     view->viewport()->installEventFilter(this);
   connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
   connect(Button2, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(); }); });
@@ -354,12 +354,16 @@ bool TForm21::eventFilter(QObject* watched, QEvent* event) {
       Guarded([&] { ListView1MouseDown(pos); });
     else if (watched == ListView2->viewport())
       Guarded([&] { ListView2MouseDown(pos); });
+    else if (watched == TreeView3->viewport())
+      Guarded([&] { TreeView3MouseDown(pos); });
   } else if (event->type() == QEvent::MouseMove) {
     const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
     if (watched == ListView1->viewport())
       Guarded([&] { ListView1MouseMove(pos); });
     else if (watched == TreeView1->viewport())
       Guarded([&] { TreeView1MouseMove(pos); });
+    else if (watched == TreeView3->viewport())
+      Guarded([&] { TreeView3MouseMove(pos); });
   }
   return platform::Form::eventFilter(watched, event);
 }

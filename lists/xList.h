@@ -19,6 +19,7 @@
 //   xList_persons.cpp  the refresh and the commands that add, edit and delete persons
 //   xList_views.cpp    alphabetical views, filters, finds, the hint, the hidden page
 //   xList_persondata.cpp  personal data of a person, the hidden synchronisation
+//   xList_sortview.cpp personal data and the mouse in the view tree
 //   xList_moves.cpp    cut and paste from the box, remember and move in the edit
 //                      tree, the text under the mouse
 //   xList_pending.cpp  commands that have not landed yet
@@ -281,6 +282,11 @@ public:
   void ExtractPersonRows(const QString& personCode);
   void HandOverPerson(const QString& personCode, const QString& entryText);
 
+  // ---- The view tree (xList_sortview.cpp) --------------------------------
+  void N20Click();
+  void TreeView3MouseDown(const QPoint& pos);
+  void TreeView3MouseMove(const QPoint& pos);
+
   // ---- Moving entries, the text under the mouse (xList_moves.cpp) ----------
   void N23Click();
   void N25Click();
@@ -296,7 +302,6 @@ public:
 
   // ---- Commands that have not landed yet (xList_pending.cpp) --------------
   void N22Click();
-  void N20Click();
   void NotAvailableYet(QAction* item);
 
 protected:

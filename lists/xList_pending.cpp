@@ -7,7 +7,4 @@
 
 void TForm21::NotAvailableYet(QAction* item) { platform::NotAvailableYet(item); }
 
-// The view tree: personal data
-void TForm21::N20Click() { NotAvailableYet(N20); }
-
 // clang-format on
