@@ -144,6 +144,9 @@ void TForm7::buildDocumentTab() {
   Panel7 = panel(QStringLiteral("Документ, удостоверяющий личность"), tab);
   auto* document = new QGridLayout(Panel7);
   document->setColumnStretch(1, 1);
+  // Keeps the fields beside their captions when only the short ones are
+  // shown (the candidate card hides the issuer's).
+  document->setColumnStretch(2, 1);
   Label23 = mandatoryLabel(QStringLiteral("Вид документа:"), Panel7);
   DBComboBox3 = new platform::DBComboBox(Panel7);
   DBComboBox3->setPickOnly(true);

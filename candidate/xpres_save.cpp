@@ -1,0 +1,93 @@
+// The candidate card: the checks, "Выход с сохранением" and "Выход без
+// сохранения".
+#include "candidate/candidatecard.h"
+#include "candidate/xpres.h"
+#include "engine/settings.h"
+#include "engine/xdbengine.h"
+#include "persons/routines.h"
+#include "persons/typedvalues.h"
+#include "platform/core/dataset.h"
+#include "platform/core/dialogs.h"
+#include "platform/widgets/dbcontrols.h"
+
+#include <QComboBox>
+
+namespace {
+
+QString fieldText(const platform::Table* table, const char* field) {
+  if (!table || !table->active()) return QString();
+  return table->fieldByName(QString::fromLatin1(field))->asString();
+}
+
+void postEdits(platform::Table* table) {
+  if (table && table->active() && table->state() != platform::DataSetState::Browse) table->post();
+}
+
+} // namespace
+
+bool TxPrez::ValidateCandidate() {
+  const CampaignSettings settings(SettingsFolder + QStringLiteral("settings.ini"));
+  CandidateValues v;
+  v.kind = dbcbOPFIK->currentText();
+  v.confname = fieldText(Header, "CONFNAME");
+  v.conftype = fieldText(Header, "CONFTYPE");
+  v.confdate = fieldText(Header, "CONFDATE");
+  v.dls = fieldText(Header, "DLS");
+  v.nls = fieldText(Header, "NLS");
+  v.name2 = fieldText(Header, "NAME2");
+  v.rlastName = fieldText(Header, "RLAST_NAME");
+  v.rfirstName = fieldText(Header, "RF_NAME");
+  v.lastName = dbeILastName->text();
+  v.firstName = dbeIFirstName->text();
+  v.birthDate = fieldText(Candidate, "DATE_BIRTH");
+  v.relation = ComboBox1->currentIndex();
+  v.spouseLastName = dbeSLastName->text();
+  v.spouseFirstName = dbeSFirstName->text();
+  v.regional = RegionalCandidate;
+  v.minimumAge = settings.minimumAgeForList(QStringLiteral("pres.dbf"));
+  v.voteDate = settings.dvote(DvoteReader::CandidateCard);
+  const CandidateFindings findings = CheckCandidate(v);
+  for (const QString& message : findings.messages)
+    platform::dialogs().message(message, kListsCaption);
+  if (findings.focusName) dbeIK->setFocus();
+  return findings.passed;
+}
+
+void TxPrez::btSaveClick() {
+  if (!ValidateCandidate()) return;
+  for (platform::Table* table : {Header, Candidate, Spouse})
+    postEdits(table);
+  const QString code = QStringLiteral("PERSONCODE");
+  // Each code keys one person in every declaration table: the generator never
+  // repeats one that jlist.dbf already holds.
+  if (Candidate->fieldByName(code)->asString().isEmpty())
+    PostFieldValue(*Candidate, code, GeneratePersonCode(*Engine, 16));
+  if (Spouse->fieldByName(code)->asString().isEmpty())
+    PostFieldValue(*Spouse, code, GeneratePersonCode(*Engine, 16));
+
+  const QStringList candidate = CandidateTexts();
+  const char* identity[] = {"ILAST_NAME", "IF_NAME", "IMID_NAME", "DATE_BIRTH"};
+  if (Header->state() == platform::DataSetState::Browse) Header->edit();
+  for (int i = 0; i < 4; ++i)
+    Header->fieldByName(QString::fromLatin1(identity[i]))->setAsString(candidate[i]);
+  Header->post();
+
+  const int item = ComboBox1->currentIndex();
+  const QString relation = item == 1 ? QStringLiteral("муж") : item == 2 ? QStringLiteral("жена") : QString();
+  PostFieldValue(*Header, QStringLiteral("HW"), relation);
+  PostFieldValue(*Spouse, QStringLiteral("RELATION"), relation);
+  if (Spouse->fieldByName(QStringLiteral("LAST_NAME"))->asString().isEmpty())
+    PostFieldValue(*Spouse, QStringLiteral("MID_NAME"), QString());
+
+  RenameDeclarationsByCode(*Engine, Candidate->fieldByName(code)->asString(), candidate);
+  RenameDeclarationsByCode(*Engine, Spouse->fieldByName(code)->asString(), SpouseTexts());
+  setModalResult(platform::mrSaved);
+}
+
+void TxPrez::btQuitClick() {
+  if (PushedIdentity.candidate != ShownIdentity.candidate)
+    RenameDeclarationsByName(*Engine, PushedIdentity.candidate, ShownIdentity.candidate);
+  if (PushedIdentity.spouse != ShownIdentity.spouse)
+    RenameDeclarationsByName(*Engine, PushedIdentity.spouse, ShownIdentity.spouse);
+  setModalResult(platform::mrDiscarded);
+}
