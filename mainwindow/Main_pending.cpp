@@ -6,7 +6,6 @@
 // clang-format off
 
 // Input: persons and organisations, candidate data, lists and regional groups, signature sheets
-void TMainForm::N8Click() { NotAvailableYet(N8); }
 
 // Print and the loading of a medium in commission mode
 

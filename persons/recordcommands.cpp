@@ -12,11 +12,7 @@
 
 #include <functional>
 
-namespace {
-
-// The actual table made from its template when missing, then copied over the
-// working copy. False, after a box naming the actual table, when a copy failed.
-bool prepareWorkingCopy(const QString& templatePath, const QString& actual, const QString& working) {
+bool PrepareWorkingCopy(const QString& templatePath, const QString& actual, const QString& working) {
   try {
     if (!platform::files::fileExists(actual)) tablefiles::copyTemplateFiles(templatePath, actual);
     tablefiles::copyTable(actual, working);
@@ -28,9 +24,7 @@ bool prepareWorkingCopy(const QString& templatePath, const QString& actual, cons
   }
 }
 
-// The saved working copy over the actual table. False, after a box, when the
-// copy failed: the actual table is as it was and the edits stay in the copy.
-bool copyBack(const QString& working, const QString& actual) {
+bool CopyWorkingCopyBack(const QString& working, const QString& actual) {
   try {
     tablefiles::copyTable(working, actual);
     return true;
@@ -41,6 +35,8 @@ bool copyBack(const QString& working, const QString& actual) {
   }
 }
 
+namespace {
+
 using Editor = std::function<bool(QWidget*, tdbengine&, const QString&)>;
 
 bool enterRecord(QWidget* mainWindow, tdbengine& engine, const QString& templateName,
@@ -49,9 +45,9 @@ bool enterRecord(QWidget* mainWindow, tdbengine& engine, const QString& template
   const QString actual = engine.PathOf(QStringLiteral("a"), tableName);
   const QString working = engine.PathOf(QStringLiteral("t"), tableName);
   engine.Journal->WriteAction(ActionCode::AssociationRecordOpened, actual, engine.OperatorName);
-  if (!prepareWorkingCopy(clean, actual, working)) return false;
+  if (!PrepareWorkingCopy(clean, actual, working)) return false;
   if (!edit(mainWindow, engine, working)) return false;
-  return copyBack(working, actual);
+  return CopyWorkingCopyBack(working, actual);
 }
 
 } // namespace
