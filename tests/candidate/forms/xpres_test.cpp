@@ -4,6 +4,7 @@
 
 #include "candidate/xchildren.h"
 #include "persons/xppname.h"
+#include "platform/core/files.h"
 #include "platform/widgets/dbgrid.h"
 #include "support/snapshot.h"
 
@@ -276,6 +277,31 @@ TEST_F(Card, TheQuitRightAfterOpeningRenamesNothing) {
   card->btQuitClick();
   EXPECT_EQ(card->modalResult(), platform::mrDiscarded);
   EXPECT_EQ(rows(path("a", "income.dbf"), {"MID_NAME"}), QStringList({"Владимирович"}));
+}
+
+TEST_F(Card, EnglishLettersAreRefusedInTheNamesButNotInTheDates) {
+  newCard();
+  auto card = makeCard();
+  card->FormShow();
+  ScriptedKeyboard keyboard("00000409");
+  for (platform::DBEdit* edit : {card->dbeIK, card->dbeILastName, card->dbeRMidName, card->dbeSFirstName,
+                                 card->dbeDLS, card->dbeNLS}) {
+    dialogs.ok("Запрещено использование английских букв! Переключите раскладку!");
+    typeText(edit, "a");
+    EXPECT_EQ(edit->text(), "");
+  }
+  typeText(card->dbeDateBirth, "1");
+  EXPECT_EQ(card->dbeDateBirth->text(), "1");
+}
+
+TEST_F(Card, WithoutCodeIniTheKindCannotBeFilled) {
+  partyCard();
+  platform::files::removeFile(engine->ListDir() + "code.ini");
+  auto card = makeCard();
+  card->FormShow();
+  EXPECT_EQ(card->dbcbOPFIK->count(), 0);
+  dialogs.ok("Не заполнено поле Орган.-прав. форма избир. коллектива/СМ!");
+  EXPECT_FALSE(card->ValidateCandidate());
 }
 
 TEST_F(Card, Pictures) {
