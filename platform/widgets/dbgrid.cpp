@@ -3,6 +3,7 @@
 #include "platform/core/error.h"
 #include "platform/widgets/keyfilter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -352,7 +353,14 @@ Field* DBGrid::selectedField() const {
   return set->findField(columnField(selectedColumn_));
 }
 
+void DBGrid::commitEditor() {
+  if (state() != QAbstractItemView::EditingState) return;
+  for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (qobject_cast<QLineEdit*>(editor) || qobject_cast<QComboBox*>(editor)) commitData(editor);
+}
+
 void DBGrid::followDataSet(int row) {
+  if (viewMoving_) return;
   following_ = true;
   if (row >= 0 && row < model_->rowCount()) {
     const int column = std::clamp(selectedColumn_, 0, std::max(0, model_->columnCount() - 1));
@@ -389,6 +397,13 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         const int insertRow = set->state() == DataSetState::Insert ? set->insertRecNo() - 1 : -1;
         const int datasetRow =
             insertRow >= 0 && current.row() > insertRow ? current.row() - 1 : current.row();
+        // The view is already on the cell: the dataset follows it, not the
+        // other way round, so the column chosen is kept.
+        viewMoving_ = true;
+        struct Reset {
+          bool& flag;
+          ~Reset() { flag = false; }
+        } reset{viewMoving_};
         set->setRecNo(datasetRow + 1); // posts the row left
       } catch (const Error& e) {
         showDataError(e.message());

@@ -101,6 +101,9 @@ public:
   int selectedIndex() const { return selectedColumn_; }
   void setSelectedIndex(int column);
   Field* selectedField() const;
+  // Writes the text of an open cell editor into its field, as leaving the cell
+  // would (the row stays in edit); nothing when no cell is being edited.
+  void commitEditor();
 
 signals:
   void colEnter(); // the cell cursor came into a column (selectedField() is the new one)
@@ -122,6 +125,7 @@ private:
   DataSetModel* model_;
   int selectedColumn_ = 0;
   bool following_ = false;
+  bool viewMoving_ = false;       // the dataset is moving to the view's row
   QKeyEvent* passedOn_ = nullptr; // a key the grid's handlers have seen, on its way to an editor
 };
 

@@ -96,6 +96,22 @@ TEST_F(DBGridTest, CellTypedIntoIsPostedWhenTheRowIsLeft) {
             QStringList({QStringLiteral("Иваненко"), QStringLiteral("Петров"), QStringLiteral("Сидоров")}));
 }
 
+TEST_F(DBGridTest, AnOpenCellEditorIsCommittedOnRequest) {
+  grid->commitEditor(); // no editor: nothing
+  EXPECT_EQ(table.state(), DataSetState::Browse);
+  grid->setFocus();
+  grid->setCurrentIndex(cell(1, "LAST_NAME")); // another row and another column at once
+  EXPECT_EQ(grid->currentIndex(), cell(1, "LAST_NAME"));
+  EXPECT_EQ(grid->selectedField()->name(), QStringLiteral("LAST_NAME"));
+  typeText(grid, QStringLiteral("Петренко"));
+  ASSERT_NE(cellEditor<QLineEdit>(), nullptr);
+  grid->commitEditor();
+  EXPECT_EQ(table.state(), DataSetState::Edit);
+  EXPECT_EQ(table.fieldByName("LAST_NAME")->asString(), QStringLiteral("Петренко"));
+  table.post();
+  EXPECT_EQ(columnInFile(kList, QStringLiteral("LAST_NAME")).at(1), QStringLiteral("Петренко"));
+}
+
 TEST_F(DBGridTest, InsertedRowShowsAtTheCursorUntilPosted) {
   table.setRecNo(2);
   table.insert();
