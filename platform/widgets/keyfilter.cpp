@@ -1,6 +1,6 @@
 #include "platform/widgets/keyfilter.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 
 namespace platform {
@@ -24,10 +24,17 @@ public:
 
   KeyPressHandler press;
   KeyDownHandler down;
+  bool forwarding = false; // a child forwards its keys through runKeyHandlers
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
+    // A key typed into a child that forwards its keys here (a grid's cell
+    // editor) was handled on its way in; one the child leaves climbs to the
+    // owner and is not handled twice.
+    auto* owner = static_cast<QWidget*>(watched);
+    const QWidget* focus = QApplication::focusWidget();
+    if (forwarding && focus && focus != owner && owner->isAncestorOf(focus)) return false;
     return handle(watched, static_cast<QKeyEvent*>(event));
   }
 
@@ -66,7 +73,9 @@ private:
 
 bool runKeyHandlers(QWidget* owner, QObject* target, QKeyEvent* event) {
   KeyFilter* filter = KeyFilter::find(owner);
-  return filter && filter->handle(target, event);
+  if (!filter) return false;
+  filter->forwarding = true;
+  return filter->handle(target, event);
 }
 
 void onKeyPress(QWidget* widget, KeyPressHandler handler) {

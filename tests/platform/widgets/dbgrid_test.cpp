@@ -112,6 +112,25 @@ TEST_F(DBGridTest, AnOpenCellEditorIsCommittedOnRequest) {
   EXPECT_EQ(columnInFile(kList, QStringLiteral("LAST_NAME")).at(1), QStringLiteral("Петренко"));
 }
 
+TEST_F(DBGridTest, AKeyTheCellEditorLeavesReachesTheGridsHandlersOnce) {
+  int returns = 0;
+  onKeyDown(grid, [&](int& key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_Return) ++returns;
+  });
+  grid->setFocus();
+  grid->setCurrentIndex(cell(0, "LAST_NAME"));
+  typeText(grid, QStringLiteral("Ив"));
+  auto* editor = cellEditor<QLineEdit>();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(QApplication::focusWidget(), editor);
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(returns, 1);
+  QCoreApplication::processEvents();
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_Return);
+  EXPECT_EQ(returns, 2);
+}
+
 TEST_F(DBGridTest, InsertedRowShowsAtTheCursorUntilPosted) {
   table.setRecNo(2);
   table.insert();
