@@ -5,10 +5,12 @@
 #include "engine/xdbengine.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/guard.h"
 #include "platform/core/ini.h"
 #include "platform/widgets/datasource.h"
 #include "platform/widgets/dbcontrols.h"
 #include "platform/widgets/dbgrid.h"
+#include "platform/widgets/keyfilter.h"
 #include "platform/widgets/progressbar.h"
 #include "tableeditor/editorrules.h"
 
@@ -127,22 +129,37 @@ TfTEdit::TfTEdit(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   connect(btPrev, &QPushButton::clicked, this, &TfTEdit::btPrevClick);
   connect(btNext, &QPushButton::clicked, this, &TfTEdit::btNextClick);
   connect(btInsert, &QPushButton::clicked, this, &TfTEdit::btInsertClick);
-  connect(btDelete, &QPushButton::clicked, this, &TfTEdit::btDeleteClick);
-  connect(BitBtn1, &QPushButton::clicked, this, &TfTEdit::BitBtn1Click);
-  connect(BitBtn2, &QPushButton::clicked, this, &TfTEdit::BitBtn2Click);
+  connect(btDelete, &QPushButton::clicked, this, [this] { run([this] { btDeleteClick(); }); });
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { run([this] { BitBtn1Click(); }); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { run([this] { BitBtn2Click(); }); });
   connect(btSave, &QPushButton::clicked, this, &TfTEdit::btSaveClick);
   connect(btQuit, &QPushButton::clicked, this, &TfTEdit::btQuitClick);
   connect(choose, &QAction::triggered, this, &TfTEdit::chooseClick);
   connect(save, &QAction::triggered, this, &TfTEdit::saveClick);
   connect(cancel, &QAction::triggered, this, &TfTEdit::cancelClick);
   connect(exit, &QAction::triggered, this, &TfTEdit::exitClick);
-  connect(nFind, &QAction::triggered, this, &TfTEdit::BitBtn1Click);
-  connect(N1, &QAction::triggered, this, &TfTEdit::BitBtn2Click);
+  connect(nFind, &QAction::triggered, this, [this] { run([this] { BitBtn1Click(); }); });
+  connect(N1, &QAction::triggered, this, [this] { run([this] { BitBtn2Click(); }); });
+  connect(DBGrid1, &platform::DBGrid::dblClick, this, [this] { run([this] { DBGrid1DblClick(); }); });
+  connect(DBGrid1, &platform::DBGrid::colEnter, this, &TfTEdit::DBGrid1ColEnter);
+  connect(DBGrid1, &platform::DBGrid::colExit, this, [this] { run([this] { DBGrid1ColExit(); }); });
+  platform::onKeyDown(
+      DBGrid1, [this](int& key, Qt::KeyboardModifiers shift) { run([&] { DBGrid1KeyDown(key, shift); }); });
+  platform::onKeyPress(DBGrid1, [this](QChar& key) { DBGrid1KeyPress(key); });
 
   InitEditorHints();
 }
 
 TfTEdit::~TfTEdit() = default;
+
+void TfTEdit::run(const std::function<void()>& handler) {
+  platform::runGuarded(QStringLiteral("Списки БД"), handler);
+}
+
+bool TfTEdit::hasRow() const {
+  const platform::DataSet* data = Data();
+  return data && (data->state() == platform::DataSetState::Insert || !data->isEmpty());
+}
 
 platform::DataSet* TfTEdit::Data() const {
   platform::DataSource* source = DBGrid1->dataSource();
@@ -243,11 +260,4 @@ QList<GridColumnView> TfTEdit::GridColumns() const {
   for (int i = 0; i < count; ++i)
     columns.append({DBGrid1->columnField(i), DBGrid1->columnVisible(i)});
   return columns;
-}
-
-void TfTEdit::notAvailableYet(const QString& caption) {
-  platform::dialogs().message(
-      QStringLiteral("Команда «%1» пока недоступна: она появится в одной из следующих версий программы.")
-          .arg(caption),
-      QStringLiteral("Списки БД"), platform::Buttons::Ok, platform::Icon::Information);
 }

@@ -9,12 +9,15 @@
 // The handlers live by area: xdbedit.cpp the construction, the set-up when
 // shown, the plain exits and movement and the name capitalisation;
 // xdbedit_save.cpp the save commands and the list validation they run;
-// xdbedit_persons.cpp the row deletion and the person buttons.
+// xdbedit_grid.cpp the grid's keys, the column rules, copy, paste and the row
+// deletion; xdbedit_persons.cpp the person data of a row and the person
+// buttons.
 #include "platform/widgets/form.h"
 #include "tableeditor/listchecks.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QAction;
 class QFrame;
@@ -118,20 +121,49 @@ public:
   // box; the check then fails.
   bool CheckTable(platform::DataSet& dataset);
 
-  // ---- Row deletion and persons (xdbedit_persons.cpp) ---------------------
+  // ---- Grid aids (xdbedit_grid.cpp) ---------------------------------------
+  // Ctrl+C copies the row into copy.ini, Ctrl+V pastes it, Enter acts as the
+  // double-click; the key goes on to the grid afterwards.
+  void DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift);
+  // The keyboard-layout guard: no character under the US English layout.
+  void DBGrid1KeyPress(QChar& key);
+  void DBGrid1ColEnter();
+  // The rules of the column being left (mandatory fields, names, the
+  // district's name, the regional branch).
+  void DBGrid1ColExit();
+  // Deletes the current row after a question; a list row's person is queued
+  // in delete.ini. An empty list table: nothing.
   void btDeleteClick();
-  void BitBtn1Click();
-  void BitBtn2Click();
+
+  // ---- Person data (xdbedit_persons.cpp) ----------------------------------
+  // The row's person in its personal-data form, by the table's kind. An
+  // empty list table shows the identity box and gains no row.
+  void DBGrid1DblClick();
+  // The row's declaration rows copied into the temporary folder; returns the
+  // twenty tag lines of the copies. Throws platform::Error naming a missing
+  // template or a damaged table.
+  QStringList PrepareCandidateSubTables();
+  void BitBtn1Click(); // "Поиск персоны": the search form, its result unused
+  void BitBtn2Click(); // "Изменение данных": the identity change
 
   // The grid's dataset; null before the opener opened the table.
   platform::DataSet* Data() const;
 
 protected:
-  // The box of a command that comes with a later version.
-  void notAvailableYet(const QString& caption);
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  // A handler started by the operator: what it throws is shown in one box.
+  void run(const std::function<void()>& handler);
+  bool hasRow() const;
+  void openCandidate(platform::DataSet& data, const QStringList& identity);
+  void openDistrictCandidate(platform::DataSet& data, const QStringList& identity);
+  void openRepresentative(platform::DataSet& data, const QStringList& identity);
   void saveWith(bool panel);
   void showChecking(bool on, int rows);
 };
+
+// copy.ini of the editor's list folder: the current row written, and read
+// back into the current row (visible columns only) and posted.
+void CopyRecordToIni(TfTEdit& form, platform::DataSet& dataset);
+void PasteRecordFromIni(TfTEdit& form, platform::DataSet& dataset);

@@ -1,0 +1,86 @@
+// The table editor's grid aids: copy and paste through copy.ini, Enter as the
+// double-click, the keyboard-layout guard, the rules of a column being left
+// and the row deletion, which queues a list's person in delete.ini.
+#include "tableeditor/xdbedit.h"
+
+#include "persons/routines.h"
+#include "platform/core/dataset.h"
+#include "platform/core/dialogs.h"
+#include "platform/widgets/dbgrid.h"
+#include "tableeditor/gridaids.h"
+#include "tableeditor/persondata.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("Списки БД");
+
+bool ask(const QString& question) {
+  return platform::dialogs().message(question, kCaption, platform::Buttons::YesNo,
+                                     platform::Icon::Question) == platform::Answer::Yes;
+}
+
+// The key of a letter whatever the layout: with the Russian layout active the
+// keys of C and V report С and М.
+bool isKey(int key, Qt::Key latin, char16_t cyrillic) {
+  return key == latin || key == int(cyrillic);
+}
+
+} // namespace
+
+void CopyRecordToIni(TfTEdit& form, platform::DataSet& dataset) {
+  WriteCopyIni(form.SettingsFolder + QStringLiteral("copy.ini"), dataset);
+}
+
+void PasteRecordFromIni(TfTEdit& form, platform::DataSet& dataset) {
+  ReadCopyIni(form.SettingsFolder + QStringLiteral("copy.ini"), dataset, form.GridColumns());
+}
+
+void TfTEdit::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
+  platform::DataSet* data = Data();
+  if (!data) return;
+  const bool control = shift.testFlag(Qt::ControlModifier);
+  if (control && isKey(key, Qt::Key_C, u'С')) {
+    DBGrid1->commitEditor();
+    CopyRecordToIni(*this, *data);
+  } else if (control && isKey(key, Qt::Key_V, u'М')) {
+    DBGrid1->commitEditor();
+    PasteRecordFromIni(*this, *data);
+  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    DBGrid1DblClick();
+  }
+}
+
+void TfTEdit::DBGrid1KeyPress(QChar& key) {
+  EnglishLayoutGuard(key);
+}
+
+void TfTEdit::DBGrid1ColEnter() {}
+
+void TfTEdit::DBGrid1ColExit() {
+  platform::DataSet* data = Data();
+  const platform::Field* field = DBGrid1->selectedField();
+  if (!field || !hasRow()) return;
+  const ColumnExitContext context{TableName, SettingsFolder, [&] { CapitaliseNames(*data); }};
+  for (const QString& box : ColumnExitRules(field->name(), *data, context))
+    ListBox(box);
+}
+
+void TfTEdit::btDeleteClick() {
+  platform::DataSet* data = Data();
+  if (!data) return;
+  const bool list = TableName.contains(QLatin1String("list.dbf"));
+  // Nothing to delete: no question, and no person of four empty texts queued.
+  if (list && !hasRow()) return;
+  if (list) {
+    const QStringList identity = RowIdentity(*data);
+    if (!ask(DeletionQuestion(identity))) return;
+    RowDeleted = true;
+    QueueDeletion(SettingsFolder + QStringLiteral("delete.ini"), DeletionCount, identity);
+  } else {
+    if (!ask(QStringLiteral("Удалить выбранную запись?"))) return;
+    RowDeleted = true;
+  }
+  ++DeletionCount;
+  RowsAfterDeletion = data->recordCount() - 1;
+  if (hasRow()) data->deleteRecord();
+}

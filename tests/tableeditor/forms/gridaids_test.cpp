@@ -1,0 +1,238 @@
+// The table editor's grid aids as the operator reaches them: the keys of the
+// grid, the column rules on leaving a column and the row deletion with its
+// queue, applied when the proportional list is saved.
+#include "tests/support/engine_tables_fixture.h"
+#include "tests/support/form_driver.h"
+
+#include "engine/xdbengine.h"
+#include "platform/core/dataset.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+#include "platform/core/keyboard.h"
+#include "platform/widgets/dbgrid.h"
+#include "tableeditor/personforms.h"
+#include "tableeditor/tableeditor.h"
+#include "tableeditor/xdbedit.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace platform;
+
+namespace {
+
+class GridAidsFormTest : public EngineTablesFixture {
+protected:
+  void SetUp() override {
+    EngineTablesFixture::SetUp();
+    dialogs.verify(); // the operator's name
+    previous = SetEditorFormOpener([this](Form& form) {
+      opened << QString::fromLatin1(form.metaObject()->className());
+      return int(mrDiscarded);
+    });
+  }
+  void TearDown() override {
+    for (auto& editor : editors)
+      engine->CloseGrid(*editor->DBGrid1);
+    editors.clear();
+    SetEditorFormOpener(previous);
+  }
+
+  // A shown editor over a table of the temporary folder, every column visible
+  // unless hidden here.
+  TfTEdit& open(const char* schema, const QString& name, std::initializer_list<TableRow> rows = {},
+                const QStringList& hidden = {}) {
+    const QString file = table(schema, "t", name, rows);
+    auto editor = std::make_unique<TfTEdit>(nullptr, engine.get());
+    editor->TableName = name;
+    editor->TablePath = file;
+    editor->SettingsFolder = engine->ListDir();
+    editor->DetailTables = &noDetails;
+    editor->choose->setVisible(false);
+    engine->OpenInGrid(file, *editor->DBGrid1);
+    for (const QString& field : hidden)
+      editor->DBGrid1->setColumnVisible(editor->DBGrid1->columnOfField(field), false);
+    editor->setWindowState(Qt::WindowNoState);
+    editor->resize(900, 500);
+    editor->show();
+    editor->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    editors.push_back(std::move(editor));
+    return *editors.back();
+  }
+  static void key(TfTEdit& editor, Qt::Key code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(editor.DBGrid1, code, modifiers);
+  }
+  static void cursorTo(TfTEdit& editor, const char* field) {
+    editor.DBGrid1->setCurrentIndex(editor.DBGrid1->model()->index(
+        std::max(0, editor.DBGrid1->currentIndex().row()), editor.DBGrid1->columnOfField(field)));
+  }
+
+  std::vector<std::unique_ptr<TfTEdit>> editors;
+  QStringList noDetails;
+  QStringList opened;
+  EditorFormOpener previous;
+  ScriptedKeyboard keyboard;
+};
+
+const TableRow kIvanovRow = {{"PERSONCODE", "K1"},         {"RGNUM", "1"},         {"LNUM", "4"},
+                             {"LAST_NAME", "Иванов"},      {"FIRST_NAME", "Иван"}, {"MID_NAME", "Иванович"},
+                             {"DATE_BIRTH", "01.02.1970"}, {"JPOS", "инженер"}};
+
+} // namespace
+
+TEST_F(GridAidsFormTest, CtrlCAndCtrlVCarryARowIntoAnotherTablesVisibleColumns) {
+  TfTEdit& from = open("plist", "plist.dbf", {kIvanovRow});
+  key(from, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(IniFile(path("l", "copy.ini")).readString("copy", "LAST_NAME", "?"), "Иванов");
+
+  TfTEdit& to = open("ulist", "ulist.dbf", {{{"PERSONCODE", "U1"}, {"LAST_NAME", "Старый"}, {"PCODE", "п"}}},
+                     {"PERSONCODE", "JPOS"});
+  key(to, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(to.Data()->state(), DataSetState::Browse);
+  EXPECT_EQ(rows(path("t", "ulist.dbf"), {"PERSONCODE", "LNUM", "LAST_NAME", "DATE_BIRTH", "JPOS", "PCODE"}),
+            QStringList({"U1|4|Иванов|01.02.1970||п"}));
+
+  // With the Russian layout the keys report their Cyrillic letters.
+  TfTEdit& again = open("plist", "mlist.dbf", {{{"LAST_NAME", "Другой"}}});
+  QKeyEvent press(QEvent::KeyPress, 0x041C, Qt::ControlModifier); // М, the key of V
+  QCoreApplication::sendEvent(again.DBGrid1, &press);
+  EXPECT_EQ(column(path("t", "mlist.dbf"), "LAST_NAME"), QStringList({"Иванов"}));
+}
+
+TEST_F(GridAidsFormTest, APasteTheFieldCannotTakeIsNamedAndTheRowStaysInEdit) {
+  IniFile(path("l", "copy.ini")).writeString("copy", "LNUM", "пятый");
+  TfTEdit& editor = open("plist", "plist.dbf", {kIvanovRow});
+  dialogs.ok();
+  key(editor, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.boxes().size(), 1);
+  EXPECT_TRUE(dialogs.boxes()[0].text.contains("LNUM")) << dialogs.boxes()[0].text.toStdString();
+  EXPECT_EQ(editor.Data()->state(), DataSetState::Edit);
+  editor.Data()->cancel();
+}
+
+TEST_F(GridAidsFormTest, EnterOpensThePersonWithWhatWasTypedInTheCell) {
+  TfTEdit& editor =
+      open("ulist", "ulist.dbf",
+           {{{"LNUM", "1"}, {"LAST_NAME", "Иванов"}, {"FIRST_NAME", "Иван"}, {"DATE_BIRTH", "01.02.1970"}}});
+  editor.DBGrid1->setFocus();
+  cursorTo(editor, "MID_NAME");
+  typeText(editor.DBGrid1, "Ив");
+  auto* cell = editor.DBGrid1->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(cell, nullptr);
+  QTest::keyClick(cell, Qt::Key_Return);
+  EXPECT_EQ(opened, QStringList({"TForm11"}));
+  EXPECT_EQ(column(path("t", "ulist.dbf"), "MID_NAME"), QStringList({"Ив"}));
+}
+
+TEST_F(GridAidsFormTest, TheUsLayoutRefusesEveryCharacterUntilTheLayoutChanges) {
+  TfTEdit& editor = open("plist", "plist.dbf", {kIvanovRow});
+  editor.DBGrid1->setFocus();
+  cursorTo(editor, "JPOS");
+  keyboard.setLayout(kUsEnglishLayout);
+  const QString refusal = "Запрещено использование английских букв! Переключите раскладку!";
+  dialogs.ok(refusal).ok(refusal);
+  typeText(editor.DBGrid1, "a1");
+  EXPECT_EQ(editor.DBGrid1->viewport()->findChild<QLineEdit*>(), nullptr) << "nothing typed";
+  EXPECT_EQ(dialogs.boxes().last().caption, "Списки БД");
+  keyboard.setLayout("00000419");
+  typeText(editor.DBGrid1, "в");
+  auto* cell = editor.DBGrid1->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->text(), "в");
+}
+
+TEST_F(GridAidsFormTest, LeavingAColumnRunsItsRule) {
+  IniFile flc(path("l", "flc.ini"));
+  flc.writeString("separators", "-", "");
+  flc.writeString("names", "LAST_NAME", "");
+  table("obase", "l", "obase.dbf", {{{"ONUM", "12"}, {"ONAME", "Центральный"}}});
+  TfTEdit& editor =
+      open("plist", "mlist.dbf", {{{"LAST_NAME", "иванов-петров"}, {"FIRST_NAME", "Иван"}, {"ONUM", "13"}}});
+  const QString noDistrict = "Не найдено наименование округа! Проверьте номер округа!";
+  EXPECT_EQ(editor.DBGrid1->selectedField()->name(), "ONUM") << "the district list starts there";
+  editor.DBGrid1->setFocus();
+  dialogs.ok(noDistrict);
+  cursorTo(editor, "LAST_NAME");
+  cursorTo(editor, "FIRST_NAME");
+  EXPECT_EQ(column(path("t", "mlist.dbf"), "LAST_NAME"), QStringList({"Иванов-петров"}));
+  cursorTo(editor, "ONUM");
+  dialogs.ok(noDistrict);
+  cursorTo(editor, "ONAME");
+  EXPECT_EQ(editor.DBGrid1->selectedField()->name(), "ONAME") << "the move goes on";
+  EXPECT_EQ(dialogs.boxes().last().caption, "Списки БД");
+}
+
+TEST_F(GridAidsFormTest, DeletionsOfAListAreQueuedInOrderAndOtherTablesOnlyCounted) {
+  TfTEdit& list = open("plist", "plist.dbf",
+                       {kIvanovRow,
+                        {{"LAST_NAME", "Петров"}, {"FIRST_NAME", "Пётр"}, {"DATE_BIRTH", "03.04.1980"}},
+                        {{"LAST_NAME", "Сидоров"}, {"FIRST_NAME", "Сидор"}, {"DATE_BIRTH", "05.06.1990"}},
+                        {{"LAST_NAME", "Кузнецов"}, {"FIRST_NAME", "Кузьма"}, {"DATE_BIRTH", "07.08.1960"}}});
+  dialogs.yes("Удалить Иванов Иван Иванович, 01.02.1970?")
+      .no("Удалить Петров Пётр , 03.04.1980?")
+      .yes("Удалить Петров Пётр , 03.04.1980?")
+      .yes("Удалить Сидоров Сидор , 05.06.1990?");
+  for (int i = 0; i < 4; ++i)
+    list.btDelete->click();
+  EXPECT_EQ(list.DeletionCount, 3);
+  EXPECT_EQ(list.RowsAfterDeletion, 1);
+  EXPECT_TRUE(list.RowDeleted);
+  const IniFile queue(path("l", "delete.ini"));
+  EXPECT_EQ(queue.readSections(), QStringList({"delete0", "delete1", "delete2"}));
+  EXPECT_EQ(queue.readSection("delete1"), QStringList({"1>Петров", "2>Пётр", "3>", "4>03.04.1980"}));
+  EXPECT_EQ(column(path("t", "plist.dbf"), "LAST_NAME"), QStringList({"Кузнецов"}));
+  dialogs.verify();
+
+  TfTEdit& other = open("obshob", "obshob.dbf", {{{"NAMOO", "Отделение"}}});
+  dialogs.yes("Удалить выбранную запись?");
+  other.btDelete->click();
+  EXPECT_EQ(other.DeletionCount, 1);
+  EXPECT_TRUE(other.RowDeleted);
+  EXPECT_EQ(other.RowsAfterDeletion, 0);
+  EXPECT_EQ(IniFile(path("l", "delete.ini")).readSections().size(), 3);
+
+  // An empty list: no question, nothing queued.
+  TfTEdit& empty = open("ulist", "ulist.dbf");
+  empty.btDelete->click();
+  EXPECT_EQ(empty.DeletionCount, 0);
+  EXPECT_FALSE(empty.RowDeleted);
+  EXPECT_EQ(IniFile(path("l", "delete.ini")).readSections().size(), 3);
+}
+
+TEST_F(GridAidsFormTest, ASavedProportionalListRemovesTheDeletedPersonsDeclarationRows) {
+  for (const QString& name : tdbengine::DeclarationTables()) {
+    table(name.chopped(4), "c", name);
+    table(name.chopped(4), "a", name,
+          {{{"LAST_NAME", "Иванов"},
+            {"FIRST_NAME", "Иван"},
+            {"MID_NAME", "Иванович"},
+            {"DATE_BIRTH", "01.02.1970"}},
+           {{"LAST_NAME", "Петров"}, {"FIRST_NAME", "Пётр"}, {"DATE_BIRTH", "03.04.1980"}}});
+  }
+  table("plist", "c", "plist.dbf");
+  for (int saved : {0, 1}) {
+    const QString file = table("plist", "t", "plist.dbf", {kIvanovRow});
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* editor = activeModal<TfTEdit>();
+      if (!editor) return;
+      seen = true;
+      dialogs.yes("Удалить Иванов Иван Иванович, 01.02.1970?");
+      editor->btDelete->click();
+      editor->setModalResult(saved ? mrSaved : mrDiscarded);
+    });
+    OpenTableEditor(nullptr, *engine, file);
+    EXPECT_TRUE(seen);
+    for (const QString& name : tdbengine::DeclarationTables())
+      EXPECT_EQ(column(path("a", name), "LAST_NAME"),
+                saved ? QStringList({"Петров"}) : QStringList({"Иванов", "Петров"}))
+          << saved << " " << name.toStdString();
+  }
+}
