@@ -2,6 +2,8 @@
 // table's kind, the candidate's declaration rows copied aside and merged back,
 // the details carried through the person indexes, and the identity change.
 #include "tests/support/engine_tables_fixture.h"
+#include "tests/support/form_driver.h"
+#include "tests/support/snapshot.h"
 
 #include "candidate/xkddata.h"
 #include "engine/xdbengine.h"
@@ -14,10 +16,14 @@
 #include "platform/widgets/dbgrid.h"
 #include "tableeditor/editorrules.h"
 #include "tableeditor/personforms.h"
+#include "tableeditor/tableeditor.h"
 #include "tableeditor/xdbedit.h"
 
 #include <QAction>
+#include <QFile>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -446,4 +452,63 @@ TEST_F(PersonDataFormsTest, TheSearchShowsItsFormAndLeavesTheGridAsItWas) {
   EXPECT_EQ(data().recordCount(), 2);
   EXPECT_EQ(data().fieldByName("LAST_NAME")->asString(), "Петров");
   EXPECT_FALSE(data().filtered());
+}
+
+namespace {
+
+// The editor and the form as an operator sees them, over the installed
+// dictionaries and the demonstration's representatives.
+class PersonDataPicturesTest : public PersonDataFormsTest {
+protected:
+  void install(const QString& name, const QString& target = QString()) {
+    const QString to = drive.host(path("l", target.isEmpty() ? name : target));
+    QFile::remove(to);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/install/") + name, to))
+        << name.toStdString();
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+  }
+  void demo(const QString& name) {
+    const QString to = drive.host(path("a", name));
+    QFile::remove(to);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ROSTERRA_BINARY_DIR "/data/demo/base1/") + name, to))
+        << name.toStdString();
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+  }
+};
+
+} // namespace
+
+TEST_F(PersonDataPicturesTest, RepresentativesListAndARepresentativesData) {
+  if (!snapshotsWanted()) GTEST_SKIP() << "pictures only";
+  for (const char* name : {"headers.ini", "ulist.ini", "flc.ini", "doc.ini", "subjects.ini", "powers.ini"})
+    install(name);
+  install("settings1.ini", "settings.ini");
+  for (const char* name : {"upersons.dbf", "upersons.dbt", "u2list.dbf"})
+    demo(name);
+  table("ulist", "c", "ulist.dbf");
+  engine->RebuildRepresentativesList();
+  const QString working = path("t", "ulist.dbf");
+  for (const char* ext : {".dbf", ".dbt"})
+    QFile::copy(drive.host(path("a", QStringLiteral("ulist") + ext)),
+                drive.host(path("t", QStringLiteral("ulist") + ext)));
+  script = [&](Form& form) {
+    form.setWindowState(Qt::WindowNoState);
+    form.resize(1280, 800);
+    snapshot(form, "xdbedit_representative_data");
+    form.hide();
+    return int(mrDiscarded);
+  };
+  QTimer::singleShot(0, [&] {
+    auto* editor = activeModal<TfTEdit>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->BitBtn1->isVisible());
+    EXPECT_TRUE(editor->BitBtn2->isVisible());
+    editor->setWindowState(Qt::WindowNoState);
+    editor->resize(1280, 800);
+    snapshot(*editor, "xdbedit_representatives");
+    editor->DBGrid1DblClick();
+    editor->btQuitClick();
+  });
+  OpenTableEditor(nullptr, *engine, working);
+  EXPECT_EQ(opened, QStringList({"TForm11"}));
 }
