@@ -123,6 +123,23 @@ TEST_F(ListEditorSortView, PersonalDataWithoutAPersonHandsNothingOver) {
   }
 }
 
+TEST_F(ListEditorSortView, ACodeMissingFromThePersonsTableOpensNothing) {
+  proportional();
+  auto form = editor("p2list.dbf");
+  form->FormShow();
+  dialogs.yes("Сортировать по алфавиту весь список?");
+  form->N17Click();
+  form->TreeView4->topLevelItem(1)->child(2)->setText(0, "ZZ");
+  form->TreeView3->setSelectedNode(viewNode(*form, 1, 2));
+  const PersonalDataHandOverHook recording = SetPersonalDataHandOverHook({});
+  // The hand-over's own box; the person's form does not open.
+  dialogs.ok("Персона с кодом ZZ не найдена в таблице " + path("t", "persons.dbf"));
+  form->N20Click();
+  SetPersonalDataHandOverHook(recording);
+  dialogs.verify();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(ListEditorSortView, TheFilterIsChangedKeptOrClearedFromTheView) {
   proportional();
   auto form = editor("p2list.dbf");
