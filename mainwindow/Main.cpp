@@ -5,6 +5,8 @@
 #include "checks/checkreport.h"
 #include "checks/xreport.h"
 #include "engine/settings.h"
+#include "lists/personform.h"
+#include "lists/xadd.h"
 #include "mainwindow/backup_commands.h"
 #include "platform/core/clock.h"
 #include "platform/core/dialogs.h"
@@ -59,6 +61,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   MainForm = this;
   // The check run shows its report in a window of the main window.
   SetCheckReportWindow([this](const QStringList& lines) { return ExecCheckReportWindow(this, lines); });
+  // The list editor's add and edit commands open the person entry form.
+  SetPersonFormOpener(ExecPersonForm);
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Списки для импорта в БД"));
   Timer1 = new QTimer(this);
@@ -96,6 +100,7 @@ TMainForm::~TMainForm() {
   if (MainForm != this) return;
   MainForm = nullptr;
   SetCheckReportWindow({});
+  SetPersonFormOpener({});
 }
 
 QString TMainForm::StartupFilePath() {
