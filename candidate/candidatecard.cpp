@@ -9,8 +9,6 @@
 
 namespace {
 
-const QString kSelfNomination = QStringLiteral("самовыдвижение");
-
 bool quoted(const QString& name) {
   return name.startsWith(u'"') && name.endsWith(u'"');
 }

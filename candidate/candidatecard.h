@@ -13,6 +13,15 @@ namespace platform {
 class DataSet;
 }
 
+// CONFNAME of a self-nomination.
+inline const QString kSelfNomination = QStringLiteral("самовыдвижение");
+
+// A child imported without its person code can be neither corrected (the
+// child form would add a new child) nor declared (an empty code matches
+// everyone's rows).
+inline const QString kChildWithoutCode =
+    QStringLiteral("У ребенка нет кода персоны: удалите запись и введите ее снова!");
+
 // The card as the checks read it: the header's fields, the kind list's text,
 // the candidate's and the spouse's fields as shown.
 struct CandidateValues {

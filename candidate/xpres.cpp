@@ -4,6 +4,7 @@
 #include "mainwindow/Main.h"
 #include "persons/routines.h"
 #include "persons/typedvalues.h"
+#include "platform/core/dataset.h"
 #include "platform/core/guard.h"
 #include "platform/widgets/datasource.h"
 #include "platform/widgets/dbcontrols.h"
@@ -270,6 +271,19 @@ TxPrez::TxPrez(QWidget* owner, tdbengine* engine)
 }
 
 TxPrez::~TxPrez() = default;
+
+QString TxPrez::fieldText(const platform::Table* table, const char* field) {
+  if (!isOpen(table)) return QString();
+  return table->fieldByName(QString::fromLatin1(field))->asString();
+}
+
+bool TxPrez::isOpen(const platform::Table* table) {
+  return table && table->active();
+}
+
+void TxPrez::postEdits(platform::Table* table) {
+  if (isOpen(table) && table->state() != platform::DataSetState::Browse) table->post();
+}
 
 void TxPrez::run(void (TxPrez::*handler)()) {
   platform::runGuarded(kListsCaption, [&] { (this->*handler)(); });

@@ -164,6 +164,11 @@ public:
   QStringList SpouseTexts() const;
 
 private:
+  // A field of the table's current record; empty while the table is not open.
+  static QString fieldText(const platform::Table* table, const char* field);
+  static bool isOpen(const platform::Table* table);
+  // Posts the open table's record when it holds changes.
+  static void postEdits(platform::Table* table);
   void run(void (TxPrez::*handler)());
   void bindEdit(platform::DBEdit* edit, platform::DataSource* source, const char* field);
   void spouseControls(bool enabled);
@@ -173,6 +178,6 @@ private:
   int runChildForm(TfmChildren& form);
   // A declaration run for a person: the form set up, shown and, on 101, the
   // copies merged with the key (stamped with stamp first, when given).
-  void runDeclaration(int which, platform::DataSet* person, const QString& personCode, const QString& title,
+  void runDeclaration(int which, platform::Table* person, const QString& personCode, const QString& title,
                       const QStringList& stampFields = {}, const QStringList& stampValues = {});
 };

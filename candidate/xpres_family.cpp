@@ -22,14 +22,6 @@ namespace {
 
 const QString kCode = QStringLiteral("PERSONCODE");
 
-QString fieldText(const platform::DataSet* dataset, const char* field) {
-  return dataset->fieldByName(QString::fromLatin1(field))->asString();
-}
-
-void postEdits(platform::DataSet* dataset) {
-  if (dataset->state() != platform::DataSetState::Browse) dataset->post();
-}
-
 void say(const QString& text) {
   platform::dialogs().message(text, kListsCaption);
 }
@@ -39,21 +31,15 @@ void say(const QString& text) {
 const QString kUnsavedCard = QStringLiteral(
     "Сведения о доходах можно ввести после сохранения карточки: нажмите «Выход с сохранением» и откройте ее "
     "снова!");
-const QString kChildWithoutCode =
-    QStringLiteral("У ребенка нет кода персоны: удалите запись и введите ее снова!");
 const QString kMissingIdentity =
     QStringLiteral("НЕ заполнены ВСЕ идентифицирующие поля (Фамилия, Имя, Дата рождения)!");
-
-bool isOpen(const platform::Table* table) {
-  return table && table->active();
-}
 
 } // namespace
 
 void TxPrez::PrepareIncomeTables(int which) {
   platform::Table* person = which == 0 ? Candidate : which == 1 ? Spouse : Children;
   const QString code = fieldText(person, "PERSONCODE");
-  QStringList tables = tdbengine::DeclarationTables();
+  const QStringList& tables = tdbengine::DeclarationTables();
   for (const QString& table : tables) {
     const QString actual = Engine->PathOf(QStringLiteral("a"), table);
     if (!platform::files::fileExists(actual))
@@ -62,7 +48,7 @@ void TxPrez::PrepareIncomeTables(int which) {
   Engine->PrepareDeclarationCopies({kCode}, {code});
 }
 
-void TxPrez::runDeclaration(int which, platform::DataSet* person, const QString& personCode,
+void TxPrez::runDeclaration(int which, platform::Table* person, const QString& personCode,
                             const QString& title, const QStringList& stampFields,
                             const QStringList& stampValues) {
   PrepareIncomeTables(which);

@@ -25,8 +25,6 @@
 
 namespace {
 
-const QString kSelfNomination = QStringLiteral("самовыдвижение");
-
 void enable(std::initializer_list<QWidget*> widgets, bool on) {
   for (QWidget* w : widgets)
     w->setEnabled(on);
@@ -37,18 +35,10 @@ void setShown(std::initializer_list<QWidget*> widgets, bool on) {
     w->setVisible(on);
 }
 
-QString text(platform::DataSet* dataset, const char* field) {
-  return dataset->fieldByName(QString::fromLatin1(field))->asString();
-}
-
 // The field set in the record, which goes into edit unless it already is.
 void setField(platform::DataSet* dataset, const char* field, const QString& value) {
   if (dataset->state() == platform::DataSetState::Browse) dataset->edit();
   dataset->fieldByName(QString::fromLatin1(field))->setAsString(value);
-}
-
-bool isOpen(const platform::Table* table) {
-  return table && table->active();
 }
 
 } // namespace
@@ -157,7 +147,7 @@ void TxPrez::dbcbOPFIKChange() {
   }
   setShown({DBEdit1, DBEdit2}, false);
   if (isOpen(Header)) {
-    if (text(Header, "CONFNAME") == kSelfNomination) setField(Header, "CONFNAME", QString());
+    if (fieldText(Header, "CONFNAME") == kSelfNomination) setField(Header, "CONFNAME", QString());
     for (const char* field : {"POS2", "NAME2", "CONFDATE"})
       setField(Header, field, QString());
   }
@@ -261,11 +251,10 @@ void TxPrez::Button2Click() {
 
 void TxPrez::Button3Click() {
   if (!isOpen(Children) || Children->isEmpty()) return;
-  const QString code = text(Children, "PERSONCODE");
+  const QString code = fieldText(Children, "PERSONCODE");
   // Without its code the form would add a new child instead.
   if (code.isEmpty()) {
-    platform::dialogs().message(
-        QStringLiteral("У ребенка нет кода персоны: удалите запись и введите ее снова!"), kListsCaption);
+    platform::dialogs().message(kChildWithoutCode, kListsCaption);
     return;
   }
   {

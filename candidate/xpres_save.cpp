@@ -12,19 +12,6 @@
 
 #include <QComboBox>
 
-namespace {
-
-QString fieldText(const platform::Table* table, const char* field) {
-  if (!table || !table->active()) return QString();
-  return table->fieldByName(QString::fromLatin1(field))->asString();
-}
-
-void postEdits(platform::Table* table) {
-  if (table && table->active() && table->state() != platform::DataSetState::Browse) table->post();
-}
-
-} // namespace
-
 bool TxPrez::ValidateCandidate() {
   const CampaignSettings settings(SettingsFolder + QStringLiteral("settings.ini"));
   CandidateValues v;
