@@ -215,18 +215,32 @@ TEST_F(PersonDataFormsTest, APersonWithoutAMiddleNameTakesOnlyTheirOwnRows) {
   EXPECT_EQ(declarationRows("carz.dbf"), QStringList({"Иванов|Иванович|full", "Иванов||plain"}));
 }
 
-TEST_F(PersonDataFormsTest, AMissingCleanTemplateIsNamedAndNoFormOpens) {
-  declarations({{kIvanov, "i1"}});
-  files::removeFile(path("c", "carz.dbf"));
-  const QByteArray before = bytes(path("a", "income.dbf"));
-  open("plist", "plist.dbf", {kIvanovRow});
-  dialogs.ok();
-  emit editor->DBGrid1->dblClick(); // the double-click as the grid reports it
-  EXPECT_TRUE(opened.isEmpty());
-  ASSERT_EQ(dialogs.boxes().size(), 1);
-  EXPECT_TRUE(dialogs.boxes()[0].text.contains(path("c", "carz.dbf")))
-      << dialogs.boxes()[0].text.toStdString();
-  EXPECT_EQ(bytes(path("a", "income.dbf")), before);
+TEST_F(PersonDataFormsTest, AMissingTemplateOrADamagedTableIsNamedAndNoFormOpens) {
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    QString named;
+  };
+  const Case cases[] = {
+      {"missing clean template", [&] { files::removeFile(path("c", "carz.dbf")); }, path("c", "carz.dbf")},
+      {"damaged actual table", [&] { drive.writeFile(path("a", "property.dbf"), QByteArray("damaged")); },
+       "actual/property.dbf"},
+  };
+  for (const Case& c : cases) {
+    for (const QString& name : tdbengine::DeclarationTables())
+      table(name.chopped(4), "c", name);
+    declarations({{kIvanov, "i1"}});
+    c.spoil();
+    const QByteArray before = bytes(path("a", "income.dbf"));
+    open("plist", "plist.dbf", {kIvanovRow});
+    dialogs.ok();
+    emit editor->DBGrid1->dblClick(); // the double-click as the grid reports it
+    EXPECT_TRUE(opened.isEmpty()) << c.name;
+    ASSERT_EQ(dialogs.boxes().size(), 1) << c.name;
+    EXPECT_TRUE(dialogs.boxes()[0].text.contains(c.named)) << dialogs.boxes()[0].text.toStdString();
+    EXPECT_EQ(bytes(path("a", "income.dbf")), before) << c.name;
+    dialogs.verify();
+  }
 }
 
 TEST_F(PersonDataFormsTest, EachKindOfTableOpensItsForm) {
