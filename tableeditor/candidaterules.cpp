@@ -14,15 +14,11 @@ namespace {
 
 const QString kEmpty = QStringLiteral("empty");
 
-bool pending(const platform::DataSet& dataset) {
-  return dataset.state() == platform::DataSetState::Edit || dataset.state() == platform::DataSetState::Insert;
-}
-
 // Sets a field of the current row and posts it; a row that would not change
 // and holds no changes is left alone.
 void setAndPost(platform::DataSet& dataset, const QString& field, const QString& value) {
   platform::Field* f = dataset.fieldByName(field);
-  if (f->asString() == value && !pending(dataset)) return;
+  if (f->asString() == value && !RowPending(dataset)) return;
   f->setAsString(value);
   dataset.post();
 }
@@ -98,7 +94,7 @@ bool CheckCandidateList(ListSave& save, platform::DataSet& dataset, SaveMessages
           platform::Field* name = requiredField(save, dataset, QStringLiteral("ONAME"));
           platform::Field* type = requiredField(save, dataset, QStringLiteral("OTYPE"));
           if (name->asString() != district->first || type->asString() != district->second ||
-              pending(dataset)) {
+              RowPending(dataset)) {
             name->setAsString(district->first);
             type->setAsString(district->second);
             dataset.post();

@@ -9,10 +9,6 @@ namespace {
 
 const QString kCopy = QStringLiteral("copy");
 
-bool pending(const platform::DataSet& data) {
-  return data.state() == platform::DataSetState::Edit || data.state() == platform::DataSetState::Insert;
-}
-
 QString textOf(const platform::DataSet& row, const QString& field) {
   const platform::Field* f = row.findField(field);
   return f ? f->asString() : QString();
@@ -74,7 +70,7 @@ void WriteCopyIni(const QString& copyIniPath, const platform::DataSet& dataset) 
 
 void ReadCopyIni(const QString& copyIniPath, platform::DataSet& dataset,
                  const QList<GridColumnView>& columns) {
-  if (!pending(dataset)) dataset.edit();
+  if (!RowPending(dataset)) dataset.edit();
   const platform::IniFile ini(copyIniPath);
   for (const QString& key : ini.readSection(kCopy)) {
     for (const GridColumnView& column : columns) {

@@ -29,10 +29,6 @@ QString textOf(ListSave& save, platform::DataSet& dataset, const char* name) {
   return requiredField(save, dataset, QString::fromLatin1(name))->asString();
 }
 
-bool pending(const platform::DataSet& dataset) {
-  return dataset.state() == platform::DataSetState::Edit || dataset.state() == platform::DataSetState::Insert;
-}
-
 // A date field's text as a date; a text that is no date fails naming the row.
 QDate dateOf(ListSave& save, platform::DataSet& dataset, const QString& field, const QString& text) {
   const QDate date = platform::parseDate(text);
@@ -102,6 +98,10 @@ void ListBox(const QString& text) {
   platform::dialogs().message(text, kCaption, platform::Buttons::Ok, platform::Icon::Warning);
 }
 
+bool RowPending(const platform::DataSet& dataset) {
+  return dataset.state() == platform::DataSetState::Edit || dataset.state() == platform::DataSetState::Insert;
+}
+
 // ---- Names ------------------------------------------------------------------
 
 NameRules NameRules::read(const QString& settingsFolder) {
@@ -121,7 +121,7 @@ QString NameRules::proper(const QString& text) const {
 }
 
 void CapitaliseRowNames(platform::DataSet& dataset, const NameRules& rules, const QStringList& gridFields) {
-  if (!dataset.active() || (!pending(dataset) && dataset.isEmpty())) return;
+  if (!dataset.active() || (!RowPending(dataset) && dataset.isEmpty())) return;
   for (const QString& key : rules.fields) {
     const auto column = std::find_if(gridFields.begin(), gridFields.end(),
                                      [&](const QString& f) { return f.toUpper() == key.toUpper(); });
@@ -130,7 +130,7 @@ void CapitaliseRowNames(platform::DataSet& dataset, const NameRules& rules, cons
     if (!field) continue;
     const QString typed = field->asString();
     const QString proper = rules.proper(typed);
-    if (proper == typed && !pending(dataset)) continue;
+    if (proper == typed && !RowPending(dataset)) continue;
     field->setAsString(proper);
     dataset.post();
   }
@@ -224,7 +224,7 @@ bool CheckRecordRule(ListSave& save, platform::DataSet& dataset, const QString& 
   if (s.refer == 1 && (s.refIklevel == 2 || (s.refIklevel == 1 && s.refSubjcod == 99))) {
     platform::Field* code = requiredField(save, dataset, QStringLiteral("PCODE"));
     const QString subgroup = QStringLiteral("п");
-    if (!code->asString().isEmpty() && (code->asString() != subgroup || pending(dataset))) {
+    if (!code->asString().isEmpty() && (code->asString() != subgroup || RowPending(dataset))) {
       code->setAsString(subgroup);
       dataset.post();
     }

@@ -137,3 +137,5 @@ bool CheckIdenticalPersons(ListSave& save, platform::DataSet& dataset, SaveMessa
 
 // The box every check shows, caption "Списки БД".
 void ListBox(const QString& text);
+// True when the dataset's current row holds unposted changes (edit or insert).
+bool RowPending(const platform::DataSet& dataset);

@@ -23,10 +23,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Списки БД");
 
-bool pending(const platform::DataSet& data) {
-  return data.state() == platform::DataSetState::Edit || data.state() == platform::DataSetState::Insert;
-}
-
 void setTabVisible(TForm7& form, QWidget* tab, bool visible) {
   form.PageControl1->setTabVisible(form.PageControl1->indexOf(tab), visible);
 }
@@ -41,7 +37,7 @@ void TfTEdit::DBGrid1DblClick() {
   // An empty table gains no empty row: the identity box says what is missing.
   if (hasRow()) {
     DBGrid1->commitEditor();
-    if (!pending(*data)) data->edit();
+    if (!RowPending(*data)) data->edit();
     data->post();
     const QString selected = DBGrid1->columnField(DBGrid1->selectedIndex()).toUpper();
     if ((selected == QLatin1String("LAST_NAME") || selected == QLatin1String("FIRST_NAME") ||
@@ -150,7 +146,7 @@ void TfTEdit::BitBtn2Click() {
   // The declaration tables are read before the row changes, so that a damaged
   // one leaves the person as it was everywhere.
   const QStringList tables = DeclarationTablesToRename(*Engine);
-  if (!pending(*data)) data->edit();
+  if (!RowPending(*data)) data->edit();
   for (int i = 0; i < 4; ++i)
     data->fieldByName(PersonKeyFields()[i])->setAsString(renamed[i]);
   data->post();

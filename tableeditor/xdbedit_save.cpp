@@ -13,13 +13,7 @@
 #include <QFrame>
 #include <QPushButton>
 
-namespace {
-
-bool pending(const platform::DataSet& data) {
-  return data.state() == platform::DataSetState::Edit || data.state() == platform::DataSetState::Insert;
-}
-
-} // namespace
+namespace {} // namespace
 
 void TfTEdit::btSaveClick() {
   saveWith(true);
@@ -50,7 +44,7 @@ void TfTEdit::saveWith(bool panel) {
     return;
   }
   try {
-    if (pending(*data)) data->post();
+    if (RowPending(*data)) data->post();
   } catch (const platform::Error& e) {
     ListBox(e.message());
     return;
@@ -86,7 +80,7 @@ bool TfTEdit::CheckTable(platform::DataSet& data) {
     return passed;
   } catch (const platform::Error& e) {
     // What the rules could not judge: the rows stay as they were posted.
-    if (pending(data)) data.cancel();
+    if (RowPending(data)) data.cancel();
     ListBox(e.message());
     return false;
   }
