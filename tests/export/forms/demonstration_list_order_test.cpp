@@ -11,6 +11,7 @@
 #include "platform/widgets/treeview.h"
 #include "support/demonstration_fixture.h"
 #include "support/form_driver.h"
+#include "support/snapshot.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -72,6 +73,7 @@ protected:
 TEST_F(DemonstrationListOrder, TheExportWritesTheOrderGivenInTheEditor) {
   QStringList shown; // "group#place#last name" of every entry, as the tree shows it at the save
   enterProportionalList([&](TForm21& form) {
+    form.resize(1280, 800);
     // A filter and a sort looked at and left again.
     searchFor("Лебедева");
     form.N13Click();
@@ -80,6 +82,8 @@ TEST_F(DemonstrationListOrder, TheExportWritesTheOrderGivenInTheEditor) {
     form.N21Click();
     dialogs.yes("Сортировать по алфавиту весь список?").yes("Вернуться к редактированию списка?");
     form.N17Click();
+    form.TreeView3->setSelectedNode(form.TreeView3->topLevelItem(1)->child(1));
+    snapshot(form, "demonstration_list_sort_view");
     form.N24Click();
     ASSERT_TRUE(form.TreeView3->isHidden());
 
@@ -90,6 +94,8 @@ TEST_F(DemonstrationListOrder, TheExportWritesTheOrderGivenInTheEditor) {
     form.N23Click();
     form.TreeView1->setSelectedNode(form.TreeView1->topLevelItem(3));
     form.N25Click();
+    form.TreeView1->expandAll();
+    snapshot(form, "demonstration_list_after_paste");
     // Смирнов, first of "1. Тверская городская", before its third.
     QTreeWidgetItem* group = form.TreeView1->topLevelItem(1);
     form.TreeView1->setSelectedNode(group->child(0));
