@@ -2,8 +2,13 @@
 // the candidate and representatives lists open with their entries, a save
 // and a new opening show the same trees, and pictures of each as an operator
 // sees it.
+#include "candidate/xkddata.h"
+#include "engine/xdbengine.h"
+#include "lists/personaldata.h"
 #include "lists/xList.h"
 #include "lists/xadd.h"
+#include "persons/xuddata.h"
+#include "platform/widgets/datasource.h"
 #include "platform/widgets/datepicker.h"
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/treeview.h"
@@ -13,8 +18,10 @@
 #include "support/snapshot.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <functional>
@@ -34,6 +41,11 @@ protected:
     window->ComboBox1->setCurrentIndex(0);
     window->Button1Click();
     ASSERT_EQ(window->Engine->CampaignFolder, QStringLiteral("c:\\Pelvorn\\base1\\"));
+    // The hint a shown editor opens on its first paint would wait for a reader
+    // (only a real display paints).
+    platform::IniFile hints(window->Engine->ListDir() + QStringLiteral("hints.ini"));
+    for (const char* topic : {"p2list", "m2list", "u2list"})
+      hints.writeInteger(QStringLiteral("hints"), QString::fromLatin1(topic), 0);
   }
   void TearDown() override { window.reset(); }
 
@@ -55,6 +67,18 @@ protected:
     });
     (window.get()->*command)();
     EXPECT_TRUE(ran);
+  }
+
+  // Shows the personal-data form the hand-over made, as its own window rather
+  // than in a loop of its own (the list editor's loop drives it), runs the
+  // action, and gives the result the form ended with.
+  static int showPersonalData(platform::Form& form, const std::function<void(platform::Form&)>& action) {
+    form.resize(1280, 800);
+    form.show();
+    action(form);
+    EXPECT_FALSE(form.isVisible()) << "the form did not end";
+    form.hide();
+    return form.modalResult();
   }
 
   // Opens, pictures and saves the list, then opens it again: the same tree.
@@ -139,6 +163,107 @@ TEST_F(DemonstrationLists, APersonAddedInTheProportionalListEditorIsPlacedAndSav
   const QStringList links =
       rowsInFile(QStringLiteral("c:\\Pelvorn\\base1\\actual\\p2list.dbf"), {"RGNUM", "PERSONCODE"});
   EXPECT_TRUE(links.contains(QStringLiteral("1|") + code)) << links.join("\n").toStdString();
+}
+
+// The personal data of a demonstration candidate from the proportional list
+// editor: an income added and saved is in the declaration once, also after
+// the list is saved and the person opened again.
+TEST_F(DemonstrationLists, ACandidatesIncomeAddedInThePersonalDataIsThereOnceOnReopening) {
+  const QString income = QStringLiteral("123456,78");
+  QString code;
+  int incomes = -1;
+  // The real form, shown; the action drives it.
+  std::function<void(platform::Form&)> drive;
+  const PersonalDataFormOpener before =
+      SetPersonalDataFormOpener([&](platform::Form& form) { return showPersonalData(form, drive); });
+  const auto openFirstCandidate = [](TForm21& editor) {
+    QTreeWidgetItem* entry = nullptr;
+    for (int i = 0; !entry && i < editor.TreeView1->topLevelItemCount(); ++i)
+      entry = editor.TreeView1->topLevelItem(i)->child(0);
+    ASSERT_NE(entry, nullptr);
+    editor.TreeView1->setSelectedNode(entry);
+    editor.MenuItem5Click();
+  };
+  const auto incomeRows = [&](TForm7& form) {
+    QStringList sums;
+    platform::DataSet& rows = *form.DetailSource.value("itg")->dataSet();
+    for (rows.first(); !rows.eof(); rows.next())
+      sums << rows.fieldByName("INCOME_SUM")->asString();
+    return sums;
+  };
+
+  drive = [&](platform::Form& shown) {
+    auto* form = qobject_cast<TForm7*>(&shown);
+    ASSERT_NE(form, nullptr);
+    code = form->KeyValues.value(0);
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    snapshot(*form, "demonstration_personal_data_candidate");
+    EXPECT_FALSE(incomeRows(*form).contains(income));
+    platform::DataSet& row = *form->DetailSource.value("it")->dataSet();
+    if (row.state() == platform::DataSetState::Browse) row.edit();
+    row.fieldByName("INCOME_SUM")->setAsString(income);
+    row.fieldByName("INTYPE")->setAsString(QStringLiteral("пенсия"));
+    row.fieldByName("INSOURCE")->setAsString(QStringLiteral("Социальный фонд"));
+    row.post();
+    form->Button1Click();
+    EXPECT_TRUE(incomeRows(*form).contains(income));
+    dialogs.ok(QStringLiteral("Внимание! Сведения на закладках, не добавленные нажатием кнопки ДОБАВИТЬ, "
+                              "будут потеряны. Если Вы не уверены, нажмите Отмена и проверьте закладки."));
+    form->N1Click();
+  };
+  enter(&TMainForm::N28Click, [&](TForm21& editor) {
+    openFirstCandidate(editor);
+    editor.saveClick();
+  });
+  dialogs.verify();
+  ASSERT_FALSE(code.isEmpty());
+
+  drive = [&](platform::Form& shown) {
+    auto* form = qobject_cast<TForm7*>(&shown);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->KeyValues.value(0), code);
+    incomes = int(incomeRows(*form).count(income));
+    form->setModalResult(platform::mrDiscarded);
+  };
+  enter(&TMainForm::N28Click, [&](TForm21& editor) {
+    openFirstCandidate(editor);
+    editor.saveClick();
+  });
+  SetPersonalDataFormOpener(before);
+  EXPECT_EQ(incomes, 1);
+  platform::Table actual(window->Engine->PathOf("a", "income.dbf"));
+  actual.open();
+  int stored = 0;
+  for (actual.first(); !actual.eof(); actual.next())
+    stored += actual.fieldByName("PERSONCODE")->asString() == code &&
+              actual.fieldByName("INCOME_SUM")->asString() == income;
+  EXPECT_EQ(stored, 1);
+}
+
+// The personal data of a demonstration representative.
+TEST_F(DemonstrationLists, ARepresentativesPersonalDataOpenInTheRepresentativesForm) {
+  QString label;
+  const PersonalDataFormOpener before = SetPersonalDataFormOpener([&](platform::Form& shown) {
+    return showPersonalData(shown, [&](platform::Form&) {
+      auto* form = qobject_cast<TForm11*>(&shown);
+      ASSERT_NE(form, nullptr);
+      label = form->Label1->text();
+      snapshot(*form, "demonstration_personal_data_representative");
+      form->setModalResult(platform::mrDiscarded);
+    });
+  });
+  QString entryText;
+  enter(&TMainForm::N10Click, [&](TForm21& editor) {
+    QTreeWidgetItem* entry = editor.TreeView1->topLevelItem(0)->child(0);
+    ASSERT_NE(entry, nullptr);
+    entryText = entry->text(0);
+    editor.TreeView1->setSelectedNode(entry);
+    editor.MenuItem5Click();
+    editor.saveClick();
+  });
+  SetPersonalDataFormOpener(before);
+  EXPECT_FALSE(entryText.isEmpty());
+  EXPECT_EQ(label, entryText);
 }
 
 } // namespace
