@@ -8,6 +8,7 @@
 #include "lists/xList.h"
 #include "lists/xadd.h"
 #include "persons/xuddata.h"
+#include "platform/core/ini.h"
 #include "platform/widgets/datasource.h"
 #include "platform/widgets/datepicker.h"
 #include "platform/widgets/listbox.h"
@@ -17,6 +18,7 @@
 #include "support/form_driver.h"
 #include "support/snapshot.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,7 +138,6 @@ TEST_F(DemonstrationLists, APersonAddedInTheProportionalListEditorIsPlacedAndSav
   };
   const QString added = QStringLiteral("Новикова Анна Сергеевна, 05.06.1990");
   enter(&TMainForm::N28Click, [&](TForm21& form) {
-    form.HintShown = true; // the campaign's hint page is not what this test is about
     QTimer::singleShot(0, entry);
     form.N1Click();
     ASSERT_GT(form.ListView1->count(), 0);
@@ -264,6 +265,29 @@ TEST_F(DemonstrationLists, ARepresentativesPersonalDataOpenInTheRepresentativesF
   SetPersonalDataFormOpener(before);
   EXPECT_FALSE(entryText.isEmpty());
   EXPECT_EQ(label, entryText);
+}
+
+TEST_F(DemonstrationLists, ThePowersFieldHidesWithTheCandidatesCardAtLevelOne) {
+  struct Case {
+    bool card; // the input menu's "Сведения о кандидате на должность"
+    int urovproved;
+    bool shown;
+  };
+  const Case cases[] = {{true, 1, false}, {true, 2, true}, {false, 1, true}, {false, 2, true}};
+  for (const Case& c : cases) {
+    window->N8->setVisible(c.card);
+    platform::IniFile(window->Engine->ListDir() + QStringLiteral("settings.ini"))
+        .writeInteger(QStringLiteral("defaults"), QStringLiteral("urovproved"), c.urovproved);
+    for (const char* list : {"u2list.dbf", "d2list.dbf"}) {
+      TForm22 form(nullptr, window->Engine.get());
+      form.SettingsFolder = window->Engine->ListDir();
+      form.ListName = QString::fromLatin1(list);
+      form.PersonsTable = list == QLatin1String("u2list.dbf") ? "upersons.dbf" : "dpersons.dbf";
+      emit form.shown();
+      EXPECT_EQ(!form.Edit4->isHidden(), c.shown && form.PersonsTable == QLatin1String("upersons.dbf"))
+          << list << " card " << c.card << " level " << c.urovproved;
+    }
+  }
 }
 
 } // namespace
