@@ -3,12 +3,15 @@
 // and a new opening show the same trees, and pictures of each as an operator
 // sees it.
 #include "candidate/xkddata.h"
+#include "checks/checkreport.h"
 #include "engine/xdbengine.h"
 #include "lists/personaldata.h"
 #include "lists/xList.h"
 #include "lists/xadd.h"
 #include "persons/xuddata.h"
+#include "platform/core/files.h"
 #include "platform/core/ini.h"
+#include "platform/core/text.h"
 #include "platform/widgets/datasource.h"
 #include "platform/widgets/datepicker.h"
 #include "platform/widgets/listbox.h"
@@ -288,6 +291,86 @@ TEST_F(DemonstrationLists, ThePowersFieldHidesWithTheCandidatesCardAtLevelOne) {
           << list << " card " << c.card << " level " << c.urovproved;
     }
   }
+}
+
+// The road of a new candidate: added from the proportional list editor with
+// "Персональные данные", an income entered and saved there, placed in a
+// group and the list saved; check-and-export writes the income.
+TEST_F(DemonstrationLists, ACandidateAddedWithPersonalDataHasTheIncomeInTheExport) {
+  const QString income = QStringLiteral("98765,43");
+  const PersonalDataFormOpener before = SetPersonalDataFormOpener([&](platform::Form& shown) {
+    return showPersonalData(shown, [&](platform::Form&) {
+      auto* form = qobject_cast<TForm7*>(&shown);
+      ASSERT_NE(form, nullptr);
+      // The rest of her data as a demonstration candidate's, so that the
+      // form's checks pass.
+      platform::Table model(window->Engine->PathOf("t", "persons.dbf"));
+      model.setReadOnly(true);
+      model.open();
+      model.first();
+      const QStringList own = {"PERSONCODE", "LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH"};
+      platform::DataSet& person = *form->Person;
+      if (person.state() == platform::DataSetState::Browse) person.edit();
+      for (const QString& field : model.fieldNames())
+        if (!own.contains(field))
+          person.fieldByName(field)->setAsString(model.fieldByName(field)->asString());
+      person.post();
+      form->PageControl1->setCurrentWidget(form->TabSheet2);
+      platform::DataSet& row = *form->DetailSource.value("it")->dataSet();
+      if (row.state() == platform::DataSetState::Browse) row.edit();
+      row.fieldByName("INCOME_SUM")->setAsString(income);
+      row.fieldByName("INTYPE")->setAsString(QStringLiteral("пенсия"));
+      row.fieldByName("INSOURCE")->setAsString(QStringLiteral("Социальный фонд"));
+      row.post();
+      form->Button1Click();
+      dialogs.ok(QStringLiteral("Внимание! Сведения на закладках, не добавленные нажатием кнопки ДОБАВИТЬ, "
+                                "будут потеряны. Если Вы не уверены, нажмите Отмена и проверьте закладки."));
+      form->N1Click();
+    });
+  });
+  int forms = 0;
+  std::function<void()> entry = [&] {
+    auto* form = activeModal<TForm22>();
+    if (!form || form->property("driven").toBool()) return void(QTimer::singleShot(10, entry));
+    form->setProperty("driven", true);
+    if (++forms > 1) return form->Button2->click();
+    form->Edit1->setText(QStringLiteral("Новикова"));
+    form->Edit2->setText(QStringLiteral("Анна"));
+    form->Edit3->setText(QStringLiteral("Сергеевна"));
+    form->DateTimePicker1->setChecked(true);
+    form->DateTimePicker1->setDate(QDate(1990, 6, 5));
+    form->Button3->click();
+    QTimer::singleShot(10, entry);
+  };
+  enter(&TMainForm::N28Click, [&](TForm21& form) {
+    QTimer::singleShot(0, entry);
+    form.N1Click();
+    const int row = form.ListView1->count() - 1;
+    ASSERT_GE(row, 0);
+    form.show();
+    form.TreeView1->expandAll();
+    QApplication::processEvents();
+    form.ListView1->clearSelection();
+    form.ListView1->item(row)->setSelected(true);
+    form.ListView1->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+    QTreeWidgetItem* group = form.TreeView1->topLevelItem(1);
+    form.TreeView1DragDrop(form.ListView1, form.TreeView1->visualItemRect(group).center());
+    form.saveClick();
+  });
+  SetPersonalDataFormOpener(before);
+  EXPECT_EQ(forms, 2);
+  dialogs.verify();
+
+  SetCheckReportWindow([](const QStringList&) { return -1; });
+  dialogs.ok(QStringLiteral("Проверка сведений завершена"));
+  window->N12->trigger();
+  SetCheckReportWindow({});
+  const QString path = window->Engine->PathOf("o", "doxod.txt");
+  ASSERT_TRUE(platform::files::fileExists(path));
+  const QStringList lines = platform::fromCp1251(platform::files::readFile(path)).split("\r\n");
+  const QStringList mine = lines.filter(QStringLiteral("Новикова#Анна#Сергеевна#05.06.1990#"));
+  ASSERT_EQ(mine.size(), 1) << lines.join("\n").toStdString();
+  EXPECT_TRUE(mine[0].contains(income)) << mine[0].toStdString();
 }
 
 } // namespace
