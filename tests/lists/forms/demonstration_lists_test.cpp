@@ -86,6 +86,48 @@ protected:
     return form.modalResult();
   }
 
+  // Adds one person through the editor's add command, which opens the person
+  // entry form again after each add: the first form is filled by fill and
+  // ended by its button, the second is cancelled. Each form is driven once
+  // its own modal loop runs. Gives the number of forms that opened.
+  static int addPerson(TForm21& editor, const std::function<QPushButton*(TForm22&)>& fill) {
+    int forms = 0;
+    std::function<void()> drive = [&] {
+      auto* form = activeModal<TForm22>();
+      if (!form || form->property("driven").toBool()) return void(QTimer::singleShot(10, drive));
+      form->setProperty("driven", true);
+      if (++forms > 1) return form->Button2->click();
+      QPushButton* button = fill(*form);
+      QTimer::singleShot(10, drive);
+      button->click();
+    };
+    QTimer::singleShot(0, drive);
+    editor.N1Click();
+    return forms;
+  }
+  static QPushButton* typeNovikova(TForm22& form, QPushButton* button) {
+    form.Edit1->setText(QStringLiteral("новикова"));
+    form.Edit1Exit();
+    form.Edit2->setText(QStringLiteral("Анна"));
+    form.Edit3->setText(QStringLiteral("Сергеевна"));
+    form.DateTimePicker1->setChecked(true);
+    form.DateTimePicker1->setDate(QDate(1990, 6, 5));
+    return button;
+  }
+  // Drops the box's last row onto a root of the list tree.
+  static void placeLastBoxRow(TForm21& editor, int root) {
+    const int row = editor.ListView1->count() - 1;
+    ASSERT_GE(row, 0);
+    editor.show();
+    editor.TreeView1->expandAll();
+    QApplication::processEvents();
+    editor.ListView1->clearSelection();
+    editor.ListView1->item(row)->setSelected(true);
+    editor.ListView1->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+    QTreeWidgetItem* group = editor.TreeView1->topLevelItem(root);
+    editor.TreeView1DragDrop(editor.ListView1, editor.TreeView1->visualItemRect(group).center());
+  }
+
   // Opens, pictures and saves the list, then opens it again: the same tree.
   QStringList saveAndReopen(void (TMainForm::*command)(), const QString& picture) {
     QStringList first, second;
@@ -121,40 +163,13 @@ TEST_F(DemonstrationLists, CandidateAndRepresentativesListsOpenSaveAndReopenAlik
 }
 
 TEST_F(DemonstrationLists, APersonAddedInTheProportionalListEditorIsPlacedAndSaved) {
-  // The editor's add command opens the person entry form again after each
-  // add: the first adds, the second is cancelled. Each is driven once its
-  // own modal loop runs.
   int forms = 0;
-  std::function<void()> entry = [&] {
-    auto* form = activeModal<TForm22>();
-    if (!form || form->property("driven").toBool()) return void(QTimer::singleShot(10, entry));
-    form->setProperty("driven", true);
-    if (++forms > 1) return form->Button2->click();
-    form->Edit1->setText(QStringLiteral("новикова"));
-    form->Edit1Exit();
-    form->Edit2->setText(QStringLiteral("Анна"));
-    form->Edit3->setText(QStringLiteral("Сергеевна"));
-    form->DateTimePicker1->setChecked(true);
-    form->DateTimePicker1->setDate(QDate(1990, 6, 5));
-    form->Button1->click();
-    QTimer::singleShot(10, entry);
-  };
-  const QString added = QStringLiteral("Новикова Анна Сергеевна, 05.06.1990");
   enter(&TMainForm::N28Click, [&](TForm21& form) {
-    QTimer::singleShot(0, entry);
-    form.N1Click();
+    forms = addPerson(form, [](TForm22& add) { return typeNovikova(add, add.Button1); });
     ASSERT_GT(form.ListView1->count(), 0);
-    const int row = form.ListView1->count() - 1;
-    EXPECT_EQ(form.ListView1->item(row)->text(), added);
-    // Into the first regional group.
-    form.show();
-    form.TreeView1->expandAll();
-    QApplication::processEvents();
-    form.ListView1->clearSelection();
-    form.ListView1->item(row)->setSelected(true);
-    form.ListView1->setCurrentRow(row, QItemSelectionModel::NoUpdate);
-    QTreeWidgetItem* group = form.TreeView1->topLevelItem(1);
-    form.TreeView1DragDrop(form.ListView1, form.TreeView1->visualItemRect(group).center());
+    EXPECT_EQ(form.ListView1->item(form.ListView1->count() - 1)->text(),
+              QStringLiteral("Новикова Анна Сергеевна, 05.06.1990"));
+    placeLastBoxRow(form, 1); // the first regional group
     form.saveClick();
   });
   EXPECT_EQ(forms, 2);
@@ -329,32 +344,9 @@ TEST_F(DemonstrationLists, ACandidateAddedWithPersonalDataHasTheIncomeInTheExpor
     });
   });
   int forms = 0;
-  std::function<void()> entry = [&] {
-    auto* form = activeModal<TForm22>();
-    if (!form || form->property("driven").toBool()) return void(QTimer::singleShot(10, entry));
-    form->setProperty("driven", true);
-    if (++forms > 1) return form->Button2->click();
-    form->Edit1->setText(QStringLiteral("Новикова"));
-    form->Edit2->setText(QStringLiteral("Анна"));
-    form->Edit3->setText(QStringLiteral("Сергеевна"));
-    form->DateTimePicker1->setChecked(true);
-    form->DateTimePicker1->setDate(QDate(1990, 6, 5));
-    form->Button3->click();
-    QTimer::singleShot(10, entry);
-  };
   enter(&TMainForm::N28Click, [&](TForm21& form) {
-    QTimer::singleShot(0, entry);
-    form.N1Click();
-    const int row = form.ListView1->count() - 1;
-    ASSERT_GE(row, 0);
-    form.show();
-    form.TreeView1->expandAll();
-    QApplication::processEvents();
-    form.ListView1->clearSelection();
-    form.ListView1->item(row)->setSelected(true);
-    form.ListView1->setCurrentRow(row, QItemSelectionModel::NoUpdate);
-    QTreeWidgetItem* group = form.TreeView1->topLevelItem(1);
-    form.TreeView1DragDrop(form.ListView1, form.TreeView1->visualItemRect(group).center());
+    forms = addPerson(form, [](TForm22& add) { return typeNovikova(add, add.Button3); });
+    placeLastBoxRow(form, 1);
     form.saveClick();
   });
   SetPersonalDataFormOpener(before);
