@@ -11,17 +11,23 @@
 
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 class DemonstrationFixture : public ::testing::Test {
 protected:
   TempDrive drive;
   QTemporaryDir build;
   ScriptedDialogs dialogs;
+  std::unique_ptr<TMainForm> window; // the program after startProgram()
 
   ~DemonstrationFixture() override { platform::setProgramDir(QString()); }
+  void TearDown() override { window.reset(); }
 
   void layOut() {
     ASSERT_TRUE(QDir(build.path()).mkpath("bin"));
@@ -53,5 +59,22 @@ protected:
       first.close();
     }
     dialogs.verify();
+  }
+
+  // The program started again after the first launch, the operator's name
+  // answered.
+  void startProgram() {
+    layOut();
+    firstLaunch();
+    dialogs.input(QStringLiteral("Петров"));
+    window = std::make_unique<TMainForm>();
+  }
+
+  // Campaign n (from 1) entered; a campaign entered before is left first.
+  void enterCampaign(int n) {
+    if (window->Button1->text() == QStringLiteral("Закрыть")) window->Button1Click();
+    window->ComboBox1->setCurrentIndex(n - 1);
+    window->Button1Click();
+    ASSERT_EQ(window->Engine->CampaignFolder, QStringLiteral("c:\\Pelvorn\\base%1\\").arg(n));
   }
 };

@@ -24,18 +24,10 @@ namespace {
 
 class DemonstrationCard : public DemonstrationFixture {
 protected:
-  std::unique_ptr<TMainForm> window;
-
   void SetUp() override {
-    layOut();
-    firstLaunch();
-    dialogs.input(QStringLiteral("Петров"));
-    window = std::make_unique<TMainForm>();
-    window->ComboBox1->setCurrentIndex(1);
-    window->Button1Click();
-    ASSERT_EQ(window->Engine->CampaignFolder, QStringLiteral("c:\\Pelvorn\\base2\\"));
+    startProgram();
+    enterCampaign(2);
   }
-  void TearDown() override { window.reset(); }
 
   // Runs the card from the menu; action drives it and ends it.
   void enter(const std::function<void(TxPrez&)>& action) {

@@ -16,14 +16,10 @@ namespace {
 
 class DemonstrationCheck : public DemonstrationFixture {
 protected:
-  std::unique_ptr<TMainForm> window;
   QStringList report;
 
   void SetUp() override {
-    layOut();
-    firstLaunch();
-    dialogs.input(QStringLiteral("Петров"));
-    window = std::make_unique<TMainForm>();
+    startProgram();
     ASSERT_EQ(window->ComboBox1->count(), 3);
     // The report window's lines are kept; it is closed at once.
     SetCheckReportWindow([this](const QStringList& lines) {
@@ -31,16 +27,12 @@ protected:
       return -1;
     });
   }
-  void TearDown() override { window.reset(); }
 
   tdbengine& engine() { return *window->Engine; }
 
   // Chooses campaign n, brings its flat lists up to date and runs the check.
   void check(int n) {
-    if (window->Button1->text() == QStringLiteral("Закрыть")) window->Button1Click();
-    window->ComboBox1->setCurrentIndex(n - 1);
-    window->Button1Click();
-    ASSERT_EQ(engine().CampaignFolder, QStringLiteral("c:\\Pelvorn\\base%1\\").arg(n));
+    enterCampaign(n);
     const struct {
       const char* link;
       void (tdbengine::*rebuild)();

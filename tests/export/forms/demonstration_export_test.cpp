@@ -16,13 +16,8 @@ namespace {
 
 class DemonstrationExport : public DemonstrationFixture {
 protected:
-  std::unique_ptr<TMainForm> window;
-
   void SetUp() override {
-    layOut();
-    firstLaunch();
-    dialogs.input(QStringLiteral("Петров"));
-    window = std::make_unique<TMainForm>();
+    startProgram();
     SetCheckReportWindow([](const QStringList&) { return -1; });
   }
   void TearDown() override {
@@ -31,9 +26,7 @@ protected:
   }
 
   void exportCampaign(int n) {
-    if (window->Button1->text() == QStringLiteral("Закрыть")) window->Button1Click();
-    window->ComboBox1->setCurrentIndex(n - 1);
-    window->Button1Click();
+    enterCampaign(n);
     window->N12->trigger();
   }
 

@@ -27,15 +27,9 @@ namespace {
 
 class DemonstrationListOrder : public DemonstrationFixture {
 protected:
-  std::unique_ptr<TMainForm> window;
-
   void SetUp() override {
-    layOut();
-    firstLaunch();
-    dialogs.input(QStringLiteral("Петров"));
-    window = std::make_unique<TMainForm>();
-    window->ComboBox1->setCurrentIndex(0);
-    window->Button1Click();
+    startProgram();
+    enterCampaign(1);
     // The operator has read the list's hint before.
     platform::IniFile(window->Engine->PathOf("l", "hints.ini")).writeInteger("hints", "p2list", 0);
     SetCheckReportWindow([](const QStringList&) { return -1; });

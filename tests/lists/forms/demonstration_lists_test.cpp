@@ -36,23 +36,15 @@ namespace {
 
 class DemonstrationLists : public DemonstrationFixture {
 protected:
-  std::unique_ptr<TMainForm> window;
-
   void SetUp() override {
-    layOut();
-    firstLaunch();
-    dialogs.input(QStringLiteral("Петров"));
-    window = std::make_unique<TMainForm>();
-    window->ComboBox1->setCurrentIndex(0);
-    window->Button1Click();
-    ASSERT_EQ(window->Engine->CampaignFolder, QStringLiteral("c:\\Pelvorn\\base1\\"));
+    startProgram();
+    enterCampaign(1);
     // The hint a shown editor opens on its first paint would wait for a reader
     // (only a real display paints).
     platform::IniFile hints(window->Engine->ListDir() + QStringLiteral("hints.ini"));
     for (const char* topic : {"p2list", "m2list", "u2list"})
       hints.writeInteger(QStringLiteral("hints"), QString::fromLatin1(topic), 0);
   }
-  void TearDown() override { window.reset(); }
 
   static QStringList shape(const platform::TreeView* tree) {
     QStringList lines;

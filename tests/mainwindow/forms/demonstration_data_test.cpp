@@ -4,11 +4,11 @@
 // link and declaration tables together; the values pass the forms' own rules
 // except for the findings planted for the checks; and the flat lists and the
 // statistics window of each campaign are built from them.
-#include "support/demonstration_fixture.h"
 #include "mainwindow/statistics.h"
 #include "mainwindow/xstat.h"
 #include "platform/core/dataset.h"
 #include "platform/core/text.h"
+#include "support/demonstration_fixture.h"
 #include "support/snapshot.h"
 
 #include <QComboBox>
@@ -79,25 +79,12 @@ bool passesMask(const QString& mask, const QString& serial, const QString& numbe
 
 class DemonstrationData : public DemonstrationFixture {
 protected:
-  std::unique_ptr<TMainForm> window;
-
   void SetUp() override {
-    layOut();
-    firstLaunch();
-    dialogs.input(QStringLiteral("Петров"));
-    window = std::make_unique<TMainForm>();
+    startProgram();
     ASSERT_EQ(window->ComboBox1->count(), 3);
   }
-  void TearDown() override { window.reset(); }
 
   tdbengine& engine() { return *window->Engine; }
-
-  void choose(int n) {
-    if (window->Button1->text() == QStringLiteral("Закрыть")) window->Button1Click();
-    window->ComboBox1->setCurrentIndex(n - 1);
-    window->Button1Click();
-    ASSERT_EQ(engine().CampaignFolder, QStringLiteral("c:\\Pelvorn\\base%1\\").arg(n));
-  }
 
   // Every row of a table of the actual folder, read through the engine's tables.
   QList<Row> rows(const QString& table) {
@@ -138,7 +125,7 @@ const QStringList kDeclarationTables = {"tincome", "income", "property", "carz",
 TEST_F(DemonstrationData, EveryTableOpensThroughTheEngineWithTheRowsOfItsSource) {
   for (int n = 1; n <= 3; ++n) {
     SCOPED_TRACE(n);
-    choose(n);
+    enterCampaign(n);
     const QMap<QString, int> tables = sourceTables(n);
     ASSERT_FALSE(tables.isEmpty());
     for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
@@ -147,13 +134,13 @@ TEST_F(DemonstrationData, EveryTableOpensThroughTheEngineWithTheRowsOfItsSource)
     }
   }
   // The rows the issue asks for, in each campaign.
-  choose(1);
+  enterCampaign(1);
   EXPECT_GE(rows("persons").size(), 20);
   for (const QString& t : kDeclarationTables)
     EXPECT_FALSE(rows(t).isEmpty()) << t;
-  choose(2);
+  enterCampaign(2);
   EXPECT_EQ(rows("jlist").size(), 3);
-  choose(3);
+  enterCampaign(3);
   EXPECT_GE(rows("rsg_reflist").size(), 3);
 }
 
@@ -173,7 +160,7 @@ TEST_F(DemonstrationData, PersonCodesAreUniqueAndTieTheTablesTogether) {
   };
   for (const Lists& l : lists) {
     SCOPED_TRACE(l.persons.toStdString() + " of " + std::to_string(l.campaign));
-    choose(l.campaign);
+    enterCampaign(l.campaign);
     const QMap<QString, Row> persons = byCode(l.persons);
     for (const Row& p : rows(l.persons)) {
       EXPECT_TRUE(shape.match(p["PERSONCODE"]).hasMatch()) << p["PERSONCODE"];
@@ -194,7 +181,7 @@ TEST_F(DemonstrationData, PersonCodesAreUniqueAndTieTheTablesTogether) {
   // Declarations belong to a person of the campaign and carry that person's identity.
   for (const auto& [n, persons] : {std::pair{1, QStringLiteral("persons")}, {2, QStringLiteral("jlist")}}) {
     SCOPED_TRACE(n);
-    choose(n);
+    enterCampaign(n);
     const QMap<QString, Row> owners = byCode(persons);
     QMap<QString, Row> estate, vehicles;
     for (const QString& t : kDeclarationTables)
@@ -230,7 +217,7 @@ TEST_F(DemonstrationData, PersonCodesAreUniqueAndTieTheTablesTogether) {
   }
 
   // The person indexes of the candidate lists name every person of persons.dbf.
-  choose(1);
+  enterCampaign(1);
   const QStringList codes = byCode("persons").keys();
   for (const char* index : {"p2list", "m2list"}) {
     QStringList listed = actual(QString::fromLatin1(index) + ".ini").readSection(index);
@@ -243,7 +230,7 @@ TEST_F(DemonstrationData, ValuesPassTheFormsRulesButThePlantedFindings) {
   const QRegularExpression amount(QStringLiteral("^[0-9]{1,13}(,[0-9]{1,2})?$"));
   for (int n = 1; n <= 3; ++n) {
     SCOPED_TRACE(n);
-    choose(n);
+    enterCampaign(n);
     const QStringList education = keys("edu.ini", "edu");
     const QStringList powers = keys("powers.ini", "powers");
     const platform::IniFile documents = list("doc.ini");
@@ -310,7 +297,7 @@ TEST_F(DemonstrationData, ValuesPassTheFormsRulesButThePlantedFindings) {
   }
 
   // Campaign 1: the association's record passes its form in regional party mode.
-  choose(1);
+  enterCampaign(1);
   const platform::IniFile s1 = list("settings.ini");
   const Row u = rows("union").value(0);
   EXPECT_TRUE(keys("code.ini", "code").contains(u["CODE"]));
@@ -334,7 +321,7 @@ TEST_F(DemonstrationData, ValuesPassTheFormsRulesButThePlantedFindings) {
   EXPECT_EQ(groups.size(), keys("regroups.ini", "regroups").size() + 1);
 
   // Campaign 2: the candidate's card passes its checks.
-  choose(2);
+  enterCampaign(2);
   const platform::IniFile s2 = list("settings.ini");
   const Row pres = rows("pres").value(0);
   QMap<QString, Row> family;
@@ -363,7 +350,7 @@ TEST_F(DemonstrationData, ValuesPassTheFormsRulesButThePlantedFindings) {
   EXPECT_EQ(signedOnes, (QSet<QString>{"T", "F"}));
 
   // Campaign 3: the subgroup's record and its members.
-  choose(3);
+  enterCampaign(3);
   const platform::IniFile s3 = list("settings.ini");
   const Row group = rows("unionref_rsg").value(0);
   EXPECT_FALSE(group["DIASG"].isEmpty());
@@ -400,7 +387,7 @@ TEST_F(DemonstrationData, FlatListsAndTheStatisticsWindowShowTheEnteredLists) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.campaign);
-    choose(c.campaign);
+    enterCampaign(c.campaign);
     const QString stats = WriteStatistics(engine());
     EXPECT_EQ(platform::IniFile(stats).readSectionValues("stats"), c.stats);
     TForm5 form(window.get(), stats);
@@ -408,7 +395,7 @@ TEST_F(DemonstrationData, FlatListsAndTheStatisticsWindowShowTheEnteredLists) {
   }
 
   // The flat lists carry the findings planted for the checks.
-  choose(1);
+  enterCampaign(1);
   const QList<Row> plist = rows("plist");
   ASSERT_EQ(plist.size(), 16);
   int previous = -1;
