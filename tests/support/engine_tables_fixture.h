@@ -6,6 +6,7 @@
 #include "engine_fixture.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <initializer_list>
 #include <memory>
@@ -27,6 +28,16 @@ protected:
     copyTemplate(schema, p.mid(winPath(QString()).size()));
     addRows(p, rows);
     return p;
+  }
+
+  // A file of the installation data copied into the list folder (under the
+  // target name when given), writable like an installed one.
+  void installListFile(const QString& name, const QString& target = QString()) {
+    const QString to = drive.host(path("l", target.isEmpty() ? name : target));
+    QFile::remove(to);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/install/") + name, to))
+        << name.toStdString();
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
   }
 
   QStringList column(const QString& tablePath, const QString& field) const {

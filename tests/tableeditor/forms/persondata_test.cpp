@@ -474,13 +474,6 @@ namespace {
 // dictionaries and the demonstration's representatives.
 class PersonDataPicturesTest : public PersonDataFormsTest {
 protected:
-  void install(const QString& name, const QString& target = QString()) {
-    const QString to = drive.host(path("l", target.isEmpty() ? name : target));
-    QFile::remove(to);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/install/") + name, to))
-        << name.toStdString();
-    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-  }
   void demo(const QString& name) {
     const QString to = drive.host(path("a", name));
     QFile::remove(to);
@@ -495,8 +488,8 @@ protected:
 TEST_F(PersonDataPicturesTest, RepresentativesListAndARepresentativesData) {
   if (!snapshotsWanted()) GTEST_SKIP() << "pictures only";
   for (const char* name : {"headers.ini", "ulist.ini", "flc.ini", "doc.ini", "subjects.ini", "powers.ini"})
-    install(name);
-  install("settings1.ini", "settings.ini");
+    installListFile(name);
+  installListFile("settings1.ini", "settings.ini");
   for (const char* name : {"upersons.dbf", "upersons.dbt", "u2list.dbf"})
     demo(name);
   table("ulist", "c", "ulist.dbf");

@@ -534,21 +534,12 @@ TEST_F(TableEditorTest, BranchesTableComesFromTheAssociationsAndGoesBackToTheLis
 
 // The editors as an operator sees them, over the installed dictionaries and
 // the demonstration's data.
-class EditorPicturesTest : public TableEditorTest {
-protected:
-  void install(const QString& name, const QString& target = QString()) {
-    const QString to = drive.host(path("l", target.isEmpty() ? name : target));
-    QFile::remove(to);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/install/") + name, to))
-        << name.toStdString();
-    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-  }
-};
+class EditorPicturesTest : public TableEditorTest {};
 
 TEST_F(EditorPicturesTest, JournalView) {
-  install("headers.ini");
-  install("log.ini");
-  install("actions.ini");
+  installListFile("headers.ini");
+  installListFile("log.ini");
+  installListFile("actions.ini");
   for (int code : {1, 14, 29, 1})
     engine->Journal->WriteAction(ActionCode(code), path("a", "rsg_reflist.dbf"), engine->OperatorName);
   withEditor(
@@ -565,9 +556,9 @@ TEST_F(EditorPicturesTest, JournalView) {
 }
 
 TEST_F(EditorPicturesTest, MemberListOfTheDemonstrationSubgroup) {
-  install("headers.ini");
-  install("rsg_reflist.ini");
-  install("settings3.ini", "settings.ini");
+  installListFile("headers.ini");
+  installListFile("rsg_reflist.ini");
+  installListFile("settings3.ini", "settings.ini");
   for (const char* ext : {".dbf", ".dbt"}) {
     const QString to = drive.host(path("a", QStringLiteral("rsg_reflist") + ext));
     ASSERT_TRUE(QFile::copy(QStringLiteral(ROSTERRA_BINARY_DIR "/data/demo/base3/rsg_reflist") + ext, to));
@@ -588,8 +579,8 @@ TEST_F(EditorPicturesTest, MemberListOfTheDemonstrationSubgroup) {
 }
 
 TEST_F(EditorPicturesTest, BranchesTableWithoutMemo) {
-  install("headers.ini");
-  install("obshob.ini");
+  installListFile("headers.ini");
+  installListFile("obshob.ini");
   table("pubun", "l", "obshob.dbf",
         {{{"NUM", "1"},
           {"SUBJCOD", "69"},
@@ -649,7 +640,7 @@ private:
 
 TEST_F(EditorPicturesTest, CheckingPanelAndSummaryBox) {
   for (const char* name : {"flc.ini", "dlist.ini", "headers.ini"})
-    install(name);
+    installListFile(name);
   QList<QStringList> rows;
   for (int i = 1; i <= 40; ++i)
     rows.append({QString::number(i == 40 ? 39 : i), QStringLiteral("Фамилия%1").arg(i), "Иван", "Петрович",
