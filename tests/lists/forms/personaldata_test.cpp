@@ -7,6 +7,7 @@
 #include "lists/personaldata.h"
 #include "lists/personrows.h"
 #include "persons/xuddata.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
 
 #include <QApplication>
@@ -49,8 +50,13 @@ protected:
   }
   QMap<QString, QStringList> actualTables() {
     QMap<QString, QStringList> all;
-    for (const QString& name : PersonRowTables())
-      all[name] = rows(path("a", name), {});
+    for (const QString& name : PersonRowTables()) {
+      try {
+        all[name] = rows(path("a", name), {});
+      } catch (const platform::Error& e) {
+        all[name] = QStringList{e.message()}; // a damaged table stays as damaged
+      }
+    }
     return all;
   }
 
@@ -66,9 +72,9 @@ protected:
     HandOverPersonalData(person);
   }
 
-  // The path a tag line names.
+  // The path a tag line of the open form names.
   QString tagPath(const QString& tag) const {
-    for (const QString& line : detailTables)
+    for (const QString& line : form7 ? form7->DetailTables : detailTables)
       if (line.startsWith(">" + tag + "=")) return line.mid(line.indexOf('=') + 1);
     return {};
   }
@@ -270,16 +276,55 @@ TEST_F(PersonalData, ACodeNotFoundIsSaidAndNothingOpens) {
   EXPECT_TRUE(platform::files::fileExists(path("t", "kdpersons.dbt")));
 }
 
-TEST_F(PersonalData, AMissingTemplateIsSaidAndNoFormOpens) {
+TEST_F(PersonalData, AMissingTemplateOrADamagedTableIsNamedAndNoFormOpens) {
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"a missing template", [this] { platform::files::removeFile(path("c", "obeez.dbf")); }, "obeez.dbf"},
+      {"a damaged actual table", [this] { writeText("base1\\actual\\stock.dbf", "не таблица"); },
+       "stock.dbf"},
+      {"a damaged persons table", [this] { writeText("base1\\trash\\persons.dbf", "не таблица"); },
+       "persons.dbf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    declarations();
+    c.spoil();
+    const auto before = actualTables();
+    dialogs.ok();
+    handOver("p2list.dbf", "A");
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_TRUE(dialogs.boxes()[0].text.contains(c.named)) << dialogs.boxes()[0].text.toStdString();
+    dialogs.verify();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(actualTables(), before);
+    copyTemplate("obeez", "base1\\clean\\obeez.dbf");
+  }
+}
+
+TEST_F(PersonalData, SavedDeclarationRowsStayWhenTheEditorIsLeftWithoutSaving) {
   declarations();
-  const auto before = actualTables();
-  platform::files::removeFile(path("c", "obeez.dbf"));
-  dialogs.ok();
-  handOver("p2list.dbf", "A");
-  ASSERT_EQ(dialogs.boxes().size(), 1);
-  EXPECT_TRUE(dialogs.boxes()[0].text.contains("obeez.dbf"));
-  EXPECT_EQ(opened, 0);
-  EXPECT_EQ(actualTables(), before);
+  persons("a", "persons.dbf", {{"A", "Яковлев", "Яков", "", "01.01.1970"}});
+  links("a", "p2list.dbf", {"0||1|A"});
+  onOpen = [this](platform::Form&) {
+    addRows(tagPath("itg"), {{{"LAST_NAME", "Новый"}}});
+    form7->Person->edit();
+    form7->Person->fieldByName("JPOS")->setAsString("инженер");
+    form7->Person->post();
+  };
+  dialogs.yes("Выйти без сохранения? Все изменения будут утеряны!");
+  enterList("p2list.dbf", [](TForm21& form) {
+    form.TreeView1->setSelectedNode(form.TreeView1->topLevelItem(0)->child(0));
+    form.MenuItem5Click();
+    form.cancelClick();
+  });
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(rows(path("a", "income.dbf"), kDeclarationFields),
+            QStringList({"B|Борисов", "C|Алексеев", "A|Яковлев", "A|Яковлев-2", "A|Новый"}));
+  EXPECT_EQ(column(path("a", "persons.dbf"), "JPOS"), QStringList{""});
 }
 
 // ---- The list editor's commands ----------------------------------------------
