@@ -22,7 +22,7 @@
 //   xList_sortview.cpp personal data and the mouse in the view tree
 //   xList_moves.cpp    cut and paste from the box, remember and move in the edit
 //                      tree, the text under the mouse
-//   xList_pending.cpp  commands that have not landed yet
+//   xList_print.cpp    the print of the persons outside the list
 #include "lists/entryref.h"
 #include "platform/widgets/form.h"
 
@@ -300,9 +300,8 @@ public:
   // place.
   void ForgetNotedPlaces();
 
-  // ---- Commands that have not landed yet (xList_pending.cpp) --------------
+  // ---- Print (xList_print.cpp) ---------------------------------------------
   void N22Click();
-  void NotAvailableYet(QAction* item);
 
 protected:
   // A window-manager close asks as "Отменить" does.

@@ -4,10 +4,8 @@
 //
 // Every command of the main menu is a handler of this class named after its
 // menu item (N7Click for N7). The handlers of this folder live in the Main*.cpp
-// files by area; those whose subsystem has not landed yet are defined in
-// Main_pending.cpp, where each tells the operator that the command is not
-// available yet. A subsystem lands a handler by defining it in its own folder
-// and removing its line from Main_pending.cpp.
+// files by area; a subsystem's handlers are one line each in its own folder's
+// Main_<area>.cpp, calling into the subsystem.
 #include "engine/xdbengine.h"
 #include "plugin/tablard.h"
 
