@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
+#include <QUuid>
 
 #include <cerrno>
 #include <cstring>
@@ -28,6 +29,9 @@ namespace {
 // without its end mark was cut short and is not trusted.
 const QByteArray kIntentHeader = QByteArrayLiteral("table replacement");
 const QByteArray kIntentEnd = QByteArrayLiteral("end");
+// The commit mark of replacements made together: this header, the group's
+// token, the tables (relative to the mark's folder), then the end mark.
+const QByteArray kGroupHeader = QByteArrayLiteral("table replacement group");
 
 QMutex stateMutex;
 QSet<QString>& building() { // targets whose replacement this process is building
@@ -78,6 +82,20 @@ QString intentPath(const QString& table) {
   return table + QStringLiteral("~intent");
 }
 
+// The commit mark of a group is named after the group's first table.
+QString groupMarkPath(const QString& table) {
+  return table + QStringLiteral("~group");
+}
+
+// A path relative to a folder (as records and marks keep them, so that a
+// data folder can move), and back.
+QString relativeTo(const QString& folder, const QString& path) {
+  return QDir(folder).relativeFilePath(QDir(folder).absoluteFilePath(path));
+}
+QString resolvedFrom(const QString& folder, const QString& relative) {
+  return QDir::cleanPath(QDir(folder).absoluteFilePath(relative));
+}
+
 // Makes the renames and removals in a folder durable.
 void syncFolder(const QString& folder) {
   const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -107,8 +125,50 @@ bool validName(const QString& name) {
          !name.contains(QLatin1Char('\n')) && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
-void writeIntent(const QString& table, const std::vector<Step>& steps) {
+bool validPath(const QString& path) {
+  return !path.isEmpty() && !path.contains(QLatin1Char('\t')) && !path.contains(QLatin1Char('\n'));
+}
+
+// The group a replacement belongs to: its commit mark (relative to the
+// table's folder) and the token of this one commit, so that a record left by
+// an older attempt never counts a later group's mark as its own.
+struct GroupRef {
+  QString mark;
+  QString token;
+};
+
+struct Intent {
+  std::vector<Step> steps;
+  GroupRef group; // empty for a table replaced alone
+};
+
+// Writes `text` to `path` as one step: aside, flushed, renamed, folder flushed.
+bool writeWhole(const QString& path, const QByteArray& text, QString& why) {
+  const QString temp = path + QStringLiteral(".tmp");
+  const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = errnoText();
+    return false;
+  }
+  const bool ok = pwriteAll(fd, text.constData(), size_t(text.size()), 0) && ::fsync(fd) == 0;
+  why = errnoText();
+  ::close(fd);
+  if (!ok) {
+    removeIfThere(temp);
+    return false;
+  }
+  renameOver(temp, path);
+  syncFolder(folderOf(path));
+  return true;
+}
+
+void writeIntent(const QString& table, const std::vector<Step>& steps, const GroupRef& group = {}) {
   QByteArray text = kIntentHeader + '\n';
+  if (!group.token.isEmpty()) {
+    if (!validPath(group.mark))
+      throw tableError(table, QStringLiteral("имя файла \"%1\" не годится для замены").arg(group.mark));
+    text += "group\t" + group.mark.toUtf8() + '\t' + group.token.toUtf8() + '\n';
+  }
   for (const Step& s : steps) {
     if (!validName(s.from) || !validName(s.to))
       throw tableError(table, QStringLiteral("имя файла \"%1\" не годится для замены").arg(s.to));
@@ -116,22 +176,12 @@ void writeIntent(const QString& table, const std::vector<Step>& steps) {
             s.to.toUtf8() + '\n';
   }
   text += kIntentEnd + '\n';
-  const QString path = intentPath(table);
-  const QString temp = path + QStringLiteral(".tmp");
-  const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw tableError(table, QStringLiteral("не удаётся начать замену (%1)").arg(errnoText()));
-  const bool ok = pwriteAll(fd, text.constData(), size_t(text.size()), 0) && ::fsync(fd) == 0;
-  const QString why = errnoText();
-  ::close(fd);
-  if (!ok) {
-    removeIfThere(temp);
+  QString why;
+  if (!writeWhole(intentPath(table), text, why))
     throw tableError(table, QStringLiteral("не удаётся начать замену (%1)").arg(why));
-  }
-  renameOver(temp, path);
-  syncFolder(folderOf(table));
 }
 
-std::vector<Step> readIntent(const QString& table) {
+Intent readIntent(const QString& table) {
   const QString path = intentPath(table);
   auto damaged = [&] {
     return tableError(table, QStringLiteral("запись о незавершённой замене \"%1\" повреждена").arg(path));
@@ -144,8 +194,15 @@ std::vector<Step> readIntent(const QString& table) {
   if (lines.size() < 3 || lines.first() != kIntentHeader || lines[lines.size() - 2] != kIntentEnd ||
       !lines.last().isEmpty())
     throw damaged();
-  std::vector<Step> steps;
-  for (qsizetype i = 1; i < lines.size() - 2; ++i) {
+  Intent intent;
+  qsizetype i = 1;
+  if (lines[i].startsWith("group\t")) {
+    const QList<QByteArray> parts = lines[i++].split('\t');
+    if (parts.size() != 3 || parts[2].isEmpty()) throw damaged();
+    intent.group = {QString::fromUtf8(parts[1]), QString::fromUtf8(parts[2])};
+    if (!validPath(intent.group.mark)) throw damaged();
+  }
+  for (; i < lines.size() - 2; ++i) {
     const QList<QByteArray> parts = lines[i].split('\t');
     Step s;
     if (parts.size() == 3 && parts[0] == "rename" && !parts[1].isEmpty())
@@ -155,37 +212,126 @@ std::vector<Step> readIntent(const QString& table) {
     else
       throw damaged();
     if (s.to.isEmpty() || !validName(s.from) || !validName(s.to)) throw damaged();
-    steps.push_back(s);
+    intent.steps.push_back(s);
   }
-  return steps;
+  return intent;
 }
 
-// Carries out the steps; a rename whose new file is gone was made before.
-void finish(const QString& table, const std::vector<Step>& steps, bool hooked) {
+// Carries out the renames and removals; a rename whose new file is gone was
+// made before. With a counter, the test hook sees each rename.
+void applySteps(const QString& table, const std::vector<Step>& steps, int* renameCounter) {
   const QString folder = folderOf(table);
-  int rename = 0;
   for (const Step& s : steps) {
     const QString to = folder + QLatin1Char('/') + s.to;
     if (s.from.isEmpty()) {
       removeIfThere(to);
       continue;
     }
-    if (hooked) runHook(ReplaceStep::BeforeRename, rename++);
+    if (renameCounter) runHook(ReplaceStep::BeforeRename, (*renameCounter)++);
     const QString from = folder + QLatin1Char('/') + s.from;
     if (exists(from)) renameOver(from, to);
   }
   syncFolder(folder);
-  if (hooked) runHook(ReplaceStep::RenamesDone, -1);
+}
+
+void removeIntent(const QString& table) {
   removeIfThere(intentPath(table));
-  syncFolder(folder);
+  syncFolder(folderOf(table));
+}
+
+void finish(const QString& table, const std::vector<Step>& steps, bool hooked) {
+  int renames = 0;
+  applySteps(table, steps, hooked ? &renames : nullptr);
+  if (hooked) runHook(ReplaceStep::RenamesDone, -1);
+  removeIntent(table);
 }
 
 // The files a replacement of the table writes before its intent record.
 QStringList asideFiles(const QString& hostTable) {
   const QString aside = tableAsidePath(hostTable);
   const QString stem = memoPathFor(aside).chopped(4);
-  return {intentPath(hostTable) + QStringLiteral(".tmp"), aside, stem + QStringLiteral(".dbt"),
-          stem + QStringLiteral(".DBT")};
+  return {intentPath(hostTable) + QStringLiteral(".tmp"), groupMarkPath(hostTable) + QStringLiteral(".tmp"),
+          aside, stem + QStringLiteral(".dbt"), stem + QStringLiteral(".DBT")};
+}
+
+struct GroupMark {
+  QString token;
+  QStringList tables; // host paths
+};
+
+QByteArray groupMarkText(const QString& mark, const QString& token, const QStringList& tables) {
+  QByteArray text = kGroupHeader + '\n' + "token\t" + token.toUtf8() + '\n';
+  for (const QString& table : tables) {
+    const QString relative = relativeTo(folderOf(mark), table);
+    if (!validPath(relative))
+      throw tableError(table, QStringLiteral("имя файла \"%1\" не годится для замены").arg(table));
+    text += "table\t" + relative.toUtf8() + '\n';
+  }
+  return text + kIntentEnd + '\n';
+}
+
+// The mark is only ever put in place whole, so one that does not read is
+// damaged by other hands: an error that touches nothing.
+GroupMark readGroupMark(const QString& mark) {
+  auto damaged = [&] {
+    return Error(QStringLiteral("Отметка о совместной замене таблиц \"%1\" повреждена").arg(mark));
+  };
+  QFile file(mark);
+  if (!file.open(QIODevice::ReadOnly))
+    throw Error(QStringLiteral("Не удаётся прочитать \"%1\": %2").arg(mark, file.errorString()));
+  const QList<QByteArray> lines = file.readAll().split('\n');
+  if (lines.size() < 4 || lines.first() != kGroupHeader || !lines[1].startsWith("token\t") ||
+      lines[lines.size() - 2] != kIntentEnd || !lines.last().isEmpty())
+    throw damaged();
+  GroupMark result;
+  result.token = QString::fromUtf8(lines[1].mid(6));
+  if (result.token.isEmpty()) throw damaged();
+  for (qsizetype i = 2; i < lines.size() - 2; ++i) {
+    if (!lines[i].startsWith("table\t") || lines[i].size() == 6) throw damaged();
+    result.tables << resolvedFrom(folderOf(mark), QString::fromUtf8(lines[i].mid(6)));
+  }
+  return result;
+}
+
+// A group whose mark is in place was committed: every table of it whose
+// record still names this commit is finished, then the mark goes.
+void finishGroup(const QString& mark) {
+  const GroupMark group = readGroupMark(mark);
+  for (const QString& table : group.tables) {
+    if (!exists(intentPath(table))) continue; // finished before
+    const Intent intent = readIntent(table);
+    if (intent.group.token == group.token) finish(table, intent.steps, false);
+  }
+  removeIfThere(mark);
+  syncFolder(folderOf(mark));
+}
+
+// The token of the mark a record names, or nothing when it is not there.
+QString markToken(const QString& mark) {
+  return exists(mark) ? readGroupMark(mark).token : QString();
+}
+
+// The renames of a replacement, found and checked before any record binds
+// the next open to them; the new files are flushed.
+std::vector<Step> prepareSteps(const QString& target, const QString& aside) {
+  if (!exists(aside)) throw tableError(target, QStringLiteral("нет новой версии \"%1\"").arg(aside));
+  const QString asideMemo = existingMemoPath(aside);
+  const bool newMemo = exists(asideMemo);
+  const QString targetMemo = existingMemoPath(target);
+  // What a rename cannot replace is found before the record binds the next
+  // open to finishing the renames.
+  for (const QString& path : {target, targetMemo})
+    if (QFileInfo(path).isDir())
+      throw tableError(target, QStringLiteral("на месте файла \"%1\" папка").arg(path));
+  // The memo file goes first, so that until the table's own rename the old
+  // table is the one with pointers; the record makes the pair one step.
+  std::vector<Step> steps;
+  if (newMemo) steps.push_back({nameOf(asideMemo), nameOf(targetMemo)});
+  steps.push_back({nameOf(aside), nameOf(target)});
+  if (!newMemo && exists(targetMemo)) steps.push_back({QString(), nameOf(targetMemo)});
+  if (newMemo) syncFile(asideMemo);
+  syncFile(aside);
+  return steps;
 }
 
 } // namespace
@@ -201,9 +347,28 @@ void settleTable(const QString& hostTable) {
   if (isBuilding(keyOf(hostTable))) return;
   if (exists(intentPath(hostTable))) {
     // The new files were complete and flushed before the record was written.
-    finish(hostTable, readIntent(hostTable), false);
+    const Intent intent = readIntent(hostTable);
+    if (intent.group.token.isEmpty()) {
+      finish(hostTable, intent.steps, false);
+      return;
+    }
+    // Replaced together with other tables: committed only when the group's
+    // mark is in place, and then every table of the group is finished.
+    const QString mark = resolvedFrom(folderOf(hostTable), intent.group.mark);
+    if (markToken(mark) == intent.group.token) {
+      finish(hostTable, intent.steps, false);
+      finishGroup(mark);
+      return;
+    }
+    // Never committed: the aside files go, then the record that names them.
+    for (const QString& path : asideFiles(hostTable))
+      removeIfThere(path);
+    removeIntent(hostTable);
     return;
   }
+  // A group committed from this table whose own record is done may still
+  // have tables to finish; its mark goes only once they are.
+  if (exists(groupMarkPath(hostTable))) finishGroup(groupMarkPath(hostTable));
   // A version that never reached its record. Only exact names are tried:
   // this runs at every open and must not list the folder.
   for (const QString& path : asideFiles(hostTable))
@@ -230,27 +395,57 @@ TableReplacement::~TableReplacement() {
 
 void TableReplacement::commit() {
   if (started_) return;
-  if (!exists(aside_)) throw tableError(target_, QStringLiteral("нет новой версии \"%1\"").arg(aside_));
-  const QString asideMemo = existingMemoPath(aside_);
-  const bool newMemo = exists(asideMemo);
-  const QString targetMemo = existingMemoPath(target_);
-  // What a rename cannot replace is found before the record binds the next
-  // open to finishing the renames.
-  for (const QString& path : {target_, targetMemo})
-    if (QFileInfo(path).isDir())
-      throw tableError(target_, QStringLiteral("на месте файла \"%1\" папка").arg(path));
-  // The memo file goes first, so that until the table's own rename the old
-  // table is the one with pointers; the record makes the pair one step.
-  std::vector<Step> steps;
-  if (newMemo) steps.push_back({nameOf(asideMemo), nameOf(targetMemo)});
-  steps.push_back({nameOf(aside_), nameOf(target_)});
-  if (!newMemo && exists(targetMemo)) steps.push_back({QString(), nameOf(targetMemo)});
-  if (newMemo) syncFile(asideMemo);
-  syncFile(aside_);
+  const std::vector<Step> steps = prepareSteps(target_, aside_);
   writeIntent(target_, steps);
   started_ = true;
   runHook(ReplaceStep::IntentWritten, -1);
   finish(target_, steps, true);
+}
+
+void commitTogether(const std::vector<TableReplacement*>& group) {
+  if (group.size() == 1) group.front()->commit();
+  if (group.size() <= 1) return;
+  std::vector<std::vector<Step>> steps;
+  QStringList tables;
+  for (TableReplacement* r : group) {
+    if (r->started_) throw tableError(r->target_, QStringLiteral("замена уже выполнена"));
+    steps.push_back(prepareSteps(r->target_, r->aside_));
+    tables << r->key_;
+  }
+  const QString mark = groupMarkPath(group.front()->target_);
+  const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  // Until the mark is in place the group is not committed: a failure removes
+  // the records written, and the replacements remove their aside files.
+  size_t written = 0;
+  try {
+    const QByteArray markText = groupMarkText(mark, token, tables);
+    for (; written < group.size(); ++written) {
+      const QString& target = group[written]->target_;
+      writeIntent(target, steps[written], {relativeTo(folderOf(target), mark), token});
+      runHook(ReplaceStep::IntentWritten, int(written));
+    }
+    QString why;
+    if (!writeWhole(mark, markText, why))
+      throw tableError(group.front()->target_, QStringLiteral("не удаётся начать замену (%1)").arg(why));
+  } catch (...) {
+    for (size_t i = 0; i <= written && i < group.size(); ++i)
+      removeIntent(group[i]->target_);
+    throw;
+  }
+  // Committed: from here on the next open finishes whatever is left undone.
+  for (TableReplacement* r : group)
+    r->started_ = true;
+  runHook(ReplaceStep::GroupMarked, -1);
+  int renames = 0;
+  for (size_t i = 0; i < group.size(); ++i)
+    applySteps(group[i]->target_, steps[i], &renames);
+  runHook(ReplaceStep::RenamesDone, -1);
+  for (size_t i = 0; i < group.size(); ++i) {
+    removeIntent(group[i]->target_);
+    runHook(ReplaceStep::IntentRemoved, int(i));
+  }
+  removeIfThere(mark);
+  syncFolder(folderOf(mark));
 }
 
 ReplaceHook setReplaceHook(ReplaceHook hook) {

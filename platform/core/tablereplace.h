@@ -13,10 +13,22 @@
 // rows and memos or all the new ones, never a mix and never without its memo
 // file.
 //
+// Several tables replaced together (commitTogether) are one step as well:
+// each record also names the group's commit mark ("x.dbf~group" beside the
+// first table) and a token of this commit. All records are written first, then
+// the mark is put in place whole: that is the commit. Then come the renames,
+// the removal of the records, and last of the mark. A record whose mark is not
+// there (or is another commit's) belongs to a group that never committed, and
+// settling removes that table's aside files; with the mark there, settling any
+// table of the group finishes all of them and then removes the mark. So after
+// a crash every table of the group opens new or every one old, whichever is
+// opened first.
+//
 // Paths are host paths. One process works on a data folder at a time; within
 // it, the aside files of a table being replaced are left alone by its opens.
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace platform {
 
@@ -42,11 +54,18 @@ public:
   void commit();
 
 private:
+  friend void commitTogether(const std::vector<TableReplacement*>& group);
   QString target_;
   QString aside_;
   QString key_;          // the target as this process knows it is being replaced
   bool started_ = false; // the intent record is written: the files belong to it
 };
+
+// Commits the replacements as one step (see above): every target takes its
+// new version or, should this throw before the commit mark is in place, none
+// does and the aside files go with the replacements. Throws platform::Error
+// naming the table.
+void commitTogether(const std::vector<TableReplacement*>& group);
 
 // The aside name of a table: "x~new.dbf" for "x.dbf".
 QString tableAsidePath(const QString& hostTable);
@@ -59,7 +78,10 @@ void settleTable(const QString& hostTable);
 // Points of commit() where a test stops the process or throws: right after the
 // intent record is written, before each rename (numbered from 0, the memo
 // file's first) and after the last rename, before the record is removed.
-enum class ReplaceStep { IntentWritten, BeforeRename, RenamesDone };
+// commitTogether() numbers the records by table (IntentWritten and
+// IntentRemoved) and the renames across the group, table after table; the
+// group is committed at GroupMarked.
+enum class ReplaceStep { IntentWritten, BeforeRename, RenamesDone, GroupMarked, IntentRemoved };
 using ReplaceHook = std::function<void(ReplaceStep step, int rename)>;
 // Installs a hook (an empty function removes it); returns the one before.
 ReplaceHook setReplaceHook(ReplaceHook hook);

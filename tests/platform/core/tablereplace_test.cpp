@@ -15,6 +15,7 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -239,4 +240,171 @@ TEST_F(TableReplacementTest, AFolderInTheWayFailsTheReplacementBeforeItsRecord) 
     EXPECT_EQ(files(), QStringList());
     ASSERT_TRUE(QDir(dir.path()).rmdir(inTheWay));
   }
+}
+
+namespace {
+
+// Three tables replaced together, the last in a folder of its own.
+const QStringList kGroup = {"plist.dbf", "jlist.dbf", "sub/pres.dbf"};
+
+struct GroupStop {
+  const char* name;
+  ReplaceStep step;
+  int at;
+  bool committed;
+};
+
+const GroupStop kGroupStops[] = {
+    {"after the first record", ReplaceStep::IntentWritten, 0, false},
+    {"after two records", ReplaceStep::IntentWritten, 1, false},
+    {"after all records, before the mark", ReplaceStep::IntentWritten, 2, false},
+    {"right after the mark", ReplaceStep::GroupMarked, -1, true},
+    {"inside the first table's renames", ReplaceStep::BeforeRename, 1, true},
+    {"between the first and the second table", ReplaceStep::BeforeRename, 2, true},
+    {"between the second and the third table", ReplaceStep::BeforeRename, 4, true},
+    {"after the renames", ReplaceStep::RenamesDone, -1, true},
+    {"after the first record is removed", ReplaceStep::IntentRemoved, 0, true},
+    {"after the records are removed", ReplaceStep::IntentRemoved, 2, true},
+};
+
+// The orders in which the tables are opened after the stop.
+const QList<QList<int>> kOpenOrders = {{0, 1, 2}, {2, 1, 0}, {1, 2, 0}};
+
+class GroupReplacementTest : public ::testing::Test {
+protected:
+  QTemporaryDir dir;
+  QString path(int table) const { return dir.filePath(kGroup[table]); }
+
+  void SetUp() override { ASSERT_TRUE(QDir(dir.path()).mkdir("sub")); }
+  void TearDown() override { setReplaceHook({}); }
+
+  static void fill(const QString& path, const Rows& rows) {
+    DbfTable::create(path, kFields);
+    DbfTable t(path, DbfTable::ReadWrite);
+    for (const QStringList& row : rows) {
+      DbfRecord r = t.blankRecord();
+      t.setText(r, 0, row[0]);
+      t.setText(r, 1, row[1]);
+      t.append(r);
+    }
+  }
+
+  void writeOld() {
+    for (int table = 0; table < kGroup.size(); ++table)
+      fill(path(table), oldRows());
+  }
+
+  // Builds the new version of every table aside and commits them together;
+  // stop() is called at the given point.
+  void replaceAll(const GroupStop& at, const std::function<void()>& stop) {
+    std::vector<std::unique_ptr<TableReplacement>> group;
+    std::vector<TableReplacement*> pointers;
+    for (int table = 0; table < kGroup.size(); ++table) {
+      group.push_back(std::make_unique<TableReplacement>(path(table)));
+      fill(group.back()->asidePath(), newRows());
+      pointers.push_back(group.back().get());
+    }
+    struct Unhook {
+      ~Unhook() { setReplaceHook({}); }
+    } unhook;
+    setReplaceHook([&](ReplaceStep step, int n) {
+      if (step == at.step && n == at.at) stop();
+    });
+    commitTogether(pointers);
+  }
+
+  static Rows rowsOf(const QString& path) {
+    DbfTable t(path);
+    Rows rows;
+    for (int row = 0; row < t.recordCount(); ++row)
+      rows << QStringList{t.text(row, 0), t.text(row, 1)};
+    return rows;
+  }
+
+  QStringList files() const {
+    QStringList all = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    for (const QString& name : QDir(dir.filePath("sub")).entryList(QDir::Files, QDir::Name))
+      all << "sub/" + name;
+    return all;
+  }
+
+  // Opened in the given order, every table reads the same version, and
+  // nothing is left beside them.
+  void expectAllOneVersion(const GroupStop& at, const QList<int>& order) {
+    const Rows expected = at.committed ? newRows() : oldRows();
+    for (int table : order)
+      EXPECT_EQ(rowsOf(path(table)), expected) << kGroup[table].toStdString();
+    EXPECT_EQ(files(), (QStringList{"jlist.dbf", "jlist.dbt", "plist.dbf", "plist.dbt", "sub/pres.dbf",
+                                    "sub/pres.dbt"}));
+  }
+};
+
+} // namespace
+
+TEST_F(GroupReplacementTest, AProcessKilledAtEachStepLeavesAllTablesOldOrAllNew) {
+  for (const GroupStop& at : kGroupStops) {
+    for (const QList<int>& order : kOpenOrders) {
+      SCOPED_TRACE(std::string(at.name) + ", opened from table " + std::to_string(order.first()));
+      writeOld();
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        replaceAll(at, [] { ::raise(SIGKILL); });
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was not killed";
+      EXPECT_EQ(files().contains("plist.dbf~group"), at.committed);
+      expectAllOneVersion(at, order);
+    }
+  }
+}
+
+TEST_F(GroupReplacementTest, AnExceptionAtEachStepLeavesAllTablesOldOrAllNew) {
+  for (const GroupStop& at : kGroupStops) {
+    SCOPED_TRACE(at.name);
+    writeOld();
+    EXPECT_THROW(replaceAll(at, [] { throw Stopped(); }), Stopped);
+    expectAllOneVersion(at, kOpenOrders.last());
+  }
+}
+
+TEST_F(GroupReplacementTest, ACommittedGroupReplacesEveryTableAndLeavesNothingBeside) {
+  writeOld();
+  replaceAll({"", ReplaceStep::IntentWritten, 99, true}, [] {});
+  expectAllOneVersion({"", ReplaceStep::IntentWritten, 99, true}, {0, 1, 2});
+}
+
+// A record of a group that never committed does not take a later group's mark
+// as its own.
+TEST_F(GroupReplacementTest, AnOldUncommittedRecordIgnoresALaterGroupsMark) {
+  writeOld();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    replaceAll(kGroupStops[2], [] { ::raise(SIGKILL); });
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  // The first two tables are replaced together again and that commit stops
+  // right after its mark; the third table's old record is still there.
+  {
+    std::vector<std::unique_ptr<TableReplacement>> group;
+    for (int table = 0; table < 2; ++table) {
+      group.push_back(std::make_unique<TableReplacement>(path(table)));
+      fill(group.back()->asidePath(), newRows());
+    }
+    setReplaceHook([](ReplaceStep step, int) {
+      if (step == ReplaceStep::GroupMarked) throw Stopped();
+    });
+    EXPECT_THROW(commitTogether({group[0].get(), group[1].get()}), Stopped);
+    setReplaceHook({});
+  }
+  EXPECT_EQ(rowsOf(path(2)), oldRows());
+  EXPECT_EQ(rowsOf(path(0)), newRows());
+  EXPECT_EQ(rowsOf(path(1)), newRows());
+  EXPECT_EQ(files(), (QStringList{"jlist.dbf", "jlist.dbt", "plist.dbf", "plist.dbt", "sub/pres.dbf",
+                                  "sub/pres.dbt"}));
 }
