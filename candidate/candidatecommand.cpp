@@ -16,8 +16,8 @@
 
 namespace {
 
-// The saved copies over the actual tables, both or neither: a failure says
-// which table and leaves both actual tables as they were.
+// The saved copies over the actual tables, both or neither, even across a
+// crash: a failure says which table and leaves both actual tables as they were.
 void copyBack(tdbengine& engine, const QStringList& names) {
   QString actual;
   try {
@@ -27,8 +27,10 @@ void copyBack(tdbengine& engine, const QStringList& names) {
       copies.push_back(
           std::make_unique<tablefiles::StagedCopy>(engine.PathOf(QStringLiteral("t"), name), actual));
     }
+    std::vector<tablefiles::StagedCopy*> group;
     for (auto& copy : copies)
-      copy->commit();
+      group.push_back(copy.get());
+    tablefiles::commitTogether(group);
   } catch (const platform::Error& e) {
     ShowFailure(QStringLiteral("Не удалось сохранить таблицу %1; сведения остались в рабочей копии\n%2")
                     .arg(actual, e.message()));

@@ -87,6 +87,16 @@ void RebuiltTable::commit() {
   replacement_->commit();
 }
 
+void commitTogether(const std::vector<RebuiltTable*>& tables) {
+  std::vector<platform::TableReplacement*> group;
+  for (RebuiltTable* rebuilt : tables) {
+    rebuilt->table_->close();
+    rebuilt->table_.reset();
+    group.push_back(rebuilt->replacement_.get());
+  }
+  platform::commitTogether(group);
+}
+
 StagedCopy::StagedCopy(const QString& sourcePath, const QString& targetPath) {
   QString aside;
   replacement_ = replacementOf(targetPath, aside);
@@ -99,6 +109,13 @@ StagedCopy::~StagedCopy() = default;
 
 void StagedCopy::commit() {
   replacement_->commit();
+}
+
+void commitTogether(const std::vector<StagedCopy*>& copies) {
+  std::vector<platform::TableReplacement*> group;
+  for (StagedCopy* copy : copies)
+    group.push_back(copy->replacement_.get());
+  platform::commitTogether(group);
 }
 
 } // namespace tablefiles

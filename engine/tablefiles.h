@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace platform {
 class TableReplacement;
@@ -47,17 +48,21 @@ public:
   void commit();
 
 private:
+  friend void commitTogether(const std::vector<RebuiltTable*>& tables);
   std::unique_ptr<platform::TableReplacement> replacement_;
   std::unique_ptr<platform::Table> table_;
 };
+
+// Commits the rebuilt tables as one step that a crash cannot split: after it,
+// or after a crash anywhere in it, every target is new or every one is old.
+void commitTogether(const std::vector<RebuiltTable*>& tables);
 
 // A table (with its memo file, when it has one) copied over a target table.
 // The copy is made beside the target at construction and replaces the target
 // (and its memo file) at commit() as one step that a crash cannot split: a
 // failed copy throws platform::Error naming the file and leaves the target as
-// it was, and a copy never committed is removed. Several staged copies
-// committed one after the other change their targets together or, should a
-// copy fail, not at all.
+// it was, and a copy never committed is removed. Several staged copies go in
+// place together through commitTogether.
 class StagedCopy {
 public:
   StagedCopy(const QString& sourcePath, const QString& targetPath);
@@ -68,7 +73,12 @@ public:
   void commit();
 
 private:
+  friend void commitTogether(const std::vector<StagedCopy*>& copies);
   std::unique_ptr<platform::TableReplacement> replacement_;
 };
+
+// Commits the staged copies as one step that a crash cannot split: every
+// target takes its copy or none does.
+void commitTogether(const std::vector<StagedCopy*>& copies);
 
 } // namespace tablefiles

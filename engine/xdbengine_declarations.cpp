@@ -130,8 +130,9 @@ void tdbengine::MergeDeclarationCopies(const QStringList& keyFields, const QStri
     merges.append({kind.table, PathOf(QStringLiteral("t"), QStringLiteral("g") + kind.table)});
   merges.append({kTincome, PathOf(QStringLiteral("t"), kTincome)});
 
-  // Every table is rebuilt aside before any is put in place: a copy that is
-  // missing or damaged stops the merge with all eleven tables as they were.
+  // Every table is rebuilt aside, then all are put in place as one step: a
+  // copy that is missing or damaged, or a crash at any point, leaves all
+  // eleven tables as they were or all merged.
   std::vector<std::unique_ptr<tablefiles::RebuiltTable>> rebuilt;
   for (const Merge& merge : merges) {
     if (!files::fileExists(merge.copy))
@@ -148,8 +149,10 @@ void tdbengine::MergeDeclarationCopies(const QStringList& keyFields, const QStri
       appendRow(copy, table->table(), &keyFields, &keyValues);
     rebuilt.push_back(std::move(table));
   }
+  std::vector<tablefiles::RebuiltTable*> group;
   for (auto& table : rebuilt)
-    table->commit();
+    group.push_back(table.get());
+  tablefiles::commitTogether(group);
 }
 
 bool tdbengine::MergeDeclarationCopiesOrSay(const QStringList& keyFields, const QStringList& keyValues) {

@@ -314,12 +314,15 @@ QString Import::workCopy(const QString& file, const QString& target) {
   return work;
 }
 
+// The work copies go over their targets as one step that a crash cannot split.
 void Import::commit() {
   std::vector<std::unique_ptr<tablefiles::StagedCopy>> staged;
   for (const auto& [target, work] : work_)
     staged.push_back(std::make_unique<tablefiles::StagedCopy>(work, target));
+  std::vector<tablefiles::StagedCopy*> group;
   for (auto& copy : staged)
-    copy->commit();
+    group.push_back(copy.get());
+  tablefiles::commitTogether(group);
   discard();
 }
 

@@ -85,8 +85,7 @@ bool CopyBackWorkingCopies(tdbengine& engine, const ListKind& kind) {
   try {
     tablefiles::StagedCopy persons(f.workPersons, f.actualPersons);
     tablefiles::StagedCopy link(f.workLink, f.actualLink);
-    persons.commit();
-    link.commit();
+    tablefiles::commitTogether(std::vector<tablefiles::StagedCopy*>{&persons, &link});
   } catch (const platform::Error& e) {
     sayError(e.message() + QStringLiteral("\nСписок не сохранен. Рабочие копии оставлены в папке ") +
              tdbengine::DirOf(f.workLink));

@@ -30,7 +30,8 @@ bool PrepareWorkingCopies(tdbengine& engine, const ListKind& kind);
 void CheckWorkingTables(tdbengine& engine, const ListKind& kind);
 // Copies the working persons table with its memo file and the working link
 // table back over the actual ones, together: all are copied beside their
-// targets first, so a failure changes no actual file. A failure is shown ("the
+// targets first and all go in place as one step, so neither a failure nor a
+// crash leaves one table saved and the other not. A failure is shown ("the
 // list was not saved, the working copies are kept") and gives false.
 bool CopyBackWorkingCopies(tdbengine& engine, const ListKind& kind);
 // Deletes every row of the persons from the ten declaration tables of the

@@ -1,11 +1,15 @@
 // Declaration copies: a person's rows copied into the temporary folder with
 // the tag lines, and merged back by exact key, all eleven tables or none.
 #include "platform/core/error.h"
+#include "platform/core/tablereplace.h"
 #include "support/engine_tables_fixture.h"
 
 #include <QMap>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -141,6 +145,46 @@ TEST_F(DeclarationCopies, AFailureMidwayLeavesAllElevenTablesAsTheyWere) {
     dialogs.verify();
     EXPECT_EQ(actualTables(), before) << c.what;
     EXPECT_EQ(platform::files::listFiles(engine->PathOf("a", ""), "~*"), QStringList()) << c.what;
+  }
+}
+
+// A merge whose process is killed inside its replacement step: before the
+// eleven tables are committed none reads merged, after it every one does,
+// whichever table is opened first, and nothing is left beside them.
+TEST_F(DeclarationCopies, AMergeKilledInItsCommitLeavesAllElevenOldOrAllMerged) {
+  const struct {
+    const char* what;
+    platform::ReplaceStep step;
+    int at;
+    bool merged;
+  } stops[] = {{"before the commit", platform::ReplaceStep::IntentWritten, 5, false},
+               {"between two tables' renames", platform::ReplaceStep::BeforeRename, 5, true}};
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.what);
+    engine->PrepareDeclarationCopies(kCode, {"A"});
+    addRows(path("t", "gincome.dbf"), {{{"DATE_ACT", "ещё"}}});
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::setReplaceHook([&](platform::ReplaceStep step, int at) {
+        if (step == stop.step && at == stop.at) ::raise(SIGKILL);
+      });
+      engine->MergeDeclarationCopies(kCode, {"A"});
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the merge was not killed";
+    for (qsizetype i = kTables.size() - 1; i >= 0; --i) {
+      const QString& name = kTables[i];
+      const QStringList merged =
+          name == "income" ? QStringList({"B", "N", "O", "A", "A", "A"}) : QStringList({"B", "N", "O", "A"});
+      const QStringList old =
+          name == "income" ? QStringList({"A", "B", "N", "O", "A"}) : QStringList({"A", "B", "N", "O"});
+      EXPECT_EQ(codes(path("a", name + ".dbf")), stop.merged ? merged : old) << name.toStdString();
+    }
+    for (const QString& file : platform::files::listFiles(engine->PathOf("a", "")))
+      EXPECT_FALSE(file.contains('~')) << file.toStdString();
   }
 }
 
