@@ -47,9 +47,11 @@ QString StripNumber(const QString& text) {
   return at < 0 ? text : text.mid(at + 2);
 }
 
-QStringList LoadListKeys(tdbengine& engine, const QString& linkTable) {
-  EnsureWorkingLinkTable(engine, linkTable);
-  platform::Table table(engine.PathOf(QStringLiteral("t"), linkTable));
+namespace {
+
+// The PERSONCODE of every row of a link table, in row order.
+QStringList codesOf(const QString& linkTablePath) {
+  platform::Table table(linkTablePath);
   table.setReadOnly(true);
   table.open();
   platform::Field* code = table.fieldByName(QStringLiteral("PERSONCODE"));
@@ -59,17 +61,17 @@ QStringList LoadListKeys(tdbengine& engine, const QString& linkTable) {
   return codes;
 }
 
+} // namespace
+
+QStringList LoadListKeys(tdbengine& engine, const QString& linkTable) {
+  EnsureWorkingLinkTable(engine, linkTable);
+  return codesOf(engine.PathOf(QStringLiteral("t"), linkTable));
+}
+
 QStringList ActualListKeys(tdbengine& engine, const QString& linkTable) {
   const QString path = engine.PathOf(QStringLiteral("a"), linkTable);
   if (!platform::files::fileExists(path)) return {};
-  platform::Table table(path);
-  table.setReadOnly(true);
-  table.open();
-  platform::Field* code = table.fieldByName(QStringLiteral("PERSONCODE"));
-  QStringList codes;
-  for (table.first(); !table.eof(); table.next())
-    codes << code->asString();
-  return codes;
+  return codesOf(path);
 }
 
 bool EntryLess(const ListEntry& a, const ListEntry& b) {

@@ -343,6 +343,9 @@ private:
   void BuildTreeOfKind();
   // Opens the person form with the members every command sets.
   int OpenPersonForm(int editMode, const QString& personCode, const QString& entryCaption);
+  // An edit-tree entry and its key node leave the trees for the end of the
+  // box, text as it stands, code in step.
+  void MoveEntryToBox(QTreeWidgetItem* entry);
   // The code behind an entry of a display tree, from its key tree.
   static QString EntryCode(platform::TreeView* keys, QTreeWidgetItem* entry);
   // Sets the check mark, caption and labels of a tree or box filter item.

@@ -127,15 +127,7 @@ void TForm21::ListView1DragDrop(QWidget* source, const QPoint&) {
   ForgetNotedPlaces();
   const bool numbered = ListName != kDistrictList;
   if (numbered) StripEntryNumbers(TreeView1);
-  QTreeWidgetItem* root = dragged->parent();
-  const int r = TreeView1->indexOfTopLevelItem(root);
-  const int c = root->indexOfChild(dragged);
-  QTreeWidgetItem* keyRoot = TreeView2->topLevelItem(r);
-  const QString code = keyRoot && keyRoot->child(c) ? keyRoot->child(c)->text(0) : QString();
-  ListView1->addRow(dragged->text(0), code);
-  BoxCodes << code;
-  if (keyRoot) delete keyRoot->takeChild(c);
-  delete root->takeChild(c);
+  MoveEntryToBox(dragged);
   ListView1->setCurrentRow(ListView1->count() - 1);
   if (numbered) NumberEntries(TreeView1);
   ShowBoxCount();
@@ -152,12 +144,16 @@ void TForm21::ListView2DragDrop(QWidget* source, const QPoint&) {
   QTreeWidgetItem* dragged = TreeView1->selectedNode();
   if (!dragged || !dragged->parent()) return;
   ForgetNotedPlaces();
-  QTreeWidgetItem* root = dragged->parent();
+  MoveEntryToBox(dragged);
+}
+
+void TForm21::MoveEntryToBox(QTreeWidgetItem* entry) {
+  QTreeWidgetItem* root = entry->parent();
   const int r = TreeView1->indexOfTopLevelItem(root);
-  const int c = root->indexOfChild(dragged);
+  const int c = root->indexOfChild(entry);
   QTreeWidgetItem* keyRoot = TreeView2->topLevelItem(r);
   const QString code = keyRoot && keyRoot->child(c) ? keyRoot->child(c)->text(0) : QString();
-  ListView1->addRow(dragged->text(0), code);
+  ListView1->addRow(entry->text(0), code);
   BoxCodes << code;
   if (keyRoot) delete keyRoot->takeChild(c);
   delete root->takeChild(c);
