@@ -9,10 +9,6 @@ namespace printing {
 
 namespace {
 
-QString actual(const PrintFrame& frame, const QString& table) {
-  return frame.engine().PathOf(QStringLiteral("a"), table);
-}
-
 // The additional information on the candidates of one list.
 struct ListInformationPrint {
   QString table; // the flat list, copied to the sort folder and sorted there
@@ -49,14 +45,14 @@ void printListInformation(const PrintContext& context, const ListInformationPrin
   if (vtype == 0) {
     if (frame.exporting())
       frame.exportTable(ActionCode::CandidateHeaderTextWritten, header,
-                        actual(frame, QStringLiteral("pres.dbf")));
+                        frame.actualPath(QStringLiteral("pres.dbf")));
     frame.journal(print.record, PrintFrame::documentLabel(print.candidateDocument));
     if (!frame.headerCheck(HeaderRecord::Candidate)) return;
     frame.runTemplate(print.candidateDocument);
   } else if (vtype == 1) {
     if (frame.exporting())
       frame.exportTable(ActionCode::AssociationTextWritten, header,
-                        actual(frame, QStringLiteral("union.dbf")));
+                        frame.actualPath(QStringLiteral("union.dbf")));
     if (print.restoresListText && frame.commissionMode())
       frame.restoreKeptCopy(QStringLiteral("kand_pr.txt"));
     frame.journal(print.record, PrintFrame::documentLabel(print.associationDocument));
@@ -80,7 +76,7 @@ void printCandidateInformation(const PrintContext& context, const QStringList& c
   frame.handoffCopies(copies);
   if (frame.exporting()) {
     frame.exportText(ActionCode::CandidateHeaderTextWritten, pres, [&](const QString& path) {
-      return engine.ExportTablePlain(path, actual(frame, QStringLiteral("jlist.dbf")));
+      return engine.ExportTablePlain(path, frame.actualPath(QStringLiteral("jlist.dbf")));
     });
     frame.exportText(ActionCode::CandidateCardPersonsTextWritten, nomination,
                      [&engine](const QString& path) { return engine.WriteNominationText(path); });

@@ -15,14 +15,6 @@ const QStringList kConfigCopies{QStringLiteral("settings.ini"), QStringLiteral("
 const QStringList kConfigAndSubjects{QStringLiteral("settings.ini"), QStringLiteral("code.ini"),
                                      QStringLiteral("sub.txt")};
 
-QString actual(const PrintFrame& frame, const QString& table) {
-  return frame.engine().PathOf(QStringLiteral("a"), table);
-}
-
-QString sorted(const PrintFrame& frame, const QString& table) {
-  return frame.engine().PathOf(QStringLiteral("s"), table);
-}
-
 int campaignVtype(const PrintFrame& frame) {
   return CampaignSettings(frame.engine().PathOf(QStringLiteral("l"), QStringLiteral("settings.ini"))).vtype();
 }
@@ -82,7 +74,7 @@ void exportCandidateTexts(const PrintFrame& frame, const PersonsListNames& names
   frame.exportText(ActionCode::CandidateCardPersonsTextWritten, names.unionGl,
                    [&engine](const QString& path) { return engine.WriteNominationText(path); });
   frame.exportText(ActionCode::CandidateHeaderTextWritten, names.pres, [&](const QString& path) {
-    return engine.ExportTablePlain(path, actual(frame, QStringLiteral("jlist.dbf")));
+    return engine.ExportTablePlain(path, frame.actualPath(QStringLiteral("jlist.dbf")));
   });
   frame.writeText(QStringLiteral("ig.txt"),
                   [&engine](const QString& path) { return engine.WriteNominationHeaderText(path); });
@@ -101,7 +93,7 @@ void printPersonsList(const PrintContext& context, const PersonsListPrint& print
   frame.handoffCopies(kConfigAndSubjects);
   frame.copyToSortFolder(print.table);
   if (!print.order.isEmpty()) frame.sortInSortFolder(print.table, QStringLiteral("ulist.dbf"), print.order);
-  if (frame.exporting()) frame.exportTable(print.listCode, names.list, sorted(frame, print.table));
+  if (frame.exporting()) frame.exportTable(print.listCode, names.list, frame.sortedPath(print.table));
   // Another kind of campaign has no such document: the command ends quietly.
   if (!branch) return;
 
@@ -110,7 +102,7 @@ void printPersonsList(const PrintContext& context, const PersonsListPrint& print
       exportCandidateTexts(frame, names);
     else
       frame.exportTable(ActionCode::AssociationTextWritten, names.association,
-                        actual(frame, QStringLiteral("union.dbf")));
+                        frame.actualPath(QStringLiteral("union.dbf")));
   }
   frame.journal(branch->record, branch->label);
   if (!frame.headerCheck(branch->header)) return;
@@ -118,7 +110,7 @@ void printPersonsList(const PrintContext& context, const PersonsListPrint& print
     frame.journal(print.listCode, names.list);
     if (frame.exporting())
       frame.writeText(names.list, [&](const QString& path) {
-        return engine.ExportTable(path, sorted(frame, print.table));
+        return engine.ExportTable(path, frame.sortedPath(print.table));
       });
   }
   frame.printForm(names.list, branch->transform);
@@ -166,12 +158,7 @@ void PrintProportionalList(const PrintContext& context, const ReportOptionsStep&
   if (frame.exporting()) {
     // The rebuilt list is in group and number order already: no re-sort.
     frame.copyToSortFolder(QStringLiteral("plist.dbf"));
-    frame.exportTable(ActionCode::ProportionalListTextWritten, list,
-                      sorted(frame, QStringLiteral("plist.dbf")));
-    frame.exportTable(ActionCode::AssociationTextWritten, association,
-                      actual(frame, QStringLiteral("union.dbf")));
-    frame.exportText(ActionCode::GroupsTextWritten, groups,
-                     [&engine](const QString& path) { return engine.WriteRegionalGroupsText(path); });
+    frame.exportAssociationTexts(list, association, groups);
   }
   // After a property print of single persons the full list comes back.
   if (frame.commissionMode()) frame.restoreKeptCopy(QStringLiteral("kand_pr.txt"));
@@ -198,9 +185,10 @@ void PrintDistrictList(const PrintContext& context) {
   frame.handoffCopies(kConfigCopies + QStringList{QStringLiteral("obase.txt")});
   if (frame.exporting()) {
     frame.copyToSortFolder(QStringLiteral("mlist.dbf"));
-    frame.exportTable(ActionCode::DistrictListTextWritten, list, sorted(frame, QStringLiteral("mlist.dbf")));
+    frame.exportTable(ActionCode::DistrictListTextWritten, list,
+                      frame.sortedPath(QStringLiteral("mlist.dbf")));
     frame.exportTable(ActionCode::AssociationTextWritten, association,
-                      actual(frame, QStringLiteral("union.dbf")));
+                      frame.actualPath(QStringLiteral("union.dbf")));
   }
   frame.journal(ActionCode::DistrictListPrinted, frame.templatePath(QStringLiteral("mazh.doc")));
   if (!frame.headerCheck(HeaderRecord::Association)) return;
@@ -282,7 +270,7 @@ void PrintRegionalGroups(const PrintContext& context) {
   frame.handoffCopies(kConfigCopies);
   if (frame.exporting()) {
     frame.exportTable(ActionCode::AssociationTextWritten, association,
-                      actual(frame, QStringLiteral("union.dbf")));
+                      frame.actualPath(QStringLiteral("union.dbf")));
     frame.exportText(ActionCode::GroupsTextWritten, groups,
                      [&engine](const QString& path) { return engine.WriteRegionalGroupsText(path); });
   }

@@ -15,14 +15,6 @@ namespace {
 const QString kList = QStringLiteral("list");
 const QString kPartyList = QStringLiteral("kand_pr.txt");
 
-QString actual(const PrintFrame& frame, const QString& table) {
-  return frame.engine().PathOf(QStringLiteral("a"), table);
-}
-
-QString sorted(const PrintFrame& frame, const QString& table) {
-  return frame.engine().PathOf(QStringLiteral("s"), table);
-}
-
 CampaignSettings campaign(const PrintFrame& frame) {
   return CampaignSettings(frame.engine().PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
 }
@@ -54,12 +46,12 @@ void printGroupMembers(const PrintContext& context, const GroupPrint& print) {
   frame.copyToSortFolder(print.members);
   frame.sortInSortFolder(print.members, QStringLiteral("reflist.dbf"), {QStringLiteral("LNUM")});
   if (frame.exporting()) {
-    frame.exportTable(print.membersCode, membersName, sorted(frame, print.members));
-    frame.exportTable(print.headerCode, headerName, actual(frame, print.header));
+    frame.exportTable(print.membersCode, membersName, frame.sortedPath(print.members));
+    frame.exportTable(print.headerCode, headerName, frame.actualPath(print.header));
   }
   frame.journal(print.record, PrintFrame::documentLabel(print.label));
   if (!frame.commissionMode() &&
-      !engine.IsFirstRecordFieldFilled(actual(frame, print.header), QStringLiteral("diasg"))) {
+      !engine.IsFirstRecordFieldFilled(frame.actualPath(print.header), QStringLiteral("diasg"))) {
     platform::dialogs().message(print.emptyHeader, QStringLiteral("Списки БД"), platform::Buttons::Ok);
     return;
   }
@@ -123,14 +115,9 @@ void PrintPartyMembers(const PrintContext& context, bool federal) {
     // The memo file goes along: the export reads the copy whole.
     frame.copyToSortFolder(QStringLiteral("plist.dbf"));
     engine.SortTable(engine.PathOf(QStringLiteral("c"), QStringLiteral("plist.dbf")),
-                     sorted(frame, QStringLiteral("plist.dbf")),
+                     frame.sortedPath(QStringLiteral("plist.dbf")),
                      {QStringLiteral("RGNUM"), QStringLiteral("LNUM")}, {QStringLiteral("PMEMBER='1'")});
-    frame.exportTable(ActionCode::ProportionalListTextWritten, list,
-                      sorted(frame, QStringLiteral("plist.dbf")));
-    frame.exportTable(ActionCode::AssociationTextWritten, association,
-                      actual(frame, QStringLiteral("union.dbf")));
-    frame.exportText(ActionCode::GroupsTextWritten, groups,
-                     [&engine](const QString& path) { return engine.WriteRegionalGroupsText(path); });
+    frame.exportAssociationTexts(list, association, groups);
   }
   if (frame.commissionMode()) {
     // The medium's whole list is kept once; every print filters it again.
@@ -194,14 +181,14 @@ void PrintPersonsOutsideList(const PrintContext& context, const QString& listNam
     engine.BuildRepresentativeSubList(prefix);
   frame.handoffCopies({QStringLiteral("settings.ini"), QStringLiteral("code.ini")});
   if (frame.exporting()) {
-    tablefiles::copyTable(engine.PathOf(QStringLiteral("t"), subList), sorted(frame, subList));
-    engine.SortTable(engine.PathOf(QStringLiteral("c"), subList), sorted(frame, subList),
+    tablefiles::copyTable(engine.PathOf(QStringLiteral("t"), subList), frame.sortedPath(subList));
+    engine.SortTable(engine.PathOf(QStringLiteral("c"), subList), frame.sortedPath(subList),
                      {QStringLiteral("LAST_NAME"), QStringLiteral("FIRST_NAME"), QStringLiteral("MID_NAME"),
                       QStringLiteral("DATE_BIRTH")},
                      {});
-    frame.exportTable(ActionCode::ProportionalListTextWritten, persons, sorted(frame, subList));
+    frame.exportTable(ActionCode::ProportionalListTextWritten, persons, frame.sortedPath(subList));
     frame.exportTable(ActionCode::AssociationTextWritten, association,
-                      actual(frame, QStringLiteral("union.dbf")));
+                      frame.actualPath(QStringLiteral("union.dbf")));
     frame.exportText(ActionCode::GroupsTextWritten, groups,
                      [&engine](const QString& path) { return engine.WriteRegionalGroupsText(path); });
   }

@@ -87,6 +87,22 @@ void PrintFrame::exportTable(ActionCode code, const QString& name, const QString
              [this, &tablePath](const QString& path) { return engine_.ExportTable(path, tablePath); });
 }
 
+void PrintFrame::exportAssociationTexts(const QString& list, const QString& association,
+                                        const QString& groups) const {
+  exportTable(ActionCode::ProportionalListTextWritten, list, sortedPath(QStringLiteral("plist.dbf")));
+  exportTable(ActionCode::AssociationTextWritten, association, actualPath(QStringLiteral("union.dbf")));
+  exportText(ActionCode::GroupsTextWritten, groups,
+             [this](const QString& path) { return engine_.WriteRegionalGroupsText(path); });
+}
+
+QString PrintFrame::actualPath(const QString& table) const {
+  return engine_.PathOf(QStringLiteral("a"), table);
+}
+
+QString PrintFrame::sortedPath(const QString& table) const {
+  return engine_.PathOf(QStringLiteral("s"), table);
+}
+
 QString PrintFrame::keptCopyName(const QString& name) {
   const int dot = name.lastIndexOf(QLatin1Char('.'));
   if (dot < 0) return name + QStringLiteral("_s");

@@ -49,6 +49,9 @@ public:
   explicit PrintFrame(const PrintContext& context);
 
   tdbengine& engine() const { return engine_; }
+  // Full paths of a table of the actual folder and of the sort folder.
+  QString actualPath(const QString& table) const;
+  QString sortedPath(const QString& table) const;
   // Step (4) runs: the check mark of N33 is off.
   bool exporting() const { return !commissionMark_; }
   // The engine's commission flag, which steps (5), (6) and (7) test.
@@ -84,6 +87,9 @@ public:
   void writeText(const QString& name, const TextWriter& writer) const;
   // The same for the engine's table export of a table.
   void exportTable(ActionCode code, const QString& name, const QString& tablePath) const;
+  // The association's three texts: the list from the sort folder's flat list
+  // plist.dbf, the association's record and the regional groups.
+  void exportAssociationTexts(const QString& list, const QString& association, const QString& groups) const;
 
   // (7) Restore: the kept copy of a text ("kand_pr_s.txt" for "kand_pr.txt"),
   // when the out folder holds it, copied back over the text.
