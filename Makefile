@@ -1,6 +1,8 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# CI sets CCACHE=OFF to build as a fresh machine does.
+CCACHE ?= ON
 
 .PHONY: run test deps configure build program
 
@@ -8,7 +10,7 @@ deps:
 	@sh tools/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSTERRA_CCACHE=$(CCACHE) >/dev/null
 
 # Everything: the program, the tests, the fuzz targets and the benchmarks.
 build: configure

@@ -21,11 +21,15 @@ if(ROSTERRA_CLANGXX AND fuzz_sources)
 endif()
 
 if(fuzz_ok)
+  # A launcher only when the main build found one (ROSTERRA_CCACHE, CMakeLists.txt).
+  set(fuzz_args -DCMAKE_CXX_COMPILER=${ROSTERRA_CLANGXX} -DCMAKE_BUILD_TYPE=)
+  if(ROSTERRA_LAUNCHER)
+    list(APPEND fuzz_args -DCMAKE_CXX_COMPILER_LAUNCHER=${ROSTERRA_LAUNCHER})
+  endif()
   ExternalProject_Add(fuzzers
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/fuzz
     BINARY_DIR ${CMAKE_BINARY_DIR}/fuzz-build
-    CMAKE_ARGS -DCMAKE_CXX_COMPILER=${ROSTERRA_CLANGXX} -DCMAKE_BUILD_TYPE=
-               -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE_PROGRAM}
+    CMAKE_ARGS ${fuzz_args}
     INSTALL_COMMAND ""
     BUILD_ALWAYS TRUE)
 else()
