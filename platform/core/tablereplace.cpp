@@ -12,9 +12,11 @@
 #include <QSet>
 #include <QUuid>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -138,8 +140,12 @@ struct GroupRef {
 };
 
 struct Intent {
-  std::vector<Step> steps;
-  GroupRef group; // empty for a table replaced alone
+  // Read through to its end mark. A record is only ever put in place whole,
+  // so one that is not was damaged by other hands; it still proves that its
+  // new files were complete, and they are put in place by their fixed names.
+  bool whole = false;
+  std::vector<Step> steps; // when whole
+  GroupRef group;          // empty for a table replaced alone, or when it does not read
 };
 
 // Writes `text` to `path` as one step: aside, flushed, renamed, folder flushed.
@@ -181,28 +187,17 @@ void writeIntent(const QString& table, const std::vector<Step>& steps, const Gro
     throw tableError(table, QStringLiteral("не удаётся начать замену (%1)").arg(why));
 }
 
-Intent readIntent(const QString& table) {
-  const QString path = intentPath(table);
-  auto damaged = [&] {
-    return tableError(table, QStringLiteral("запись о незавершённой замене \"%1\" повреждена").arg(path));
-  };
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw tableError(table, QStringLiteral("не удаётся прочитать \"%1\": %2").arg(path, file.errorString()));
-  const QList<QByteArray> lines = file.readAll().split('\n');
-  // Header, steps, end mark and the empty text after the last line end.
-  if (lines.size() < 3 || lines.first() != kIntentHeader || lines[lines.size() - 2] != kIntentEnd ||
-      !lines.last().isEmpty())
-    throw damaged();
-  Intent intent;
-  qsizetype i = 1;
-  if (lines[i].startsWith("group\t")) {
-    const QList<QByteArray> parts = lines[i++].split('\t');
-    if (parts.size() != 3 || parts[2].isEmpty()) throw damaged();
-    intent.group = {QString::fromUtf8(parts[1]), QString::fromUtf8(parts[2])};
-    if (!validPath(intent.group.mark)) throw damaged();
-  }
-  for (; i < lines.size() - 2; ++i) {
+// The group line of a record ("group", mark, token).
+bool readGroupLine(const QByteArray& line, GroupRef& group) {
+  const QList<QByteArray> parts = line.split('\t');
+  if (parts.size() != 3 || parts[0] != "group" || parts[2].isEmpty()) return false;
+  group = {QString::fromUtf8(parts[1]), QString::fromUtf8(parts[2])};
+  return validPath(group.mark);
+}
+
+// The steps of a whole record, or false when a line does not read.
+bool readSteps(const QList<QByteArray>& lines, qsizetype from, std::vector<Step>& steps) {
+  for (qsizetype i = from; i < lines.size() - 2; ++i) {
     const QList<QByteArray> parts = lines[i].split('\t');
     Step s;
     if (parts.size() == 3 && parts[0] == "rename" && !parts[1].isEmpty())
@@ -210,10 +205,37 @@ Intent readIntent(const QString& table) {
     else if (parts.size() == 2 && parts[0] == "remove")
       s = {QString(), QString::fromUtf8(parts[1])};
     else
-      throw damaged();
-    if (s.to.isEmpty() || !validName(s.from) || !validName(s.to)) throw damaged();
-    intent.steps.push_back(s);
+      return false;
+    if (s.to.isEmpty() || !validName(s.from) || !validName(s.to)) return false;
+    steps.push_back(s);
   }
+  return true;
+}
+
+// A record that cannot be opened is an error that touches nothing; one that
+// does not read comes back not whole, with its group when that line still
+// reads, so that a group that never committed is not finished.
+Intent readIntent(const QString& table) {
+  const QString path = intentPath(table);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw tableError(table, QStringLiteral("не удаётся прочитать \"%1\": %2").arg(path, file.errorString()));
+  // Header, group line when there is one, steps, end mark, and the empty
+  // text after the last line end.
+  const QList<QByteArray> lines = file.readAll().split('\n');
+  Intent intent;
+  if (lines.size() < 3 || lines.first() != kIntentHeader) return intent;
+  qsizetype steps = 1;
+  if (lines[1].startsWith("group")) {
+    if (!readGroupLine(lines[1], intent.group)) {
+      intent.group = {};
+      return intent;
+    }
+    steps = 2;
+  }
+  intent.whole = lines.size() >= steps + 2 && lines[lines.size() - 2] == kIntentEnd &&
+                 lines.last().isEmpty() && readSteps(lines, steps, intent.steps);
+  if (!intent.whole) intent.steps.clear();
   return intent;
 }
 
@@ -244,6 +266,46 @@ void finish(const QString& table, const std::vector<Step>& steps, bool hooked) {
   applySteps(table, steps, hooked ? &renames : nullptr);
   if (hooked) runHook(ReplaceStep::RenamesDone, -1);
   removeIntent(table);
+}
+
+// Whether a table file has a memo field, from its header; nothing when the
+// header does not read.
+std::optional<bool> hasMemoFields(const QString& table) {
+  QFile file(table);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray start = file.read(32);
+  if (start.size() < 32) return std::nullopt;
+  const int headerLength = quint8(start[8]) | quint8(start[9]) << 8;
+  const QByteArray header = start + file.read(qMax(0, headerLength - 32));
+  for (qsizetype pos = 32; pos < header.size(); pos += 32) {
+    if (header[pos] == '\r') return false; // the end of the field list
+    if (pos + 32 > header.size()) break;
+    if (std::toupper(quint8(header[pos + 11])) == 'M') return true;
+  }
+  return std::nullopt;
+}
+
+// Finishes a replacement whose record does not read, from the names every
+// replacement uses: the new memo file, then the new table, each when it is
+// there; an old memo file goes when the new table has no memo fields. When
+// neither is there, the renames were made and only the record is left.
+void finishByNames(const QString& table) {
+  const QString aside = tableAsidePath(table);
+  const QString asideMemo = existingMemoPath(aside);
+  const bool memoThere = exists(asideMemo);
+  const bool tableThere = exists(aside);
+  if (memoThere) renameOver(asideMemo, existingMemoPath(table));
+  if (tableThere) renameOver(aside, table);
+  if ((memoThere || tableThere) && hasMemoFields(table) == false) removeIfThere(existingMemoPath(table));
+  syncFolder(folderOf(table));
+  removeIntent(table);
+}
+
+void finishRecorded(const QString& table, const Intent& intent) {
+  if (intent.whole)
+    finish(table, intent.steps, false);
+  else
+    finishByNames(table);
 }
 
 // The files a replacement of the table writes before its intent record.
@@ -299,8 +361,10 @@ void finishGroup(const QString& mark) {
   const GroupMark group = readGroupMark(mark);
   for (const QString& table : group.tables) {
     if (!exists(intentPath(table))) continue; // finished before
+    // A record that does not read, listed here, belongs to this commit.
     const Intent intent = readIntent(table);
-    if (intent.group.token == group.token) finish(table, intent.steps, false);
+    if (intent.group.token == group.token || (!intent.whole && intent.group.token.isEmpty()))
+      finishRecorded(table, intent);
   }
   removeIfThere(mark);
   syncFolder(folderOf(mark));
@@ -346,17 +410,20 @@ QString tableAsidePath(const QString& hostTable) {
 void settleTable(const QString& hostTable) {
   if (isBuilding(keyOf(hostTable))) return;
   if (exists(intentPath(hostTable))) {
-    // The new files were complete and flushed before the record was written.
+    // The new files were complete and flushed before the record was put in
+    // place, whole or damaged since.
     const Intent intent = readIntent(hostTable);
     if (intent.group.token.isEmpty()) {
-      finish(hostTable, intent.steps, false);
+      finishRecorded(hostTable, intent);
+      // A group committed from this table may have tables left to finish.
+      if (exists(groupMarkPath(hostTable))) finishGroup(groupMarkPath(hostTable));
       return;
     }
     // Replaced together with other tables: committed only when the group's
     // mark is in place, and then every table of the group is finished.
     const QString mark = resolvedFrom(folderOf(hostTable), intent.group.mark);
     if (markToken(mark) == intent.group.token) {
-      finish(hostTable, intent.steps, false);
+      finishRecorded(hostTable, intent);
       finishGroup(mark);
       return;
     }

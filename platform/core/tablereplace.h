@@ -7,11 +7,14 @@
 // flushes an intent record ("x.dbf~intent") naming the renames, renames the
 // new files over the old ones (the memo file first) and removes the record.
 // Whoever next opens or replaces the table settles it first (settleTable):
-// with an intent record the new files are complete, so the renames are
-// finished; without one the aside files are a version that was never complete
-// and are removed. After a crash at any point the table opens with all its old
-// rows and memos or all the new ones, never a mix and never without its memo
-// file.
+// the record is put in place whole only once the new files are complete, so
+// with a record the renames are finished; without one the aside files are a
+// version that was never complete and are removed. A record damaged since (by
+// other hands) still proves that much: the replacement is finished from the
+// fixed names ("x~new.dbt" to "x.dbt", "x~new.dbf" to "x.dbf", each when
+// there; an old "x.dbt" goes when the new table has no memo fields). After a
+// crash at any point the table opens with all its old rows and memos or all
+// the new ones, never a mix and never without its memo file.
 //
 // Several tables replaced together (commitTogether) are one step as well:
 // each record also names the group's commit mark ("x.dbf~group" beside the
@@ -20,9 +23,11 @@
 // the removal of the records, and last of the mark. A record whose mark is not
 // there (or is another commit's) belongs to a group that never committed, and
 // settling removes that table's aside files; with the mark there, settling any
-// table of the group finishes all of them and then removes the mark. So after
-// a crash every table of the group opens new or every one old, whichever is
-// opened first.
+// table of the group finishes all of them (a record that does not read by its
+// fixed names) and then removes the mark. So after a crash every table of the
+// group opens new or every one old, whichever is opened first. A damaged
+// record whose group line does not read either is taken for a table replaced
+// alone.
 //
 // Paths are host paths. One process works on a data folder at a time; within
 // it, the aside files of a table being replaced are left alone by its opens.
@@ -72,7 +77,7 @@ QString tableAsidePath(const QString& hostTable);
 
 // Finishes or discards an interrupted replacement of a table (see above).
 // DbfTable calls it before it opens a table. Throws platform::Error naming the
-// table when an intent record cannot be read or its renames fail.
+// table when an intent record cannot be opened or its renames fail.
 void settleTable(const QString& hostTable);
 
 // Points of commit() where a test stops the process or throws: right after the

@@ -168,21 +168,67 @@ TEST_F(TableReplacementTest, AProcessKilledAtEachStepLeavesAllOldOrAllNew) {
   }
 }
 
-TEST_F(TableReplacementTest, ADamagedIntentRecordIsAnErrorThatLosesNothing) {
-  writeOld();
-  {
-    QFile intent(path() + "~intent");
-    ASSERT_TRUE(intent.open(QIODevice::WriteOnly));
-    intent.write("table replacement\nrename\tplist~new.dbf\n"); // cut short
+namespace {
+
+// Ways an intent record is found damaged: each makes it unreadable.
+struct Damage {
+  const char* name;
+  std::function<QByteArray(const QByteArray&)> of;
+};
+
+const Damage kDamages[] = {
+    {"garbage", [](const QByteArray& r) { return QByteArray(r.size(), '\x9c'); }},
+    {"cut short", [](const QByteArray& r) { return r.left(r.size() - 10); }},
+    {"empty", [](const QByteArray&) { return QByteArray(); }},
+};
+
+void damage(const QString& record, const Damage& how) {
+  QFile file(record);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  const QByteArray damaged = how.of(file.readAll());
+  ASSERT_TRUE(file.resize(0));
+  file.write(damaged);
+}
+
+} // namespace
+
+// A damaged record still proves the commit: the table opens new, never old
+// rows with new memos, and nothing is left beside it.
+TEST_F(TableReplacementTest, ADamagedIntentRecordIsFinishedByTheFixedNames) {
+  for (const StopPoint& at : kStops) {
+    if (!at.inCommit) continue;
+    for (const Damage& how : kDamages) {
+      SCOPED_TRACE(std::string(at.name) + ", record " + how.name);
+      writeOld();
+      EXPECT_THROW(rewrite(at, [] { throw Stopped(); }), Stopped);
+      damage(path() + "~intent", how);
+      expectWhole(at);
+    }
   }
-  try {
-    DbfTable t(path());
-    ADD_FAILURE() << "opened";
-  } catch (const Error& e) {
-    EXPECT_TRUE(e.message().contains("повреждена")) << e.message().toStdString();
+}
+
+// A new version without memo fields takes the old memo file away, also when
+// its record does not read.
+TEST_F(TableReplacementTest, ADamagedRecordOfATableWithoutMemoFieldsTakesTheOldMemoFileAway) {
+  for (const StopPoint& at : kStops) {
+    if (!at.inCommit || (at.step == ReplaceStep::BeforeRename && at.rename > 0)) continue;
+    SCOPED_TRACE(at.name);
+    writeOld();
+    {
+      DbfRewrite rw(path(), {{"NAME", 'C', 10}});
+      DbfRecord r = rw.table().blankRecord();
+      rw.table().setText(r, 0, "only");
+      rw.table().append(r);
+      setReplaceHook([&](ReplaceStep step, int rename) {
+        if (step == at.step && rename == at.rename) throw Stopped();
+      });
+      EXPECT_THROW(rw.commit(), Stopped);
+      setReplaceHook({});
+    }
+    damage(path() + "~intent", kDamages[0]);
+    EXPECT_EQ(DbfTable(path()).text(0, 0), "only");
+    EXPECT_EQ(files(), QStringList{"plist.dbf"});
   }
-  QFile::remove(path() + "~intent");
-  EXPECT_EQ(ourRows(), oldRows());
 }
 
 TEST_F(TableReplacementTest, ANewVersionWithoutMemoFileTakesTheOldOnesAway) {
@@ -321,6 +367,19 @@ protected:
     return rows;
   }
 
+  // The group replaced in a child process killed at the given point.
+  void killedAt(const GroupStop& at) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      replaceAll(at, [] { ::raise(SIGKILL); });
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was not killed";
+  }
+
   QStringList files() const {
     QStringList all = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     for (const QString& name : QDir(dir.filePath("sub")).entryList(QDir::Files, QDir::Name))
@@ -407,4 +466,43 @@ TEST_F(GroupReplacementTest, AnOldUncommittedRecordIgnoresALaterGroupsMark) {
   EXPECT_EQ(rowsOf(path(1)), newRows());
   EXPECT_EQ(files(), (QStringList{"jlist.dbf", "jlist.dbt", "plist.dbf", "plist.dbt", "sub/pres.dbf",
                                   "sub/pres.dbt"}));
+}
+
+// A group whose record is found damaged: a committed group is finished whole
+// whichever table is opened first. Of a group that never committed, a record
+// whose group line still reads is discarded with the others; one that does
+// not read at all is taken for a table replaced alone and finished. Each
+// state meets each damage once; the table damaged and whether it is opened
+// first or last change from case to case.
+TEST_F(GroupReplacementTest, ADamagedRecordNeitherLocksNorSplitsATable) {
+  int round = 0;
+  for (const GroupStop& at : kGroupStops) {
+    for (const Damage& how : kDamages) {
+      ++round;
+      writeOld();
+      killedAt(at);
+      QList<int> withRecord;
+      for (int table = 0; table < kGroup.size(); ++table)
+        if (QFile::exists(path(table) + "~intent")) withRecord << table;
+      if (withRecord.isEmpty()) continue; // nothing left to damage
+      const int damaged = withRecord[round % withRecord.size()];
+      const bool damagedFirst = round % 2 == 0;
+      SCOPED_TRACE(std::string(at.name) + ", record of " + kGroup[damaged].toStdString() + " " + how.name +
+                   (damagedFirst ? ", opened first" : ", opened last"));
+      damage(path(damaged) + "~intent", how);
+      const bool groupLineReads = std::string(how.name) == "cut short";
+      QList<int> order = {0, 1, 2};
+      order.removeOne(damaged);
+      if (damagedFirst)
+        order.prepend(damaged);
+      else
+        order.append(damaged);
+      for (int table : order) {
+        const bool replaced = at.committed || (table == damaged && !groupLineReads);
+        EXPECT_EQ(rowsOf(path(table)), replaced ? newRows() : oldRows()) << kGroup[table].toStdString();
+      }
+      EXPECT_EQ(files(), (QStringList{"jlist.dbf", "jlist.dbt", "plist.dbf", "plist.dbt", "sub/pres.dbf",
+                                      "sub/pres.dbt"}));
+    }
+  }
 }
