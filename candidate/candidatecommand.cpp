@@ -20,21 +20,23 @@ namespace {
 // crash: a failure says which table and leaves both actual tables as they were.
 void copyBack(tdbengine& engine, const QStringList& names) {
   QString actual;
-  try {
-    std::vector<std::unique_ptr<tablefiles::StagedCopy>> copies;
-    for (const QString& name : names) {
-      actual = engine.PathOf(QStringLiteral("a"), name);
-      copies.push_back(
-          std::make_unique<tablefiles::StagedCopy>(engine.PathOf(QStringLiteral("t"), name), actual));
-    }
-    std::vector<tablefiles::StagedCopy*> group;
-    for (auto& copy : copies)
-      group.push_back(copy.get());
-    tablefiles::commitTogether(group);
-  } catch (const platform::Error& e) {
-    ShowFailure(QStringLiteral("Не удалось сохранить таблицу %1; сведения остались в рабочей копии\n%2")
-                    .arg(actual, e.message()));
-  }
+  tablefiles::saveTables(
+      [&] {
+        std::vector<std::unique_ptr<tablefiles::StagedCopy>> copies;
+        for (const QString& name : names) {
+          actual = engine.PathOf(QStringLiteral("a"), name);
+          copies.push_back(
+              std::make_unique<tablefiles::StagedCopy>(engine.PathOf(QStringLiteral("t"), name), actual));
+        }
+        std::vector<tablefiles::StagedCopy*> group;
+        for (auto& copy : copies)
+          group.push_back(copy.get());
+        tablefiles::commitTogether(group);
+      },
+      [&](const platform::Error& e) {
+        ShowFailure(QStringLiteral("Не удалось сохранить таблицу %1; сведения остались в рабочей копии\n%2")
+                        .arg(actual, e.message()));
+      });
 }
 
 } // namespace

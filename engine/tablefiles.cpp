@@ -1,5 +1,6 @@
 #include "engine/tablefiles.h"
 
+#include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/paths.h"
@@ -116,6 +117,20 @@ void commitTogether(const std::vector<StagedCopy*>& copies) {
   for (StagedCopy* copy : copies)
     group.push_back(copy->replacement_.get());
   platform::commitTogether(group);
+}
+
+bool saveTables(const std::function<void()>& save,
+                const std::function<void(const platform::Error&)>& notSaved) {
+  try {
+    save();
+  } catch (const platform::ReplacementPending& e) {
+    platform::dialogs().message(e.message(), QStringLiteral("Списки БД"), platform::Buttons::Ok,
+                                platform::Icon::Warning);
+  } catch (const platform::Error& e) {
+    notSaved(e);
+    return false;
+  }
+  return true;
 }
 
 } // namespace tablefiles

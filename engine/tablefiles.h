@@ -6,12 +6,14 @@
 #include "platform/core/dataset.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace platform {
+class Error;
 class TableReplacement;
-}
+} // namespace platform
 
 namespace tablefiles {
 
@@ -80,5 +82,14 @@ private:
 // Commits the staged copies as one step that a crash cannot split: every
 // target takes its copy or none does.
 void commitTogether(const std::vector<StagedCopy*>& copies);
+
+// Runs a save that puts tables in place, for a command that tells the
+// operator how it went. True when the tables are saved; also when a
+// replacement was committed but not yet put in place
+// (platform::ReplacementPending): the box then says that the next open of the
+// table finishes it, and the caller goes on as after a save. Any other failure
+// goes to `notSaved`, which shows the caller's own box, and gives false.
+bool saveTables(const std::function<void()>& save,
+                const std::function<void(const platform::Error&)>& notSaved);
 
 } // namespace tablefiles

@@ -156,12 +156,11 @@ void tdbengine::MergeDeclarationCopies(const QStringList& keyFields, const QStri
 }
 
 bool tdbengine::MergeDeclarationCopiesOrSay(const QStringList& keyFields, const QStringList& keyValues) {
-  try {
-    MergeDeclarationCopies(keyFields, keyValues);
-    return true;
-  } catch (const platform::Error& e) {
-    platform::dialogs().message(QStringLiteral("Сведения о доходах и имуществе не сохранены: ") + e.message(),
-                                QStringLiteral("Списки БД"));
-    return false;
-  }
+  return tablefiles::saveTables([&] { MergeDeclarationCopies(keyFields, keyValues); },
+                                [](const platform::Error& e) {
+                                  platform::dialogs().message(
+                                      QStringLiteral("Сведения о доходах и имуществе не сохранены: ") +
+                                          e.message(),
+                                      QStringLiteral("Списки БД"));
+                                });
 }

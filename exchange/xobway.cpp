@@ -79,13 +79,13 @@ void TForm8::Button2Click() {
   if (EditTableCopy(working) != 1) return;
   // A district okrugs.ini cannot hold keeps the book as it was.
   if (!Engine->CheckDistrictTable(working)) return;
-  try {
-    tablefiles::copyTable(working, actual);
-  } catch (const platform::Error& e) {
-    showError(QStringLiteral("Справочник округов %1 не сохранен: %2\nИзменения остались в рабочей копии %3.")
-                  .arg(actual, e.message(), working));
+  if (!tablefiles::saveTables([&] { tablefiles::copyTable(working, actual); },
+                              [&](const platform::Error& e) {
+                                showError(QStringLiteral("Справочник округов %1 не сохранен: %2\nИзменения "
+                                                         "остались в рабочей копии %3.")
+                                              .arg(actual, e.message(), working));
+                              }))
     return;
-  }
   Engine->WriteDistrictIni(actual);
   Engine->WriteDistrictTexts(actual);
 }

@@ -82,16 +82,16 @@ void CheckWorkingTables(tdbengine& engine, const ListKind& kind) {
 
 bool CopyBackWorkingCopies(tdbengine& engine, const ListKind& kind) {
   const ListEntryFiles f = EntryFilesOf(engine, kind);
-  try {
-    tablefiles::StagedCopy persons(f.workPersons, f.actualPersons);
-    tablefiles::StagedCopy link(f.workLink, f.actualLink);
-    tablefiles::commitTogether(std::vector<tablefiles::StagedCopy*>{&persons, &link});
-  } catch (const platform::Error& e) {
-    sayError(e.message() + QStringLiteral("\nСписок не сохранен. Рабочие копии оставлены в папке ") +
-             tdbengine::DirOf(f.workLink));
-    return false;
-  }
-  return true;
+  return tablefiles::saveTables(
+      [&] {
+        tablefiles::StagedCopy persons(f.workPersons, f.actualPersons);
+        tablefiles::StagedCopy link(f.workLink, f.actualLink);
+        tablefiles::commitTogether(std::vector<tablefiles::StagedCopy*>{&persons, &link});
+      },
+      [&](const platform::Error& e) {
+        sayError(e.message() + QStringLiteral("\nСписок не сохранен. Рабочие копии оставлены в папке ") +
+                 tdbengine::DirOf(f.workLink));
+      });
 }
 
 void DeleteRemovedPersonsRows(tdbengine& engine, const QStringList& codes) {

@@ -25,14 +25,13 @@ bool PrepareWorkingCopy(const QString& templatePath, const QString& actual, cons
 }
 
 bool CopyWorkingCopyBack(const QString& working, const QString& actual) {
-  try {
-    tablefiles::copyTable(working, actual);
-    return true;
-  } catch (const platform::Error& e) {
-    ShowFailure(QStringLiteral("Не удалось сохранить таблицу %1; сведения остались в рабочей копии\n%2")
-                    .arg(actual, e.message()));
-    return false;
-  }
+  return tablefiles::saveTables([&] { tablefiles::copyTable(working, actual); },
+                                [&](const platform::Error& e) {
+                                  ShowFailure(
+                                      QStringLiteral("Не удалось сохранить таблицу %1; сведения остались "
+                                                     "в рабочей копии\n%2")
+                                          .arg(actual, e.message()));
+                                });
 }
 
 namespace {

@@ -36,12 +36,12 @@ bool copyForEditing(const QString& from, const QString& to) {
 
 // The copy back after a save; on failure the working copy keeps the edits.
 void copyBack(const QString& workingCopy, const QString& actual) {
-  try {
-    tablefiles::copyTable(workingCopy, actual);
-  } catch (const platform::Error& e) {
-    showError(QStringLiteral("Таблица %1 не сохранена: %2\nИзменения остались в рабочей копии %3.")
-                  .arg(actual, e.message(), workingCopy));
-  }
+  tablefiles::saveTables(
+      [&] { tablefiles::copyTable(workingCopy, actual); },
+      [&](const platform::Error& e) {
+        showError(QStringLiteral("Таблица %1 не сохранена: %2\nИзменения остались в рабочей копии %3.")
+                      .arg(actual, e.message(), workingCopy));
+      });
 }
 
 void resort(tdbengine& engine, const QString& templateName, const QString& tablePath) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/dbfinternal.h"
 #include "platform/core/error.h"
+#include "platform/core/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -261,11 +263,29 @@ void removeIntent(const QString& table) {
   syncFolder(folderOf(table));
 }
 
-void finish(const QString& table, const std::vector<Step>& steps, bool hooked) {
-  int renames = 0;
-  applySteps(table, steps, hooked ? &renames : nullptr);
-  if (hooked) runHook(ReplaceStep::RenamesDone, -1);
+void finish(const QString& table, const std::vector<Step>& steps) {
+  applySteps(table, steps, nullptr);
   removeIntent(table);
+}
+
+// The renames of a committed replacement, numbered for the test hook from
+// `firstRename`; when they fail they are tried once more. False when they
+// failed again: the record stays for the next open.
+bool applyCommitted(const QString& table, const std::vector<Step>& steps, int firstRename) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int rename = firstRename;
+    try {
+      applySteps(table, steps, &rename);
+      return true;
+    } catch (const Error&) {
+      // a rename failed; renames made before are not made again
+    }
+  }
+  return false;
+}
+
+int renameCount(const std::vector<Step>& steps) {
+  return int(std::count_if(steps.begin(), steps.end(), [](const Step& s) { return !s.from.isEmpty(); }));
 }
 
 // Whether a table file has a memo field, from its header; nothing when the
@@ -303,7 +323,7 @@ void finishByNames(const QString& table) {
 
 void finishRecorded(const QString& table, const Intent& intent) {
   if (intent.whole)
-    finish(table, intent.steps, false);
+    finish(table, intent.steps);
   else
     finishByNames(table);
 }
@@ -466,7 +486,9 @@ void TableReplacement::commit() {
   writeIntent(target_, steps);
   started_ = true;
   runHook(ReplaceStep::IntentWritten, -1);
-  finish(target_, steps, true);
+  if (!applyCommitted(target_, steps, 0)) throw ReplacementPending(target_);
+  runHook(ReplaceStep::RenamesDone, -1);
+  removeIntent(target_);
 }
 
 void commitTogether(const std::vector<TableReplacement*>& group) {
@@ -503,17 +525,29 @@ void commitTogether(const std::vector<TableReplacement*>& group) {
   for (TableReplacement* r : group)
     r->started_ = true;
   runHook(ReplaceStep::GroupMarked, -1);
-  int renames = 0;
-  for (size_t i = 0; i < group.size(); ++i)
-    applySteps(group[i]->target_, steps[i], &renames);
+  // A table whose renames fail keeps its record, and the mark stays with it,
+  // so that its next open (or that of the first table) finishes it.
+  std::vector<bool> renamed;
+  int firstRename = 0;
+  for (size_t i = 0; i < group.size(); ++i) {
+    renamed.push_back(applyCommitted(group[i]->target_, steps[i], firstRename));
+    firstRename += renameCount(steps[i]);
+  }
   runHook(ReplaceStep::RenamesDone, -1);
   for (size_t i = 0; i < group.size(); ++i) {
+    if (!renamed[i]) continue;
     removeIntent(group[i]->target_);
     runHook(ReplaceStep::IntentRemoved, int(i));
   }
+  const auto left = std::find(renamed.begin(), renamed.end(), false);
+  if (left != renamed.end()) throw ReplacementPending(group[size_t(left - renamed.begin())]->target_);
   removeIfThere(mark);
   syncFolder(folderOf(mark));
 }
+
+ReplacementPending::ReplacementPending(const QString& hostTable)
+    : Error(QStringLiteral("Изменения записаны; замена таблицы %1 будет завершена при следующем её открытии")
+                .arg(toWinPath(hostTable).isEmpty() ? hostTable : toWinPath(hostTable))) {}
 
 ReplaceHook setReplaceHook(ReplaceHook hook) {
   const QMutexLocker lock(&stateMutex);

@@ -31,6 +31,8 @@
 //
 // Paths are host paths. One process works on a data folder at a time; within
 // it, the aside files of a table being replaced are left alone by its opens.
+#include "platform/core/error.h"
+
 #include <QString>
 #include <functional>
 #include <vector>
@@ -55,7 +57,8 @@ public:
 
   // Puts the aside table (closed by the caller) and its memo file, when it has
   // one, in place of the target; a memo file of the target that the new
-  // version does not have is removed. Throws platform::Error naming the table.
+  // version does not have is removed. Throws platform::Error naming the table,
+  // ReplacementPending when the new version was committed but not put in place.
   void commit();
 
 private:
@@ -69,8 +72,18 @@ private:
 // Commits the replacements as one step (see above): every target takes its
 // new version or, should this throw before the commit mark is in place, none
 // does and the aside files go with the replacements. Throws platform::Error
-// naming the table.
+// naming the table, or ReplacementPending.
 void commitTogether(const std::vector<TableReplacement*>& group);
+
+// Past the commit point the new version stands: a rename that fails is tried
+// once more, and should it fail again the record stays and the next open of
+// the table finishes the replacement. commit() and commitTogether() then
+// throw this, naming the (first) table left so; the caller goes on as after
+// a save and shows the message instead of a failure.
+class ReplacementPending : public Error {
+public:
+  explicit ReplacementPending(const QString& hostTable);
+};
 
 // The aside name of a table: "x~new.dbf" for "x.dbf".
 QString tableAsidePath(const QString& hostTable);
@@ -82,7 +95,9 @@ void settleTable(const QString& hostTable);
 
 // Points of commit() where a test stops the process or throws: right after the
 // intent record is written, before each rename (numbered from 0, the memo
-// file's first) and after the last rename, before the record is removed.
+// file's first; a platform::Error thrown there is a rename that failed, and a
+// rename tried once more is numbered as before) and after the last rename,
+// before the record is removed.
 // commitTogether() numbers the records by table (IntentWritten and
 // IntentRemoved) and the renames across the group, table after table; the
 // group is committed at GroupMarked.

@@ -188,6 +188,46 @@ TEST_F(DeclarationCopies, AMergeKilledInItsCommitLeavesAllElevenOldOrAllMerged) 
   }
 }
 
+// A rename that fails past the commit point is tried once more; failing
+// again, the merge counts as saved all the same: the operator is told that
+// the table's next open finishes it, and that open reads the merged table.
+TEST_F(DeclarationCopies, ARenameFailingAfterTheCommitStillSavesTheMerge) {
+  const struct {
+    const char* what;
+    int failures;
+  } cases[] = {{"once", 1}, {"again when tried once more", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs.verify();
+    engine->PrepareDeclarationCopies(kCode, {"A"});
+    int failures = c.failures;
+    platform::setReplaceHook([&](platform::ReplaceStep step, int at) {
+      if (step == platform::ReplaceStep::BeforeRename && at == 5 && failures-- > 0)
+        throw platform::Error("Не удаётся заменить файл");
+    });
+    if (c.failures > 1) dialogs.ok();
+    EXPECT_TRUE(engine->MergeDeclarationCopiesOrSay(kCode, {"A"}));
+    platform::setReplaceHook({});
+    if (c.failures > 1) {
+      ASSERT_EQ(dialogs.boxes().size(), 1);
+      EXPECT_EQ(dialogs.boxes()[0].text.toLower(),
+                QString("Изменения записаны; замена таблицы " + path("a", "opaper.dbf") +
+                        " будет завершена при следующем её открытии")
+                    .toLower());
+      EXPECT_EQ(dialogs.boxes()[0].caption, "Списки БД");
+      EXPECT_TRUE(exists("base1\\actual\\opaper.dbf~intent"));
+    } else {
+      EXPECT_TRUE(dialogs.boxes().isEmpty());
+    }
+    for (const QString& name : kTables)
+      EXPECT_EQ(codes(path("a", name + ".dbf")),
+                name == "income" ? QStringList({"B", "N", "O", "A", "A"}) : QStringList({"B", "N", "O", "A"}))
+          << name.toStdString();
+    for (const QString& file : platform::files::listFiles(engine->PathOf("a", "")))
+      EXPECT_FALSE(file.contains('~')) << file.toStdString();
+  }
+}
+
 TEST_F(DeclarationCopies, AKeyWithNoValueIsRefused) {
   const QMap<QString, QStringList> before = actualTables();
   for (const QStringList& values : {QStringList({""}), QStringList()}) {

@@ -231,6 +231,53 @@ TEST_F(TableReplacementTest, ADamagedRecordOfATableWithoutMemoFieldsTakesTheOldM
   }
 }
 
+// A rename that fails past the commit point is tried once more. Failing
+// again, commit() says that the next open finishes the replacement, and it
+// does.
+TEST_F(TableReplacementTest, ARenameFailingAfterTheCommitIsLeftToTheNextOpen) {
+  const struct {
+    const char* what;
+    int rename;
+    int failures;
+    bool pending;
+  } cases[] = {
+      {"the memo file's, once", 0, 1, false},
+      {"the table's, once", 1, 1, false},
+      {"the memo file's, again", 0, 2, true},
+      {"the table's, again", 1, 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeOld();
+    int failures = c.failures;
+    {
+      DbfRewrite rw(path(), kFields);
+      for (const QStringList& row : newRows()) {
+        DbfRecord r = rw.table().blankRecord();
+        rw.table().setText(r, 0, row[0]);
+        rw.table().setText(r, 1, row[1]);
+        rw.table().append(r);
+      }
+      setReplaceHook([&](ReplaceStep step, int rename) {
+        if (step == ReplaceStep::BeforeRename && rename == c.rename && failures-- > 0)
+          throw Error("Не удаётся заменить файл");
+      });
+      try {
+        rw.commit();
+        EXPECT_FALSE(c.pending);
+      } catch (const ReplacementPending& e) {
+        EXPECT_TRUE(c.pending);
+        EXPECT_TRUE(e.message().startsWith("Изменения записаны; замена таблицы "))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith("plist.dbf будет завершена при следующем её открытии"));
+      }
+      setReplaceHook({});
+    }
+    EXPECT_EQ(files().contains("plist.dbf~intent"), c.pending);
+    expectWhole(kStops[1]);
+  }
+}
+
 TEST_F(TableReplacementTest, ANewVersionWithoutMemoFileTakesTheOldOnesAway) {
   writeOld();
   {
@@ -504,5 +551,27 @@ TEST_F(GroupReplacementTest, ADamagedRecordNeitherLocksNorSplitsATable) {
       EXPECT_EQ(files(), (QStringList{"jlist.dbf", "jlist.dbt", "plist.dbf", "plist.dbt", "sub/pres.dbf",
                                       "sub/pres.dbt"}));
     }
+  }
+}
+
+// A table of a group whose renames fail twice keeps its record and the mark;
+// the others are done. The next open of any table finishes it.
+TEST_F(GroupReplacementTest, ATableWhoseRenamesFailTwiceIsLeftToTheNextOpen) {
+  for (const QList<int>& order : kOpenOrders) {
+    SCOPED_TRACE("opened from table " + std::to_string(order.first()));
+    writeOld();
+    // The second table's memo file is rename 2.
+    const GroupStop failing{"", ReplaceStep::BeforeRename, 2, true};
+    try {
+      replaceAll(failing, [] { throw Error("Не удаётся заменить файл"); });
+      ADD_FAILURE() << "saved";
+    } catch (const ReplacementPending& e) {
+      EXPECT_TRUE(e.message().endsWith("jlist.dbf будет завершена при следующем её открытии"))
+          << e.message().toStdString();
+    }
+    EXPECT_TRUE(files().contains("jlist.dbf~intent"));
+    EXPECT_TRUE(files().contains("plist.dbf~group"));
+    EXPECT_FALSE(files().contains("plist.dbf~intent"));
+    expectAllOneVersion(failing, order);
   }
 }
