@@ -7,11 +7,13 @@
 #include "mainwindow/Main.h"
 #include "mainwindow/xdrive.h"
 #include "platform/core/dialogs.h"
+#include "platform/widgets/document_window.h"
 #include "platform/widgets/progressbar.h"
 
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -80,6 +82,12 @@ QStringList TMainForm::ChoosePersons(const QString& tablePath, bool textsOnly) {
   QStringList selected;
   TForm9 form(this, *Engine, tablePath, selected,
               textsOnly ? ChooserSource::TextsOnly : ChooserSource::TableFirst);
+  // The documents printed so far stand in front of the chooser, which opens
+  // maximised again after each print, and in front of the main window once
+  // the operator has chosen nobody (a choice prints a document in front).
+  connect(&form, &platform::Form::shown, &form,
+          [] { QTimer::singleShot(0, &platform::DocumentWindow::raiseAll); });
   form.exec();
+  if (selected.isEmpty()) QTimer::singleShot(0, &platform::DocumentWindow::bringAllToFront);
   return selected;
 }

@@ -138,9 +138,7 @@ void DocumentOffice::updatePreview() {
   QString pdfName = document_->fileName();
   pdfName = pdfName.left(pdfName.lastIndexOf(u'.')) + QStringLiteral(".pdf");
   preview_ = new DocumentPreview(html_, document_->landscape(), title(), pdfName);
-  preview_->show();
-  preview_->raise();
-  preview_->activateWindow();
+  preview_->showInFront(DocumentPreview::preferredSize());
 }
 
 void installDocumentEngine(std::function<QString()> outFolder) {

@@ -18,26 +18,34 @@
 namespace platform {
 
 namespace {
+QPageLayout pageLayout(bool landscape) {
+  return QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     QMarginsF(20, 15, 10, 15), QPageLayout::Millimeter);
+}
 void setUpPage(QPrinter& printer, bool landscape) {
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-  printer.setPageMargins(QMarginsF(20, 15, 10, 15), QPageLayout::Millimeter);
+  const QPageLayout layout = pageLayout(landscape);
+  printer.setPageSize(layout.pageSize());
+  printer.setPageOrientation(layout.orientation());
+  printer.setPageMargins(layout.margins(), layout.units());
+}
+// The page's printable area in pixels of 96 to the inch, as text documents
+// lay out when they print.
+QSizeF textArea(const QPageLayout& layout) {
+  return layout.paintRect(QPageLayout::Inch).size() * 96.0;
 }
 // Lays the document out on the printable area of the page, so that the page
 // margins are the printer's and not the text document's own default ones.
 void printOn(QTextDocument& document, QPrinter& printer) {
   document.setDocumentMargin(0);
-  // Text documents lay out in pixels of 96 to the inch when they print.
-  document.setPageSize(printer.pageLayout().paintRect(QPageLayout::Inch).size() * 96.0);
+  document.setPageSize(textArea(printer.pageLayout()));
   document.print(&printer);
 }
 } // namespace
 
 DocumentPreview::DocumentPreview(const QString& html, bool landscape, const QString& title,
                                  const QString& pdfName, QWidget* parent)
-    : QMainWindow(parent), document_(new QTextDocument(this)),
+    : DocumentWindow(parent), document_(new QTextDocument(this)),
       printer_(new QPrinter(QPrinter::HighResolution)), landscape_(landscape), pdfName_(pdfName) {
-  setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(title);
   document_->setHtml(html);
   setUpPage(*printer_, landscape);
@@ -61,9 +69,13 @@ DocumentPreview::DocumentPreview(const QString& html, bool landscape, const QStr
   bar->addSeparator();
   bar->addAction(QStringLiteral("Закрыть"), this, &QWidget::close);
 
-  resize(900, 1000);
+  resize(preferredSize());
   pages_->updatePreview();
   pages_->fitToWidth();
+}
+
+double DocumentPreview::textWidth(bool landscape) {
+  return textArea(pageLayout(landscape)).width();
 }
 
 DocumentPreview::~DocumentPreview() {

@@ -12,20 +12,30 @@
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QToolBar>
+#include <limits>
 
 namespace platform {
 
 namespace {
-const int kShownRows = 40;    // an empty sheet still shows a page of rows
-const int kShownColumns = 12; // and of columns
+const int kShownRows = 40;        // an empty sheet still shows a page of rows
+const int kShownColumns = 12;     // and of columns
+const double kDefaultWidth = 9.0; // characters of a column the sheet gives no width
+// The print: the type's size at most and at least (a word too long for its
+// column at the least size is broken rather than the whole sheet made
+// unreadable), the room (in pixels) that a cell's padding and rules take beside
+// its text, and the share of a column's room a word may fill (the printer's
+// type runs a little wider than the screen's).
+const double kTypePoints = 8.0;
+const double kLeastTypePoints = 4.0;
+const double kCellRoom = 6.0;
+const double kTypeFit = 0.95;
 } // namespace
 
 // ---------------------------------------------------------------------------
 // The sheet window
 
 SheetWindow::SheetWindow(std::shared_ptr<Workbook> book, const QString& title, QWidget* parent)
-    : QMainWindow(parent), book_(std::move(book)) {
-  setAttribute(Qt::WA_DeleteOnClose);
+    : DocumentWindow(parent), book_(std::move(book)) {
   setWindowTitle(title);
   grid_ = new QTableWidget(this);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -44,13 +54,30 @@ SheetWindow::SheetWindow(std::shared_ptr<Workbook> book, const QString& title, Q
   bar->addAction(QStringLiteral("Закрыть"), this, &QWidget::close);
 
   fill();
-  resize(1100, 700);
+  resize(preferredSize());
+}
+
+bool SheetWindow::holdsSeveral(int row) const {
+  const auto& cells = book_->cells();
+  auto it = cells.lowerBound({row, 1});
+  return it != cells.cend() && it.key().first == row && ++it != cells.cend() && it.key().first == row;
+}
+
+int SheetWindow::firstTableRow() const {
+  const auto& cells = book_->cells();
+  for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+    if (holdsSeveral(it.key().first)) return it.key().first;
+  return 0;
+}
+
+int SheetWindow::tableRow() const {
+  return tableRow_ > 0 ? tableRow_ : 1;
 }
 
 int SheetWindow::columnPixels(int column) const {
   const double characters = book_->columnWidth(column);
   const int digit = grid_->fontMetrics().horizontalAdvance(u'0');
-  return characters > 0 ? int(characters * digit) + 10 : 9 * digit + 10;
+  return int((characters > 0 ? characters : kDefaultWidth) * digit) + 10;
 }
 
 void SheetWindow::fill() {
@@ -62,6 +89,7 @@ void SheetWindow::fill() {
   grid_->setHorizontalHeaderLabels(letters);
   for (int column = 1; column <= grid_->columnCount(); ++column)
     grid_->setColumnWidth(column - 1, columnPixels(column));
+  tableRow_ = firstTableRow();
   for (auto it = book_->cells().cbegin(); it != book_->cells().cend(); ++it)
     updateCell(it.key().first, it.key().second);
 }
@@ -83,7 +111,16 @@ void SheetWindow::updateCell(int row, int column) {
     item->setFont(font);
   }
   grid_->setItem(row - 1, column - 1, item);
-  spanRow(row);
+  // A cell can make or unmake the column titles' row, which moves the line
+  // between the heading and the table.
+  const bool moved = (tableRow_ == 0 || row <= tableRow_) && holdsSeveral(row) != (row == tableRow_);
+  if (moved) {
+    tableRow_ = firstTableRow();
+    for (int shown = 1; shown <= grid_->rowCount(); ++shown)
+      spanRow(shown);
+  } else {
+    spanRow(row);
+  }
 }
 
 int SheetWindow::spanOf(int row, int column, const std::function<double(int)>& width, double needed) const {
@@ -98,6 +135,7 @@ int SheetWindow::spanOf(int row, int column, const std::function<double(int)>& w
 void SheetWindow::spanRow(int row) {
   for (int column = 1; column <= grid_->columnCount(); ++column)
     if (grid_->columnSpan(row - 1, column - 1) > 1) grid_->setSpan(row - 1, column - 1, 1, 1);
+  if (row >= tableRow()) return;
   const auto pixels = [this](int column) { return double(grid_->columnWidth(column - 1)); };
   for (int column = 1; column <= grid_->columnCount(); ++column) {
     const QString text = book_->cell(row, column);
@@ -112,38 +150,85 @@ void SheetWindow::spanRow(int row) {
 QString SheetWindow::html() const {
   const int rows = book_->rowCount();
   const int columns = book_->columnCount();
+  const int first = std::min(firstTableRow() > 0 ? firstTableRow() : 1, rows + 1);
   const auto width = [this](int column) {
-    return book_->columnWidth(column) > 0 ? book_->columnWidth(column) : 9.0;
+    return book_->columnWidth(column) > 0 ? book_->columnWidth(column) : kDefaultWidth;
   };
   double total = 0;
   for (int column = 1; column <= columns; ++column)
     total += width(column);
-  QString out = QStringLiteral("<html><body style=\"font-family: Arial; font-size: 8pt\">"
-                               "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">");
-  // The first row fixes the widths of the columns.
-  out += QStringLiteral("<tr>");
-  for (int column = 1; column <= columns; ++column)
-    out += QStringLiteral("<td width=\"%1%\"></td>").arg(int(100 * width(column) / total));
-  out += QStringLiteral("</tr>");
-  for (int row = 1; row <= rows; ++row) {
-    out += QStringLiteral("<tr>");
-    for (int column = 1; column <= columns;) {
-      QString text = book_->cell(row, column).toHtmlEscaped();
-      const int span =
-          std::min(spanOf(row, column, width, book_->cell(row, column).size() * 1.1), columns - column + 1);
-      if (book_->bold(row, column)) text = QStringLiteral("<b>%1</b>").arg(text);
-      out += span > 1 ? QStringLiteral("<td colspan=\"%1\">%2</td>").arg(span).arg(text)
-                      : QStringLiteral("<td>%1</td>").arg(text);
-      column += span;
+  // The type is as large as lets every word of the table fit in its column
+  // across the page, so that no date or word is broken between lines.
+  QFont plain(QStringLiteral("Arial"));
+  plain.setPixelSize(100);
+  QFont bold = plain;
+  bold.setBold(true);
+  const QFontMetricsF plainMetrics(plain), boldMetrics(bold);
+  const double page = DocumentPreview::textWidth(book_->landscape);
+  double points = kTypePoints;
+  for (int row = first; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      const QFontMetricsF& metrics = book_->bold(row, column) ? boldMetrics : plainMetrics;
+      double widest = 0; // at a type of one pixel
+      for (const QString& word : book_->cell(row, column).split(u' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word) / 100.0);
+      const double room = page * width(column) / total - kCellRoom;
+      if (widest > 0 && room > 0) points = std::min(points, kTypeFit * room / widest * 72 / 96);
     }
-    out += QStringLiteral("</tr>");
   }
-  return out + QStringLiteral("</table></body></html>");
+  points = std::max(points, kLeastTypePoints);
+
+  const auto cellText = [this](int row, int column) {
+    const QString text = book_->cell(row, column).toHtmlEscaped();
+    return book_->bold(row, column) ? QStringLiteral("<b>%1</b>").arg(text) : text;
+  };
+  const auto widthOf = [&](int column) {
+    return QStringLiteral(" width=\"%1%\"").arg(100.0 * width(column) / total, 0, 'f', 3);
+  };
+  const auto table = [&](bool ruled) {
+    return QStringLiteral("<table border=\"%1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"%2>")
+        .arg(ruled ? 1 : 0)
+        .arg(ruled ? QStringLiteral(" style=\"border-collapse: collapse\"") : QString());
+  };
+  QString out =
+      QStringLiteral("<html><body style=\"font-family: Arial; font-size: %1pt\">").arg(points, 0, 'f', 2);
+  // The heading: each text runs on over the empty cells to its right.
+  if (first > 1 && columns > 0) {
+    out += table(false);
+    for (int row = 1; row < first; ++row) {
+      out += QStringLiteral("<tr>");
+      for (int column = 1; column <= columns;) {
+        if (book_->cell(row, column).isEmpty()) {
+          out += QStringLiteral("<td%1>&nbsp;</td>").arg(widthOf(column++));
+          continue;
+        }
+        const int span = std::min(spanOf(row, column, width, std::numeric_limits<double>::infinity()),
+                                  columns - column + 1);
+        out += span > 1 ? QStringLiteral("<td colspan=\"%1\">%2</td>").arg(span).arg(cellText(row, column))
+                        : QStringLiteral("<td%1>%2</td>").arg(widthOf(column), cellText(row, column));
+        column += span;
+      }
+      out += QStringLiteral("</tr>");
+    }
+    out += QStringLiteral("</table>");
+  }
+  // The table: every cell in its own column.
+  if (first <= rows) {
+    out += table(true);
+    for (int row = first; row <= rows; ++row) {
+      out += QStringLiteral("<tr>");
+      for (int column = 1; column <= columns; ++column)
+        out += QStringLiteral("<td%1>%2</td>").arg(widthOf(column), cellText(row, column));
+      out += QStringLiteral("</tr>");
+    }
+    out += QStringLiteral("</table>");
+  }
+  return out + QStringLiteral("</body></html>");
 }
 
 DocumentPreview* SheetWindow::showPreview() {
   auto* preview = new DocumentPreview(html(), book_->landscape, windowTitle(), book_->sheetName + ".pdf");
-  preview->show();
+  preview->showInFront(DocumentPreview::preferredSize());
   return preview;
 }
 
@@ -180,9 +265,7 @@ SheetApplication::Book& SheetApplication::active() {
 
 void SheetApplication::show(Book& book) {
   if (!book.window) book.window = new SheetWindow(book.book, book.title);
-  book.window->show();
-  book.window->raise();
-  book.window->activateWindow();
+  book.window->showInFront(SheetWindow::preferredSize());
 }
 
 void SheetApplication::setVisible(bool visible) {
@@ -201,9 +284,9 @@ void SheetApplication::addWorkbook(const QString& templateWinPath) {
   Book book;
   book.book = std::make_shared<Workbook>(templateWinPath.isEmpty() ? Workbook()
                                                                    : readWorkbookTemplate(templateWinPath));
-  book.title = QStringLiteral("Книга%1").arg(++made_);
-  if (!templateWinPath.isEmpty())
-    book.title = templateWinPath.section(u'\\', -1).section(u'.', 0, 0) + QString::number(made_);
+  // A workbook made from a template is called by its sheet's name, as its PDF is.
+  ++made_;
+  book.title = templateWinPath.isEmpty() ? QStringLiteral("Книга%1").arg(made_) : book.book->sheetName;
   books_.push_back(std::move(book));
   if (visible_) show(books_.back());
 }

@@ -8,9 +8,15 @@
 #include "support/snapshot.h"
 #include "support/temp_drive.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -62,6 +68,75 @@ TEST_F(SheetEngine, AVisibleWorkbookShowsItsCellsAndOutlivesTheApplication) {
   EXPECT_GE(preview->pageCount(), 1);
   snapshot(*preview, "SheetWindow_preview");
   preview->close();
+  window->close();
+}
+
+// The print of a signers' sheet: the heading texts (A1, C2, C3) run on over the
+// empty cells to their right; from the column titles (row 5) down each cell
+// stands in its own column, and no date or word is broken between lines.
+TEST_F(SheetEngine, FromTheColumnTitlesDownEachCellHasItsOwnColumn) {
+  auto app = createSpreadsheetApplication();
+  app->setVisible(true);
+  app->addWorkbook(kTemplate);
+  app->setCell(2, 3,
+               "Сведения о лицах, поставивших подпись в листе поддержки кандидата на должность Губернатор");
+  app->setCell(3, 3, "Смирнова Алексея Петровича");
+  const QStringList signer = {"Константинова",
+                              "Александра",
+                              "Вячеславовна",
+                              "06.06.1959",
+                              "",
+                              "",
+                              "сельское поселение Заволжское",
+                              "",
+                              "Да",
+                              "",
+                              "17.05.2027"};
+  for (int column = 1; column <= signer.size(); ++column)
+    app->setCell(8, column, signer[column - 1]);
+  SheetWindow* window = static_cast<SheetApplication*>(app.get())->activeWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "Листы поддержки");
+  EXPECT_EQ(window->tableRow(), 5);
+  EXPECT_GT(window->grid()->columnSpan(1, 2), 1); // C2 in the window runs on too
+  for (int row = 5; row <= 8; ++row)
+    for (int column = 1; column <= 11; ++column)
+      EXPECT_EQ(window->grid()->columnSpan(row - 1, column - 1), 1) << row << ":" << column;
+
+  QTextDocument print;
+  print.setDocumentMargin(0);
+  print.setHtml(window->html());
+  print.setPageSize(QSizeF(DocumentPreview::textWidth(true), 1000));
+  print.documentLayout()->documentSize(); // lays it out
+  QList<QTextTable*> tables;
+  for (QTextFrame* frame : print.rootFrame()->childFrames())
+    if (auto* table = qobject_cast<QTextTable*>(frame)) tables << table;
+  ASSERT_EQ(tables.size(), 2); // the heading and the table
+  const QTextTable* heading = tables[0];
+  const QTextTable* table = tables[1];
+  ASSERT_EQ(heading->rows(), 4);
+  EXPECT_EQ(heading->cellAt(0, 0).columnSpan(), 11);
+  EXPECT_EQ(heading->cellAt(1, 2).columnSpan(), 9);
+  EXPECT_EQ(heading->cellAt(2, 2).columnSpan(), 9);
+  ASSERT_EQ(table->rows(), 4);
+  ASSERT_EQ(table->columns(), 11);
+  const auto text = [](const QTextTableCell& cell) {
+    return QTextCursor(cell.firstCursorPosition()).block().text();
+  };
+  EXPECT_EQ(text(table->cellAt(0, 3)), "Дата рождения");
+  EXPECT_EQ(text(table->cellAt(3, 3)), "06.06.1959");
+  for (int row = 0; row < table->rows(); ++row) {
+    for (int column = 0; column < 11; ++column) {
+      const QTextTableCell cell = table->cellAt(row, column);
+      EXPECT_EQ(cell.columnSpan(), 1) << "row " << row + 5 << ", column " << column + 1;
+      const QTextBlock block = cell.firstCursorPosition().block();
+      const QTextLayout* layout = block.layout();
+      for (int line = 1; line < layout->lineCount(); ++line)
+        EXPECT_EQ(block.text().at(layout->lineAt(line).textStart() - 1), u' ')
+            << "broken inside a word: " << block.text().toStdString();
+    }
+  }
+  EXPECT_EQ(table->cellAt(3, 3).firstCursorPosition().block().layout()->lineCount(), 1);
   window->close();
 }
 
