@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +22,15 @@ const QString kNo = QStringLiteral("Нет");
 
 QWidget* ownerWindow() {
   return QApplication::activeWindow();
+}
+
+// The width a window needs for its caption to read whole on its title bar: the
+// caption in a bold type (as title bars set it) and room for the window's icon
+// and its buttons.
+int captionWidth(const QString& caption) {
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(caption) + 160;
 }
 
 QMessageBox::Icon qtIcon(Icon icon) {
@@ -141,6 +151,10 @@ std::optional<QString> QtDialogs::input(const QString& caption, const QString& p
   dialog.setTextValue(defaultText);
   dialog.setOkButtonText(kOk);
   dialog.setCancelButtonText(kCancel);
+  // The box's layout keeps it at least as large as its contents; it may be
+  // made wider, before it is shown, for its caption.
+  const QSize natural = dialog.sizeHint();
+  dialog.resize(std::max(natural.width(), captionWidth(caption)), natural.height());
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.textValue();
 }

@@ -1,10 +1,12 @@
 // Tables in grids and the grid view dictionary.
 #include "engine/xviset.h"
-#include "support/engine_fixture.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/dbcontrols.h"
 #include "platform/widgets/dbgrid.h"
+#include "support/engine_fixture.h"
 
+#include <QFile>
+#include <QHeaderView>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -104,6 +106,32 @@ TEST_F(GridView, NoRulesSectionMarksNothing) {
   ApplyGridView(engine->TableIniPath(table), engine->ListDir(), grid, "");
   EXPECT_EQ(grid.columnTitle(column("LAST_NAME")), "Фамилия");
   EXPECT_NE(grid.columnTitleColor(column("LAST_NAME")), platform::infoBackgroundColor());
+}
+
+// The journal and the district reference book open with their installed
+// dictionaries: every shown column is wide enough for its title.
+TEST_F(GridView, InstalledDictionariesShowEveryTitleWhole) {
+  for (const char* name : {"log", "obase"}) {
+    SCOPED_TRACE(name);
+    const QString table = QStringLiteral("base1\\list\\%1.dbf").arg(QLatin1String(name));
+    copyTemplate(name, table);
+    QFile installed(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/install/%1.ini").arg(QLatin1String(name)));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    drive.writeFile(winPath(QStringLiteral("base1\\list\\%1.ini").arg(QLatin1String(name))),
+                    installed.readAll());
+    platform::DBGrid shown;
+    engine->OpenInGrid(winPath(table), shown);
+    engine->SetupGrid(winPath(table), shown);
+    int visible = 0;
+    for (int c = 0; c < shown.dataModel()->columnCount(); ++c) {
+      if (!shown.columnVisible(c)) continue;
+      ++visible;
+      EXPECT_GE(shown.columnWidth(c), shown.horizontalHeader()->sectionSizeHint(c))
+          << shown.columnTitle(c).toStdString();
+    }
+    EXPECT_GT(visible, 0);
+    engine->CloseGrid(shown);
+  }
 }
 
 } // namespace

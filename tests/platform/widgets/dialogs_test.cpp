@@ -192,6 +192,29 @@ TEST(QtDialogs, InputBoxGivesTextOrCancel) {
   }
 }
 
+// An input box is wide enough for its caption to read whole on the title bar,
+// beside the window's icon and buttons.
+TEST(QtDialogs, InputBoxKeepsItsCaptionWhole) {
+  for (const char* caption : {"Создание носителя", "Введите количество автономных машин", "Списки БД"}) {
+    SCOPED_TRACE(caption);
+    int width = 0;
+    int needed = 0;
+    QTimer::singleShot(0, [&] {
+      auto* box = activeModal<QInputDialog>();
+      ASSERT_NE(box, nullptr);
+      QFont title = box->font();
+      title.setBold(true);
+      needed = QFontMetrics(title).horizontalAdvance(box->windowTitle()) + 100;
+      width = box->width();
+      if (QString::fromUtf8(caption) == QStringLiteral("Создание носителя")) snapshot(*box, "input_caption");
+      box->reject();
+    });
+    platform::QtDialogs().input(QString::fromUtf8(caption), QStringLiteral("Введите название носителя"),
+                                QString());
+    EXPECT_GE(width, needed);
+  }
+}
+
 TEST(QtDialogs, ChosenFolderAndFileAreWindowsPaths) {
   TempDrive drive;
   drive.mapDrive(u'A');
