@@ -70,9 +70,12 @@ void DocumentWindow::bringAllToFront() {
 bool DocumentWindow::event(QEvent* event) {
   // A modal form has opened (or this window opened under one): become its
   // dependant, which no modal window of its own chain blocks. The window stays
-  // an ordinary window for the window manager, which stacks it freely.
-  if (event->type() == QEvent::WindowBlocked && windowHandle() && QGuiApplication::modalWindow())
-    windowHandle()->setTransientParent(QGuiApplication::modalWindow());
+  // an ordinary window for the window manager, which stacks it freely. A
+  // modal dialog of this window's own (its print or save dialog) blocks it.
+  QWindow* modal = QGuiApplication::modalWindow();
+  if (event->type() == QEvent::WindowBlocked && windowHandle() && modal &&
+      !windowHandle()->isAncestorOf(modal, QWindow::IncludeTransients))
+    windowHandle()->setTransientParent(modal);
   return QMainWindow::event(event);
 }
 

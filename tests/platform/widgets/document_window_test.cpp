@@ -10,6 +10,7 @@
 #include "support/temp_drive.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QPointer>
 #include <QScreen>
@@ -118,6 +119,34 @@ TEST_F(DocumentWindows, NoModalFormBlocksThemAndTheyFitTheScreen) {
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
   }
+}
+
+// The window's own dialogs (print, save) block it as any dialog blocks its
+// window, also when they ask a further question.
+TEST_F(DocumentWindows, TheirOwnDialogsBlockThem) {
+  QPointer<DocumentWindow> window = sheetWindow();
+  ASSERT_TRUE(window);
+  bool asked = false;
+  {
+    QDialog save(window);
+    QDialog question(&save);
+    QTimer::singleShot(0, [&] {
+      pressClose(*window);
+      EXPECT_TRUE(window && window->isVisible()) << "the press went past the window's own dialog";
+      QTimer::singleShot(0, [&] {
+        asked = true;
+        pressClose(*window);
+        EXPECT_TRUE(window && window->isVisible());
+        question.accept();
+      });
+      question.exec();
+      save.accept();
+    });
+    save.exec();
+  }
+  EXPECT_TRUE(asked);
+  pressClose(*window);
+  EXPECT_TRUE(!window || !window->isVisible());
 }
 
 } // namespace
