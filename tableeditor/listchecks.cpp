@@ -231,6 +231,9 @@ bool CheckRecordRule(ListSave& save, platform::DataSet& dataset, const QString& 
   }
   for (const char* name : kIdentityFields)
     requiredField(save, dataset, QString::fromLatin1(name));
+  // Names as they will be saved, so that the row's texts and its key for the
+  // pointer read the same under every rule.
+  CapitaliseRowNames(dataset, save.Names, save.gridFields());
   const auto failed = [&] {
     if (save.FirstErrorKey.isEmpty()) save.FirstErrorKey = RecordKey(dataset);
     result = false;
@@ -275,7 +278,6 @@ bool CheckRecordRule(ListSave& save, platform::DataSet& dataset, const QString& 
     }
   }
 
-  CapitaliseRowNames(dataset, save.Names, save.gridFields());
   return result;
 }
 

@@ -570,6 +570,29 @@ TEST_F(ListChecksTest, TheGridMovesToTheFirstFaultyRowItself) {
   }
 }
 
+TEST_F(ListChecksTest, ALowerCaseFaultyRowIsNamedOnceAndFound) {
+  ini("flc.ini").writeString("separators", "-", "");
+  for (const char* field : {"LAST_NAME", "FIRST_NAME", "MID_NAME"})
+    ini("flc.ini").writeString("names", field, "");
+  // Two rules: each looks at the row, the second after the first's save.
+  ini("flc.ini").writeString("dlist.dbf", "LNUM:notempty", "");
+  ini("flc.ini").writeString("dlist.dbf", "LAST_NAME:notempty", "");
+  const QString file = list("ulist", "dlist.dbf", {"LNUM", "LAST_NAME", "FIRST_NAME", "DATE_BIRTH"},
+                            {{"1", "Петров", "Пётр", "01.01.1970"}, {"2", "иванов", "иван", "15.03.1986"}});
+  dialogs.ok("Возраст персоны меньше 18 лет: Иванов Иван; 15.03.1986")
+      .ok("Указатель перемещен на строчку, в которой встретилась первая ошибка заполнения! (Иванов Иван  "
+          "15.03.1986)");
+  int row = 0;
+  const Outcome outcome = run(file, [&](ListSave& save, DataSet& data, SaveMessages&) {
+    const bool passed = CheckListTable(save, data, path("l", "flc.ini"));
+    row = data.recNo();
+    return passed;
+  });
+  EXPECT_FALSE(outcome.passed);
+  EXPECT_EQ(row, 2);
+  dialogs.verify();
+}
+
 TEST_F(ListChecksTest, AnEmptiedTablePassesOnlyWhileItIsEmpty) {
   ini("flc.ini").writeString("dlist.dbf", "JPOS:notempty", "");
   for (int rows : {0, 2}) {
