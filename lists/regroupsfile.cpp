@@ -32,7 +32,8 @@ void putBack(const QString& path, const std::optional<QByteArray>& old) {
 
 } // namespace
 
-void MoveGroupRows(tdbengine& engine, const QList<int>& newNumbers, const std::function<void()>& saveIni) {
+void MoveGroupRows(tdbengine& engine, const QList<int>& newNumbers, const std::function<void()>& saveIni,
+                   int shiftBeyond) {
   const QString links = engine.PathOf(QStringLiteral("a"), QStringLiteral("p2list.dbf"));
   if (!platform::files::fileExists(links)) {
     saveIni();
@@ -46,7 +47,10 @@ void MoveGroupRows(tdbengine& engine, const QList<int>& newNumbers, const std::f
   platform::Field* group = old.fieldByName(QStringLiteral("RGNUM"));
   for (old.first(); !old.eof(); old.next()) {
     const int number = group->asInteger();
-    const int moved = number > 0 ? newNumbers.value(number - 1, 0) : 0;
+    // A group past the list's end (groups taken from regr.txt, an import)
+    // is no group of the editor's, but its rows are candidates all the same.
+    const bool beyond = number > newNumbers.size();
+    const int moved = number <= 0 ? 0 : beyond ? number + shiftBeyond : newNumbers.value(number - 1);
     if (number > 0 && moved == 0) continue;
     table.append();
     for (int f = 0; f < old.fieldCount(); ++f)
@@ -78,15 +82,18 @@ bool DeleteRegionalGroup(tdbengine& engine, const QString& key) {
   QList<int> numbers;
   for (qsizetype i = 0; i < groups.size(); ++i)
     numbers << (i < position ? int(i) + 1 : i == position ? 0 : int(i));
-  MoveGroupRows(engine, numbers, [&] {
-    platform::IniFile regroups(regroupsPath(engine));
-    regroups.beginUpdate();
-    for (const QString& territory : regroups.readSection(groups[position]))
-      regroups.deleteKey(kAvailable, territory);
-    regroups.eraseSection(groups[position]);
-    regroups.deleteKey(kRegroups, groups[position]);
-    regroups.endUpdate();
-  });
+  MoveGroupRows(
+      engine, numbers,
+      [&] {
+        platform::IniFile regroups(regroupsPath(engine));
+        regroups.beginUpdate();
+        for (const QString& territory : regroups.readSection(groups[position]))
+          regroups.deleteKey(kAvailable, territory);
+        regroups.eraseSection(groups[position]);
+        regroups.deleteKey(kRegroups, groups[position]);
+        regroups.endUpdate();
+      },
+      -1);
   return true;
 }
 

@@ -555,7 +555,7 @@ void TForm3::N9Click() {
   N8Click();
 }
 
-void TForm3::moveGroup(int from, int to) {
+void TForm3::moveGroup(int from, int to, int shiftBeyond) {
   // Old places to new ones; the rows of p2list.dbf follow, in the one step
   // that writes the new order.
   const int count = ListBox1->count();
@@ -568,7 +568,8 @@ void TForm3::moveGroup(int from, int to) {
     newNumbers[order[place]] = place + 1;
   ListBox1->insertItem(to, ListBox1->takeItem(from));
   ListBox1->setCurrentRow(to);
-  MoveGroupRows(*Engine, newNumbers, [this] { writeOrder(); });
+  MoveGroupRows(
+      *Engine, newNumbers, [this] { writeOrder(); }, shiftBeyond);
   const int selected = ListBox1->currentRow();
   ListBox1->clear();
   LoadGroupNames(kRegroups, ListBox1);
@@ -589,7 +590,7 @@ void TForm3::Button3Click() {
 
 void TForm3::Button4Click() {
   if (const int p = ListBox1->currentRow(); p >= 0 && p < ListBox1->count() - 1)
-    moveGroup(p, ListBox1->count() - 1);
+    moveGroup(p, ListBox1->count() - 1, -1);
 }
 
 // ---- Tabs and the end ----------------------------------------------------------------------------

@@ -115,7 +115,9 @@ private:
   void setMenu(std::initializer_list<QAction*> items, bool enabled);
   void setOtherTabsEnabled(bool on);
   void finishEntry(); // the controls after a save, a cancel
-  void moveGroup(int from, int to);
+  // One entry to another place, the rows of p2list.dbf with it; rows of
+  // groups past the end move by shiftBeyond (MoveGroupRows).
+  void moveGroup(int from, int to, int shiftBeyond = 0);
   void writeOrder();
   QWidget* previousPage_ = nullptr;
 };

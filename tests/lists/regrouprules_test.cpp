@@ -156,6 +156,24 @@ TEST_F(RegionalGroupRules, DeletingAGroupMovesTheLaterGroupsUp) {
             QStringList({"0|Z", "1|A", "2|D", "3|E"}));
 }
 
+TEST_F(RegionalGroupRules, RowsPastTheLastGroupAreKept) {
+  // Three groups; candidates in group 4, as regr.txt or an import gives them.
+  for (const char* group : {"Первая", "Вторая", "Третья"})
+    regroups().writeString("regroups", group, "");
+  links("a", "p2list.dbf", {"2||1|B", "4||1|D", "4||2|E"});
+  EXPECT_TRUE(DeleteRegionalGroup(*engine, "Вторая"));
+  EXPECT_EQ(rows(path("a", "p2list.dbf"), {"RGNUM", "PERSONCODE"}), QStringList({"3|D", "3|E"}));
+
+  // The sort by number has no statement for them: they stay.
+  settings("urovproved=1\r\n");
+  regroups().eraseSection("regroups");
+  regroups().writeString("regroups", "5", "");
+  links("a", "p2list.dbf", {"1||1|A", "4||1|D"});
+  WriteGroup(*engine, "2", {}, territories({"Город А"}));
+  EXPECT_EQ(regroups().readSection("regroups"), QStringList({"2", "5"}));
+  EXPECT_EQ(rows(path("a", "p2list.dbf"), {"RGNUM", "PERSONCODE"}), QStringList({"2|A", "4|D"}));
+}
+
 TEST_F(RegionalGroupRules, AFailedTableChangesNeitherFile) {
   writeText("base1\\list\\regroups.ini", "[regroups]\r\nПервая=\r\nВторая=\r\n");
   links("a", "p2list.dbf", {"1||1|A", "2||1|B"});

@@ -202,6 +202,27 @@ TEST_F(RegionalGroupsEditor, MovesAndRenamesCarryTheRowsAndSections) {
   dialogs.verify();
 }
 
+TEST_F(RegionalGroupsEditor, RowsPastTheLastGroupMoveOnlyWhereTheStatementsMoveThem) {
+  // Group 7 of five: taken from regr.txt or an import, not from the editor.
+  const struct {
+    const char* button;
+    void (TForm3::*click)();
+    QStringList rows;
+  } cases[] = {{"to the start", &TForm3::Button1Click, {"1|B", "2|A", "7|X"}},
+               {"up", &TForm3::Button2Click, {"1|B", "2|A", "7|X"}},
+               {"down", &TForm3::Button3Click, {"3|B", "1|A", "7|X"}},
+               {"to the end", &TForm3::Button4Click, {"5|B", "1|A", "6|X"}}};
+  for (const auto& c : cases) {
+    writeText("base1\\list\\regroups.ini", "[regroups]\r\nА=\r\nБ=\r\nВ=\r\nГ=\r\nД=\r\n");
+    links("a", "p2list.dbf", {"2||1|B", "1||1|A", "7||1|X"});
+    auto form = editor();
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    form->ListBox1->setCurrentRow(1);
+    ((*form).*c.click)();
+    EXPECT_EQ(rows(path("a", "p2list.dbf"), {"RGNUM", "PERSONCODE"}), c.rows) << c.button;
+  }
+}
+
 TEST_F(RegionalGroupsEditor, CloseWritesTheCountAndWarns) {
   auto form = editor();
   dialogs.ok("Количество региональных групп должно быть не меньше 7");
