@@ -13,6 +13,28 @@ namespace {
 
 const QString kCaption = QStringLiteral("Списки БД");
 
+// The candidate lists' person index (p2list.ini, m2list.ini) follows the
+// actual persons table, whatever became of the entry.
+void rewritePersonIndex(tdbengine& engine, const QString& listName) {
+  if (listName == QLatin1String("p2list.dbf") || listName == QLatin1String("m2list.dbf"))
+    WriteListCodeIndex(engine, engine.PathOf(QStringLiteral("a"), QStringLiteral("persons.dbf")),
+                       listName.left(2));
+}
+
+// The working copies made and readable; false when the editor must not open
+// (the failure has had its box).
+bool openWorkingCopies(tdbengine& engine, const ListKind& kind) {
+  if (!PrepareWorkingCopies(engine, kind)) return false;
+  try {
+    CheckWorkingTables(engine, kind);
+  } catch (const platform::Error& e) {
+    platform::dialogs().message(e.message() + QStringLiteral("\nСписок не может быть открыт."), kCaption,
+                                platform::Buttons::Ok, platform::Icon::Error);
+    return false;
+  }
+  return true;
+}
+
 } // namespace
 
 void EnterList(QWidget* owner, tdbengine& engine, const QString& listName) {
@@ -25,12 +47,13 @@ void EnterList(QWidget* owner, tdbengine& engine, const QString& listName) {
         platform::Buttons::Ok);
     return;
   }
-  if (!PrepareWorkingCopies(engine, *kind)) return;
-  try {
-    CheckWorkingTables(engine, *kind);
-  } catch (const platform::Error& e) {
-    platform::dialogs().message(e.message() + QStringLiteral("\nСписок не может быть открыт."), kCaption,
-                                platform::Buttons::Ok, platform::Icon::Error);
+  if (!openWorkingCopies(engine, *kind)) {
+    try {
+      rewritePersonIndex(engine, listName);
+    } catch (const platform::Error&) {
+      // An actual persons table that cannot be read is why the list did not
+      // open, and that has been said: the index stays as it was.
+    }
     return;
   }
 
@@ -48,10 +71,7 @@ void EnterList(QWidget* owner, tdbengine& engine, const QString& listName) {
         DeleteRemovedPersonsRows(engine, editor.DeletedPersonCodes);
     }
   }
-
-  if (listName == QLatin1String("p2list.dbf") || listName == QLatin1String("m2list.dbf"))
-    WriteListCodeIndex(engine, engine.PathOf(QStringLiteral("a"), QStringLiteral("persons.dbf")),
-                       listName.left(2));
+  rewritePersonIndex(engine, listName);
 }
 
 void OpenEmptyListEditor(QWidget* owner, tdbengine& engine) {

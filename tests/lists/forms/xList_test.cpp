@@ -343,6 +343,30 @@ TEST_F(ListEditor, ADamagedTableOpensNoEditor) {
   EXPECT_EQ(platform::files::readFile(path("a", "dpersons.dbf")), "damaged");
 }
 
+TEST_F(ListEditor, AListThatDoesNotOpenStillRewritesThePersonIndex) {
+  const struct {
+    const char* what;
+    const char* damaged;
+    QString index;
+  } cases[] = {{"the link table damaged", "p2list.dbf", "[p2list]\r\nP1=1\r\n"},
+               // The index cannot be read from it: no second box, the index as it was.
+               {"the persons table damaged", "persons.dbf", "[p2list]\r\nOLD=1\r\n"}};
+  dialogs.verify(); // the operator's name
+  for (const auto& c : cases) {
+    persons("a", "persons.dbf", {{"P1", "Первый", "", "", ""}});
+    table("p2list", "a", "p2list.dbf");
+    writeText("base1\\actual\\p2list.ini", "[p2list]\r\nOLD=1\r\n");
+    drive.writeFile(path("a", c.damaged), "damaged");
+    dialogs.ok();
+    EnterList(nullptr, *engine, "p2list.dbf");
+    const QStringList boxes = dialogs.texts();
+    dialogs.verify();
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+    EXPECT_TRUE(boxes[0].contains(c.damaged)) << boxes[0].toStdString();
+    EXPECT_EQ(readText("base1\\actual\\p2list.ini"), c.index) << c.what;
+  }
+}
+
 // ---- Pictures -------------------------------------------------------------------
 
 TEST_F(ListEditor, Snapshots) {
