@@ -195,6 +195,7 @@ void TForm6::post(const QString& field, const QString& value) {
 
 void TForm6::BindUnionFields() {
   Memo1->clear();
+  PartyChosen = false;
   if (!Table1) Table1 = new platform::Table(TablePath, this);
   DataSource1->setDataSet(Table1);
   const bool exists = Table1->exists();
@@ -274,6 +275,7 @@ void TForm6::Button1Click() {
   if (chooser.exec() != platform::mrOk) return;
   post(QStringLiteral("confname"), QuotedPartyName(name));
   Edit1->setText(number);
+  PartyChosen = true;
 }
 
 void TForm6::countExit(platform::DBEdit* edit, bool majoritarian) {
@@ -327,7 +329,9 @@ void TForm6::save() {
   if (Table1->state() == platform::DataSetState::Browse) Table1->edit();
   Table1->post();
   CampaignSettings settings(SettingsFolder + QStringLiteral("settings.ini"));
-  settings.setNumregup(Edit1->text());
+  // In regional-party mode Edit1 starts empty: unless a party was chosen
+  // now, the stored number stays, and the regional branches built from it.
+  if (PartyChosen || settings.urovproved() != 2) settings.setNumregup(Edit1->text());
   if (settings.rgedit() != 1) settings.setRgqText(MaskEdit1->text());
   setModalResult(platform::mrSaved);
 }

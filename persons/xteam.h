@@ -55,6 +55,7 @@ public:
   QAction* N1; // "Выход"
 
   platform::Table* Table1 = nullptr; // over TablePath while the form is shown
+  bool PartyChosen = false;          // a party taken from the chooser in this showing
   platform::DataSource* DataSource1;
 
   // On every show: opens the table, binds the fields, lays the form out for

@@ -78,6 +78,19 @@ TEST_F(RecordCommandsTest, PartySavedBuildsItsBranches) {
   EXPECT_EQ(rows(engine->PathOf("l", "pubun_p.dbf"), {"NUMREGOO", "NUM"}), QStringList({"1006-69|1"}));
 }
 
+TEST_F(RecordCommandsTest, ARegionalPartySavedWithoutTheChooserKeepsItsBranches) {
+  settings("urovproved=2\r\nvsys=1\r\nnumregup=1006\r\n");
+  table("union", "a", "union.dbf", {{{"CONFNAME", "\"Партия пенсионеров\""}, {"CONFTYPE", "конференции"}}});
+  engine->BuildRegionalBranches("1006");
+  onModal<TForm6>([](TForm6& f) {
+    EXPECT_EQ(f.Edit1->text(), "");
+    f.N2->trigger();
+  });
+  EnterAssociationRecord(nullptr, *engine);
+  EXPECT_EQ(setting("numregup"), "1006");
+  EXPECT_EQ(rows(engine->PathOf("l", "pubun_p.dbf"), {"NUMREGOO"}), QStringList({"1006-69"}));
+}
+
 TEST_F(RecordCommandsTest, AssociationLeftUnsavedChangesNothing) {
   settings("urovproved=3\r\n");
   onModal<TForm6>([this](TForm6& f) {
