@@ -167,14 +167,7 @@ void TForm7::Button1Click() {
   if (!KindBound(QStringLiteral("it"))) return;
   const RowTab tab = rowTab(QStringLiteral("it"));
   platform::DataSet& row = rowOf(QStringLiteral("it"));
-  // The fields of the source kind not chosen are emptied first, even for a
-  // row then refused.
   const bool person = RadioButton2->isChecked();
-  if (person)
-    clearFields(row, {"INSOURCE"});
-  else
-    clearFields(row, {"ISLNAME", "ISFNAME", "ISMNAME", "SCODE", "LPLACE", "LADDRESS"});
-  row.post();
 
   platform::Table& grid = *DetailTable.value(QStringLiteral("itg"));
   IncomeValues v;
@@ -190,23 +183,30 @@ void TForm7::Button1Click() {
   v.organisation = DBEdit11->text();
   v.gridRows = grid.recordCount();
   if (v.gridRows == 1) {
-    const int at = grid.recNo();
-    grid.first();
-    v.zeroMark = ZeroIncomeMark(1, grid.fieldByName(QStringLiteral("INCOME_SUM"))->asString());
-    grid.setRecNo(at);
-  }
-  const bool accepted = showFindings(CheckIncomeRow(v));
-  const bool zero = v.amount == QStringLiteral("0");
-  if (zero) {
-    clearFields(row, {"ISLNAME", "ISFNAME", "ISMNAME", "SCODE", "LPLACE", "LADDRESS", "INTYPE", "COUNTRY",
-                      "INSOURCE", "ADD"});
-    row.post();
-  }
-  if (accepted) {
-    if (!DBEdit11->text().isEmpty() || zero) {
-      clearFields(row, {"COUNTRY"});
-      row.post();
+    // A row corrected in place is that one row, read as corrected; moving
+    // off it would save it before the checks.
+    if (correcting(tab)) {
+      v.zeroMark = ZeroIncomeMark(1, grid.fieldByName(QStringLiteral("INCOME_SUM"))->asString());
+    } else {
+      const int at = grid.recNo();
+      grid.first();
+      v.zeroMark = ZeroIncomeMark(1, grid.fieldByName(QStringLiteral("INCOME_SUM"))->asString());
+      grid.setRecNo(at);
     }
+  }
+  // Checked first: a refused row is not posted, so a refused correction
+  // never reaches the person's rows (it is dropped at close).
+  if (showFindings(CheckIncomeRow(v))) {
+    const bool zero = v.amount == QStringLiteral("0");
+    if (person)
+      clearFields(row, {"INSOURCE"});
+    else
+      clearFields(row, {"ISLNAME", "ISFNAME", "ISMNAME", "SCODE", "LPLACE", "LADDRESS"});
+    if (zero)
+      clearFields(row, {"ISLNAME", "ISFNAME", "ISMNAME", "SCODE", "LPLACE", "LADDRESS", "INTYPE", "COUNTRY",
+                        "INSOURCE", "ADD"});
+    if ((!person && !v.organisation.isEmpty()) || zero) clearFields(row, {"COUNTRY"});
+    row.post();
     acceptRow(tab);
   }
   finishTabEdit(tab);

@@ -229,6 +229,12 @@ TEST_F(DeclarationRows, Pictures) {
   form->PageControl1->setCurrentWidget(form->TabSheet2);
   form->Button2Click();
   snapshot(*form, "form7_rows_income_correcting");
+  // Refused: the tab keeps showing the correction, nothing posted.
+  form->DetailSource.value("it")->dataSet()->fieldByName("INSOURCE")->setAsString("");
+  dialogs.ok("НЕ заполнено поле Наименование организации!");
+  form->Button1Click();
+  dialogs.verify();
+  snapshot(*form, "form7_rows_income_refused");
   form->PageControl1->setCurrentWidget(form->TabSheet4);
   copy("ptg").setRecNo(1);
   form->Button4Click();

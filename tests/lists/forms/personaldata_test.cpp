@@ -7,8 +7,10 @@
 #include "lists/personaldata.h"
 #include "lists/personrows.h"
 #include "persons/xuddata.h"
+#include "platform/core/dataset.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/widgets/datasource.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -325,6 +327,25 @@ TEST_F(PersonalData, SavedDeclarationRowsStayWhenTheEditorIsLeftWithoutSaving) {
   EXPECT_EQ(rows(path("a", "income.dbf"), kDeclarationFields),
             QStringList({"B|Борисов", "C|Алексеев", "A|Яковлев", "A|Яковлев-2", "A|Новый"}));
   EXPECT_EQ(column(path("a", "persons.dbf"), "JPOS"), QStringList{""});
+}
+
+TEST_F(PersonalData, ARefusedIncomeCorrectionNeverReachesTheActualTable) {
+  declarations();
+  table("income", "a", "income.dbf",
+        {{{"PERSONCODE", "A"}, {"LAST_NAME", "Яковлев"}, {"INCOME_SUM", "1000"}, {"INSOURCE", "ПФР"}}});
+  onOpen = [this](platform::Form&) {
+    form7->FormShow();
+    form7->Button2Click(); // the row into the edit controls, corrected in place
+    form7->DetailSource.value("it")->dataSet()->fieldByName("INSOURCE")->setAsString("");
+    dialogs.ok("НЕ заполнено поле Наименование организации!");
+    form7->Button1Click();
+    dialogs.verify();
+    EXPECT_TRUE(form7->N1->isEnabled()); // "Сохранить" is there again
+  };
+  handOver("p2list.dbf", "A");
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(rows(path("a", "income.dbf"), {"PERSONCODE", "INCOME_SUM", "INSOURCE"}),
+            QStringList({"A|1000|ПФР"}));
 }
 
 // ---- The list editor's commands ----------------------------------------------
