@@ -68,12 +68,8 @@ void buildPart(tdbengine& engine, const Division& d, int start, int rows) {
   tablefiles::copyTemplateFiles(engine.PathOf(QStringLiteral("c"), d.templateTable), part);
   platform::Table table(part);
   table.open();
-  for (int copied = 0; copied < rows && !query.eof(); ++copied, query.next()) {
-    table.append();
-    for (const QString& name : *d.fields)
-      table.fieldByName(name)->setAsString(query.fieldByName(name)->asString());
-    table.post();
-  }
+  for (int copied = 0; copied < rows && !query.eof(); ++copied, query.next())
+    AppendDivisionRow(query, table, *d.fields);
 }
 
 QString memoName(const QString& table) {
@@ -125,6 +121,18 @@ const QString kNoUnion =
     QStringLiteral("Не введены сведения об избирательном объединении! Создание носителя невозможно!");
 
 } // namespace
+
+void AppendDivisionRow(platform::DataSet& from, platform::DataSet& to, const QStringList& fields) {
+  to.append();
+  for (const QString& name : fields) {
+    platform::Field* target = to.fieldByName(name);
+    if (name == QLatin1String("RGNUM"))
+      target->setAsInteger(from.fieldByName(name)->asInteger());
+    else
+      target->setAsString(from.fieldByName(name)->asString());
+  }
+  to.post();
+}
 
 std::optional<int> AskMediaCount() {
   const auto answer = platform::dialogs().input(QStringLiteral("Введите количество автономных машин"),

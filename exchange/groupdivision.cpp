@@ -4,6 +4,7 @@
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
 #include "engine/xlog.h"
+#include "exchange/divide.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/files.h"
@@ -53,9 +54,13 @@ QString carrierFault(const GroupList& groups, const Carrier& carrier) {
   return QString();
 }
 
-// The rows of a query copied into a fresh copy of a template, fields by name.
+// How a row reaches the copy: fields by name as text (the link rows), as a
+// division's persons row, or whole through the record buffer.
+enum class RowCopy { Text, DivisionPerson, Record };
+
+// The rows of a query copied into a fresh copy of a template.
 void fillFromQuery(tdbengine& engine, const QString& sql, const QString& templatePath, const QString& target,
-                   const QStringList* fields) {
+                   RowCopy copy, const QStringList& fields = {}) {
   platform::Query query;
   query.setSql(sql);
   query.open();
@@ -63,17 +68,22 @@ void fillFromQuery(tdbengine& engine, const QString& sql, const QString& templat
   platform::Table table(target);
   table.open();
   for (query.first(); !query.eof(); query.next()) {
-    if (fields) {
+    switch (copy) {
+    case RowCopy::Text:
       table.append();
-      for (const QString& name : *fields)
+      for (const QString& name : fields)
         table.fieldByName(name)->setAsString(query.fieldByName(name)->asString());
-    } else {
+      table.post();
+      break;
+    case RowCopy::DivisionPerson:
+      AppendDivisionRow(query, table, fields);
+      break;
+    case RowCopy::Record:
       engine.ReadRecord(query);
       table.append();
       engine.WriteRecord(table);
-      continue;
+      break;
     }
-    table.post();
   }
 }
 
@@ -93,10 +103,10 @@ QString carrierRowsQuery(const tdbengine& engine, const QString& table, const QS
 // The carrier's link rows and persons in the trash folder.
 void buildCarrierList(tdbengine& engine, const QString& numbers) {
   fillFromQuery(engine, linkRowsQuery(engine, numbers), engine.PathOf(kC, QStringLiteral("p2list.dbf")),
-                engine.PathOf(kT, QStringLiteral("p2list.dbf")), &kLinkFields);
+                engine.PathOf(kT, QStringLiteral("p2list.dbf")), RowCopy::Text, kLinkFields);
   fillFromQuery(engine, carrierRowsQuery(engine, QStringLiteral("persons.dbf"), numbers),
                 engine.PathOf(kC, QStringLiteral("plist.dbf")),
-                engine.PathOf(kT, QStringLiteral("persons.dbf")), &kPersonFields);
+                engine.PathOf(kT, QStringLiteral("persons.dbf")), RowCopy::DivisionPerson, kPersonFields);
 }
 
 MediumFile fromTrash(const QString& name) {
@@ -204,7 +214,7 @@ void PrepareCarrierMedia(tdbengine& engine, const MediumChooser& choose, const G
       if (!files::fileExists(engine.PathOf(kA, table)))
         tablefiles::copyTemplateFiles(engine.PathOf(kC, table), engine.PathOf(kA, table));
       fillFromQuery(engine, carrierRowsQuery(engine, table, numbers), engine.PathOf(kC, table),
-                    engine.PathOf(kT, table), nullptr);
+                    engine.PathOf(kT, table), RowCopy::Record);
     }
     MediumSpec spec{MachineRole::Divide,
                     QStringLiteral("no"),

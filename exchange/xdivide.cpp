@@ -217,8 +217,7 @@ void TForm25::FormPaint() {
 
 void TForm25::paintEvent(QPaintEvent* event) {
   platform::Form::paintEvent(event);
-  if (HintShown == 0 && ShowHintOnce)
-    QMetaObject::invokeMethod(this, &TForm25::FormPaint, Qt::QueuedConnection);
+  if (!HintShown && ShowHintOnce) QMetaObject::invokeMethod(this, &TForm25::FormPaint, Qt::QueuedConnection);
 }
 
 bool TForm25::eventFilter(QObject* watched, QEvent* event) {
@@ -236,8 +235,12 @@ void TForm25::TreeView1DragDrop(QWidget* source, const QPoint& pos) {
   if (!target) return;
   if (source == ListBox1) {
     QTreeWidgetItem* carrier = platform::TreeView::rootOf(target);
-    for (int row = ListBox1->count() - 1; row >= 0; --row) {
-      if (!ListBox1->item(row)->isSelected()) continue;
+    // Taking a line makes another one current, and selected: the lines that
+    // move are the ones selected at the drop.
+    QList<int> selected;
+    for (int row = ListBox1->count() - 1; row >= 0; --row)
+      if (ListBox1->item(row)->isSelected()) selected << row;
+    for (int row : selected) {
       QTreeWidgetItem* added = TreeView1->addChild(carrier, ListBox1->item(row)->text());
       carrier->setExpanded(true);
       TreeView1->setSelectedNode(added);

@@ -35,7 +35,7 @@ public:
   QAction *N2, *N5, *N8, *N6;
   QStatusBar* StatusBar1;
 
-  int HintShown = 0;
+  bool HintShown = false; // set as the hint opens, so that repaints under it open no other
   tdbengine* Engine;
   QString SettingsFolder;
   QStringList GroupKeys;
@@ -46,7 +46,7 @@ public:
   // request). Unset ones do nothing.
   exchange::MediumChooser Choose;
   std::function<printing::PrintContext()> PrintContext;
-  std::function<void(int& shown)> ShowHintOnce;
+  std::function<void(bool& shown)> ShowHintOnce;
   std::function<void()> ShowHintOnRequest;
 
   void LoadGroups();

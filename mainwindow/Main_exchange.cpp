@@ -106,10 +106,8 @@ void TMainForm::N70Click() {
   TForm25 form(this, Engine.get(), Engine->ListDir());
   form.Choose = chooser(&form);
   form.PrintContext = [this] { return printing::PrintContext{*Engine, MainIniPath, N33->isChecked()}; };
-  form.ShowHintOnce = [this, &form](int& shown) {
-    bool already = shown != 0;
-    ShowHintOnce(&form, *Engine, QStringLiteral("divide"), already);
-    shown = already ? 1 : 0;
+  form.ShowHintOnce = [this, &form](bool& shown) {
+    ShowHintOnce(&form, *Engine, QStringLiteral("divide"), shown);
   };
   form.ShowHintOnRequest = [this, &form] { ShowHintOnRequest(&form, *Engine, QStringLiteral("divide")); };
   form.exec();

@@ -97,6 +97,18 @@ TEST_F(DivideTest, PersonsInNameOrderCutIntoPartsACancelledPartSkipped) {
   EXPECT_FALSE(platform::IniFile(path("l", "settings.ini")).valueExists("defaults", "auto"));
 }
 
+TEST_F(DivideTest, GroupNumbersTravelAsNumbersABlankOneAsZero) {
+  const QString persons = table("plist", "a", "persons.dbf");
+  const QString links = table("p2list", "a", "p2list.dbf");
+  addRows(persons, {{{"PERSONCODE", "P1"}, {"LAST_NAME", "Андреев"}},
+                    {{"PERSONCODE", "P2"}, {"LAST_NAME", "Борисов"}, {"RGNUM", "3"}}});
+  addRows(links, {{{"PERSONCODE", "P1"}, {"LNUM", "1"}}, {{"PERSONCODE", "P2"}, {"LNUM", "2"}}});
+  dialogs.ok(exchange::kSetupDone);
+  exchange::DivideCandidates(*engine, choose({"A:\\"}), "p", "", 1);
+  unpack("A:\\");
+  EXPECT_EQ(rowsInFile("X:\\persons.dbf", {"LAST_NAME", "RGNUM"}), QStringList({"Андреев|0", "Борисов|3"}));
+}
+
 TEST_F(DivideTest, RepresentativesTravelUnderShortNamesWithTheHeaderOfTheCampaignKind) {
   for (const auto& [vtype, header] :
        {std::pair{1, QString("union.dbf")}, std::pair{0, QString("pres.dbf")}}) {

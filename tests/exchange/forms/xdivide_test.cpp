@@ -1,15 +1,20 @@
 // The division window: the box and the tree as loaded, the drag rules, the
 // carrier commands, the saved division and a picture with two carriers.
 #include "exchange/xdivide.h"
+#include "mainwindow/xhint.h"
 #include "platform/core/ini.h"
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/treeview.h"
 #include "support/engine_tables_fixture.h"
+#include "support/form_driver.h"
 #include "support/snapshot.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -93,6 +98,45 @@ TEST_F(DivisionWindow, DragRules) {
   EXPECT_FALSE(form->ListBox1DragOver(form->ListBox1, {}));
 }
 
+TEST_F(DivisionWindow, OnlyTheSelectedLineOfTheBoxMoves) {
+  auto form = window();
+  platform::TreeView* tree = form->TreeView1;
+  // The last line: once it leaves, the line before it is current.
+  form->ListBox1->setCurrentRow(1);
+  form->TreeView1DragDrop(form->ListBox1, at(tree, node(tree, "Ржев")));
+  EXPECT_EQ(form->BoxLines(), QStringList({"0"}));
+  EXPECT_EQ(shape(tree), QStringList({"Тверь", ">Южная", ">Северная", "Ржев", ">Восточная", ">Западная"}));
+}
+
+TEST_F(DivisionWindow, TheHintOpensOncePerOpeningThoughTheWindowRepaintsUnderIt) {
+  writeText("base1\\list\\hints.ini",
+            "[hints]\r\ndivide=1\r\n[divide]\r\nПеретащите группы на носители.\r\n");
+  TForm25 form(nullptr, engine.get(), engine->ListDir());
+  // Wired as the main window wires it.
+  form.ShowHintOnce = [&](bool& shown) { ShowHintOnce(&form, *engine, "divide", shown); };
+  QList<TForm24*> hints;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* hint = activeModal<TForm24>();
+    if (!hint || hints.contains(hint)) return;
+    hints << hint;
+    if (hints.size() > 1) return hint->Button1->click();
+    // The window repaints while its hint is up, then the hint is closed.
+    form.repaint();
+    QTimer::singleShot(100, hint->Button1, &QPushButton::click);
+  });
+  watch.start(5);
+  form.show();
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 1000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  form.repaint();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(hints.size(), 1);
+  EXPECT_TRUE(form.HintShown);
+}
+
 TEST_F(DivisionWindow, CarrierCommands) {
   auto form = window();
   platform::TreeView* tree = form->TreeView1;
@@ -140,6 +184,10 @@ TEST_F(DivisionWindow, Picture) {
   if (!snapshotsWanted()) GTEST_SKIP() << "pictures not wanted";
   auto form = window();
   snapshot(*form, "division_window");
+  // The box's last line dragged onto a carrier: that line alone goes.
+  form->ListBox1->setCurrentRow(form->ListBox1->count() - 1);
+  form->TreeView1DragDrop(form->ListBox1, at(form->TreeView1, node(form->TreeView1, "Ржев")));
+  snapshot(*form, "division_window_last_line_dragged");
 }
 
 } // namespace
