@@ -166,8 +166,13 @@ public:
   // from identity (last name, first name, middle name, birth date).
   bool ExportPersonRowsAs(const QString& textPath, const QString& tablePath, const QString& personCode,
                           const QStringList& identity);
-  // Every row, values as stored.
-  bool ExportTablePlain(const QString& textPath, const QString& tablePath);
+  // How the texts that never change their table write a value: as stored,
+  // or (the commission's export) with line breaks and "#" left out, each
+  // reported in a box naming the field and whose value it is.
+  enum class TextValues { AsStored, Cleaned };
+  // Every row; nothing is stored back.
+  bool ExportTablePlain(const QString& textPath, const QString& tablePath,
+                        TextValues values = TextValues::AsStored);
 
   // Text filters: the lines of one person (key at positions 0-3, or 2-5 of
   // the proportional list text) or of the party members. A missing input
@@ -188,8 +193,9 @@ public:
 
   // ig.txt: the nomination code and the candidate's genitive name.
   bool WriteNominationHeaderText(const QString& textPath);
-  // One line per person of the candidate's card other than the candidate.
-  bool WriteNominationText(const QString& textPath);
+  // One line per person of the candidate's card other than the candidate;
+  // a cleaned header value is reported once.
+  bool WriteNominationText(const QString& textPath, TextValues values = TextValues::AsStored);
   // The nomination code is "СМ": from pres.dbf, in commission mode from the
   // first line of the out folder's ig.txt.
   bool IsSelfNominated();

@@ -10,6 +10,8 @@
 #include "platform/core/textfile.h"
 #include "platform/core/textutil.h"
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,6 +46,24 @@ QString rowOwner(platform::Table& table, const QString& tablePath) {
 
 void showFieldError(const QString& text) {
   platform::dialogs().message(text, QStringLiteral("Ошибка!"), platform::Buttons::Ok);
+}
+
+void showHashMarkError(const QString& key, const QString& owner) {
+  showFieldError(QStringLiteral("Ошибка в поле ") + key + owner +
+                 QStringLiteral(": знак \"#\" недопустим и в файл не выгружен"));
+}
+
+// A value for a text whose table stays as it is: line breaks and "#" leave
+// the text only, each reported, so that the record keeps its line and its
+// fields.
+QString cleanedValue(const QString& value, const QString& key, const QString& owner) {
+  QString cleaned = hashtext::removeLineBreaks(value);
+  if (cleaned != value) showFieldError(QStringLiteral("Ошибка в поле ") + key + owner);
+  if (cleaned.contains(QLatin1Char('#'))) {
+    showHashMarkError(key, owner);
+    cleaned.remove(QLatin1Char('#'));
+  }
+  return cleaned;
 }
 
 using RowTest = std::function<bool(platform::Table&)>;
@@ -112,8 +132,7 @@ QString cleanExportLine(platform::Table& table, const QString& tablePath, const 
     const int id = identity ? identityIndex(key) : -1;
     if (id >= 0) value = id < identity->size() ? identity->at(id) : QString();
     if (written && value.contains(QLatin1Char('#'))) {
-      showFieldError(QStringLiteral("Ошибка в поле ") + key + rowOwner(table, tablePath) +
-                     QStringLiteral(": знак \"#\" недопустим и в файл не выгружен"));
+      showHashMarkError(key, rowOwner(table, tablePath));
       value.remove(QLatin1Char('#'));
     }
     values << value;
@@ -121,10 +140,12 @@ QString cleanExportLine(platform::Table& table, const QString& tablePath, const 
   return hashtext::join(values);
 }
 
-QString plainLine(platform::Table& table, const QStringList& keys) {
+QString plainLine(platform::Table& table, const QStringList& keys, const QString* cleanedFor) {
   QStringList values;
-  for (const QString& key : keys)
-    values << table.fieldByName(key)->asString();
+  for (const QString& key : keys) {
+    const QString value = table.fieldByName(key)->asString();
+    values << (cleanedFor ? cleanedValue(value, key, rowOwner(table, *cleanedFor)) : value);
+  }
   return hashtext::join(values);
 }
 
@@ -180,7 +201,9 @@ bool tdbengine::ExportPersonRowsAs(const QString& textPath, const QString& table
 
 namespace {
 
-bool exportPlain(tdbengine& engine, const QString& textPath, const QString& tablePath, const RowTest& test) {
+bool exportPlain(tdbengine& engine, const QString& textPath, const QString& tablePath, const RowTest& test,
+                 tdbengine::TextValues values = tdbengine::TextValues::AsStored) {
+  const QString* cleanedFor = values == tdbengine::TextValues::Cleaned ? &tablePath : nullptr;
   platform::TextFileWriter out(textPath);
   if (!out.open()) return false;
   const QStringList keys = engine.ExportFieldList(tablePath);
@@ -189,7 +212,7 @@ bool exportPlain(tdbengine& engine, const QString& textPath, const QString& tabl
     table->setReadOnly(true);
     table->open();
     for (table->first(); !table->eof(); table->next())
-      if (test(*table)) out.writeLine(plainLine(*table, keys));
+      if (test(*table)) out.writeLine(plainLine(*table, keys, cleanedFor));
     table->close();
   }
   return out.commit();
@@ -202,8 +225,9 @@ bool tdbengine::ExportPersonRows(const QString& textPath, const QString& tablePa
   return exportPlain(*this, textPath, tablePath, personCodeTest(personCode));
 }
 
-bool tdbengine::ExportTablePlain(const QString& textPath, const QString& tablePath) {
-  return exportPlain(*this, textPath, tablePath, [](platform::Table&) { return true; });
+bool tdbengine::ExportTablePlain(const QString& textPath, const QString& tablePath, TextValues values) {
+  return exportPlain(
+      *this, textPath, tablePath, [](platform::Table&) { return true; }, values);
 }
 
 // ---- Text filters ----------------------------------------------------------
@@ -262,6 +286,26 @@ hashtext::ValueOf valuesOf(platform::Table& table) {
   return [&table](const QString& column) { return table.fieldByName(column)->asString(); };
 }
 
+// The header's values cleaned once, so that a value repeated on every line
+// is reported once; the owner is the nominating association.
+hashtext::ValueOf cleanedHeader(platform::Table& pres) {
+  const QString owner = QStringLiteral(" у объединения ") +
+                        hashtext::removeLineBreaks(pres.fieldByName(QStringLiteral("CONFNAME"))->asString());
+  auto cache = std::make_shared<QHash<QString, QString>>();
+  return [&pres, owner, cache](const QString& column) {
+    auto found = cache->constFind(column);
+    if (found == cache->constEnd())
+      found = cache->insert(column, cleanedValue(pres.fieldByName(column)->asString(), column, owner));
+    return *found;
+  };
+}
+
+hashtext::ValueOf cleanedRow(platform::Table& table, const QString& tablePath) {
+  return [&table, tablePath](const QString& column) {
+    return cleanedValue(table.fieldByName(column)->asString(), column, rowOwner(table, tablePath));
+  };
+}
+
 } // namespace
 
 bool tdbengine::WriteNominationHeaderText(const QString& textPath) {
@@ -283,13 +327,13 @@ bool tdbengine::WriteNominationHeaderText(const QString& textPath) {
   return out.commit();
 }
 
-bool tdbengine::WriteNominationText(const QString& textPath) {
+bool tdbengine::WriteNominationText(const QString& textPath, TextValues values) {
   platform::TextFileWriter out(textPath);
   if (!out.open()) return false;
   std::unique_ptr<platform::Table> pres(
       CreateTableObject(PathOf(QStringLiteral("a"), QStringLiteral("pres.dbf"))));
-  std::unique_ptr<platform::Table> jlist(
-      CreateTableObject(PathOf(QStringLiteral("a"), QStringLiteral("jlist.dbf"))));
+  const QString cardPath = PathOf(QStringLiteral("a"), QStringLiteral("jlist.dbf"));
+  std::unique_ptr<platform::Table> jlist(CreateTableObject(cardPath));
   if (pres && jlist) {
     pres->setReadOnly(true);
     jlist->setReadOnly(true);
@@ -297,9 +341,13 @@ bool tdbengine::WriteNominationText(const QString& textPath) {
     jlist->open();
     pres->first();
     if (!pres->eof()) {
+      const bool clean = values == TextValues::Cleaned;
+      const hashtext::ValueOf header = clean ? cleanedHeader(*pres) : valuesOf(*pres);
       for (jlist->first(); !jlist->eof(); jlist->next()) {
-        const QString line = hashtext::nominationLine(valuesOf(*pres), valuesOf(*jlist));
-        if (jlist->fieldByName(QStringLiteral("LNUM"))->asString() != QLatin1String("1")) out.writeLine(line);
+        // The candidate's own row is not written, so it has nothing to report.
+        if (jlist->fieldByName(QStringLiteral("LNUM"))->asString() == QLatin1String("1")) continue;
+        out.writeLine(
+            hashtext::nominationLine(header, clean ? cleanedRow(*jlist, cardPath) : valuesOf(*jlist)));
       }
     }
     jlist->close();

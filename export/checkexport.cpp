@@ -214,11 +214,16 @@ void writeCampaignTexts(tdbengine& engine, TextWriter& out, const ExportSettings
   }
 
   if (gates.N8) {
+    // These two are written as the tables hold them; for the commission
+    // their values lose what would break a record, with a box each.
+    const auto cleaned = tdbengine::TextValues::Cleaned;
     out.write(OutFileKey::UnionGl, ActionCode::CandidateCardPersonsTextWritten,
-              [&engine](const QString& text) { return engine.WriteNominationText(text); });
+              [&engine, cleaned](const QString& text) { return engine.WriteNominationText(text, cleaned); });
     const QString card = actual("jlist.dbf");
     out.write(OutFileKey::Pres, ActionCode::CandidateHeaderTextWritten,
-              [&engine, card](const QString& text) { return engine.ExportTablePlain(text, card); });
+              [&engine, card, cleaned](const QString& text) {
+                return engine.ExportTablePlain(text, card, cleaned);
+              });
     out.writeUnrecorded(QStringLiteral("ig.txt"),
                         [&engine](const QString& text) { return engine.WriteNominationHeaderText(text); });
   }

@@ -275,4 +275,41 @@ TEST_F(CheckExport, ThePlugInRunsForARegionalCandidateWithSignatureSheets) {
   }
 }
 
+TEST_F(CheckExport, TheCandidatesTextsKeepTheirRecordsAndTheTablesStayAsTheyAre) {
+  table("pres", "a", "pres.dbf", {{{"CONFNAME", "Партия #1"}, {"CODE", "ПП"}, {"RLAST_NAME", "Иванова"}}});
+  table("jlist", "a", "jlist.dbf",
+        {{{"LNUM", "1"}, {"LAST_NAME", "Иванов"}, {"FIRST_NAME", "Иван"}, {"MID_NAME", "Иванович"}},
+         {{"LNUM", "2"},
+          {"LAST_NAME", "Иванова"},
+          {"FIRST_NAME", "Мария"},
+          {"MID_NAME", "Петровна"},
+          {"RELATION", "жена\r\nмать"},
+          {"JPOS", "цех #2"}}});
+  // union_gl.txt first: the header's value once, though every line repeats it.
+  dialogs.ok("Ошибка в поле CONFNAME у объединения Партия #1: знак \"#\" недопустим и в файл не выгружен")
+      .ok("Ошибка в поле RELATION у персоны Иванова Мария Петровна")
+      .ok("Ошибка в поле RELATION у персоны Иванова Мария Петровна")
+      .ok("Ошибка в поле JPOS у персоны Иванова Мария Петровна: знак \"#\" недопустим и в файл не выгружен");
+  ExportMenuGates gates;
+  gates.N8 = true;
+  run(gates);
+  dialogs.verify();
+
+  const struct {
+    const char* text;
+    qsizetype lines;
+    qsizetype fields;
+  } texts[] = {{"union_gl.txt", 1, 18}, {"pres.txt", 2, 24}};
+  for (const auto& t : texts) {
+    const QStringList lines = out(t.text).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), t.lines) << t.text;
+    for (const QString& line : lines)
+      EXPECT_EQ(line.split('#').size(), t.fields) << line.toStdString();
+  }
+  EXPECT_TRUE(out("union_gl.txt").startsWith("Партия 1#")) << out("union_gl.txt").toStdString();
+  EXPECT_TRUE(out("pres.txt").contains("#женамать#")) << out("pres.txt").toStdString();
+  EXPECT_EQ(column(path("a", "jlist.dbf"), "JPOS"), QStringList({"", "цех #2"}));
+  EXPECT_EQ(column(path("a", "pres.dbf"), "CONFNAME"), QStringList("Партия #1"));
+}
+
 } // namespace
