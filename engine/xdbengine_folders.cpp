@@ -13,14 +13,6 @@ namespace {
 
 const QString kError = QStringLiteral("Ошибка!");
 
-// The plain files of a folder given by its absolute path, hidden files left
-// out. A relative path or a missing folder lists nothing, so an operation can
-// never reach the files of whatever folder happens to be current.
-bool isAbsoluteFolder(const QString& folder) {
-  static const QRegularExpression absolute(QStringLiteral("^[A-Za-z]:\\\\"));
-  return absolute.match(folder).hasMatch();
-}
-
 // The key of [databasedirs] that gives the folder of a kind.
 QString folderKeyOf(const QString& kind) {
   if (kind == QLatin1String("o")) return QStringLiteral("outdir");
@@ -28,8 +20,11 @@ QString folderKeyOf(const QString& kind) {
   return QStringLiteral("databasedir");
 }
 
+// The plain files of a folder given by its absolute path, hidden files left
+// out. A relative path or a missing folder lists nothing, so an operation can
+// never reach the files of whatever folder happens to be current.
 QStringList listPlainFiles(const QString& folder) {
-  if (!isAbsoluteFolder(folder) || !files::dirExists(folder)) return {};
+  if (!tdbengine::IsAbsoluteFolder(folder) || !files::dirExists(folder)) return {};
   QStringList names = files::listFiles(folder);
   names.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('.')); });
   return names;
@@ -59,6 +54,11 @@ QString failedFilesText(const QStringList& failed) {
 
 } // namespace
 
+bool tdbengine::IsAbsoluteFolder(const QString& folder) {
+  static const QRegularExpression absolute(QStringLiteral("^[A-Za-z]:\\\\"));
+  return absolute.match(folder).hasMatch();
+}
+
 bool tdbengine::IsPlainName(const QString& name) {
   static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
@@ -78,7 +78,7 @@ QString tdbengine::BackupFolder(const QString& subFolder) const {
 bool tdbengine::ClearDirectory(const QString& kind) {
   const QString folder = PathOf(kind, QString());
   // An empty or relative folder would name whatever folder is current.
-  if (!isAbsoluteFolder(folder)) {
+  if (!IsAbsoluteFolder(folder)) {
     showError(QStringLiteral("Папка «%1» не задана полным путём: проверьте ключ %2 раздела [databasedirs] "
                              "главного файла настроек. Файлы не удалены.")
                   .arg(folder, folderKeyOf(kind)));

@@ -5,6 +5,8 @@
 #include "engine/xdbengine.h"
 #include "export/propertytables.h"
 #include "lists/personindex.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 
@@ -96,6 +98,7 @@ public:
   }
 
   QStringList failed;
+  QStringList written;
 
 private:
   void writeFile(const QString& name, const std::function<bool(const QString&)>& writer,
@@ -110,6 +113,8 @@ private:
     if (!ok) {
       files::removeFile(path);
       failed << name;
+    } else {
+      written << name;
     }
   }
 
@@ -229,7 +234,27 @@ void writeCampaignTexts(tdbengine& engine, TextWriter& out, const ExportSettings
   }
 }
 
+// A missing out folder, or a file in its place, would be "cleared" and
+// "written" with nothing to show for it: one box, and the export ends. A
+// folder not given by its full path is the clearing's to refuse.
+bool outFolderReady(tdbengine& engine) {
+  const QString folder = engine.PathOf(kOut, QString());
+  if (!tdbengine::IsAbsoluteFolder(folder) || files::dirExists(folder)) return true;
+  const QString bare = folder.endsWith(QLatin1Char('\\')) ? folder.chopped(1) : folder;
+  const QString text = files::fileExists(bare) ? QStringLiteral("На месте папки выгрузки %1 находится файл.")
+                                               : QStringLiteral("Папка выгрузки %1 не найдена.");
+  platform::dialogs().message(text.arg(folder) + QStringLiteral(" Выгрузка не выполнена."),
+                              QStringLiteral("Списки БД"), platform::Buttons::Ok, platform::Icon::Error);
+  return false;
+}
+
 } // namespace
+
+QString StoppedExportText(const QStringList& written) {
+  if (written.isEmpty()) return QStringLiteral("Выгрузка прервана; в папке выгрузки ничего не записано");
+  return QStringLiteral("Выгрузка прервана; в папке выгрузки записаны только: ") +
+         written.join(QStringLiteral(", "));
+}
 
 CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath, const ExportMenuGates& gates,
                                   bool regionalCandidate, const CheckExportSteps& steps) {
@@ -244,12 +269,17 @@ CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath,
   if (steps.check) steps.check();
 
   CheckExportOutcome outcome;
-  if (!engine.ClearDirectory(kOut)) return outcome;
+  if (!outFolderReady(engine) || !engine.ClearDirectory(kOut)) return outcome;
   outcome.written = true;
-  if (settings.refer == 1)
-    writeReferendumTexts(engine, out, settings);
-  else if (settings.refer == 0)
-    writeCampaignTexts(engine, out, settings, gates, regionalCandidate);
+  try {
+    if (settings.refer == 1)
+      writeReferendumTexts(engine, out, settings);
+    else if (settings.refer == 0)
+      writeCampaignTexts(engine, out, settings, gates, regionalCandidate);
+  } catch (const platform::Error& e) {
+    // What was written stays; the operator must not take it for the whole.
+    throw platform::Error(e.message() + QStringLiteral("\n\n") + StoppedExportText(out.written));
+  }
   outcome.failedTexts = out.failed;
 
   if (regionalCandidate && files::fileExists(engine.PathOf(kActual, QStringLiteral("KandSing.dbf"))) &&

@@ -29,7 +29,7 @@ struct CheckExportSteps {
 };
 
 struct CheckExportOutcome {
-  // False when the out folder could not be emptied (its box was shown):
+  // False when the out folder is missing or could not be emptied (its box was shown):
   // nothing was written, so no old file passes for this run's.
   bool written = false;
   // Texts whose writer or final layout failed; each was removed.
@@ -38,11 +38,16 @@ struct CheckExportOutcome {
 
 // Runs every step but the final box. The [out] names of the main settings
 // file are read (and refused when no plain name) before the check run; an
-// error of the table, query or ini services throws platform::Error and ends
-// the export where it happens. The plug-in step runs only for a regional
+// out folder that is missing, or a file, is named in a box after the check
+// run and nothing is cleared or written. An error of the table, query or ini
+// services throws platform::Error and ends the export where it happens, its
+// text followed by StoppedExportText of the texts written so far. The plug-in step runs only for a regional
 // candidate whose actual folder holds KandSing.dbf.
 CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath, const ExportMenuGates& gates,
                                   bool regionalCandidate, const CheckExportSteps& steps);
+
+// What an export stopped midway tells of the out folder: the texts it holds.
+QString StoppedExportText(const QStringList& written);
 
 // The final box's text: "Проверка сведений завершена", and the texts that
 // were not written, when any.

@@ -7,6 +7,7 @@
 #include "support/engine_tables_fixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <sys/stat.h>
 
 namespace {
@@ -219,6 +220,45 @@ TEST_F(CheckExport, AFileThatCannotBeDeletedIsNamedAndNothingIsWritten) {
       << dialogs.boxes().last().text.toStdString();
   dialogs.verify();
   EXPECT_EQ(outFiles(), QStringList("locked.txt"));
+}
+
+TEST_F(CheckExport, AMissingOutFolderOrAFileInItsPlaceStopsAfterTheCheck) {
+  const QString outHost = drive.host(winPath("out"));
+  const struct {
+    const char* what;
+    bool file;
+    const char* text;
+  } cases[] = {
+      {"missing", false, "Папка выгрузки c:\\Pelvorn\\out\\ не найдена. Выгрузка не выполнена."},
+      {"a file", true, "На месте папки выгрузки c:\\Pelvorn\\out\\ находится файл. Выгрузка не выполнена."}};
+  for (const auto& c : cases) {
+    QDir(outHost).removeRecursively();
+    QFile::remove(outHost);
+    if (c.file) drive.writeFile(winPath("out"), "not a folder");
+    dialogs.ok(QString::fromUtf8(c.text));
+    EXPECT_FALSE(run(associationMenu()).written) << c.what;
+    dialogs.verify();
+    EXPECT_EQ(checks, 1) << c.what;
+    EXPECT_EQ(journal(), QStringList()) << c.what;
+    EXPECT_EQ(QFileInfo(outHost).isFile(), c.file) << c.what;
+  }
+}
+
+TEST_F(CheckExport, AnExportStoppedMidwayNamesTheTextsItWrote) {
+  writeText("base1\\list\\regroups.ini",
+            "[subjects]\r\nТверская область=69\r\n[regroups]\r\nЮжная=\r\n[Южная]\r\n3=\r\n");
+  ExportMenuGates gates;
+  gates.N7 = gates.N11 = true;
+  try {
+    run(gates);
+    FAIL() << "no error";
+  } catch (const platform::Error& e) {
+    EXPECT_TRUE(e.message().contains("Южная")) << e.what();
+    EXPECT_TRUE(e.message().endsWith("\n\nВыгрузка прервана; в папке выгрузки записаны только: union.txt"))
+        << e.what();
+  }
+  EXPECT_EQ(outFiles(), QStringList("union.txt"));
+  EXPECT_EQ(StoppedExportText({}), "Выгрузка прервана; в папке выгрузки ничего не записано");
 }
 
 TEST_F(CheckExport, ATextWhoseLayoutFailedIsRemovedAndNamed) {
