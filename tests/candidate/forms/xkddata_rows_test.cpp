@@ -11,6 +11,7 @@
 #include "support/snapshot.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -226,6 +227,9 @@ TEST_F(DeclarationRows, Pictures) {
   form->Label1->setText("Иванов Иван Иванович, 01.02.1970");
   form->resize(1280, 800);
   form->setWindowState(Qt::WindowNoState);
+  // Shown before the clicks, as the operator has it: showing sets the form up.
+  form->show();
+  QApplication::processEvents();
   form->PageControl1->setCurrentWidget(form->TabSheet2);
   form->Button2Click();
   snapshot(*form, "form7_rows_income_correcting");
