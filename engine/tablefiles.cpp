@@ -119,6 +119,54 @@ void commitTogether(const std::vector<StagedCopy*>& copies) {
   platform::commitTogether(group);
 }
 
+namespace {
+
+bool endsWith(const QString& name, QLatin1StringView suffix) {
+  return name.endsWith(suffix, Qt::CaseInsensitive);
+}
+
+// The table whose files a name of a folder may be ("plist" for "plist.dbt",
+// "plist~new.dbf" or "plist.dbf~intent"), without its extension; nothing for
+// any other file.
+QString tableStemOf(QString name) {
+  if (endsWith(name, QLatin1StringView(".tmp"))) name.chop(4);
+  for (const QLatin1StringView mark : {QLatin1StringView("~intent"), QLatin1StringView("~group")})
+    if (endsWith(name, mark)) {
+      name.chop(mark.size());
+      return endsWith(name, QLatin1StringView(".dbf")) ? name.chopped(4) : QString();
+    }
+  if (!endsWith(name, QLatin1StringView(".dbf")) && !endsWith(name, QLatin1StringView(".dbt")))
+    return QString();
+  name.chop(4);
+  if (endsWith(name, QLatin1StringView("~new"))) name.chop(4);
+  return name;
+}
+
+} // namespace
+
+QStringList settleTablesFor(const QString& folder, const QStringList& names) {
+  QStringList unsettled;
+  QStringList failedStems;
+  QStringList settledStems;
+  for (const QString& name : names) {
+    const QString stem = tableStemOf(name);
+    if (stem.isEmpty()) continue;
+    if (failedStems.contains(stem, Qt::CaseInsensitive)) {
+      unsettled << name;
+      continue;
+    }
+    if (settledStems.contains(stem, Qt::CaseInsensitive)) continue;
+    try {
+      platform::settleTable(platform::toHostPath(folder + stem + QStringLiteral(".dbf")));
+      settledStems << stem;
+    } catch (const platform::Error&) {
+      failedStems << stem;
+      unsettled << name;
+    }
+  }
+  return unsettled;
+}
+
 bool saveTables(const std::function<void()>& save,
                 const std::function<void(const platform::Error&)>& notSaved) {
   try {

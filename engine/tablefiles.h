@@ -6,6 +6,7 @@
 #include "platform/core/dataset.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -82,6 +83,14 @@ private:
 // Commits the staged copies as one step that a crash cannot split: every
 // target takes its copy or none does.
 void commitTogether(const std::vector<StagedCopy*>& copies);
+
+// Settles (platform::settleTable) the tables of a folder (a Windows path
+// ending in a backslash) that copies of the named files land on: "x.dbf" for
+// "x.dbf", "x.dbt" and the files a replacement of "x.dbf" keeps beside it. A
+// copy of plain files over tables runs it first, so that no replacement a
+// crash interrupted there is later finished over what it copied. The names
+// whose table could not be settled come back; they are not to be copied.
+QStringList settleTablesFor(const QString& folder, const QStringList& names);
 
 // Runs a save that puts tables in place, for a command that tells the
 // operator how it went. True when the tables are saved; also when a

@@ -2,6 +2,7 @@
 // plain file of one folder at once.
 #include "engine/xdbengine.h"
 
+#include "engine/tablefiles.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/files.h"
 
@@ -152,9 +153,13 @@ bool tdbengine::RestoreDirectory(const QString& kind, const QString& name) {
     showError(QStringLiteral("Не найдена директория %1").arg(archive));
     return false;
   }
-  QStringList failed;
-  for (const QString& f : listPlainFiles(archive + QLatin1Char('\\')))
-    if (!files::copyFile(archive + QLatin1Char('\\') + f, PathOf(kind, f))) failed << f;
+  const QStringList names = listPlainFiles(archive + QLatin1Char('\\'));
+  // A table left in the middle of a replacement is settled first: finished
+  // later, the replacement would undo the restore.
+  QStringList failed = tablefiles::settleTablesFor(PathOf(kind, QString()), names);
+  for (const QString& f : names)
+    if (!failed.contains(f) && !files::copyFile(archive + QLatin1Char('\\') + f, PathOf(kind, f)))
+      failed << f;
   writeAction(*this, ActionCode::ArchiveRestored, archive);
   if (!failed.isEmpty()) {
     showError(QStringLiteral("Ошибка восстановления! ") + failedFilesText(failed));
@@ -208,11 +213,14 @@ bool tdbengine::RestoreDatabase(int n, const QString& subFolder) {
     showError(QStringLiteral("Не найдена директория %1").arg(backup));
     return false;
   }
-  QStringList failed;
-  for (const QString& name : listPlainFiles(backup)) {
+  const QStringList names = listPlainFiles(backup);
+  // A table left in the middle of a replacement is settled first: finished
+  // later, the replacement would undo the restore.
+  QStringList failed = tablefiles::settleTablesFor(CampaignFolder + ActualSubDir, names);
+  for (const QString& name : names) {
     const QString target = name.contains(QLatin1String("regroups.ini")) ? CampaignFolder + ListSubDir
                                                                         : CampaignFolder + ActualSubDir;
-    if (!files::copyFile(backup + name, target + name)) failed << name;
+    if (!failed.contains(name) && !files::copyFile(backup + name, target + name)) failed << name;
   }
   if (!failed.isEmpty()) {
     showError(QStringLiteral("Ошибка восстановления! ") + failedFilesText(failed));

@@ -1,6 +1,7 @@
 #include "mainwindow/clearing.h"
 
 #include "engine/settings.h"
+#include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/files.h"
@@ -36,11 +37,17 @@ std::optional<QString> askName(const QString& prompt) {
 // folder; the names copied, or nothing (after a box) when one of them could
 // not be copied.
 std::optional<QStringList> parkPersons(tdbengine& engine) {
+  // Tables left in the middle of a replacement are settled first: a table
+  // would be copied with another version's memo file, and a copy would be
+  // undone when the replacement is finished later.
+  const QStringList unsettled =
+      tablefiles::settleTablesFor(engine.PathOf(kActual, QString()), SavedPersonsFiles()) +
+      tablefiles::settleTablesFor(engine.PathOf(kTrash, QString()), SavedPersonsFiles());
   QStringList parked;
   for (const QString& name : SavedPersonsFiles()) {
     const QString source = engine.PathOf(kActual, name);
     if (!files::fileExists(source)) continue;
-    if (!files::copyFile(source, engine.PathOf(kTrash, name))) {
+    if (unsettled.contains(name) || !files::copyFile(source, engine.PathOf(kTrash, name))) {
       say(QStringLiteral("Не удалось сохранить файл %1 в директории %2. Сведения не удалены.")
               .arg(name, engine.PathOf(kTrash, QString())),
           platform::Icon::Error);
@@ -52,9 +59,10 @@ std::optional<QStringList> parkPersons(tdbengine& engine) {
 }
 
 void bringPersonsBack(tdbengine& engine, const QStringList& parked) {
-  QStringList failed;
+  QStringList failed = tablefiles::settleTablesFor(engine.PathOf(kActual, QString()), parked);
   for (const QString& name : parked)
-    if (!files::copyFile(engine.PathOf(kTrash, name), engine.PathOf(kActual, name))) failed << name;
+    if (!failed.contains(name) && !files::copyFile(engine.PathOf(kTrash, name), engine.PathOf(kActual, name)))
+      failed << name;
   if (!failed.isEmpty())
     say(QStringLiteral("Не восстановлены файлы %1; их копии остались в директории %2")
             .arg(failed.join(QStringLiteral(", ")), engine.PathOf(kTrash, QString())),

@@ -3,6 +3,7 @@
 #include "platform/core/paths.h"
 
 #include <QDir>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,48 @@ TEST_F(Folders, RestoreDatabase) {
   EXPECT_EQ(readText("base1\\actual\\plist.dbf"), "plist.dbf");
   EXPECT_EQ(filesIn("base1\\list"), QStringList({"regroups.ini"}));
   EXPECT_EQ(journal(), QStringList());
+}
+
+// A table whose replacement a crash interrupted (after its intent record, or
+// after its memo file's rename) is settled before a restore copies over it:
+// it reads the copy's rows and memos, and nothing is left beside it that
+// would later finish the interrupted version over them.
+TEST_F(Folders, ARestoreIsNotUndoneByAnInterruptedReplacement) {
+  const QList<platform::DbfField> fields = {{"NAME", 'C', 10}, {"NOTE", 'M'}};
+  // Row counts and memo lengths differ, so that any mix reads other texts.
+  const QList<QStringList> copy = {{"копия 1", QString("примечание копии\r\n").repeated(20)},
+                                   {"копия 2", "второе"}};
+  const QList<QStringList> interrupted = {
+      {"новая 1", "новое"}, {"новая 2", QString("новое длинное\r\n").repeated(60)}, {"новая 3", "третье"}};
+  const struct {
+    const char* what;
+    QString folder;
+    std::function<bool()> restore;
+  } restores[] = {
+      {"a backup", "base1\\backup\\2024_5_3\\manual",
+       [&] { return engine->RestoreDatabase(1, "2024_5_3\\manual"); }},
+      {"an archive", "base1\\arc\\arc01", [&] { return engine->RestoreDirectory("a", "arc01"); }},
+  };
+  const struct {
+    const char* what;
+    platform::ReplaceStep step;
+    int rename;
+  } stops[] = {{"after the intent record", platform::ReplaceStep::IntentWritten, -1},
+               {"after the memo file's rename", platform::ReplaceStep::BeforeRename, 1}};
+  QStringList copyRows;
+  for (const QStringList& row : copy)
+    copyRows << row.join('|');
+  for (const auto& r : restores) {
+    for (const auto& stop : stops) {
+      SCOPED_TRACE(std::string(r.what) + ", replacement stopped " + stop.what);
+      makeTable(winPath(r.folder + "\\persons.dbf"), fields, copy);
+      makeTable(winPath("base1\\actual\\persons.dbf"), fields, {{"старая", "старое"}});
+      rewriteStopped(winPath("base1\\actual\\persons.dbf"), interrupted, stop.step, stop.rename);
+      ASSERT_TRUE(r.restore());
+      EXPECT_EQ(filesIn("base1\\actual"), QStringList({"persons.dbf", "persons.dbt"}));
+      EXPECT_EQ(rows("base1\\actual\\persons.dbf"), copyRows);
+    }
+  }
 }
 
 TEST_F(Folders, RestoreOfMissingBackupCopiesNothing) {

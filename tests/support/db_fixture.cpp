@@ -3,6 +3,9 @@
 #include "platform/core/files.h"
 #include "platform/core/paths.h"
 
+#include <QFile>
+#include <gtest/gtest.h>
+
 void makeTable(const QString& winPath, const QList<platform::DbfField>& fields,
                const QList<QStringList>& rows) {
   using namespace platform;
@@ -51,4 +54,35 @@ QStringList rowsInFile(const QString& winPath, const QStringList& fields, const 
     rows << texts.join(separator);
   }
   return rows;
+}
+
+void rewriteStopped(const QString& winPath, const QList<QStringList>& rows, platform::ReplaceStep step,
+                    int rename) {
+  using namespace platform;
+  struct Stopped {};
+  const QString host = toHostPath(winPath);
+  QList<DbfField> fields;
+  DbfFormat format;
+  {
+    const DbfTable old(host);
+    fields = old.fields();
+    format = old.format();
+  }
+  try {
+    DbfRewrite rewrite(host, fields, format);
+    for (const QStringList& row : rows) {
+      DbfRecord record = rewrite.table().blankRecord();
+      for (int i = 0; i < row.size(); ++i)
+        rewrite.table().setText(record, i, row[i]);
+      rewrite.table().append(record);
+    }
+    setReplaceHook([&](ReplaceStep at, int n) {
+      if (at == step && n == rename) throw Stopped();
+    });
+    rewrite.commit();
+    ADD_FAILURE() << "the replacement was not stopped";
+  } catch (const Stopped&) {
+  }
+  setReplaceHook({});
+  EXPECT_TRUE(QFile::exists(host + "~intent"));
 }

@@ -4,6 +4,7 @@
 // holds read back as texts.
 #include "platform/core/dataset.h"
 #include "platform/core/dbf.h"
+#include "platform/core/tablereplace.h"
 
 #include <QList>
 #include <QString>
@@ -30,3 +31,9 @@ void addRows(const QString& winPath, std::initializer_list<TableRow> rows);
 // (every field, in field order, when none are named) joined by separator.
 QStringList rowsInFile(const QString& winPath, const QStringList& fields = {},
                        const QString& separator = QStringLiteral("|"));
+
+// Rewrites the table with the rows (texts in field order) and plays a crash
+// at the given point of its replacement, so that the replacement is left for
+// the next open to finish (the intent record is in place).
+void rewriteStopped(const QString& winPath, const QList<QStringList>& rows, platform::ReplaceStep step,
+                    int rename = -1);

@@ -112,6 +112,48 @@ TEST_F(Clearing, AllKeepsOnlyThePersonsParkedByThisRun) {
   expectCleared();
 }
 
+// Persons tables whose replacement a crash interrupted (after the intent
+// record, or after the memo file's rename) are settled before they are parked
+// and put back: in the actual folder the interrupted save, which had
+// committed, is finished and comes back whole; in the trash folder it no
+// longer overwrites the parked copy later. Nothing is left beside them.
+TEST_F(Clearing, AllPutsBackThePersonsWholeAfterAnInterruptedReplacement) {
+  const QList<platform::DbfField> fields = {{"NAME", 'C', 10}, {"NOTE", 'M'}};
+  const QList<QStringList> actual = {{"Иванов", QString("примечание\r\n").repeated(20)},
+                                     {"Петров", "второе"}};
+  const QList<QStringList> interrupted = {
+      {"Сидоров", "новое"}, {"Козлов", QString("новое длинное\r\n").repeated(60)}, {"Орлов", "третье"}};
+  auto joined = [](const QList<QStringList>& rows) {
+    QStringList lines;
+    for (const QStringList& row : rows)
+      lines << row.join('|');
+    return lines;
+  };
+  const struct {
+    const char* what;
+    platform::ReplaceStep step;
+    int rename;
+  } stops[] = {{"after the intent record", platform::ReplaceStep::IntentWritten, -1},
+               {"after the memo file's rename", platform::ReplaceStep::BeforeRename, 1}};
+  for (const QString& kind : {QString("a"), QString("t")}) {
+    for (const auto& stop : stops) {
+      SCOPED_TRACE("persons.dbf of folder " + kind.toStdString() + ", replacement stopped " + stop.what);
+      makeTable(path("a", "persons.dbf"), fields, actual);
+      makeTable(path("t", "persons.dbf"), fields, {{"прежний", "прежнее"}});
+      rewriteStopped(path(kind, "persons.dbf"), interrupted, stop.step, stop.rename);
+      dialogs.yes().yes().no("Создать резервную копию?").yes("Сохранить персональные данные?").ok();
+      ClearAllData(*engine, backup);
+      dialogs.verify();
+      const QStringList expected = joined(kind == "a" ? interrupted : actual);
+      EXPECT_EQ(rowsInFile(path("a", "persons.dbf")), expected);
+      EXPECT_EQ(rowsInFile(path("t", "persons.dbf")), expected);
+      for (const QString& folder : {QString("a"), QString("t")})
+        for (const QString& file : filesOf(folder))
+          EXPECT_FALSE(file.contains('~')) << file.toStdString();
+    }
+  }
+}
+
 TEST_F(Clearing, AllStopsWhenTheBackupFailed) {
   backupResult = false;
   dialogs.yes().yes().yes("Создать резервную копию?").ok("Резервная копия не создана. Сведения не удалены.");
