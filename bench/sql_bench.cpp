@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 using namespace platform;
 
@@ -41,6 +43,13 @@ void fill(const QString& host, const QString& schemaName, int rows,
     t.append(r);
   }
   rewrite.commit();
+}
+
+// Fields are set by name: the schemas' column order is theirs to change.
+void setField(const DbfTable& t, DbfRecord& r, const char* name, const QString& value) {
+  const int field = t.fieldIndex(QLatin1String(name));
+  if (field < 0) throw std::runtime_error(std::string("no field ") + name);
+  t.setText(r, field, value);
 }
 
 double scan(const QString& win, bool allFields) {
@@ -90,15 +99,15 @@ int main(int argc, char** argv) {
     order[i] = i;
   std::shuffle(order.begin(), order.end(), rng);
   fill(toHostPath(persons), QStringLiteral("plist.txt"), n, [&](DbfTable& t, DbfRecord& r, int i) {
-    t.setText(r, 2, QString::number(1000000 + i));
-    t.setText(r, 8, surname(rng));
-    t.setText(r, 9, QStringLiteral("Иван"));
-    t.setText(r, 11, QStringLiteral("01.02.1970"));
+    setField(t, r, "PERSONCODE", QString::number(1000000 + i));
+    setField(t, r, "LAST_NAME", surname(rng));
+    setField(t, r, "FIRST_NAME", QStringLiteral("Иван"));
+    setField(t, r, "DATE_BIRTH", QStringLiteral("01.02.1970"));
   });
   fill(toHostPath(links), QStringLiteral("p2list.txt"), n, [&](DbfTable& t, DbfRecord& r, int i) {
-    t.setText(r, 0, QString::number(1 + i % 90));
-    t.setText(r, 2, QString::number(1 + i / 90));
-    t.setText(r, 3, QString::number(1000000 + order[i]));
+    setField(t, r, "RGNUM", QString::number(1 + i % 90));
+    setField(t, r, "LNUM", QString::number(1 + i / 90));
+    setField(t, r, "PERSONCODE", QString::number(1000000 + order[i]));
   });
   std::printf("tables of %d rows built in %.2f s\n", n, seconds(timer));
 
