@@ -143,10 +143,10 @@ public:
   QString text(int rec, int col) override {
     const Value v = rows_->value(rec, col);
     if (v.kind != Value::Kind::Number) return sql::toText(v);
-    // A field's column reads as the field does; a computed one in the fewest
-    // digits that give its value.
+    // A field's column reads as the field does, every stored digit kept; a
+    // computed one rounded to the digits that carry its value.
     const sql::Column& c = rows_->columns()[col];
-    const bool field = !c.computed && isNumber(c) && c.decimals > 0;
+    const bool field = !c.computed && isNumber(c);
     return withDecimalSeparator(field ? sql::formatNumber(v.num, c.decimals) : sql::formatNumber(v.num));
   }
   Value value(int rec, int col) override { return rows_->value(rec, col); }

@@ -11,10 +11,14 @@ namespace platform::sql {
 
 QString formatNumber(double d) {
   if (std::isnan(d) || std::isinf(d)) return QString();
-  if (d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
-  // The shortest digits that read back as the same number: 1234567.89, not
-  // the binary neighbour 1234567.8899999999.
-  return QString::number(d, 'f', QLocale::FloatingPointShortest);
+  // Arithmetic leaves binary noise in the last digits (100 - 0.01 is
+  // 99.97999999999999): a double holds 15 significant decimal digits safely,
+  // so the value is rounded to those, then written in the shortest fixed form
+  // that reads back as the rounded value.
+  const double rounded = QString::number(d, 'g', 15).toDouble();
+  if (rounded == 0) return QStringLiteral("0");
+  if (rounded == std::floor(rounded) && std::fabs(rounded) < 1e15) return QString::number(qint64(rounded));
+  return QString::number(rounded, 'f', QLocale::FloatingPointShortest);
 }
 
 QString formatNumber(double d, int decimals) {

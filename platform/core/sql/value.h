@@ -53,8 +53,9 @@ struct Value {
 // Text form of a value inside a statement: numbers without padding or
 // exponent ("12", "3.5"), dates "dd.mm.yyyy", logicals "T"/"F", null empty.
 QString toText(const Value& v);
-// A number in the fewest digits that read back as the same value; "." as the
-// decimal separator.
+// A computed number as it is shown: rounded to 15 significant digits, in fixed
+// notation without trailing zeros or point ("99.98", "100", "0.000001"); "."
+// as the decimal separator.
 QString formatNumber(double d);
 // A number rounded to a field's decimals, without insignificant zeros, as the
 // dBase layer shows the field ("1234567.89", "12.5", "7").

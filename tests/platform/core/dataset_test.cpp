@@ -220,6 +220,41 @@ TEST_F(DataSetTest, QueryNumbersReadAsTheFieldsDigits) {
   EXPECT_EQ(sums.text(1, 1), "9999999.99");
 }
 
+// A number a statement computes shows without binary noise (at most 15
+// significant digits, fixed notation); a stored field keeps all its digits.
+TEST_F(DataSetTest, ComputedNumbersRoundToFifteenDigitsStoredOnesStay) {
+  DbfTable::create(drive.host(u("C:\\sums.dbf")), {{"SUMMA", 'N', 12, 2}, {"BIG", 'N', 18, 0}});
+  {
+    Table t(u("C:\\sums.dbf"));
+    t.open();
+    t.append();
+    t.fieldByName("SUMMA")->setAsString(u("99.99"));
+    t.fieldByName("BIG")->setAsString(u("1234567890123456"));
+    t.post();
+  }
+  const struct {
+    const char* expression;
+    const char* shown;
+  } cases[] = {
+      {"SUMMA - 0.01", "99,98"},
+      {"SUMMA + 0.1 + 0.2", "100,29"},
+      {"15.549999999999999", "15,55"},
+      {"SUMMA - 99.99", "0"},
+      {"0.1 + 0.7", "0,8"},
+      {"SUMMA + 1000000000000", "1000000000099,99"},
+      {"BIG + 1", "1234567890123460"},
+      {"SUMMA", "99,99"},
+      {"BIG", "1234567890123456"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    Query q;
+    q.setSql(u("SELECT ") + QString::fromLatin1(c.expression) + u(" AS X FROM 'C:\\sums.dbf'"));
+    q.open();
+    EXPECT_EQ(q.fieldByName("X")->asString(), QString::fromUtf8(c.shown));
+  }
+}
+
 TEST_F(DataSetTest, TypedFieldsReadAndWrite) {
   makeTyped(u("C:\\t.dbf"));
   Table t(u("C:\\t.dbf"));
