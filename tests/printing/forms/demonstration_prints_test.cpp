@@ -2,6 +2,7 @@
 // out and installed, a campaign chosen in the main window, each print command
 // of its menu run through the real document engine. Every print opens a filled
 // document and shows no box.
+#include "export/xcsel.h"
 #include "platform/widgets/document_office.h"
 #include "platform/widgets/document_preview.h"
 #include "printing/konfpas.h"
@@ -10,9 +11,14 @@
 #include "support/snapshot.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -72,6 +78,57 @@ TEST_F(DemonstrationPrints, EachCampaignsPrintsFillTheirDocuments) {
   }
   for (const ScriptedDialogs::Box& b : dialogs.boxes())
     EXPECT_NE(b.kind, ScriptedDialogs::Kind::Message) << b.text.toStdString();
+}
+
+// The property print offers the chooser again after each document: the
+// document printed stands beside it and takes input, and once nobody is
+// chosen it is the window the operator looks at.
+TEST_F(DemonstrationPrints, PropertyDocumentsStayReachableBesideTheChooser) {
+  layOut();
+  firstLaunch();
+  dialogs.input(QStringLiteral("Петров"));
+  TMainForm window;
+  ASSERT_FALSE(window.CloseAtShow);
+  platform::installDocumentEngine(
+      [&window] { return window.Engine->PathOf(QStringLiteral("o"), QString()); });
+  window.ComboBox1->setCurrentIndex(0);
+  window.Button1Click();
+  window.show();
+
+  QPointer<platform::DocumentPreview> printed;
+  bool reopened = false;
+  QTimer::singleShot(0, [&] {
+    auto* chooser = activeModal<TForm9>();
+    ASSERT_NE(chooser, nullptr);
+    chooser->ListBox1->setCurrentRow(0);
+    chooser->Button1Click();
+    QTimer::singleShot(0, [&] {
+      auto* again = activeModal<TForm9>();
+      ASSERT_NE(again, nullptr);
+      reopened = true;
+      QCoreApplication::processEvents();
+      for (QWidget* shown : QApplication::topLevelWidgets())
+        if (auto* preview = qobject_cast<platform::DocumentPreview*>(shown); preview && preview->isVisible())
+          printed = preview;
+      ASSERT_TRUE(printed);
+      QToolButton* zoom = nullptr;
+      for (QToolButton* button : printed->findChildren<QToolButton*>())
+        if (button->text() == QStringLiteral("Страница целиком")) zoom = button;
+      ASSERT_NE(zoom, nullptr);
+      bool pressed = false;
+      QObject::connect(zoom, &QToolButton::clicked, [&pressed] { pressed = true; });
+      QTest::mouseClick(printed->windowHandle(), Qt::LeftButton, {},
+                        zoom->mapTo(printed, zoom->rect().center()));
+      EXPECT_TRUE(pressed) << "the chooser blocks the printed document";
+      again->Button2Click();
+    });
+  });
+  window.RunCommand(&TMainForm::N42Click);
+  EXPECT_TRUE(reopened);
+  ASSERT_TRUE(printed);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), printed.data());
+  printed->close();
 }
 
 } // namespace
