@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   std::printf("campaign: %d candidates, %d declaration rows\n", shape.persons, shape.persons * rowsPerPerson);
 
   // The report window is kept out of sight; the run is timed inside.
-  SetCheckReportWindow([](const QStringList&) { return -1; });
+  CheckReportWindowHook().install([](const QStringList&) { return -1; });
   double checkMs = 0;
   QElapsedTimer total;
   total.start();

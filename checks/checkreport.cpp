@@ -10,11 +10,6 @@ namespace {
 
 const int kPrint = 300; // the window's "Печать отчета"
 
-CheckReportWindow& installedWindow() {
-  static CheckReportWindow window;
-  return window;
-}
-
 void say(const QString& text) {
   platform::dialogs().message(text, QStringLiteral("Списки БД"), platform::Buttons::Ok,
                               platform::Icon::Error);
@@ -61,12 +56,13 @@ bool copySettings(tdbengine& engine) {
 
 } // namespace
 
-void SetCheckReportWindow(CheckReportWindow window) {
-  installedWindow() = std::move(window);
+platform::WindowHook<CheckReportWindow>& CheckReportWindowHook() {
+  static platform::WindowHook<CheckReportWindow> hook;
+  return hook;
 }
 
 void ShowCheckReport(tdbengine& engine, const QStringList& report) {
-  const CheckReportWindow& window = installedWindow();
+  const CheckReportWindow& window = CheckReportWindowHook().installed();
   if (!window) throw platform::Error(QStringLiteral("Окно отчета о проверке недоступно"));
   if (window(report) != kPrint) return;
   if (!writeReportFile(engine, report) || !copySettings(engine)) return;

@@ -2,6 +2,8 @@
 // The check report: the report list of a check run shown in the report
 // window and, on request, written to report.txt in the out folder and printed
 // through the template report.doc.
+#include "platform/core/windowhook.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -11,9 +13,9 @@ class tdbengine;
 // The report window: shows the lines modally and returns its modal result
 // (300 "Печать отчета"; anything else closes it).
 using CheckReportWindow = std::function<int(const QStringList& lines)>;
-// Installs the window that ShowCheckReport opens (an empty function removes
-// it). The main window installs TForm13; tests install their own.
-void SetCheckReportWindow(CheckReportWindow window);
+// The window that ShowCheckReport opens: the main window installs TForm13;
+// tests install their own.
+platform::WindowHook<CheckReportWindow>& CheckReportWindowHook();
 
 // Shows the report. On "Печать отчета": report.txt in the out folder gets the
 // report lines (code page 1251, CR LF, made anew), settings.ini and then

@@ -34,6 +34,19 @@ const ListKind* ListKindOf(const QString& listName) {
   return nullptr;
 }
 
+ListFamily ListFamilyOf(const QString& listName) {
+  if (!listName.contains(QLatin1String("list.dbf"))) return ListFamily::None;
+  if (listName.contains(QLatin1String("p2list"))) return ListFamily::Proportional;
+  if (listName.contains(QLatin1String("m2list"))) return ListFamily::Majoritarian;
+  if (listName.contains(QLatin1String("u2list")) || listName.contains(QLatin1String("d2list")))
+    return ListFamily::Representatives;
+  return ListFamily::None;
+}
+
+bool IsAuthorisedRepresentativesList(const QString& listName) {
+  return listName.contains(QLatin1String("u2list")) && !listName.contains(QLatin1String("ru2list"));
+}
+
 QString PersonsTableFor(const QString& listName) {
   QString table = QStringLiteral("persons.dbf");
   if (listName.contains(QLatin1String("u2list"))) table = QStringLiteral("upersons.dbf");

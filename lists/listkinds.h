@@ -26,6 +26,16 @@ const QList<ListKind>& ListKinds();
 // The kind whose list name equals the text exactly; null for any other text.
 const ListKind* ListKindOf(const QString& listName);
 
+// The family of a list name by the containment rule of the editor's commands:
+// "p2list" the proportional list, "m2list" the majoritarian one, "u2list"
+// (ru2list too) and "d2list" (kd2list too) the representatives' and trusted
+// persons' lists; a name that holds none of them, or not "list.dbf", none.
+enum class ListFamily { None, Proportional, Majoritarian, Representatives };
+ListFamily ListFamilyOf(const QString& listName);
+// The authorised representatives' list by containment: "u2list" but not
+// "ru2list".
+bool IsAuthorisedRepresentativesList(const QString& listName);
+
 // The persons table of a list name by the containment rule of the editor's
 // commands ("u2list" gives upersons.dbf, "ru2list" rupersons.dbf, "d2list"
 // dpersons.dbf, "kd2list" kdpersons.dbf, the last match winning); any other

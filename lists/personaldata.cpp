@@ -5,6 +5,7 @@
 #include "engine/xdbengine.h"
 #include "lists/listkinds.h"
 #include "lists/personrows.h"
+#include "lists/xList.h"
 #include "persons/xuddata.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
@@ -20,30 +21,9 @@ namespace {
 const QString kCaption = QStringLiteral("Списки БД");
 const QString kPersonCode = QStringLiteral("PERSONCODE");
 
-PersonalDataHandOverHook& installedHook() {
-  static PersonalDataHandOverHook hook;
-  return hook;
-}
-
-PersonalDataFormOpener& installedOpener() {
-  static PersonalDataFormOpener opener;
-  return opener;
-}
-
 int openForm(platform::Form& form) {
-  if (const PersonalDataFormOpener& opener = installedOpener()) return opener(form);
+  if (const PersonalDataFormOpener& opener = PersonalDataFormHook().installed()) return opener(form);
   return form.exec();
-}
-
-enum class Kind { None, Proportional, Majoritarian, Representative };
-
-Kind kindOf(const QString& listName) {
-  if (!listName.contains(QLatin1String("list.dbf"))) return Kind::None;
-  if (listName.contains(QLatin1String("p2list"))) return Kind::Proportional;
-  if (listName.contains(QLatin1String("m2list"))) return Kind::Majoritarian;
-  if (listName.contains(QLatin1String("u2list")) || listName.contains(QLatin1String("d2list")))
-    return Kind::Representative;
-  return Kind::None;
 }
 
 void setTabVisible(TForm7& form, QWidget* tab, bool on) {
@@ -67,7 +47,7 @@ std::unique_ptr<platform::Table> openPerson(tdbengine& engine, const QString& li
   return nullptr;
 }
 
-void handOver(const PersonalDataHandOver& person, Kind kind) {
+void handOver(const PersonalDataHandOver& person, ListFamily kind) {
   tdbengine& engine = *person.Engine;
   const std::unique_ptr<platform::Table> persons = openPerson(engine, person.ListName, person.PersonCode);
   if (!persons) return;
@@ -75,7 +55,7 @@ void handOver(const PersonalDataHandOver& person, Kind kind) {
   const QStringList keyValues = {person.PersonCode};
   const QString birthDate = persons->fieldByName(QStringLiteral("DATE_BIRTH"))->asString();
 
-  if (kind == Kind::Representative) {
+  if (kind == ListFamily::Representatives) {
     TForm11 form(person.Opener, person.ListName, person.ListPath, person.SettingsFolder, persons.get(),
                  keyFields, keyValues, &engine);
     form.Label1->setText(person.LabelText);
@@ -89,13 +69,18 @@ void handOver(const PersonalDataHandOver& person, Kind kind) {
   QStringList ownLines;
   QStringList& lines = person.DetailTables ? *person.DetailTables : ownLines;
   const QStringList noLines;
-  if (kind == Kind::Proportional) lines = ExtractPersonRows(engine, person.PersonCode);
+  if (kind == ListFamily::Proportional && person.ListForm) {
+    person.ListForm->ExtractPersonRows(person.PersonCode);
+    lines = person.ListForm->DetailTables;
+  } else if (kind == ListFamily::Proportional) {
+    lines = ExtractPersonRows(engine, person.PersonCode);
+  }
 
   TForm7 form(person.Opener, &engine, person.ListName, person.ListPath, person.SettingsFolder, persons.get(),
-              keyFields, keyValues, kind == Kind::Proportional ? lines : noLines);
+              keyFields, keyValues, kind == ListFamily::Proportional ? lines : noLines);
   form.Label1->setText(person.LabelText);
   form.BirthDate = birthDate;
-  if (kind == Kind::Proportional) {
+  if (kind == ListFamily::Proportional) {
     const bool cobool = CampaignSettings(person.SettingsFolder + QStringLiteral("settings.ini")).cobool();
     setTabVisible(form, form.TabSheet9, cobool);
     setTabVisible(form, form.TabSheet10, cobool);
@@ -107,29 +92,27 @@ void handOver(const PersonalDataHandOver& person, Kind kind) {
       setTabVisible(form, tab, false);
   }
   const int result = openForm(form);
-  if (kind == Kind::Proportional && result == platform::mrSaved)
+  if (kind == ListFamily::Proportional && result == platform::mrSaved)
     engine.MergeDeclarationCopiesOrSay(keyFields, keyValues);
 }
 
 } // namespace
 
-PersonalDataHandOverHook SetPersonalDataHandOverHook(PersonalDataHandOverHook hook) {
-  PersonalDataHandOverHook before = std::move(installedHook());
-  installedHook() = std::move(hook);
-  return before;
+platform::WindowHook<PersonalDataHandOverHook>& HandOverHook() {
+  static platform::WindowHook<PersonalDataHandOverHook> hook;
+  return hook;
 }
 
-PersonalDataFormOpener SetPersonalDataFormOpener(PersonalDataFormOpener opener) {
-  PersonalDataFormOpener before = std::move(installedOpener());
-  installedOpener() = std::move(opener);
-  return before;
+platform::WindowHook<PersonalDataFormOpener>& PersonalDataFormHook() {
+  static platform::WindowHook<PersonalDataFormOpener> hook;
+  return hook;
 }
 
 void HandOverPersonalData(const PersonalDataHandOver& person) {
-  if (const PersonalDataHandOverHook& hook = installedHook()) return hook(person);
+  if (const PersonalDataHandOverHook& hook = HandOverHook().installed()) return hook(person);
   // An empty code identifies nobody: a prefix search would take the first row.
   if (person.PersonCode.isEmpty() || !person.Engine) return;
-  const Kind kind = kindOf(person.ListName);
-  if (kind == Kind::None) return;
+  const ListFamily kind = ListFamilyOf(person.ListName);
+  if (kind == ListFamily::None) return;
   platform::runGuarded(kCaption, [&] { handOver(person, kind); });
 }

@@ -5,11 +5,14 @@
 // the person's declaration rows are copied into the temporary folder, named to
 // the form by DetailTables, and merged back into the actual tables as soon as
 // the form reports that it saved.
+#include "platform/core/windowhook.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class QWidget;
+class TForm21;
 class tdbengine;
 
 namespace platform {
@@ -27,6 +30,9 @@ struct PersonalDataHandOver {
   // The opener's DetailTables member: receives the table lines of a
   // proportional-list candidate and must outlive the form, which reads it.
   QStringList* DetailTables = nullptr;
+  // The list editor the person belongs to: a proportional-list candidate's
+  // rows are extracted by its ExtractPersonRows; without one, directly.
+  TForm21* ListForm = nullptr;
 };
 
 // Opens the person's personal-data form modally and, for a saved
@@ -38,14 +44,13 @@ struct PersonalDataHandOver {
 void HandOverPersonalData(const PersonalDataHandOver& person);
 
 // Tests replace the hand-over to see what a command handed over; an empty
-// hook restores the real one. Returns the hook installed before.
+// hook leaves the real one.
 using PersonalDataHandOverHook = std::function<void(const PersonalDataHandOver&)>;
-PersonalDataHandOverHook SetPersonalDataHandOverHook(PersonalDataHandOverHook hook);
+platform::WindowHook<PersonalDataHandOverHook>& HandOverHook();
 
 // Shows the personal-data form the hand-over made and set up (a TForm7 or a
 // TForm11 over the person's row, label, birth date and tabs set) and gives
 // its modal result. Tests install a scripted one that edits what the form
-// would and returns its result; an empty one restores exec(). Returns the
-// one installed before.
+// would and returns its result; with none installed the form is exec()'d.
 using PersonalDataFormOpener = std::function<int(platform::Form& form)>;
-PersonalDataFormOpener SetPersonalDataFormOpener(PersonalDataFormOpener opener);
+platform::WindowHook<PersonalDataFormOpener>& PersonalDataFormHook();

@@ -169,7 +169,7 @@ bool PowersFieldShown(const QString& personsTable, bool candidateCardShown, int 
 }
 
 QString PersonLabelText(const TypedPerson& person, const QString& entryCaption, const QString& listName) {
-  if (!entryCaption.isEmpty() && !listName.contains(QLatin1String("m2list"))) return entryCaption;
+  if (!entryCaption.isEmpty() && ListFamilyOf(listName) != ListFamily::Majoritarian) return entryCaption;
   QString text = person.lastName + QLatin1Char(' ') + person.firstName + QLatin1Char(' ') + person.midName;
   if (person.birthDate) text += QStringLiteral(", ") + platform::formatDate(*person.birthDate);
   return text;

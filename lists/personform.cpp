@@ -1,25 +1,14 @@
 #include "lists/personform.h"
 
-#include "platform/widgets/form.h"
+#include "platform/core/error.h"
 
-namespace {
-
-PersonFormOpener& installed() {
-  static PersonFormOpener opener;
-  return opener;
-}
-
-} // namespace
-
-PersonFormOpener SetPersonFormOpener(PersonFormOpener opener) {
-  PersonFormOpener before = std::move(installed());
-  installed() = std::move(opener);
-  return before;
+platform::WindowHook<PersonFormOpener>& PersonFormHook() {
+  static platform::WindowHook<PersonFormOpener> hook;
+  return hook;
 }
 
 int OpenPersonForm(QWidget* owner, tdbengine* engine, const PersonFormMembers& members) {
-  if (const PersonFormOpener& opener = installed()) return opener(owner, engine, members);
-  platform::NotAvailableYet(members.EditMode == 0 ? QStringLiteral("Добавление нового лица")
-                                                  : QStringLiteral("Редактирование персоны"));
-  return platform::mrCancel;
+  const PersonFormOpener& opener = PersonFormHook().installed();
+  if (!opener) throw platform::Error(QStringLiteral("Форма ввода персоны недоступна"));
+  return opener(owner, engine, members);
 }

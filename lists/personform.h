@@ -1,9 +1,10 @@
 #pragma once
 // How the list editor opens the person form TForm22, which adds a person to
 // the working persons table of a list or edits one. The editor sets the
-// form's members and reads only its modal result. The person form installs
-// its opener here; until it does, opening it says so and gives mrCancel.
-// Tests install a scripted opener.
+// form's members and reads only its modal result. The main window installs
+// the form's opener; tests install a scripted one.
+#include "platform/core/windowhook.h"
+
 #include <QString>
 #include <functional>
 
@@ -27,7 +28,7 @@ struct PersonFormMembers {
 using PersonFormOpener =
     std::function<int(QWidget* owner, tdbengine* engine, const PersonFormMembers& members)>;
 
-// Installs the opener (an empty one restores the default); returns the one
-// installed before.
-PersonFormOpener SetPersonFormOpener(PersonFormOpener opener);
+platform::WindowHook<PersonFormOpener>& PersonFormHook();
+// Opens the form through the installed opener; throws platform::Error when
+// none is installed.
 int OpenPersonForm(QWidget* owner, tdbengine* engine, const PersonFormMembers& members);

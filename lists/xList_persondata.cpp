@@ -18,6 +18,7 @@ void TForm21::HandOverPerson(const QString& personCode, const QString& entryText
   person.ListPath = ListPath;
   person.SettingsFolder = SettingsFolder;
   person.DetailTables = &DetailTables;
+  person.ListForm = this;
   HandOverPersonalData(person);
 }
 

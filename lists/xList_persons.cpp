@@ -86,13 +86,12 @@ void TForm21::N7Click() {
   if (ListView1->currentRow() < 0) return;
   // The kind by containment; the one candidate list refuses persons of the other.
   enum class Other { None, District, Proportional } other = Other::None;
-  bool kind = true;
-  if (ListName.contains(QLatin1String("p2list.dbf")))
+  const ListFamily family = ListFamilyOf(ListName);
+  const bool kind = family != ListFamily::None;
+  if (family == ListFamily::Proportional)
     other = Other::District;
-  else if (ListName.contains(QLatin1String("m2list.dbf")))
+  else if (family == ListFamily::Majoritarian)
     other = Other::Proportional;
-  else
-    kind = ListName.contains(QLatin1String("u2list.dbf")) || ListName.contains(QLatin1String("d2list.dbf"));
 
   if (kind &&
       platform::dialogs().message(QStringLiteral("Удалить лица?"), kAttention, platform::Buttons::YesNo,

@@ -3,6 +3,7 @@
 
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
+#include "lists/listkinds.h"
 #include "lists/personaldata.h"
 #include "lists/personform.h"
 #include "mainwindow/Main.h"
@@ -213,7 +214,7 @@ void TForm22::Button3Click() {
   if (PersonCode.isEmpty() || !ListName.contains(QLatin1String("list.dbf"))) return;
 
   const auto handOver = [&] {
-    if (ListName.contains(QLatin1String("u2list")) && !ListName.contains(QLatin1String("ru2list")))
+    if (IsAuthorisedRepresentativesList(ListName))
       SavePowers(*Engine, QStringLiteral("upersons.dbf"), PersonCode, person.powers);
     PersonalDataHandOver handed;
     handed.Opener = this;
@@ -224,6 +225,7 @@ void TForm22::Button3Click() {
     handed.ListPath = ListPath;
     handed.SettingsFolder = SettingsFolder;
     handed.DetailTables = &DetailTables;
+    handed.ListForm = ListForm;
     HandOverPersonalData(handed);
   };
   if (!adding) {

@@ -60,9 +60,9 @@ QFont largeFont(const QFont& base, double factor, bool bold) {
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   MainForm = this;
   // The check run shows its report in a window of the main window.
-  SetCheckReportWindow([this](const QStringList& lines) { return ExecCheckReportWindow(this, lines); });
+  CheckReportWindowHook().install([this](const QStringList& lines) { return ExecCheckReportWindow(this, lines); });
   // The list editor's add and edit commands open the person entry form.
-  SetPersonFormOpener(ExecPersonForm);
+  PersonFormHook().install(ExecPersonForm);
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Списки для импорта в БД"));
   Timer1 = new QTimer(this);
@@ -99,8 +99,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 TMainForm::~TMainForm() {
   if (MainForm != this) return;
   MainForm = nullptr;
-  SetCheckReportWindow({});
-  SetPersonFormOpener({});
+  CheckReportWindowHook().install({});
+  PersonFormHook().install({});
 }
 
 QString TMainForm::StartupFilePath() {

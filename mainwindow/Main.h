@@ -227,9 +227,6 @@ public:
   // folder's kept list text): the keys of the chosen rows in row order, none
   // after a cancel (export/Main_export.cpp).
   QStringList ChoosePersons(const QString& tablePath, bool textsOnly);
-  // The box of a command whose subsystem has not landed yet.
-  void NotAvailableYet(QAction* item);
-  void NotAvailableYet(const QString& caption);
   // Runs a command; a platform::Error or another exception that escapes it is
   // shown to the operator instead of reaching the event loop.
   void RunCommand(void (TMainForm::*handler)());

@@ -171,11 +171,3 @@ void TMainForm::buildMenu() {
   topItem(N59, "N59", "Настройка копирования", &M::N59Click, hidden);
   topItem(N1, "N1", "Выход", &M::N1Click);
 }
-
-void TMainForm::NotAvailableYet(QAction* item) {
-  platform::NotAvailableYet(item);
-}
-
-void TMainForm::NotAvailableYet(const QString& caption) {
-  platform::NotAvailableYet(caption);
-}

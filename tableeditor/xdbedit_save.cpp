@@ -13,8 +13,6 @@
 #include <QFrame>
 #include <QPushButton>
 
-namespace {} // namespace
-
 void TfTEdit::btSaveClick() {
   saveWith(true);
 }

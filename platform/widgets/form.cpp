@@ -3,7 +3,6 @@
 #include "platform/core/dialogs.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -125,19 +124,6 @@ void markMandatory(QLabel* label, bool on) {
   } else {
     label->setPalette(QPalette()); // the parent's colours again
   }
-}
-
-void NotAvailableYet(const QString& caption) {
-  dialogs().message(
-      QStringLiteral("Команда «%1» пока недоступна: она появится в одной из следующих версий программы.")
-          .arg(caption),
-      QStringLiteral("Списки БД"), Buttons::Ok, Icon::Information);
-}
-
-void NotAvailableYet(const QAction* item) {
-  QString caption = item->text();
-  caption.remove(u'&');
-  NotAvailableYet(caption);
 }
 
 } // namespace platform

@@ -5,7 +5,6 @@
 // Enter presses only the button that has the focus.
 #include <QDialog>
 
-class QAction;
 class QLabel;
 class QMenuBar;
 
@@ -70,10 +69,5 @@ private:
 
 // Marks the label of a field that must be filled: bold maroon (on), or plain.
 void markMandatory(QLabel* label, bool on = true);
-
-// The box of a command that a later version of the program brings: names the
-// command by its caption (without its accelerator mark).
-void NotAvailableYet(const QString& caption);
-void NotAvailableYet(const QAction* item);
 
 } // namespace platform

@@ -22,7 +22,7 @@ class CheckReport : public ChecksFixture {
 protected:
   void SetUp() override {
     ChecksFixture::SetUp();
-    SetCheckReportWindow([this](const QStringList& lines) {
+    CheckReportWindowHook().install([this](const QStringList& lines) {
       shown.append(lines);
       return result;
     });
@@ -30,7 +30,7 @@ protected:
     listFile("code.ini", "[code]\r\n1=один\r\n");
     dialogs.verify(); // the operator's name is asked before
   }
-  void TearDown() override { SetCheckReportWindow({}); }
+  void TearDown() override { CheckReportWindowHook().install({}); }
 
   QList<QStringList> shown;
   int result = -1;
@@ -97,7 +97,7 @@ TEST_F(CheckReport, WhatCannotBeWrittenIsToldAndNothingIsPrinted) {
 }
 
 TEST_F(CheckReport, WithoutAWindowThereIsNoReport) {
-  SetCheckReportWindow({});
+  CheckReportWindowHook().install({});
   EXPECT_THROW(ShowCheckReport(*engine, kReport), platform::Error);
 }
 

@@ -39,13 +39,13 @@ class CheckRunFixture : public ChecksFixture {
 protected:
   void SetUp() override {
     ChecksFixture::SetUp();
-    SetCheckReportWindow([this](const QStringList& lines) {
+    CheckReportWindowHook().install([this](const QStringList& lines) {
       shown.append(lines);
       return -1;
     });
     dialogs.verify(); // the operator's name is asked before
   }
-  void TearDown() override { SetCheckReportWindow({}); }
+  void TearDown() override { CheckReportWindowHook().install({}); }
 
   void settings(const QString& keys) { listFile("settings.ini", "[defaults]\r\n" + keys); }
   // The association's record with every figure of both lists.
@@ -365,7 +365,7 @@ class PrintedCheckReport : public CheckRunFixture {
 protected:
   void SetUp() override {
     CheckRunFixture::SetUp();
-    SetCheckReportWindow([](const QStringList&) { return 300; });
+    CheckReportWindowHook().install([](const QStringList&) { return 300; });
   }
 
   QByteArray printed() {

@@ -103,19 +103,27 @@ TEST_F(ListEntryCommand, RemovedPersonsLoseTheirRowsOfTenTablesNotTincome) {
   EXPECT_EQ(RemovedPersonDeclarationTables().size(), 10);
 }
 
-TEST(ListKinds, PersonsTablesByName) {
+TEST(ListKinds, PersonsTablesAndFamiliesByName) {
+  using F = ListFamily;
   const struct {
     const char* list;
     const char* persons;
-  } cases[] = {{"p2list.dbf", "persons.dbf"},
-               {"m2list.dbf", "persons.dbf"},
-               {"u2list.dbf", "upersons.dbf"},
-               {"ru2list.dbf", "rupersons.dbf"},
-               {"d2list.dbf", "dpersons.dbf"},
-               {"kd2list.dbf", "kdpersons.dbf"},
-               {"", "persons.dbf"}};
-  for (const auto& c : cases)
+    ListFamily family;
+    bool authorised;
+  } cases[] = {{"p2list.dbf", "persons.dbf", F::Proportional, false},
+               {"m2list.dbf", "persons.dbf", F::Majoritarian, false},
+               {"u2list.dbf", "upersons.dbf", F::Representatives, true},
+               {"ru2list.dbf", "rupersons.dbf", F::Representatives, false},
+               {"d2list.dbf", "dpersons.dbf", F::Representatives, false},
+               {"kd2list.dbf", "kdpersons.dbf", F::Representatives, false},
+               {"p2list", "persons.dbf", F::None, false},
+               {"persons.dbf", "persons.dbf", F::None, false},
+               {"", "persons.dbf", F::None, false}};
+  for (const auto& c : cases) {
     EXPECT_EQ(PersonsTableFor(c.list), c.persons) << c.list;
+    EXPECT_EQ(ListFamilyOf(c.list), c.family) << c.list;
+    EXPECT_EQ(IsAuthorisedRepresentativesList(c.list), c.authorised) << c.list;
+  }
   EXPECT_EQ(ListKindOf("P2LIST.DBF"), nullptr);
   EXPECT_EQ(PersonsTemplateFor("persons.dbf"), "plist.dbf");
   EXPECT_EQ(PersonsTemplateFor("kdpersons.dbf"), "ulist.dbf");

@@ -22,7 +22,7 @@ protected:
     startProgram();
     ASSERT_EQ(window->ComboBox1->count(), 3);
     // The report window's lines are kept; it is closed at once.
-    SetCheckReportWindow([this](const QStringList& lines) {
+    CheckReportWindowHook().install([this](const QStringList& lines) {
       report = lines;
       return -1;
     });

@@ -50,7 +50,7 @@ TEST_F(ReportWindowPrint, PrintIsMadeFromTheReportListNotFromTheMemo) {
   const QStringList report{"<b>Сведения о кандидатах<b>", "", "Общая часть списка. Номер в группе: 1."};
   testsupport::RecordingOffice office;
   QString memo;
-  SetCheckReportWindow([&memo](const QStringList& lines) {
+  CheckReportWindowHook().install([&memo](const QStringList& lines) {
     QTimer::singleShot(0, [&memo] {
       auto* form = activeModal<TForm13>();
       ASSERT_NE(form, nullptr);
@@ -61,7 +61,7 @@ TEST_F(ReportWindowPrint, PrintIsMadeFromTheReportListNotFromTheMemo) {
     return ExecCheckReportWindow(nullptr, lines);
   });
   ShowCheckReport(*engine, report);
-  SetCheckReportWindow({});
+  CheckReportWindowHook().install({});
   EXPECT_EQ(memo, report.join("\n"));
   EXPECT_EQ(platform::files::readFile(winPath("out\\report.txt")),
             platform::toCp1251(report.join("\r\n") + "\r\n"));

@@ -22,13 +22,13 @@ protected:
   // The main window installs its report window; the tests keep only a count.
   void open() {
     MainWindowFixture::open();
-    SetCheckReportWindow([this](const QStringList&) {
+    CheckReportWindowHook().install([this](const QStringList&) {
       ++reports;
       return -1;
     });
   }
   void TearDown() override {
-    SetCheckReportWindow({});
+    CheckReportWindowHook().install({});
     platform::DriveMap::instance().removeDrive(u'P');
   }
 

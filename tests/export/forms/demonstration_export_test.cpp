@@ -18,10 +18,10 @@ class DemonstrationExport : public DemonstrationFixture {
 protected:
   void SetUp() override {
     startProgram();
-    SetCheckReportWindow([](const QStringList&) { return -1; });
+    CheckReportWindowHook().install([](const QStringList&) { return -1; });
   }
   void TearDown() override {
-    SetCheckReportWindow({});
+    CheckReportWindowHook().install({});
     window.reset();
   }
 

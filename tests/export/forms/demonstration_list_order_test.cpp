@@ -32,10 +32,10 @@ protected:
     enterCampaign(1);
     // The operator has read the list's hint before.
     platform::IniFile(window->Engine->PathOf("l", "hints.ini")).writeInteger("hints", "p2list", 0);
-    SetCheckReportWindow([](const QStringList&) { return -1; });
+    CheckReportWindowHook().install([](const QStringList&) { return -1; });
   }
   void TearDown() override {
-    SetCheckReportWindow({});
+    CheckReportWindowHook().install({});
     window.reset();
   }
 

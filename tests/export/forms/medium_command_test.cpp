@@ -25,9 +25,9 @@ protected:
     open();
     choose(1);
     dialogs.verify();
-    SetCheckReportWindow([](const QStringList&) { return -1; });
+    CheckReportWindowHook().install([](const QStringList&) { return -1; });
   }
-  void TearDown() override { SetCheckReportWindow({}); }
+  void TearDown() override { CheckReportWindowHook().install({}); }
 };
 
 TEST_F(MediumCommand, ACancelledChoiceCopiesNothingAndSaysDone) {

@@ -186,7 +186,7 @@ TEST_F(DemonstrationLists, ACandidatesIncomeAddedInThePersonalDataIsThereOnceOnR
   // The real form, shown; the action drives it.
   std::function<void(platform::Form&)> drive;
   const PersonalDataFormOpener before =
-      SetPersonalDataFormOpener([&](platform::Form& form) { return showPersonalData(form, drive); });
+      PersonalDataFormHook().install([&](platform::Form& form) { return showPersonalData(form, drive); });
   const auto openFirstCandidate = [](TForm21& editor) {
     QTreeWidgetItem* entry = nullptr;
     for (int i = 0; !entry && i < editor.TreeView1->topLevelItemCount(); ++i)
@@ -240,7 +240,7 @@ TEST_F(DemonstrationLists, ACandidatesIncomeAddedInThePersonalDataIsThereOnceOnR
     openFirstCandidate(editor);
     editor.saveClick();
   });
-  SetPersonalDataFormOpener(before);
+  PersonalDataFormHook().install(before);
   EXPECT_EQ(incomes, 1);
   platform::Table actual(window->Engine->PathOf("a", "income.dbf"));
   actual.open();
@@ -254,7 +254,7 @@ TEST_F(DemonstrationLists, ACandidatesIncomeAddedInThePersonalDataIsThereOnceOnR
 // The personal data of a demonstration representative.
 TEST_F(DemonstrationLists, ARepresentativesPersonalDataOpenInTheRepresentativesForm) {
   QString label;
-  const PersonalDataFormOpener before = SetPersonalDataFormOpener([&](platform::Form& shown) {
+  const PersonalDataFormOpener before = PersonalDataFormHook().install([&](platform::Form& shown) {
     return showPersonalData(shown, [&](platform::Form&) {
       auto* form = qobject_cast<TForm11*>(&shown);
       ASSERT_NE(form, nullptr);
@@ -272,7 +272,7 @@ TEST_F(DemonstrationLists, ARepresentativesPersonalDataOpenInTheRepresentativesF
     editor.MenuItem5Click();
     editor.saveClick();
   });
-  SetPersonalDataFormOpener(before);
+  PersonalDataFormHook().install(before);
   EXPECT_FALSE(entryText.isEmpty());
   EXPECT_EQ(label, entryText);
 }
@@ -305,7 +305,7 @@ TEST_F(DemonstrationLists, ThePowersFieldHidesWithTheCandidatesCardAtLevelOne) {
 // group and the list saved; check-and-export writes the income.
 TEST_F(DemonstrationLists, ACandidateAddedWithPersonalDataHasTheIncomeInTheExport) {
   const QString income = QStringLiteral("98765,43");
-  const PersonalDataFormOpener before = SetPersonalDataFormOpener([&](platform::Form& shown) {
+  const PersonalDataFormOpener before = PersonalDataFormHook().install([&](platform::Form& shown) {
     return showPersonalData(shown, [&](platform::Form&) {
       auto* form = qobject_cast<TForm7*>(&shown);
       ASSERT_NE(form, nullptr);
@@ -341,14 +341,14 @@ TEST_F(DemonstrationLists, ACandidateAddedWithPersonalDataHasTheIncomeInTheExpor
     placeLastBoxRow(form, 1);
     form.saveClick();
   });
-  SetPersonalDataFormOpener(before);
+  PersonalDataFormHook().install(before);
   EXPECT_EQ(forms, 2);
   dialogs.verify();
 
-  SetCheckReportWindow([](const QStringList&) { return -1; });
+  CheckReportWindowHook().install([](const QStringList&) { return -1; });
   dialogs.ok(QStringLiteral("Проверка сведений завершена"));
   window->N12->trigger();
-  SetCheckReportWindow({});
+  CheckReportWindowHook().install({});
   const QString path = window->Engine->PathOf("o", "doxod.txt");
   ASSERT_TRUE(platform::files::fileExists(path));
   const QStringList lines = platform::fromCp1251(platform::files::readFile(path)).split("\r\n");

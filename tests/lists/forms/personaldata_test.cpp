@@ -27,7 +27,7 @@ protected:
     ListEditor::SetUp();
     proportional("zbool=1\r\nrgbool=1\r\nurovproved=1\r\n");
     dialogs.verify();
-    previousOpener = SetPersonalDataFormOpener([this](platform::Form& form) {
+    previousOpener = PersonalDataFormHook().install([this](platform::Form& form) {
       ++opened;
       form7 = qobject_cast<TForm7*>(&form);
       form11 = qobject_cast<TForm11*>(&form);
@@ -36,7 +36,7 @@ protected:
     });
   }
   void TearDown() override {
-    SetPersonalDataFormOpener(previousOpener);
+    PersonalDataFormHook().install(previousOpener);
     ListEditor::TearDown();
   }
 
@@ -354,7 +354,7 @@ class PersonalDataCommands : public PersonalData {
 protected:
   void SetUp() override {
     PersonalData::SetUp();
-    previousHook = SetPersonalDataHandOverHook([this](const PersonalDataHandOver& person) {
+    previousHook = HandOverHook().install([this](const PersonalDataHandOver& person) {
       handed << person.PersonCode + "|" + person.LabelText + "|" + person.ListName;
       EXPECT_EQ(person.DetailTables, &form->DetailTables);
       EXPECT_EQ(person.Opener, form.get());
@@ -365,7 +365,7 @@ protected:
   }
   void TearDown() override {
     form.reset();
-    SetPersonalDataHandOverHook(previousHook);
+    HandOverHook().install(previousHook);
     PersonalData::TearDown();
   }
   PersonalDataHandOverHook previousHook;
@@ -399,7 +399,7 @@ TEST_F(PersonalDataCommands, TheBoxHandsOverItsFocusedRow) {
 }
 
 TEST_F(PersonalDataCommands, TheRealHandOverFillsTheEditorsDetailTables) {
-  SetPersonalDataHandOverHook(nullptr);
+  HandOverHook().install(nullptr);
   declarations();
   result = platform::mrDiscarded;
   form->TreeView1->setSelectedNode(form->TreeView1->topLevelItem(0)->child(0));
@@ -410,6 +410,27 @@ TEST_F(PersonalDataCommands, TheRealHandOverFillsTheEditorsDetailTables) {
   form->DetailTables.clear();
   form->ExtractPersonRows("B");
   EXPECT_EQ(form->DetailTables.size(), 20);
+  EXPECT_EQ(rows(path("t", "gincome.dbf"), {"LAST_NAME"}), QStringList({"Борисов"}));
+}
+
+// The person entry form hands over with its own DetailTables: the rows are
+// still taken out by the list editor it was opened from.
+TEST_F(PersonalDataCommands, AnotherOpenerTakesTheRowsThroughItsListEditor) {
+  HandOverHook().install(nullptr);
+  declarations();
+  result = platform::mrDiscarded;
+  PersonalDataHandOver person;
+  person.Engine = engine.get();
+  person.PersonCode = "B";
+  person.ListName = "p2list.dbf";
+  person.ListPath = path("t", "p2list.dbf");
+  person.SettingsFolder = engine->ListDir();
+  person.DetailTables = &detailTables;
+  person.ListForm = form.get();
+  HandOverPersonalData(person);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(form->DetailTables.size(), 20);
+  EXPECT_EQ(detailTables, form->DetailTables);
   EXPECT_EQ(rows(path("t", "gincome.dbf"), {"LAST_NAME"}), QStringList({"Борисов"}));
 }
 

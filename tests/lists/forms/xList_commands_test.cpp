@@ -23,7 +23,7 @@ class ListEditorCommands : public ListEditor {
 protected:
   void SetUp() override {
     ListEditor::SetUp();
-    previousOpener = SetPersonFormOpener([this](QWidget*, tdbengine*, const PersonFormMembers& members) {
+    previousOpener = PersonFormHook().install([this](QWidget*, tdbengine*, const PersonFormMembers& members) {
       opened << members;
       const int result = results.isEmpty() ? platform::mrCancel : results.takeFirst();
       if (onOpen) onOpen(members);
@@ -31,7 +31,7 @@ protected:
     });
   }
   void TearDown() override {
-    SetPersonFormOpener(previousOpener);
+    PersonFormHook().install(previousOpener);
     ListEditor::TearDown();
   }
 

@@ -16,10 +16,10 @@ protected:
   void SetUp() override {
     ListEditor::SetUp();
     previousHook =
-        SetPersonalDataHandOverHook([this](const PersonalDataHandOver& person) { handed << person; });
+        HandOverHook().install([this](const PersonalDataHandOver& person) { handed << person; });
   }
   void TearDown() override {
-    SetPersonalDataHandOverHook(previousHook);
+    HandOverHook().install(previousHook);
     ListEditor::TearDown();
   }
 
@@ -131,11 +131,11 @@ TEST_F(ListEditorSortView, ACodeMissingFromThePersonsTableOpensNothing) {
   form->N17Click();
   form->TreeView4->topLevelItem(1)->child(2)->setText(0, "ZZ");
   form->TreeView3->setSelectedNode(viewNode(*form, 1, 2));
-  const PersonalDataHandOverHook recording = SetPersonalDataHandOverHook({});
+  const PersonalDataHandOverHook recording = HandOverHook().install({});
   // The hand-over's own box; the person's form does not open.
   dialogs.ok("Персона с кодом ZZ не найдена в таблице " + path("t", "persons.dbf"));
   form->N20Click();
-  SetPersonalDataHandOverHook(recording);
+  HandOverHook().install(recording);
   dialogs.verify();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -34,13 +34,13 @@ protected:
   void SetUp() override {
     ListsFixture::SetUp();
     settings("dvote=01.03.2024\r\n");
-    previousHook = SetPersonalDataHandOverHook([this](const PersonalDataHandOver& person) {
+    previousHook = HandOverHook().install([this](const PersonalDataHandOver& person) {
       handed << person;
       if (onHandOver) onHandOver(person);
     });
   }
   void TearDown() override {
-    SetPersonalDataHandOverHook(previousHook);
+    HandOverHook().install(previousHook);
     ListsFixture::TearDown();
   }
 

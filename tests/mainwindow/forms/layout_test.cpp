@@ -249,16 +249,6 @@ TEST_F(Layout, CommissionModeKeepsItsMenusHiddenAtEveryChoice) {
     EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
 }
 
-// Every command of the main menu has landed; the box stays for the next one.
-TEST_F(Layout, ACommandNotAvailableYetSaysSoByItsCaption) {
-  install();
-  open();
-  choose(0);
-  dialogs.ok(QStringLiteral("Команда «Сведения о кандидате на должность» пока недоступна: она появится "
-                            "в одной из следующих версий программы."));
-  window->NotAvailableYet(window->N8);
-}
-
 } // namespace
 
 namespace {
