@@ -131,17 +131,4 @@ void EnsureCardPersons(const QString& jlistPath) {
   }
 }
 
-QStringList CandidateDetailTables(const tdbengine& engine) {
-  static const std::pair<const char*, const char*> tables[] = {
-      {"it", "income.dbf"},     {"pt", "property.dbf"},  {"ct", "carz.dbf"},  {"at", "account.dbf"},
-      {"st", "stock.dbf"},      {"opt", "opaper.dbf"},   {"ot", "obeez.dbf"}, {"ut", "usage.dbf"},
-      {"ppot", "ppowners.dbf"}, {"cpot", "cpowners.dbf"}};
-  QStringList lines;
-  for (const auto& [tag, file] : tables) {
-    const QString name = QString::fromLatin1(file);
-    lines << QStringLiteral(">%1=").arg(QLatin1String(tag)) + engine.PathOf(QStringLiteral("t"), name);
-    lines << QStringLiteral(">%1g=").arg(QLatin1String(tag)) +
-                 engine.PathOf(QStringLiteral("t"), QStringLiteral("g") + name);
-  }
-  return lines;
-}
+

@@ -68,7 +68,4 @@ void CapitaliseNameField(const QString& settingsFolder, platform::DataSet& datas
 // card never edits another person's record. Nothing for a missing table.
 void EnsureCardPersons(const QString& jlistPath);
 
-// The twenty lines ">tag=path" naming the working copies of the declaration
-// tables in the temporary folder, edit table before the person's copy, in the
-// card's order.
-QStringList CandidateDetailTables(const tdbengine& engine);
+

@@ -66,6 +66,6 @@ bool EditCandidateInfo(QWidget* mainWindow, tdbengine& engine, const QString& pr
   card.TablePath = presPath;
   card.PersonsPath = jlistPath;
   card.SettingsFolder = engine.ListDir();
-  card.DetailTables = CandidateDetailTables(engine);
+  card.DetailTables = engine.DetailTableLines();
   return card.exec() == platform::mrSaved;
 }

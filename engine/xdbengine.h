@@ -138,6 +138,10 @@ public:
   // twenty lines ">tag=path" and ">tagg=path", in kind order. Throws
   // platform::Error (an all-empty key, a missing template, a damaged table).
   QStringList PrepareDeclarationCopies(const QStringList& keyFields, const QStringList& keyValues);
+  // The twenty lines with which the openers of the personal-data form name
+  // the copies PrepareDeclarationCopies makes: ">tag=" the edit table,
+  // ">tagg=" the grid copy, kind by kind with obligations before usage.
+  QStringList DetailTableLines() const;
   // Replaces the person's rows of the eleven actual tables by the rows of the
   // grid copies and t\tincome.dbf, each stamped with the key. All eleven are
   // rebuilt aside first and put in place only when all are built: a failure

@@ -119,6 +119,19 @@ QStringList tdbengine::PrepareDeclarationCopies(const QStringList& keyFields, co
   return lines;
 }
 
+QStringList tdbengine::DetailTableLines() const {
+  // The openers name obligations before usage; the kinds keep the tab order.
+  static const char* const order[] = {"it", "pt", "ct", "at", "st", "opt", "ot", "ut", "ppot", "cpot"};
+  QStringList lines;
+  for (const char* tag : order)
+    for (const DeclarationKind& kind : DeclarationKinds())
+      if (kind.tag == QLatin1String(tag)) {
+        lines << QStringLiteral(">%1=%2").arg(kind.tag, PathOf(QStringLiteral("t"), kind.table));
+        lines << QStringLiteral(">%1g=%2").arg(kind.tag, PathOf(QStringLiteral("t"), QStringLiteral("g") + kind.table));
+      }
+  return lines;
+}
+
 void tdbengine::MergeDeclarationCopies(const QStringList& keyFields, const QStringList& keyValues) {
   requireKey(keyFields, keyValues);
   struct Merge {

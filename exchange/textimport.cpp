@@ -21,6 +21,13 @@ struct TextRecord {
   QStringList fields;
 };
 
+void appendRecord(const QStringList& layout, const QStringList& fields, platform::Table& table) {
+  table.append();
+  for (int k = 0; k < layout.size(); ++k)
+    table.fieldByName(layout[k])->setAsString(fields.value(k));
+  table.post();
+}
+
 } // namespace
 
 QStringList SplitHashLine(const QString& line) {
@@ -41,8 +48,17 @@ const QStringList& TrustedPersonLayout() {
   return layout;
 }
 
-bool ImportHashText(tdbengine& engine, const QString& textPath, const QStringList& layout,
-                    const QString& tableName) {
+void AppendRepresentativeRecord(const QStringList& fields, platform::Table& table) {
+  appendRecord(RepresentativeLayout(), fields, table);
+}
+
+void AppendTrustedPersonRecord(const QStringList& fields, platform::Table& table) {
+  appendRecord(TrustedPersonLayout(), fields, table);
+}
+
+bool ImportHashText(tdbengine& engine, const QString& textPath, HashTextKind kind, const QString& tableName) {
+  const bool representatives = kind == HashTextKind::Representatives;
+  const QStringList& layout = representatives ? RepresentativeLayout() : TrustedPersonLayout();
   QList<TextRecord> records;
   try {
     platform::TextFileReader reader(textPath);
@@ -79,10 +95,10 @@ bool ImportHashText(tdbengine& engine, const QString& textPath, const QStringLis
     platform::Table& rows = table.table();
     for (const TextRecord& record : records) {
       current = record.lineNumber;
-      rows.append();
-      for (int k = 0; k < layout.size(); ++k)
-        rows.fieldByName(layout[k])->setAsString(record.fields[k]);
-      rows.post();
+      if (representatives)
+        AppendRepresentativeRecord(record.fields, rows);
+      else
+        AppendTrustedPersonRecord(record.fields, rows);
     }
     current = 0;
     table.commit();

@@ -125,18 +125,22 @@ void TForm10::Button5Click() {
 void TForm10::Button6Click() {}
 
 void TForm10::ImportRepresentativesText() {
-  importText(exchange::RepresentativeLayout(), QStringLiteral("ulist.dbf"));
+  importText(exchange::HashTextKind::Representatives, QStringLiteral("ulist.dbf"));
 }
 
 void TForm10::ImportTrustedPersonsText() {
-  importText(exchange::TrustedPersonLayout(), QStringLiteral("dlist.dbf"));
+  importText(exchange::HashTextKind::TrustedPersons, QStringLiteral("dlist.dbf"));
 }
 
-void TForm10::importText(const QStringList& layout, const QString& tableName) {
+void TForm10::SplitHashLine(const QString& line, QStringList& fields) const {
+  fields = exchange::SplitHashLine(line);
+}
+
+void TForm10::importText(exchange::HashTextKind kind, const QString& tableName) {
   // OpenDialog1: no filter, no folder, no title of its own.
   const auto chosen = platform::dialogs().openFile(QString(), QString(), QString());
   if (!chosen) return;
-  exchange::ImportHashText(Engine, *chosen, layout, tableName);
+  exchange::ImportHashText(Engine, *chosen, kind, tableName);
 }
 
 void ImportOtherMachinesData(QWidget* owner, tdbengine& engine, const QString& mediumFolder) {

@@ -5,6 +5,7 @@
 // trusted persons from text files.
 //
 // exec() gives 300 after "Печать отчета" and -1 after "Закрыть окно".
+#include "exchange/textimport.h"
 #include "platform/widgets/form.h"
 
 #include <QString>
@@ -48,10 +49,12 @@ public:
   void Button6Click();
   void ImportRepresentativesText();
   void ImportTrustedPersonsText();
+  // One line of a text file as its fields, in order (the list cleared first).
+  void SplitHashLine(const QString& line, QStringList& fields) const;
 
 private:
   void build();
-  void importText(const QStringList& layout, const QString& tableName);
+  void importText(exchange::HashTextKind kind, const QString& tableName);
 
   tdbengine& Engine;
 };

@@ -5,24 +5,6 @@
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 
-namespace {
-
-// The tags in the order the list editor names them to the form.
-const QStringList& listEditorTags() {
-  static const QStringList tags = {"it", "pt", "ct", "at", "st", "opt", "ot", "ut", "ppot", "cpot"};
-  return tags;
-}
-
-// The line of a tag among the engine's lines (">tag=" never takes ">tagg=").
-QString lineOf(const QStringList& lines, const QString& tag) {
-  const QString head = QLatin1Char('>') + tag + QLatin1Char('=');
-  for (const QString& line : lines)
-    if (line.startsWith(head)) return line;
-  return {};
-}
-
-} // namespace
-
 const QStringList& PersonRowTables() {
   static const QStringList tables = {"tincome.dbf", "income.dbf",   "property.dbf", "carz.dbf",
                                      "account.dbf", "stock.dbf",    "opaper.dbf",   "usage.dbf",
@@ -40,9 +22,6 @@ QStringList ExtractPersonRows(tdbengine& engine, const QString& personCode) {
     if (!platform::files::fileExists(engine.PathOf(actual, table)))
       tablefiles::copyTemplateFiles(engine.PathOf(clean, table), engine.PathOf(actual, table));
 
-  const QStringList lines = engine.PrepareDeclarationCopies({QStringLiteral("PERSONCODE")}, {personCode});
-  QStringList ordered;
-  for (const QString& tag : listEditorTags())
-    ordered << lineOf(lines, tag) << lineOf(lines, tag + QLatin1Char('g'));
-  return ordered;
+  engine.PrepareDeclarationCopies({QStringLiteral("PERSONCODE")}, {personCode});
+  return engine.DetailTableLines();
 }

@@ -394,41 +394,36 @@ void TForm21::FormShow() {
 
 void TForm21::PopupMenu1Popup() {}
 
+const TForm21::KindSteps* TForm21::StepsOfKind() const {
+  static const KindSteps steps[] = {
+      {"p2list.dbf", &TForm21::LoadListKeysP, &TForm21::FillFreePersonsP, &TForm21::BuildGroupTree,
+       &TForm21::SaveListP},
+      {"m2list.dbf", &TForm21::LoadListKeysM, &TForm21::FillFreePersonsM, &TForm21::BuildDistrictTree,
+       &TForm21::SaveListM},
+      {"u2list.dbf", &TForm21::LoadListKeysU, &TForm21::FillFreePersonsU, &TForm21::BuildListTreeU,
+       &TForm21::SaveListU},
+      {"ru2list.dbf", &TForm21::LoadListKeysRu, &TForm21::FillFreePersonsRu, &TForm21::BuildListTreeRu,
+       &TForm21::SaveListRu},
+      {"d2list.dbf", &TForm21::LoadListKeysD, &TForm21::FillFreePersonsD, &TForm21::BuildListTreeD,
+       &TForm21::SaveListD},
+      {"kd2list.dbf", &TForm21::LoadListKeysKd, &TForm21::FillFreePersonsKd, &TForm21::BuildListTreeKd,
+       &TForm21::SaveListKd},
+  };
+  for (const KindSteps& s : steps)
+    if (ListName == QLatin1String(s.listName)) return &s;
+  return nullptr;
+}
+
 void TForm21::ReloadList() {
-  struct Steps {
-    const char* listName;
-    void (TForm21::*load)();
-    void (TForm21::*fill)();
-    void (TForm21::*build)();
-  };
-  static const Steps steps[] = {
-      {"p2list.dbf", &TForm21::LoadListKeysP, &TForm21::FillFreePersonsP, &TForm21::BuildGroupTree},
-      {"m2list.dbf", &TForm21::LoadListKeysM, &TForm21::FillFreePersonsM, &TForm21::BuildDistrictTree},
-      {"u2list.dbf", &TForm21::LoadListKeysU, &TForm21::FillFreePersonsU, &TForm21::BuildListTreeU},
-      {"ru2list.dbf", &TForm21::LoadListKeysRu, &TForm21::FillFreePersonsRu, &TForm21::BuildListTreeRu},
-      {"d2list.dbf", &TForm21::LoadListKeysD, &TForm21::FillFreePersonsD, &TForm21::BuildListTreeD},
-      {"kd2list.dbf", &TForm21::LoadListKeysKd, &TForm21::FillFreePersonsKd, &TForm21::BuildListTreeKd},
-  };
-  for (const Steps& s : steps)
-    if (ListName == QLatin1String(s.listName)) {
-      (this->*s.load)();
-      (this->*s.fill)();
-      (this->*s.build)();
-      return;
-    }
+  if (const KindSteps* s = StepsOfKind()) {
+    (this->*s->load)();
+    (this->*s->fill)();
+    (this->*s->build)();
+  }
 }
 
 void TForm21::SaveList() {
-  static const QList<QPair<const char*, void (TForm21::*)()>> savers = {
-      {"p2list.dbf", &TForm21::SaveListP}, {"m2list.dbf", &TForm21::SaveListM},
-      {"u2list.dbf", &TForm21::SaveListU}, {"ru2list.dbf", &TForm21::SaveListRu},
-      {"d2list.dbf", &TForm21::SaveListD}, {"kd2list.dbf", &TForm21::SaveListKd},
-  };
-  for (const auto& [name, saver] : savers)
-    if (ListName == QLatin1String(name)) {
-      (this->*saver)();
-      return;
-    }
+  if (const KindSteps* s = StepsOfKind()) (this->*s->save)();
 }
 
 bool TForm21::ViewMode() const {

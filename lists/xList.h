@@ -200,6 +200,15 @@ public:
   void RenumberEntries();
 
   // ---- The kind's steps, chosen by equality of ListName --------------------
+  struct KindSteps {
+    const char* listName;
+    void (TForm21::*load)();  // LoadListKeysP ...
+    void (TForm21::*fill)();  // FillFreePersonsP ...
+    void (TForm21::*build)(); // BuildGroupTree ...
+    void (TForm21::*save)();  // SaveListP ...
+  };
+  // The steps of ListName's kind; null for a name of no kind.
+  const KindSteps* StepsOfKind() const;
   // Key loader, box filler and tree builder of the kind: the reload sequence.
   void ReloadList();
   // The kind's save (SaveListP ... SaveListKd); a name of no kind saves nothing.

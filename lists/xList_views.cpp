@@ -46,23 +46,11 @@ void expandWithChildren(QTreeWidgetItem* node) {
 } // namespace
 
 void TForm21::FillBoxOfKind() {
-  static const QList<QPair<const char*, void (TForm21::*)()>> fillers = {
-      {"p2list.dbf", &TForm21::FillFreePersonsP}, {"m2list.dbf", &TForm21::FillFreePersonsM},
-      {"u2list.dbf", &TForm21::FillFreePersonsU}, {"ru2list.dbf", &TForm21::FillFreePersonsRu},
-      {"d2list.dbf", &TForm21::FillFreePersonsD}, {"kd2list.dbf", &TForm21::FillFreePersonsKd},
-  };
-  for (const auto& [name, filler] : fillers)
-    if (ListName == QLatin1String(name)) (this->*filler)();
+  if (const KindSteps* s = StepsOfKind()) (this->*s->fill)();
 }
 
 void TForm21::BuildTreeOfKind() {
-  static const QList<QPair<const char*, void (TForm21::*)()>> builders = {
-      {"p2list.dbf", &TForm21::BuildGroupTree}, {"m2list.dbf", &TForm21::BuildDistrictTree},
-      {"u2list.dbf", &TForm21::BuildListTreeU}, {"ru2list.dbf", &TForm21::BuildListTreeRu},
-      {"d2list.dbf", &TForm21::BuildListTreeD}, {"kd2list.dbf", &TForm21::BuildListTreeKd},
-  };
-  for (const auto& [name, builder] : builders)
-    if (ListName == QLatin1String(name)) (this->*builder)();
+  if (const KindSteps* s = StepsOfKind()) (this->*s->build)();
 }
 
 // ---- The box in alphabetical order ----------------------------------------------

@@ -75,16 +75,3 @@ SortTerms ReadSortTerms(const QString& dictionaryPath) {
   return {dictionary.readSection(QStringLiteral("order")), dictionary.readSection(QStringLiteral("rule"))};
 }
 
-QStringList ProportionalDetailTables(const tdbengine& engine) {
-  QStringList lines;
-  const char* const tables[][2] = {
-      {"it", "income"},  {"pt", "property"}, {"ct", "carz"},  {"at", "account"},    {"st", "stock"},
-      {"opt", "opaper"}, {"ot", "obeez"},    {"ut", "usage"}, {"ppot", "ppowners"}, {"cpot", "cpowners"}};
-  for (const auto& [tag, table] : tables) {
-    const QString name = QString::fromLatin1(table) + QStringLiteral(".dbf");
-    lines << QStringLiteral(">%1=%2").arg(QLatin1String(tag), engine.PathOf(QStringLiteral("t"), name));
-    lines << QStringLiteral(">%1g=%2").arg(QLatin1String(tag),
-                                           engine.PathOf(QStringLiteral("t"), QStringLiteral("g") + name));
-  }
-  return lines;
-}

@@ -45,6 +45,3 @@ struct SortTerms {
 };
 SortTerms ReadSortTerms(const QString& dictionaryPath);
 
-// The twenty lines ">tag=path" of the proportional list's declaration tables
-// in the temporary folder, each plain tag before its "g" tag.
-QStringList ProportionalDetailTables(const tdbengine& engine);

@@ -73,7 +73,7 @@ int runEditor(QWidget* mainWindow, tdbengine& engine, const QString& tablePath, 
   editor.SettingsFolder = engine.ListDir();
   if (!hinted) editor.Memo1->hide(); // the grid takes the memo's room
   if (hinted && tableName.contains(QLatin1String("log"))) editor.MakeJournalView();
-  if (hinted && tableName.contains(QLatin1String("plist"))) detailTables = ProportionalDetailTables(engine);
+  if (hinted && tableName.contains(QLatin1String("plist"))) detailTables = engine.DetailTableLines();
   editor.DetailTables = &detailTables;
   editor.choose->setVisible(false);
 

@@ -167,13 +167,4 @@ TEST_F(CandidateCardTables, RenamesTouchOnlyTheNameCarryingTables) {
   EXPECT_EQ(rows(path("a", "income.dbf"), {"LAST_NAME", "MID_NAME"}), QStringList({"Сидоров|"}));
 }
 
-TEST_F(CandidateCardTables, TheTagLinesNameTheTemporaryCopies) {
-  const QStringList lines = CandidateDetailTables(*engine);
-  ASSERT_EQ(lines.size(), 20);
-  EXPECT_EQ(lines[0], ">it=" + path("t", "income.dbf"));
-  EXPECT_EQ(lines[1], ">itg=" + path("t", "gincome.dbf"));
-  EXPECT_EQ(lines[12], ">ot=" + path("t", "obeez.dbf"));
-  EXPECT_EQ(lines[19], ">cpotg=" + path("t", "gcpowners.dbf"));
-}
-
 } // namespace

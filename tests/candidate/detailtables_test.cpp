@@ -2,14 +2,35 @@
 // reads them.
 #include "candidate/detailtables.h"
 
+#include "engine/xdbengine.h"
+#include "support/engine_tables_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(DetailTables, TwentyTagsEditBeforeGrid) {
-  EXPECT_EQ(DetailTags().size(), 20);
-  EXPECT_EQ(DetailTags().mid(0, 4), QStringList({"it", "itg", "pt", "ptg"}));
-  EXPECT_EQ(DetailTags().mid(16), QStringList({"ppot", "ppotg", "cpot", "cpotg"}));
+class DetailTablesOfAPerson : public EngineTablesFixture {};
+
+// What the openers hand over names, for every tag the form reads, a copy the
+// preparation made: the edit table empty, the grid copy with the person's rows.
+TEST_F(DetailTablesOfAPerson, EveryTagTheFormReadsNamesACopyOfThePreparation) {
+  for (const tdbengine::DeclarationKind& kind : tdbengine::DeclarationKinds()) {
+    table(kind.table.chopped(4), "c", kind.table);
+    table(kind.table.chopped(4), "a", kind.table, {{{"PERSONCODE", "B"}}, {{"PERSONCODE", "A"}}});
+  }
+  table("tincome", "c", "tincome.dbf");
+  engine->PrepareDeclarationCopies({"PERSONCODE"}, {"A"});
+
+  const QStringList lines = engine->DetailTableLines();
+  const QHash<QString, QString> paths = ReadDetailTables(lines);
+  ASSERT_EQ(paths.size(), DetailTags().size());
+  for (const QString& tag : DetailTags()) {
+    const bool grid = tag.endsWith(QLatin1Char('g'));
+    EXPECT_EQ(rows(paths.value(tag), {"PERSONCODE"}), grid ? QStringList{"A"} : QStringList{})
+        << tag.toStdString();
+  }
+  // The openers name obligations before usage.
+  EXPECT_LT(lines.indexOf(">ot=" + path("t", "obeez.dbf")), lines.indexOf(">ut=" + path("t", "usage.dbf")));
 }
 
 TEST(DetailTables, ReadingRules) {

@@ -22,8 +22,8 @@ protected:
   }
   bool import(const QString& textPath, const QString& tableName = "ulist.dbf") {
     return exchange::ImportHashText(*engine, textPath,
-                                    tableName == "ulist.dbf" ? exchange::RepresentativeLayout()
-                                                             : exchange::TrustedPersonLayout(),
+                                    tableName == "ulist.dbf" ? exchange::HashTextKind::Representatives
+                                                             : exchange::HashTextKind::TrustedPersons,
                                     tableName);
   }
 };

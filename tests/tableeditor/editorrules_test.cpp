@@ -115,12 +115,3 @@ TEST_F(EditorFilesTest, SortTermsInFileOrderAndNoneWithoutDictionary) {
   EXPECT_TRUE(none.rule.isEmpty());
 }
 
-TEST_F(EditorFilesTest, TwentyDeclarationTablesEachPlainTagBeforeItsGridTag) {
-  const QStringList lines = ProportionalDetailTables(*engine);
-  ASSERT_EQ(lines.size(), 20);
-  EXPECT_EQ(lines[0], QStringLiteral(">it=") + path("t", "income.dbf"));
-  EXPECT_EQ(lines[1], QStringLiteral(">itg=") + path("t", "gincome.dbf"));
-  EXPECT_EQ(lines[2], QStringLiteral(">pt=") + path("t", "property.dbf"));
-  EXPECT_EQ(lines[11], QStringLiteral(">optg=") + path("t", "gopaper.dbf"));
-  EXPECT_EQ(lines[19], QStringLiteral(">cpotg=") + path("t", "gcpowners.dbf"));
-}

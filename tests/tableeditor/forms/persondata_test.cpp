@@ -70,7 +70,7 @@ protected:
     editor->TableName = name;
     editor->TablePath = tablePath;
     editor->SettingsFolder = engine->ListDir();
-    detailTables = name.contains("plist") ? ProportionalDetailTables(*engine) : QStringList();
+    detailTables = name.contains("plist") ? engine->DetailTableLines() : QStringList();
     editor->DetailTables = &detailTables;
     editor->choose->setVisible(false);
     engine->OpenInGrid(tablePath, *editor->DBGrid1);
