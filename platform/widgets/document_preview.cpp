@@ -1,6 +1,7 @@
 #include "platform/widgets/document_preview.h"
 
 #include "platform/core/error.h"
+#include "platform/widgets/document_pages.h"
 
 #include <QAction>
 #include <QDir>
@@ -34,11 +35,9 @@ QSizeF textArea(const QPageLayout& layout) {
   return layout.paintRect(QPageLayout::Inch).size() * 96.0;
 }
 // Lays the document out on the printable area of the page, so that the page
-// margins are the printer's and not the text document's own default ones.
+// margins are the printer's, and cuts it into pages by the document's rules.
 void printOn(QTextDocument& document, QPrinter& printer) {
-  document.setDocumentMargin(0);
-  document.setPageSize(textArea(printer.pageLayout()));
-  document.print(&printer);
+  DocumentPages::print(document, printer);
 }
 } // namespace
 
