@@ -7,6 +7,7 @@
 #include "engine/xlog.h"
 #include "platform/core/office.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -170,6 +171,12 @@ public:
   // from identity (last name, first name, middle name, birth date).
   bool ExportPersonRowsAs(const QString& textPath, const QString& tablePath, const QString& personCode,
                           const QStringList& identity);
+  // Every row, values as stored, except that a row whose PERSONCODE is a key
+  // of identities takes that person's identity columns (last name, first
+  // name, middle name, birth date) from it: rows entered on the candidate's
+  // card carry only the code.
+  bool ExportRowsNamed(const QString& textPath, const QString& tablePath,
+                       const QHash<QString, QStringList>& identities);
   // How the texts that never change their table write a value: as stored,
   // or (the commission's export) with line breaks and "#" left out, each
   // reported in a box naming the field and whose value it is.

@@ -225,6 +225,30 @@ bool tdbengine::ExportPersonRows(const QString& textPath, const QString& tablePa
   return exportPlain(*this, textPath, tablePath, personCodeTest(personCode));
 }
 
+bool tdbengine::ExportRowsNamed(const QString& textPath, const QString& tablePath,
+                                const QHash<QString, QStringList>& identities) {
+  platform::TextFileWriter out(textPath);
+  if (!out.open()) return false;
+  const QStringList keys = ExportFieldList(tablePath);
+  std::unique_ptr<platform::Table> table(CreateTableObject(tablePath));
+  if (table) {
+    table->setReadOnly(true);
+    table->open();
+    for (table->first(); !table->eof(); table->next()) {
+      const auto person = identities.constFind(table->fieldByName(QStringLiteral("PERSONCODE"))->asString());
+      QStringList values;
+      for (const QString& key : keys) {
+        const int at = identityIndex(key);
+        values << (person != identities.constEnd() && at >= 0 ? person->value(at)
+                                                              : table->fieldByName(key)->asString());
+      }
+      out.writeLine(hashtext::join(values));
+    }
+    table->close();
+  }
+  return out.commit();
+}
+
 bool tdbengine::ExportTablePlain(const QString& textPath, const QString& tablePath, TextValues values) {
   return exportPlain(
       *this, textPath, tablePath, [](platform::Table&) { return true; }, values);

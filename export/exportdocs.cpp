@@ -116,6 +116,16 @@ void CutCandidateDeclarationTexts(tdbengine& engine) {
         writeEmpty(persons[i]);
     }
   }
+  // The co-owner texts go to the medium whole; the spouse's co-owners get a
+  // file of their own beside them, as the candidate's document reads them.
+  for (const char* kind : {"ppowners", "cpowners"}) {
+    const QString second = engine.PathOf(kOut, QLatin1String(kind) + QStringLiteral("2.txt"));
+    if (keys.size() > 1)
+      engine.FilterPropertyLinesByPerson(engine.PathOf(kOut, QLatin1String(kind) + QStringLiteral(".txt")),
+                                         second, keys[1]);
+    else
+      writeEmpty(second);
+  }
 }
 
 QStringList PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QString& destination,

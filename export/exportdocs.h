@@ -34,7 +34,8 @@ QStringList PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QStr
 // "<kind>_s.txt" is made once from "<kind>.txt" and kept, then "<kind>.txt"
 // gets the first person's lines and "<kind>2.txt" the second's, persons in
 // the order of the actual jlist.dbf. A person the card does not have gets
-// empty files.
+// empty files. The co-owner texts ppowners and cpowners stay whole;
+// "ppowners2.txt" and "cpowners2.txt" get the second person's lines.
 void CutCandidateDeclarationTexts(tdbengine& engine);
 
 // The medium's path of a file: the destination text (which ends in a

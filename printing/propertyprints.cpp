@@ -42,6 +42,9 @@ const Declaration kDeclarations[] = {
 // The medium's texts that the commission-mode cuts of a candidate's card take.
 const char* const kCardTexts[] = {"akcii.txt", "cenbm.txt",   "deneg.txt",   "doxod.txt", "ist_dxd.txt",
                                   "nedv.txt",  "nedv_ob.txt", "prch_ob.txt", "trans.txt"};
+// The co-owner texts stay whole: the documents join each co-owner to its
+// person's row.
+const char* const kCoOwnerTexts[] = {"ppowners.txt", "cpowners.txt"};
 
 QString actual(const PrintFrame& frame, const char* name) {
   return frame.engine().PathOf(QStringLiteral("a"), QLatin1String(name));
@@ -93,9 +96,33 @@ void cutForPersons(const PrintFrame& frame, const QString& name, const QStringLi
         QStringLiteral("Не удалось записать файл %1. Документ не сформирован.").arg(frame.outPath(name)));
 }
 
+// The card's persons by code: name and birth date, for the rows of one text
+// that holds them all.
+QHash<QString, QStringList> cardIdentities(const PrintFrame& frame) {
+  QHash<QString, QStringList> identities;
+  const QString path = actual(frame, "jlist.dbf");
+  if (!platform::files::fileExists(path)) return identities;
+  platform::Table card(path);
+  card.setReadOnly(true);
+  card.open();
+  for (card.first(); !card.eof(); card.next()) {
+    const QString code = card.fieldByName(QStringLiteral("PERSONCODE"))->asString();
+    if (code.isEmpty()) continue;
+    QStringList identity;
+    for (const char* field : {"LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH"})
+      identity << card.fieldByName(QLatin1String(field))->asString();
+    identities.insert(code, identity);
+  }
+  return identities;
+}
+
 void exportCardTexts(const PrintFrame& frame, const QStringList& codes, bool secondFiles) {
   tdbengine& engine = frame.engine();
   const QString card = actual(frame, "jlist.dbf");
+  // One text for the whole family: the document tells the persons apart by
+  // name and birth date, which the card's own rows leave empty.
+  const QHash<QString, QStringList> identities =
+      secondFiles ? QHash<QString, QStringList>() : cardIdentities(frame);
   frame.exportText(ActionCode::CandidateHeaderTextWritten, frame.outName(OutFileKey::Pres),
                    [&](const QString& path) { return engine.ExportTablePlain(path, card); });
   for (int person = 0; person < (secondFiles ? 2 : 1); ++person) {
@@ -105,8 +132,10 @@ void exportCardTexts(const PrintFrame& frame, const QStringList& codes, bool sec
       const QString code = codes.value(person);
       // The journal names the [out] name for the second person's file too.
       frame.journal(d.code, name);
-      frame.writeText(person == 0 ? name : SecondPersonName(name),
-                      [&](const QString& path) { return engine.ExportPersonRows(path, table, code); });
+      frame.writeText(person == 0 ? name : SecondPersonName(name), [&](const QString& path) {
+        return secondFiles ? engine.ExportPersonRows(path, table, code)
+                           : engine.ExportRowsNamed(path, table, identities);
+      });
     }
   }
   frame.exportText(ActionCode::CandidateCardPersonsTextWritten, frame.outName(OutFileKey::UnionGl),
@@ -224,6 +253,15 @@ void PrintCandidateAndSpouseProperty(const PrintContext& context) {
       const QString kept = frame.outPath(PrintFrame::keptCopyName(name));
       frame.cutFromKeptCopy(name, &tdbengine::FilterPropertyLinesByPerson, rows.rowPersonKeys.value(0));
       if (!engine.FilterPropertyLinesByPerson(kept, frame.outPath(SecondPersonName(name)),
+                                              rows.rowPersonKeys.value(1)))
+        throw platform::Error(QStringLiteral("Не удалось записать файл %1. Документ не сформирован.")
+                                  .arg(frame.outPath(SecondPersonName(name))));
+    }
+    // The second person's co-owners in files of his own, as the nominating
+    // side writes them; the medium's whole texts stay as they came.
+    for (const char* text : kCoOwnerTexts) {
+      const QString name = QLatin1String(text);
+      if (!engine.FilterPropertyLinesByPerson(frame.outPath(name), frame.outPath(SecondPersonName(name)),
                                               rows.rowPersonKeys.value(1)))
         throw platform::Error(QStringLiteral("Не удалось записать файл %1. Документ не сформирован.")
                                   .arg(frame.outPath(SecondPersonName(name))));

@@ -40,15 +40,24 @@
 //       equals="x" or not="x" only the lines whose field pos is (is not) x;
 //       with starts="x" those whose field begins with x. With whole="1" each
 //       line is one field at position 0, "#" and all (a report's lines).
+//       Inside another <rows>, with match-pos="0-4" match-field="0-4": only
+//       the lines whose positions match-pos equal, pair by pair, the
+//       enclosing row's positions match-field (a co-owner under the real
+//       estate it shares: "0-3,5" or "2-5" list the positions in order).
 //   <counter>   inside <rows>: the number of the current row, from 1.
 //   <group pos="0"> ... </group>
 //       inside <rows>: the content before the first row and before every row
 //       whose field pos differs from the previous row's (group headings).
+//       pos may list several positions ("0-3": a person's name and birth
+//       date); a change in any of them starts a group.
 //   <if src="c:\Pelvorn\rptpropdoc.txt" equals="1"> ... </if>
 //       the content only when the field (src, line, pos as for <field>, pos
 //       default 0) equals x (equals="x"), differs from it (not="x") or begins
 //       with it (starts="x"). Inside <rows>, without src, the condition is on
 //       the current line's field pos.
+//       Inside <rows>, lacks-field="n" in place of a condition: the content
+//       only when the field pos does not contain the row's field n (a region
+//       printed before a place only when the place does not name it).
 //       A one-character option file is a text of one line and one field.
 //       With section and key instead of line and pos: the condition is on a
 //       value of an ini file, read as <field> reads it.
@@ -220,9 +229,12 @@ struct Node {
   std::optional<QString> equals;
   std::optional<QString> differs;
   std::optional<QString> starts;
-  bool whole = false; // Rows: lines not split at "#"
-  QString strip;      // Field
-  bool ini = false;   // Field: a value of an ini file
+  bool whole = false;    // Rows: lines not split at "#"
+  int lacksField = -1;   // If: the field pos does not contain the row's field lacksField
+  QList<int> matchPos;   // Rows: positions of its lines joined ...; Group: its positions
+  QList<int> matchField; // ... with these positions of the enclosing row
+  QString strip;         // Field
+  bool ini = false;      // Field: a value of an ini file
   QString section;
   QString key;
   QList<Node> children;
@@ -378,6 +390,27 @@ private:
     return value;
   }
 
+  // A list of positions in order: "0-4", "2,3,5", "0-3,7". Absent: none.
+  QList<int> positions(const Tag& tag, const QString& attr) const {
+    QList<int> result;
+    if (!tag.attrs.contains(attr)) return result;
+    const QString value = tag.attrs.value(attr);
+    const auto bad = [&] {
+      fail(QStringLiteral("недопустимое значение %1=\"%2\" у <%3>").arg(attr, value, tag.name));
+    };
+    for (const QString& part : value.split(u',')) {
+      const QStringList ends = part.split(u'-');
+      if (ends.size() > 2) bad();
+      bool okFirst = false, okLast = false;
+      const int first = ends.first().trimmed().toInt(&okFirst);
+      const int last = ends.last().trimmed().toInt(&okLast);
+      if (!okFirst || !okLast || first < 0 || last < first || last - first > 255) bad();
+      for (int p = first; p <= last; ++p)
+        result << p;
+    }
+    return result;
+  }
+
   QString text(const Tag& tag) const {
     const QString src = tag.attrs.value(QStringLiteral("src"));
     if (!isBareName(src) && !isFullWinPath(src))
@@ -436,7 +469,8 @@ private:
       break;
     case Kind::Rows:
       checkAttributes(tag, {QStringLiteral("src"), QStringLiteral("pos"), QStringLiteral("equals"),
-                            QStringLiteral("not"), QStringLiteral("starts"), QStringLiteral("whole")});
+                            QStringLiteral("not"), QStringLiteral("starts"), QStringLiteral("whole"),
+                            QStringLiteral("match-pos"), QStringLiteral("match-field")});
       if (!hasSrc) fail(QStringLiteral("у <rows> не задан src"));
       node.src = text(tag);
       node.pos = number(tag, QStringLiteral("pos"), 0, -1);
@@ -444,17 +478,25 @@ private:
       condition(tag, node, node.pos >= 0);
       if (node.pos < 0 && (node.equals || node.differs || node.starts))
         fail(QStringLiteral("у <rows> условие без pos"));
+      node.matchPos = positions(tag, QStringLiteral("match-pos"));
+      node.matchField = positions(tag, QStringLiteral("match-field"));
+      if (tag.attrs.contains(QStringLiteral("match-pos")) !=
+          tag.attrs.contains(QStringLiteral("match-field")))
+        fail(QStringLiteral("у <rows> match-pos и match-field задаются вместе"));
+      if (node.matchPos.size() != node.matchField.size())
+        fail(QStringLiteral("у <rows> в match-pos и match-field разное число позиций"));
+      if (!node.matchPos.isEmpty() && !inRows) fail(QStringLiteral("<rows> с match-pos вне <rows>"));
       break;
     case Kind::Group:
       checkAttributes(tag, {QStringLiteral("pos")});
       if (!inRows) fail(QStringLiteral("<group> вне <rows>"));
       if (!tag.attrs.contains(QStringLiteral("pos"))) fail(QStringLiteral("у <group> не задан pos"));
-      node.pos = number(tag, QStringLiteral("pos"), 0, 0);
+      node.matchPos = positions(tag, QStringLiteral("pos"));
       break;
     case Kind::If:
       checkAttributes(tag, {QStringLiteral("src"), QStringLiteral("line"), QStringLiteral("pos"),
                             QStringLiteral("equals"), QStringLiteral("not"), QStringLiteral("starts"),
-                            QStringLiteral("section"), QStringLiteral("key")});
+                            QStringLiteral("lacks-field"), QStringLiteral("section"), QStringLiteral("key")});
       if (tag.attrs.contains(QStringLiteral("section")) || tag.attrs.contains(QStringLiteral("key"))) {
         iniField(tag, node);
         condition(tag, node, true);
@@ -465,6 +507,14 @@ private:
       if (hasSrc) node.src = text(tag);
       if (!hasSrc && (!inRows || node.pos < 0))
         fail(QStringLiteral("<if> без src возможен только внутри <rows> и с pos"));
+      node.lacksField = number(tag, QStringLiteral("lacks-field"), 0, -1);
+      if (node.lacksField >= 0) {
+        if (hasSrc) fail(QStringLiteral("у <if> с lacks-field не задается src"));
+        if (tag.attrs.contains(QStringLiteral("equals")) || tag.attrs.contains(QStringLiteral("not")) ||
+            tag.attrs.contains(QStringLiteral("starts")))
+          fail(QStringLiteral("у <if> задано больше одного условия"));
+        break;
+      }
       condition(tag, node, true);
       break;
     case Kind::Text:
@@ -597,6 +647,14 @@ private:
     return QString();
   }
 
+  // True when the line's match positions equal the enclosing row's fields.
+  static bool joins(const Node& node, const QStringList& line, const Row* row) {
+    for (qsizetype i = 0; i < node.matchPos.size(); ++i)
+      if (field(&line, node.matchPos[i]) != field(row ? row->fields : nullptr, node.matchField[i]))
+        return false;
+    return true;
+  }
+
   QString fillNode(const Node& node, const Row* row) {
     switch (node.kind) {
     case Kind::Text:
@@ -617,10 +675,14 @@ private:
       const QString value = node.ini             ? iniValue(node)
                             : node.src.isEmpty() ? field(row->fields, node.pos)
                                                  : fileField(node);
-      return holds(node, value) ? fill(node.children, row) : QString();
+      const bool met =
+          node.lacksField >= 0 ? !value.contains(field(row->fields, node.lacksField)) : holds(node, value);
+      return met ? fill(node.children, row) : QString();
     }
     case Kind::Group: {
-      const bool starts = !row->previous || field(row->previous, node.pos) != field(row->fields, node.pos);
+      bool starts = !row->previous;
+      for (const int pos : node.matchPos)
+        starts = starts || field(row->previous, pos) != field(row->fields, pos);
       return starts ? fill(node.children, row) : QString();
     }
     case Kind::Rows: {
@@ -629,6 +691,7 @@ private:
       Row current;
       for (const QStringList& line : all) {
         if (node.pos >= 0 && !holds(node, field(&line, node.pos))) continue;
+        if (!joins(node, line, row)) continue;
         current.fields = &line;
         ++current.number;
         out += fill(node.children, &current);

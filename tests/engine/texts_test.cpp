@@ -177,6 +177,25 @@ TEST_F(TableExport, PersonRowsAsGivenIdentity) {
   EXPECT_EQ(column(p, "LAST_NAME"), (QStringList{"Иванов", "Петров"}));
 }
 
+TEST_F(TableExport, RowsNamedByTheirPersonsCode) {
+  writeIni("l", "income.ini",
+           "[export]\r\nLAST_NAME=\r\nFIRST_NAME=\r\nMID_NAME=\r\nDATE_BIRTH=\r\nADD=\r\n");
+  // Rows entered on the candidate's card carry the code alone; one named
+  // otherwise keeps its own names.
+  const QString p = table("income", "a", "income.dbf",
+                          {{{"PERSONCODE", "A1"}, {"ADD", "зарплата"}},
+                           {{"PERSONCODE", "C3"}, {"LAST_NAME", "Сидоров"}, {"ADD", "вклад"}},
+                           {{"PERSONCODE", "B2"}, {"ADD", "пенсия"}}});
+  EXPECT_TRUE(engine->ExportRowsNamed(
+      path("o", "doxod.txt"), p,
+      {{"A1", {"Иванов", "Иван", "Иванович", "01.02.1960"}}, {"B2", {"Иванова", "Анна", "", "03.04.1962"}}}));
+  EXPECT_EQ(bytesOf(path("o", "doxod.txt")),
+            crlfLines({"Иванов#Иван#Иванович#01.02.1960#зарплата", "Сидоров####вклад",
+                       "Иванова#Анна##03.04.1962#пенсия"}));
+  EXPECT_EQ(column(p, "LAST_NAME"), (QStringList{"", "Сидоров", ""})); // the table is only read
+  EXPECT_FALSE(engine->ExportRowsNamed("c:\\Pelvorn\\нет\\out.txt", p, {}));
+}
+
 // ---- Filters and transforms ---------------------------------------------------
 
 using TextFiles = TextsFixture;

@@ -144,9 +144,22 @@ TEST_F(DeclarationCut, EachPersonGetsHisLinesFromAFullTextMadeOnce) {
 TEST_F(DeclarationCut, ACardWithOnePersonGivesTheSecondEmptyFiles) {
   card(1);
   writeText("out\\nedv.txt", "Орлова#Олег##03.04.1965#дом\r\nОрлов#Олег##01.02.1960#дача\r\n");
+  writeText("out\\ppowners.txt", "Орлова#Олег##03.04.1965#1#Орлов\r\n");
   CutCandidateDeclarationTexts(*engine);
   EXPECT_EQ(readText("out\\nedv.txt"), "Орлов#Олег##01.02.1960#дача\r\n");
   EXPECT_EQ(readText("out\\nedv2.txt"), "");
+  EXPECT_EQ(readText("out\\ppowners2.txt"), "");
+}
+
+TEST_F(DeclarationCut, TheCoOwnersStayWholeAndTheSpouseGetsHisOwn) {
+  card(2);
+  const QString owners = "Орлов#Олег##01.02.1960#1#Орлова\r\nОрлова#Олег##03.04.1965#1#Орлов\r\n";
+  writeText("out\\ppowners.txt", owners);
+  writeText("out\\cpowners2.txt", "stale\r\n");
+  CutCandidateDeclarationTexts(*engine);
+  EXPECT_EQ(readText("out\\ppowners.txt"), owners); // it goes to the medium as it is
+  EXPECT_EQ(readText("out\\ppowners2.txt"), "Орлова#Олег##03.04.1965#1#Орлов\r\n");
+  EXPECT_EQ(readText("out\\cpowners2.txt"), "");
 }
 
 TEST_F(DeclarationCut, MediumPathsJoinOnce) {

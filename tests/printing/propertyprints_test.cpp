@@ -144,6 +144,19 @@ TEST_F(FamilyPrints, CandidateAndSpouseEachInTheirOwnTexts) {
   EXPECT_EQ(templatesRun(), QStringList("plux.doc shown"));
 }
 
+TEST_F(FamilyPrints, CommissionModeGivesTheSpouseHisCoOwnersAndKeepsTheWholeText) {
+  commissionMode();
+  platform::files::removeFile(path("a", "jlist.dbf"));
+  outFile("union_gl.txt", "П#Волков#Андрей##01.01.1960#a#b#c#d#e#Волкова#Ирина##02.02.1962\r\n");
+  const QString owners = "Волков#Андрей##01.01.1960#1#Волкова\r\nВолкова#Ирина##02.02.1962#1#Волков\r\n";
+  outFile("ppowners.txt", owners);
+  printing::PrintCandidateAndSpouseProperty(context());
+  EXPECT_EQ(outText("ppowners.txt"), owners);
+  EXPECT_EQ(outText("ppowners2.txt"), "Волкова#Ирина##02.02.1962#1#Волков\r\n");
+  EXPECT_EQ(outText("cpowners2.txt"), ""); // none on the medium: none for the spouse
+  EXPECT_EQ(templatesRun(), QStringList("plux.doc shown"));
+}
+
 TEST_F(FamilyPrints, TheSecondPersonsNameTakesThePartBeforeTheFirstDot) {
   EXPECT_EQ(printing::SecondPersonName("account.txt"), "account2.txt");
   EXPECT_EQ(printing::SecondPersonName("deneg.2027.txt"), "deneg2.txt");

@@ -34,12 +34,17 @@ TEST_F(LuxDocument, CandidateAndSpouseEachUnderTheirSections) {
             "Соколов#Андрей#Викторович#12.05.1965#проценты по вкладам###ПАО Сбербанк#####8400,50\r\n");
   writeText("out\\doxod2.txt",
             "Соколова#Марина#Петровна#03.03.1968#пенсия###Социальный фонд#####240000,00\r\n");
-  writeText("out\\nedv.txt", "Соколов#Андрей#Викторович#12.05.1965#1#квартира##  #общая долевая, 1/2###Россия"
-                             "#Тверская область#г. Тверь#ул. Советская, д. 12, кв. 4#64,3\r\n");
+  writeText("out\\nedv.txt", "Соколов#Андрей#Викторович#12.05.1965#1#квартира###долевая#1#2#Россия"
+                             "#69#Тверская область, г. Тверь#ул. Советская, д. 12, кв. 4#64,3\r\n");
   writeText("out\\trans2.txt", "Соколова#Марина#Петровна#03.03.1968#1#легковой автомобиль#Лада Веста#2019"
                                "#индивидуальная\r\n");
+  // The co-owners come whole; each stands under the row of its own person.
+  writeText("out\\ppowners.txt", "Соколов#Андрей#Викторович#12.05.1965#1#Соколов#Илья#Андреевич\r\n"
+                                  "Соколова#Марина#Петровна#03.03.1968#1#Чужой#Совладелец#\r\n");
+  writeText("out\\cpowners2.txt", "Соколова#Марина#Петровна#03.03.1968#1#####ООО \"Лизинг\"\r\n");
   // The cut leaves every person's file, empty where he has nothing of a kind.
-  for (const char* kind : {"akcii", "cenbm", "deneg", "doxod", "nedv", "nedv_ob", "prch_ob", "trans"})
+  for (const char* kind :
+       {"akcii", "cenbm", "deneg", "doxod", "nedv", "nedv_ob", "prch_ob", "trans", "ppowners", "cpowners"})
     for (const char* suffix : {"", "2"}) {
       const QString name = QStringLiteral("out\\%1%2.txt").arg(kind, suffix);
       if (!exists(name)) writeText(name, QString());

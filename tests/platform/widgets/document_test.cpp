@@ -13,6 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using platform::DocumentOffice;
@@ -72,6 +76,13 @@ TEST_F(Documents, MarkupIsReplacedByTheTexts) {
             QStringLiteral("<html><body>[<field src=\"a.txt\" pos=\"1\">]</body></html>"));
   writeText(Docs + QStringLiteral("row.doc"), QStringLiteral("(<field pos=\"1\">)"));
   writeText(Out + QStringLiteral("r.txt"), QStringLiteral("<b>Раздел #1<b>\r\n\r\n    строка#2\r\n"));
+  writeText(Out + QStringLiteral("p.txt"),
+            QStringLiteral("Рябинин#Олег#a\r\nРябинин#Олег#b\r\nРябинин#Артем#c\r\n"
+                           "Рябинина#Екатерина#d\r\n"));
+  writeText(
+      Out + QStringLiteral("places.txt"),
+      QStringLiteral(
+          "Тверская область, город Тверь#Тверская область\r\nг. Тверь#Тверская область\r\nМосква#\r\n"));
   writeText(Out + QStringLiteral("s.ini"), QStringLiteral("[Defaults]\r\nName = Выборы <мэра>\r\n"));
   const struct {
     const char* markup;
@@ -87,6 +98,9 @@ TEST_F(Documents, MarkupIsReplacedByTheTexts) {
        "find-field=\"0\"> </rows>",
        "второй=Юг первый=Север "},
       {"<rows src=\"a.txt\"><group pos=\"2\">|</group><field pos=\"0\"></rows>", "|1|0|2"},
+      // A person is the four fields: one who shares a surname starts a group of his own.
+      {"<rows src=\"p.txt\"><group pos=\"0-1\">|</group><field pos=\"2\"></rows>", "|ab|c|d"},
+      {"<rows src=\"p.txt\"><group pos=\"0\">|</group><field pos=\"2\"></rows>", "|abc|d"},
       {"<rows src=\"b.txt\"><group pos=\"0\">#</group><if pos=\"0\" equals=\"1\">one</if><if pos=\"0\" "
        "not=\"1\">"
        "other</if></rows>",
@@ -112,11 +126,177 @@ TEST_F(Documents, MarkupIsReplacedByTheTexts) {
        "north"},
       {"<field src=\"a.txt\" pos=\"2\" line=\"2\" strip=\"x\">|<field src=\"b.txt\" pos=\"1\" strip=\"о\">",
        "|второй"},
+      // A region before a place only when the place does not name it.
+      {"<rows src=\"places.txt\"><if pos=\"0\" lacks-field=\"1\"><field pos=\"1\">, </if><field "
+       "pos=\"0\">;</rows>",
+       "Тверская область, город Тверь;Тверская область, г. Тверь;Москва;"},
       {"<p class=\"x\">text <!-- <field pos=\"1\"> --> <br></p>",
        "<p class=\"x\">text <!-- <field pos=\"1\"> --> <br></p>"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(fill(QString::fromUtf8(c.markup)), QString::fromUtf8(c.filled)) << c.markup;
+}
+
+TEST_F(Documents, NestedRowsKeepTheLinesThatMatchTheEnclosingRow) {
+  // Two persons whose real estate shares the number 1: each co-owner belongs
+  // to the row of its own person only.
+  writeText(Out + QStringLiteral("nedv.txt"), QStringLiteral("Орлов#Иван#Петрович#01.01.1970#1#квартира\r\n"
+                                                             "Орлов#Иван#Петрович#01.01.1970#2#гараж\r\n"
+                                                             "Белова#Анна##02.02.1980#1#дом\r\n"));
+  writeText(Out + QStringLiteral("ppowners.txt"),
+            QStringLiteral("Белова#Анна##02.02.1980#1#Белов\r\n"
+                           "Орлов#Иван#Петрович#01.01.1970#1#Орлова\r\n"
+                           "Орлов#Иван#Петрович#01.01.1970#1#Орлов-мл\r\n"
+                           "Орлов#Иван#Петрович#01.01.1970#3#Чужой\r\n"));
+  // A list line holds the person at 2-5; a declaration text at 0-3.
+  writeText(Out + QStringLiteral("list.txt"), QStringLiteral("0#1#Белова#Анна##02.02.1980\r\n"));
+  const struct {
+    const char* markup;
+    const char* filled;
+  } cases[] = {
+      {"<rows src=\"nedv.txt\">[<field pos=\"5\">:<rows src=\"ppowners.txt\" match-pos=\"0-4\" "
+       "match-field=\"0-4\"> <field pos=\"5\"></rows>]</rows>",
+       "[квартира: Орлова Орлов-мл][гараж:][дом: Белов]"},
+      // Differing pairs: the list's 2-5 against the declaration's 0-3.
+      {"<rows src=\"list.txt\"><rows src=\"nedv.txt\" match-pos=\"0-3\" match-field=\"2-5\">"
+       "<counter>.<field pos=\"5\"> </rows></rows>",
+       "1.дом "},
+      {"<rows src=\"list.txt\"><rows src=\"nedv.txt\" match-pos=\"0,1,2,3\" match-field=\"2-4,5\">"
+       "<field pos=\"5\"></rows></rows>",
+       "дом"},
+      // The number alone joins both persons' rows: why the identity is part of the join.
+      {"<rows src=\"nedv.txt\" pos=\"5\" equals=\"дом\"><rows src=\"ppowners.txt\" match-pos=\"4\" "
+       "match-field=\"4\"><field pos=\"5\">;</rows></rows>",
+       "Белов;Орлова;Орлов-мл;"},
+      // A condition and a join together.
+      {"<rows src=\"nedv.txt\" pos=\"4\" equals=\"1\"><rows src=\"ppowners.txt\" pos=\"5\" not=\"Орлова\" "
+       "match-pos=\"0-4\" match-field=\"0-4\"><field pos=\"5\">;</rows>|</rows>",
+       "Орлов-мл;|Белов;|"},
+      // Positions the lines do not have read as empty on both sides.
+      {"<rows src=\"list.txt\"><rows src=\"nedv.txt\" match-pos=\"9\" match-field=\"8\">"
+       "<field pos=\"5\">,</rows></rows>",
+       "квартира,гараж,дом,"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fill(QString::fromUtf8(c.markup)), QString::fromUtf8(c.filled)) << c.markup;
+}
+
+// What the documents printed wrong on the demonstration data, each shown by
+// the line of a text that brought it out.
+TEST_F(Documents, TheShippedTemplatesPrintWhatTheirTextsHold) {
+  for (const char* empty :
+       {"doxod.txt", "trans.txt", "deneg.txt", "akcii.txt", "cenbm.txt", "nedv_ob.txt", "prch_ob.txt",
+        "ppowners.txt", "cpowners.txt", "union_irpg.txt", "union_ag.txt", "dover.txt", "ig.txt"})
+    writeText(Out + QLatin1String(empty), QString());
+  const QString person = QStringLiteral("Иванов#Иван#Иванович#01.01.1970");
+  const QString listed =
+      QStringLiteral("0#1#") + person +
+      QStringLiteral("#г. Тверь#ООО Ромашка;директор#Тверская область, город Тверь#улица Советская, "
+                     "дом 1#Тверская область#%1#%2#%3#%4#%5#690-001#высшее####*");
+  const QString passport =
+      listed.arg(QStringLiteral("паспорт гражданина РФ"), QStringLiteral("28 01"), QStringLiteral("123456"),
+                 QStringLiteral("01.02.2015"), QStringLiteral("УМВД России по Тверской области"));
+  const QString temporary = listed.arg(QStringLiteral("временное удостоверение личности гражданина РФ"),
+                                       QString(), QStringLiteral("6902117"), QStringLiteral("30.06.2027"),
+                                       QStringLiteral("ОВМ УМВД России по городу Твери"));
+  const QString member =
+      QStringLiteral("4#Ефимова#Дарья#Константиновна#21.02.1999#Тверская область#город Тверь#"
+                     "улица Никитина, дом 22#временное удостоверение личности гражданина РФ##"
+                     "6902117#%1##%2#ОВМ УМВД России по городу Твери#");
+  const struct {
+    const char* document;
+    QList<std::pair<QString, QString>> texts; // name, content
+    const char* expected;
+    const char* unexpected;
+  } cases[] = {
+      // The place of residence already names the region.
+      {"prop_gd.doc",
+       {{"kand_pr.txt", passport}},
+       "<td>Тверская область, город Тверь</td>",
+       "Тверская область, Тверская область"},
+      {"d_prop_gd07.doc",
+       {{"kand_pr.txt", passport}},
+       "<td>Тверская область, город Тверь, улица Советская",
+       "Тверская область, Тверская область"},
+      {"mazh.doc",
+       {{"kand_m.txt",
+         "1#Заволжский одномандатный избирательный округ № 1#" + person +
+             "#г. Тверь#Тверская область, город Тверь#улица Советская, дом 1#Тверская область#ООО#"
+             "директор#паспорт гражданина РФ#28 01#123456#01.02.2015#УМВД#690-001#член партии"}},
+       "<td>Заволжский одномандатный избирательный округ № 1</td>",
+       "Тверская область, Тверская область"},
+      {"mazh.doc", {}, "<td>Тверская область, город Тверь, улица Советская", "№ 1 Заволжский"},
+      // A temporary certificate is valid until its date, issued by its body.
+      {"members_irpg.doc",
+       {{"members_irpg.txt", member.arg("30.06.2027", "30.06.2027")}},
+       "6902117, действительно до 30.06.2027, выдано ОВМ УМВД России по городу Твери",
+       "выдан 30.06.2027"},
+      {"members_iag.doc",
+       {{"members_ag.txt", member.arg("01.07.2027", QString())}},
+       "6902117, действительно до 01.07.2027, выдано ОВМ",
+       "выдан 01.07.2027"},
+      {"prop_gd.doc",
+       {{"kand_pr.txt", temporary}},
+       "6902117, действительно до 30.06.2027, выдано ОВМ УМВД России по городу Твери",
+       "выдан 30.06.2027"},
+      {"prop_gd.doc",
+       {{"kand_pr.txt", passport}},
+       "123456, выдан 01.02.2015 УМВД России по Тверской области",
+       "действительно до"},
+      // A share goes with its kind of ownership; a location begins with the country.
+      {"lux_gd07.doc",
+       {{"kand_pr.txt", passport},
+        {"nedv.txt", person + "#3#квартира###долевая#1#2#Россия#69#Тверская область, город Тверь#проспект "
+                              "Чайковского, дом 28#58,3#"}},
+       "<td>долевая, 1/2</td><td>Россия, Тверская область, город Тверь, проспект Чайковского, дом 28</td>",
+       "Россия, 69"},
+      // The leader of the party that nominated the candidate.
+      {"dover_p07.doc",
+       {{"union_gl.txt",
+         "ПАРТИЯ#Рябинин#Олег#Владимирович#19.03.1971#Председатель партии#В.Н. Крылов##01.06.2026#ПП#"
+         "Рябинина#Екатерина#Юрьевна#02.08.1974#жена"}},
+       "Руководитель избирательного объединения<br>Председатель партии</td><td width=\"25%\">"
+       "______________________</td><td width=\"30%\">В.Н. Крылов</td>",
+       nullptr},
+      // The district list's persons have no address to print; the other lists do.
+      {"persons.doc",
+       {{"persons.txt", passport}, {"xl.ini", "[list]\r\nname=m\r\n"}},
+       "Место рождения",
+       "Адрес места жительства"},
+      {"persons.doc", {{"xl.ini", "[list]\r\nname=p\r\n"}}, "Адрес места жительства", nullptr},
+      {"persons.doc",
+       {{"xl.ini", "[list]\r\nname=m\r\ncode=носителя Север\r\n"}},
+       "Адрес места жительства",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [name, content] : c.texts)
+      writeText(Out + name,
+                content.endsWith(u'\n') || name.endsWith(QLatin1String(".ini")) ? content : content + "\r\n");
+    const QString filled = DocumentTemplate::load(Docs + QLatin1String(c.document)).fill(Out);
+    EXPECT_TRUE(filled.contains(QString::fromUtf8(c.expected))) << c.document << ": " << c.expected;
+    if (c.unexpected) {
+      EXPECT_FALSE(filled.contains(QString::fromUtf8(c.unexpected))) << c.document << ": " << c.unexpected;
+    }
+  }
+}
+
+// The narrow first column of the regional groups keeps the words of its
+// title whole on the printed page.
+TEST_F(Documents, TheGroupNumberTitleBreaksOnlyBetweenWords) {
+  QTextDocument document;
+  document.setHtml(DocumentTemplate::load(Docs + QStringLiteral("regr.doc")).fill(Out));
+  document.setDocumentMargin(0);
+  document.setTextWidth(180 / 25.4 * 96); // A4 upright within its margins
+  document.size();                        // laid out
+  const QTextCursor title = document.find(QStringLiteral("Номер"));
+  ASSERT_FALSE(title.isNull());
+  const QTextBlock block = title.block();
+  const QTextLayout* layout = block.layout();
+  ASSERT_GT(layout->lineCount(), 1);
+  for (int i = 1; i < layout->lineCount(); ++i)
+    EXPECT_EQ(block.text().at(layout->lineAt(i).textStart() - 1), u' ')
+        << "line " << i << " of " << block.text().toStdString();
 }
 
 TEST_F(Documents, BrokenMarkupIsReportedWithTheTemplateName) {
@@ -141,6 +321,19 @@ TEST_F(Documents, BrokenMarkupIsReportedWithTheTemplateName) {
       {"<if src=\"union.txt\" equals=\"1\" starts=\"1\">x</if>", "больше одного условия"},
       {"<rows src=\"union.txt\" starts=\"1\"></rows>", "условие без pos"},
       {"<rows src=\"union.txt\" whole=\"yes\"></rows>", "недопустимое значение whole"},
+      {"<rows src=\"union.txt\" match-pos=\"0-4\" match-field=\"0-4\"></rows>",
+       "<rows> с match-pos вне <rows>"},
+      {"<rows src=\"union.txt\"><rows src=\"union.txt\" match-pos=\"0-4\"></rows></rows>",
+       "match-pos и match-field задаются вместе"},
+      {"<rows src=\"union.txt\"><rows src=\"union.txt\" match-pos=\"0-4\" match-field=\"2-5\"></rows></rows>",
+       "разное число позиций"},
+      {"<rows src=\"union.txt\"><rows src=\"union.txt\" match-pos=\"4-0\" match-field=\"0\"></rows></rows>",
+       "недопустимое значение match-pos=\"4-0\""},
+      {"<rows src=\"union.txt\"><rows src=\"union.txt\" match-pos=\"a\" match-field=\"0\"></rows></rows>",
+       "недопустимое значение match-pos"},
+      {"<if src=\"union.txt\" lacks-field=\"1\">x</if>", "с lacks-field не задается src"},
+      {"<rows src=\"union.txt\"><if pos=\"0\" lacks-field=\"1\" equals=\"\">x</if></rows>",
+       "больше одного условия"},
   };
   for (const auto& c : cases) {
     const QString message = fillError(QString::fromUtf8(c.markup));
@@ -158,7 +351,11 @@ TEST_F(Documents, ProportionalListIsFilledAsExpected) {
   const QByteArray expected =
       readHost(QStringLiteral(ROSTERRA_SOURCE_DIR "/tests/platform/widgets/documents/prop_gd.expected.html"));
   ASSERT_FALSE(expected.isEmpty());
-  EXPECT_EQ(platform::toCp1251(office.documentHtml()), expected);
+  const QByteArray made = platform::toCp1251(office.documentHtml());
+  if (made == expected) return;
+  QFile out(QStringLiteral(ROSTERRA_BINARY_DIR "/prop_gd.expected.html"));
+  if (out.open(QIODevice::WriteOnly)) out.write(made);
+  ADD_FAILURE() << "prop_gd differs; the page made is in " << out.fileName().toStdString();
 }
 
 TEST_F(Documents, CheckReportIsFilledAsExpected) {
@@ -209,7 +406,8 @@ TEST_F(Documents, EveryShippedTemplateHasTheMacroAndFillsFromItsTexts) {
         "pres.txt", "members_irpg.txt", "union_irpg.txt", "members_ag.txt", "union_ag.txt", "persons.txt"})
     writeText(Out + QString::fromLatin1(name), line + line);
   // The declaration texts, with the second person's files.
-  for (const char* kind : {"doxod", "nedv", "trans", "deneg", "akcii", "cenbm", "nedv_ob", "prch_ob"})
+  for (const char* kind :
+       {"doxod", "nedv", "trans", "deneg", "akcii", "cenbm", "nedv_ob", "prch_ob", "ppowners", "cpowners"})
     for (const char* suffix : {"", "2"})
       writeText(Out + QStringLiteral("%1%2.txt").arg(kind, suffix), line + line);
   const QDir shipped(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/docs"));

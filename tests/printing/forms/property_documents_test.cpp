@@ -1,6 +1,8 @@
 // The property documents filled by the real document engine and compared with
 // the expected pages of tests/printing/forms/expected/ (UTF-8): three chosen
-// candidates gathered by prop_mp.doc, and a candidate with his spouse.
+// candidates gathered by prop_mp.doc, a candidate with his spouse, and his
+// whole family. Every section is filled, and each co-owner stands under the
+// real estate or vehicle it shares.
 #include "platform/core/office.h"
 #include "platform/widgets/document_office.h"
 #include "printing/print_fixture.h"
@@ -17,7 +19,7 @@ class PropertyDocuments : public PrintFixture {
 protected:
   void SetUp() override {
     PrintFixture::SetUp();
-    for (const char* t : {"lux_gd07.doc", "prop_mp.doc", "plux.doc", "d_lux_p07.doc"}) {
+    for (const char* t : {"lux_gd07.doc", "prop_mp.doc", "plux.doc", "d_lux_p07.doc", "gjlux.doc"}) {
       QFile f(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/docs/") + t);
       ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << t;
       drive.writeFile(path("d", t), f.readAll());
@@ -27,10 +29,100 @@ protected:
     for (const char* kind : {"account", "income", "obeez", "opaper", "stock", "property", "carz", "ppowners",
                              "cpowners", "usage"})
       copyTemplate(kind, QStringLiteral("base1\\clean\\%1.dbf").arg(kind));
-    for (const char* d : {"account.ini", "income.ini", "property.ini", "carz.ini"})
+    for (const char* d : {"account.ini", "income.ini", "property.ini", "carz.ini", "ppowners.ini",
+                          "cpowners.ini", "usage.ini", "obeez.ini", "stock.ini", "opaper.ini"})
       installFile(d, d);
   }
   void TearDown() override { platform::setOfficeFactory(nullptr); }
+
+  // The candidate's and the spouse's rows share the numbers 1 (as rows
+  // entered on two machines may): each co-owner stays with its own person.
+  void sharedNumbers() {
+    table("property", "a", "property.dbf",
+          {{{"PERSONCODE", "K1"},
+            {"RNUM", "1"},
+            {"RTYPE", "квартира"},
+            {"PTYPE", "совместная"},
+            {"COUNTRY", "Россия"},
+            {"SCODE", "69"},
+            {"CITY", "Тверская область, г. Тверь"},
+            {"ADDRESS", "ул. Советская, д. 3, кв. 9"},
+            {"SQUARE", "48,2"}},
+           {{"PERSONCODE", "K2"},
+            {"RNUM", "1"},
+            {"RTYPE", "жилой дом"},
+            {"PTYPE", "долевая"},
+            {"OPART", "1"},
+            {"OPARTD", "2"},
+            {"COUNTRY", "Россия"},
+            {"SCODE", "69"},
+            {"CITY", "Тверская область, Конаковский район, деревня Иванцево"},
+            {"ADDRESS", "ул. Речная, д. 6"},
+            {"SQUARE", "112,5"}}});
+    table("ppowners", "a", "ppowners.dbf",
+          {{{"PERSONCODE", "K1"},
+            {"RNUM", "1"},
+            {"LNAME", "Волкова"},
+            {"FNAME", "Ирина"},
+            {"MNAME", "Олеговна"}},
+           {{"PERSONCODE", "K2"},
+            {"RNUM", "1"},
+            {"LNAME", "Сидорова"},
+            {"FNAME", "Анна"},
+            {"MNAME", "Павловна"}}});
+    table("cpowners", "a", "cpowners.dbf",
+          {{{"PERSONCODE", "K2"},
+            {"RNUM", "2"},
+            {"LNAME", "Волков"},
+            {"FNAME", "Андрей"},
+            {"MNAME", "Петрович"}}});
+    table("income", "a", "income.dbf",
+          {{{"PERSONCODE", "K1"},
+            {"INTYPE", "заработная плата"},
+            {"INSOURCE", "ООО \"Север\""},
+            {"INCOME_SUM", "900000,00"}},
+           {{"PERSONCODE", "K2"},
+            {"INTYPE", "доход от сдачи в аренду"},
+            {"ISLNAME", "Петров"},
+            {"ISFNAME", "Иван"},
+            {"ISMNAME", "Ильич"},
+            {"INCOME_SUM", "120000,00"}}});
+    table("carz", "a", "carz.dbf",
+          {{{"PERSONCODE", "K1"},
+            {"RNUM", "1"},
+            {"TTYPE", "легковой автомобиль"},
+            {"PNAME", "Лада Веста"},
+            {"PYEAR", "2019"},
+            {"PTYPE", "индивидуальная"}},
+           {{"PERSONCODE", "K2"},
+            {"RNUM", "2"},
+            {"TTYPE", "легковой автомобиль"},
+            {"PNAME", "Киа Рио"},
+            {"PYEAR", "2021"},
+            {"PTYPE", "совместная"}}});
+    table("stock", "a", "stock.dbf",
+          {{{"PERSONCODE", "K1"},
+            {"ONAME", "ООО \"Север\""},
+            {"CITY", "г. Тверь"},
+            {"SMONEY", "10000"},
+            {"APART", "50"}}});
+    table("opaper", "a", "opaper.dbf",
+          {{{"PERSONCODE", "K2"}, {"OPTYPE", "вексель"}, {"OPMAKER", "ООО \"Север\""}, {"TSUM", "50000"}}});
+    table("usage", "a", "usage.dbf",
+          {{{"PERSONCODE", "K2"},
+            {"RTYPE", "земельный участок"},
+            {"OWNER", "Волкова Нина Петровна"},
+            {"UTYPE", "безвозмездное пользование"},
+            {"COUNTRY", "Россия"},
+            {"CITY", "Тверская область, Калининский район"},
+            {"SQUARE", "900"}}});
+    table("obeez", "a", "obeez.dbf",
+          {{{"PERSONCODE", "K1"},
+            {"OCONTENT", "ипотечный кредит"},
+            {"SSIDE", "ПАО Сбербанк"},
+            {"SSROLE", "кредитор"},
+            {"OSUM", "1245000,00"}}});
+  }
 
   QString lastDocument() const {
     if (engine->WordInstances.empty()) return QStringLiteral("<no document>");
@@ -79,11 +171,70 @@ TEST_F(PropertyDocuments, ThreeCandidatesGatheredInOneDocument) {
         {{{"PERSONCODE", "P2"},
           {"RNUM", "1"},
           {"RTYPE", "квартира"},
-          {"PTYPE", "индивидуальная"},
+          {"PTYPE", "совместная"},
           {"COUNTRY", "Россия"},
-          {"CITY", "г. Тверь"},
+          {"SCODE", "69"},
+          {"CITY", "Тверская область, г. Тверь"},
           {"ADDRESS", "ул. Советская, д. 3, кв. 9"},
-          {"SQUARE", "48,2"}}});
+          {"SQUARE", "48,2"}},
+         {{"PERSONCODE", "P1"},
+          {"RNUM", "2"},
+          {"RTYPE", "земельный участок"},
+          {"LTYPE", "садовый"},
+          {"PTYPE", "долевая"},
+          {"OPART", "1"},
+          {"OPARTD", "3"},
+          {"COUNTRY", "Россия"},
+          {"SCODE", "69"},
+          {"CITY", "Тверская область, Калининский район"},
+          {"SQUARE", "600"}}});
+  table("ppowners", "a", "ppowners.dbf",
+        {{{"PERSONCODE", "P2"}, {"RNUM", "1"}, {"LNAME", "Белова"}, {"FNAME", "Нина"}, {"MNAME", "Ивановна"}},
+         {{"PERSONCODE", "P1"}, {"RNUM", "1"}, {"LNAME", "Чужой"}, {"FNAME", "Совладелец"}}});
+  table("carz", "a", "carz.dbf",
+        {{{"PERSONCODE", "P3"},
+          {"RNUM", "1"},
+          {"TTYPE", "легковой автомобиль"},
+          {"PNAME", "Лада Гранта"},
+          {"PYEAR", "2018"},
+          {"PTYPE", "совместная"}}});
+  table("cpowners", "a", "cpowners.dbf",
+        {{{"PERSONCODE", "P3"}, {"RNUM", "1"}, {"FIRM", "ООО \"Рыбин и сын\""}}});
+  table("account", "a", "account.dbf",
+        {{{"PERSONCODE", "P1"},
+          {"ATYPE", "текущий"},
+          {"BANKNAME", "ПАО Сбербанк"},
+          {"ANUM", "рубль"},
+          {"ABNUM", "40817810000000000011"},
+          {"AREST", "1200,50"}}});
+  table("stock", "a", "stock.dbf",
+        {{{"PERSONCODE", "P3"},
+          {"ONAME", "АО \"Тверской хлеб\""},
+          {"CITY", "г. Тверь"},
+          {"SMONEY", "100000"},
+          {"APART", "5"}}});
+  table("opaper", "a", "opaper.dbf",
+        {{{"PERSONCODE", "P2"},
+          {"OPTYPE", "облигация"},
+          {"OPMAKER", "Минфин России"},
+          {"OPNOMINAL", "1000"},
+          {"TNUM", "10"},
+          {"TSUM", "10000"}}});
+  table("usage", "a", "usage.dbf",
+        {{{"PERSONCODE", "P1"},
+          {"RTYPE", "квартира"},
+          {"OWNER", "Орлов Сергей Иванович"},
+          {"UTYPE", "безвозмездное пользование"},
+          {"COUNTRY", "Россия"},
+          {"CITY", "Тверская область, г. Тверь"},
+          {"ADDRESS", "ул. Горького, д. 1"},
+          {"SQUARE", "40"}}});
+  table("obeez", "a", "obeez.dbf",
+        {{{"PERSONCODE", "P3"},
+          {"OCONTENT", "кредит"},
+          {"SSIDE", "Банк ВТБ (ПАО)"},
+          {"SSROLE", "кредитор"},
+          {"OSUM", "300000,00"}}});
   std::deque<QStringList> choices{{"P1", "P2", "P3"}};
   printing::PrintChosenCandidatesProperty(context(),
                                           [&choices](const QString&, bool) {
@@ -95,6 +246,33 @@ TEST_F(PropertyDocuments, ThreeCandidatesGatheredInOneDocument) {
                                           {});
   EXPECT_TRUE(platform::files::fileExists(path("o", "lux_gd07_3.doc")));
   expectPage("prop_mp", lastDocument());
+}
+
+TEST_F(PropertyDocuments, CommissionModePicksTheCandidatesRowsOutOfTheWholeTexts) {
+  commissionMode();
+  outFile("kand_pr.txt", "0#1#Орлова#Анна##14.02.1978\r\n0#2#Белов#Игорь##03.09.1969\r\n");
+  outFile("nedv.txt", "Орлова#Анна##14.02.1978#7#квартира\r\nБелов#Игорь##03.09.1969#7#дом\r\n");
+  // The texts the print leaves whole: each person's lines, the numbers shared.
+  outFile("ppowners.txt", "Белов#Игорь##03.09.1969#7#Белова#Нина#Ивановна\r\n"
+                          "Орлова#Анна##14.02.1978#7#Орлов#Сергей#Иванович\r\n");
+  outFile("cpowners.txt", "");
+  outFile("nedv_ob.txt", "Белов#Игорь##03.09.1969#гараж\r\nОрлова#Анна##14.02.1978#дача\r\n");
+  outFile("prch_ob.txt", "Белов#Игорь##03.09.1969##кредит\r\nОрлова#Анна##14.02.1978##заем\r\n");
+  std::deque<QStringList> choices{{"ОрловаАнна14.02.1978"}};
+  printing::PrintChosenCandidatesProperty(context(),
+                                          [&choices](const QString&, bool) {
+                                            if (choices.empty()) return QStringList();
+                                            QStringList next = choices.front();
+                                            choices.pop_front();
+                                            return next;
+                                          },
+                                          {});
+  const QString page = lastDocument();
+  for (const char* own :
+       {"Кандидат: Орлова Анна", "квартира", "совладелец: Орлов Сергей Иванович", "дача", "заем"})
+    EXPECT_TRUE(page.contains(QString::fromUtf8(own))) << own;
+  for (const char* other : {"дом", "Белова", "гараж", "кредит"})
+    EXPECT_FALSE(page.contains(QString::fromUtf8(other))) << other;
 }
 
 TEST_F(PropertyDocuments, TheCandidateAndHisSpouse) {
@@ -126,15 +304,41 @@ TEST_F(PropertyDocuments, TheCandidateAndHisSpouse) {
           {"ANUM", "рубль"},
           {"ABNUM", "42301810000000000002"},
           {"AREST", "250000,00"}}});
-  table("carz", "a", "carz.dbf",
-        {{{"PERSONCODE", "K1"},
-          {"RNUM", "1"},
-          {"TTYPE", "легковой автомобиль"},
-          {"PNAME", "Лада Веста"},
-          {"PYEAR", "2019"},
-          {"PTYPE", "индивидуальная"}}});
+  sharedNumbers();
   printing::PrintCandidateAndSpouseProperty(context());
   expectPage("plux", lastDocument());
+}
+
+TEST_F(PropertyDocuments, TheWholeFamily) {
+  platform::files::removeFile(path("a", "jlist.dbf"));
+  table("jlist", "a", "jlist.dbf",
+        {{{"LNUM", "1"},
+          {"PERSONCODE", "K1"},
+          {"LAST_NAME", "Волков"},
+          {"FIRST_NAME", "Андрей"},
+          {"MID_NAME", "Петрович"},
+          {"DATE_BIRTH", "12.05.1965"}},
+         {{"LNUM", "2"},
+          {"PERSONCODE", "K2"},
+          {"LAST_NAME", "Волкова"},
+          {"FIRST_NAME", "Ирина"},
+          {"MID_NAME", "Олеговна"},
+          {"DATE_BIRTH", "03.03.1968"},
+          {"RELATION", "супруга"}},
+         {{"LNUM", "3"},
+          {"PERSONCODE", "K3"},
+          {"LAST_NAME", "Волков"},
+          {"FIRST_NAME", "Илья"},
+          {"MID_NAME", "Андреевич"},
+          {"DATE_BIRTH", "07.07.2010"},
+          {"RELATION", "сын"}}});
+  sharedNumbers();
+  // The son shares the father's surname: his rows stand under his own name.
+  table("account", "a", "account.dbf",
+        {{{"PERSONCODE", "K1"}, {"ATYPE", "текущий"}, {"BANKNAME", "ПАО Сбербанк"}, {"AREST", "15300,00"}},
+         {{"PERSONCODE", "K3"}, {"ATYPE", "депозит"}, {"BANKNAME", "ВТБ"}, {"AREST", "5000,00"}}});
+  printing::PrintCandidateFamilyProperty(context());
+  expectPage("gjlux", lastDocument());
 }
 
 } // namespace
