@@ -263,7 +263,7 @@ void PostFieldValue(platform::DataSet& dataset, const QString& fieldName, const 
 // ---- Keyboard-layout guard -------------------------------------------------
 
 void EnglishLayoutGuard(QChar& key) {
-  if (platform::keyboardLayoutName() != QLatin1String(platform::kUsEnglishLayout)) return;
+  if (platform::keyboardLayoutName(key) != QLatin1String(platform::kUsEnglishLayout)) return;
   platform::dialogs().message(
       QStringLiteral("Запрещено использование английских букв! Переключите раскладку!"), kCaption,
       platform::Buttons::Ok, platform::Icon::Warning);

@@ -101,7 +101,9 @@ void PostFieldValue(platform::DataSet& dataset, const QString& fieldName, const 
 
 // ---- Keyboard-layout guard -------------------------------------------------
 
-// For the key-press handlers of the guarded name fields: while the active
-// layout is US English, says "Запрещено использование английских букв!
-// Переключите раскладку!" and drops the key (any key, Backspace included).
+// For the key-press handlers of the guarded name fields: while the layout the
+// key is typed in is US English, says "Запрещено использование английских букв!
+// Переключите раскладку!" and drops the key (any key, Backspace included, where
+// the keyboard tells its layout; where only the character can tell, a Latin
+// letter).
 void EnglishLayoutGuard(QChar& key);

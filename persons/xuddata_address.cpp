@@ -95,7 +95,11 @@ void TForm11::DBEdit4KeyPress(QChar& key) {
 
 void TForm11::addressLanguage(QChar& key) {
   if (ReadRepresentativeSettings(SettingsFolder).abroadSubject()) return;
-  const bool english = platform::keyboardLayoutName() == QLatin1String(platform::kUsEnglishLayout);
+  const QString layout = platform::keyboardLayoutName(key);
+  // A key that tells no layout (a digit where the keyboard cannot be asked)
+  // leaves the question where it stands.
+  if (layout.isEmpty()) return;
+  const bool english = layout == QLatin1String(platform::kUsEnglishLayout);
   if (english && !AbroadAddress) {
     if (!AskYes(QStringLiteral(
             "Внимание! Вы вводите адрес на английском языке. Проживает ли данное лицо за рубежом?"))) {

@@ -165,7 +165,7 @@ std::optional<QString> ScriptedDialogs::chooseFolder(const QString& caption, con
 
 ScriptedKeyboard::ScriptedKeyboard(const QString& layout)
     : layout_(std::make_shared<QString>(layout)),
-      previous_(platform::setKeyboardLayoutSource([layout = layout_] { return *layout; })) {}
+      previous_(platform::setKeyboardLayoutSource([layout = layout_](QChar) { return *layout; })) {}
 
 ScriptedKeyboard::~ScriptedKeyboard() {
   platform::setKeyboardLayoutSource(previous_);

@@ -9,6 +9,7 @@
 //   form.N1Click();
 //   EXPECT_EQ(dialogs.texts(), QStringList({"Сохранить?", "Сохранено"}));
 #include "platform/core/dialogs.h"
+#include "platform/core/keyboard.h"
 
 #include <QList>
 #include <QString>
@@ -91,5 +92,5 @@ public:
 
 private:
   std::shared_ptr<QString> layout_;
-  std::function<QString()> previous_;
+  platform::KeyboardLayoutSource previous_;
 };

@@ -12,6 +12,8 @@
 #include "platform/core/error.h"
 #include "platform/widgets/checklistbox.h"
 #include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/xkeyboard.h"
+#include "tests/support/xvfb_server.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -409,6 +411,72 @@ TEST_F(RepresentativeFormTest, PositionGuardRefusesTheEnglishLayout) {
   QChar key = '1';
   form->DBEdit2KeyPress(key);
   EXPECT_EQ(key, QChar());
+}
+
+// Installs a keyboard layout source for one scope, the test programs' pinned
+// one restored after.
+class LayoutSource {
+public:
+  explicit LayoutSource(KeyboardLayoutSource source) : before_(setKeyboardLayoutSource(std::move(source))) {}
+  ~LayoutSource() { setKeyboardLayoutSource(before_); }
+
+private:
+  KeyboardLayoutSource before_;
+};
+
+const QString kLatinRefused = "Запрещено использование английских букв! Переключите раскладку!";
+
+// With no keyboard to ask (offscreen), the typed character tells the layout:
+// Cyrillic and digits go in, a Latin letter is refused; in the address a
+// Latin letter asks whether the person lives abroad, a digit asks nothing.
+TEST_F(RepresentativeFormTest, WithoutAKeyboardTheTypedCharacterTellsTheLayout) {
+  settings("");
+  person("ulist");
+  auto form = open("u2list.dbf");
+  LayoutSource source{KeyboardLayoutSource()};
+  form->DBEdit2->clear();
+  typeText(form->DBEdit2, "Пётр 1");
+  dialogs.ok(kLatinRefused).ok(kLatinRefused).ok(kLatinRefused).ok(kLatinRefused);
+  typeText(form->DBEdit2, "Petr");
+  EXPECT_EQ(form->DBEdit2->text(), "Пётр 1");
+
+  form->DBEdit3->clear();
+  typeText(form->DBEdit3, "7");
+  EXPECT_FALSE(form->AbroadAddress);
+  dialogs.no("Внимание! Вы вводите адрес на английском языке. Проживает ли данное лицо за рубежом?");
+  typeText(form->DBEdit3, "L");
+  EXPECT_EQ(form->DBEdit3->text(), "7");
+  EXPECT_EQ(dialogs.boxes().size(), 5);
+}
+
+// Under X11 the layout is the keyboard's active group, whatever the locale
+// (the tests run in the C locale): the Russian group lets "Пётр" in, the US
+// one refuses "Petr"; a layout without an identifier reads "00000000".
+TEST_F(RepresentativeFormTest, UnderXTheLayoutIsTheKeyboardsActiveGroup) {
+  XvfbServer server(QStringLiteral("us,ru,jp"));
+  if (!server.running()) GTEST_SKIP() << server.failure().toStdString();
+  settings("");
+  person("ulist");
+  auto form = open("u2list.dbf");
+  LayoutSource source{x11KeyboardLayoutSource(server.display())};
+
+  const struct {
+    int group;
+    const char* layout;
+  } groups[] = {{0, "00000409"}, {1, "00000419"}, {2, "00000000"}, {0, "00000409"}};
+  for (const auto& g : groups) {
+    server.lockGroup(g.group);
+    EXPECT_EQ(x11KeyboardLayoutName(server.display()), g.layout) << "group " << g.group;
+  }
+
+  server.lockGroup(1);
+  form->DBEdit2->clear();
+  typeText(form->DBEdit2, "Пётр");
+  server.lockGroup(0);
+  dialogs.ok(kLatinRefused).ok(kLatinRefused).ok(kLatinRefused).ok(kLatinRefused).ok(kLatinRefused);
+  typeText(form->DBEdit2, "Petr1");
+  EXPECT_EQ(form->DBEdit2->text(), "Пётр");
+  EXPECT_EQ(dialogs.boxes().size(), 5);
 }
 
 TEST_F(RepresentativeFormTest, LeavingTheRegionPutsItBeforeTheLocality) {
