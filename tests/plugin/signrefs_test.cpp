@@ -13,6 +13,7 @@
 
 #include <QDirIterator>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -186,4 +187,86 @@ TEST_F(ReferenceTables, AnUnknownDataSourceThroughOdbcIsNamedAndThePasswordIsNow
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("s3cret-odbc")) << file.fileName().toStdString();
   }
+}
+
+namespace {
+
+// The external server as a SQLite file behind an ODBC data source: the two
+// source tables, and the server's DECODE, NVL and TO_NUMBER from an extension
+// the driver loads. pl_gette's ROWNUM column answers the selection's
+// "ROWNUM = 1".
+class ReferenceTablesThroughOdbc : public ReferenceTables {
+protected:
+  void SetUp() override {
+    ReferenceTables::SetUp();
+    platform::setExternalDatabaseFactory({});
+    sql("CREATE TABLE pl_gette (vrnte TEXT, kterur INTEGER, namte TEXT, numur INTEGER, kodim1 INTEGER, "
+        "kodim2 INTEGER, ROWNUM INTEGER DEFAULT 1)");
+    sql("CREATE TABLE ovdol (vrnatd TEXT, orgvlnam TEXT, kodpalat INTEGER, urpoln TEXT, prretro INTEGER)");
+    // A region, two districts, their settlements, a settlement whose district
+    // is missing.
+    sql("INSERT INTO pl_gette (vrnte, kterur, namte, numur, kodim1, kodim2) VALUES "
+        "('100', 2, 'Тверская область', 1, 1, 0), ('200', 3, 'Тверской район', 2, 1, 1), "
+        "('201', 5, 'Ильинское поселение', 3, 1, 1), ('210', 4, 'Город Зелёный', 2, 1, 2), "
+        "('211', 6, 'Посёлок Лесной', 3, 1, 2), ('300', 5, 'Д''Артаньяновка', 3, 9, 9)");
+    sql("INSERT INTO ovdol VALUES "
+        "('200', 'Глава Тверского района', 1001000591192, '3', NULL), "
+        "('201', 'Совет Ильинского поселения', 1001000591193, '4', 0), "
+        "('210', 'Глава города', 1001000591192, '2', 0), "
+        "('211', 'Совет посёлка прежнего созыва', 5, '5', 1), "
+        "('999', 'Совет чужой территории', 5, '5', 0), "
+        "('300', 'Совет д''Артаньяновки', 5, '10', 0), "
+        "('100', 'Губернатор', 1001000591192, '7', 0)");
+  }
+
+  void sql(const char* statement) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(sandbox.database().toUtf8().constData(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, statement, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+  }
+  void runOn(const char* source, const char* password) {
+    auto SpravCreate = library.resolveAs<tablard::SpravCreateProc>(tablard::kSpravCreate);
+    SpravCreate(source, "reader", password);
+  }
+
+  OdbcSandbox sandbox{QStringLiteral(ROSTERRA_SERVER_FUNCTIONS)};
+};
+
+} // namespace
+
+// The territories above level 2 in code order, levels 3 and 4 without a
+// district, higher ones with theirs (empty when it is missing); the
+// authorities of those territories whose level is over 2 and that are not
+// retired, the heads of municipalities of kind "1". A second run starts from
+// the empty templates again.
+TEST_F(ReferenceTablesThroughOdbc, TheSelectionsRunOnTheServerAndFillBothTables) {
+  for (int round = 0; round < 2; ++round) {
+    runOn(OdbcSandbox::kSource, "s3cret-odbc");
+    EXPECT_EQ(dialogs.texts(), QStringList());
+    EXPECT_EQ(territoriesBuilt(),
+              QStringList({"200||Тверской район|3", "201|200|Ильинское поселение|5", "210||Город Зелёный|4",
+                           "211|210|Посёлок Лесной|6", "300||Д'Артаньяновка|5"}));
+    EXPECT_EQ(authoritiesBuilt(),
+              QStringList({"200|Глава Тверского района|1", "201|Совет Ильинского поселения|2",
+                           "300|Совет д'Артаньяновки|2", "100|Губернатор|1"}));
+  }
+  for (const QString& root : {drive.root(), sandbox.folder()}) {
+    QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      QFile file(files.next());
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_FALSE(file.readAll().contains("s3cret-odbc")) << file.fileName().toStdString();
+    }
+  }
+}
+
+TEST_F(ReferenceTablesThroughOdbc, NoTerritoriesIsToldAndTheAuthoritiesAreBuiltAllTheSame) {
+  sql("DELETE FROM pl_gette WHERE kterur > 2");
+  dialogs.ok("Количество переносимых территорий - 0");
+  runOn(OdbcSandbox::kSource, "s3cret-odbc");
+  EXPECT_EQ(territoriesBuilt(), QStringList());
+  EXPECT_EQ(authoritiesBuilt(), QStringList({"100|Губернатор|1"}));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A private ODBC set-up for a test: the driver manager reads its driver and
 // data-source lists from a temporary folder instead of /etc, with one data
-// source "rosterra-sqlite" on Debian's SQLite ODBC driver over a fresh file.
+// source "rosterra-sqlite" on Debian's SQLite ODBC driver over a fresh file,
+// with a SQLite extension loaded into every connection when one is given.
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,10 +11,13 @@ class OdbcSandbox {
 public:
   static constexpr const char* kSource = "rosterra-sqlite";
 
-  OdbcSandbox() : sysIni_(qgetenv("ODBCSYSINI")), userIni_(qgetenv("ODBCINI")) {
+  explicit OdbcSandbox(const QString& extension = QString())
+      : sysIni_(qgetenv("ODBCSYSINI")), userIni_(qgetenv("ODBCINI")) {
     write("odbcinst.ini", "[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n");
-    write("odbc.ini", QByteArray("[") + kSource + "]\nDriver=SQLite3\nDatabase=" +
-                          QFile::encodeName(dir_.filePath(QStringLiteral("test.db"))) + "\n");
+    QByteArray source =
+        QByteArray("[") + kSource + "]\nDriver=SQLite3\nDatabase=" + QFile::encodeName(database()) + "\n";
+    if (!extension.isEmpty()) source += "LoadExt=" + QFile::encodeName(extension) + "\n";
+    write("odbc.ini", source);
     qputenv("ODBCSYSINI", QFile::encodeName(dir_.path()));
     qputenv("ODBCINI", QFile::encodeName(dir_.filePath(QStringLiteral("odbc.ini"))));
   }
@@ -25,6 +29,8 @@ public:
   OdbcSandbox& operator=(const OdbcSandbox&) = delete;
 
   QString folder() const { return dir_.path(); }
+  // The SQLite file behind the data source.
+  QString database() const { return dir_.filePath(QStringLiteral("test.db")); }
 
 private:
   void write(const char* name, const QByteArray& text) {
