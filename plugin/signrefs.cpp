@@ -23,7 +23,7 @@ struct Table {
   QString name;    // "CLSign.dbf"
   QString columns; // "(VRN, VRNPREV, NAME1, KATERUR) "
   QStringList fields;
-  QString failure; // the box when rows could not be written
+  QString failure; // the box for each row that could not be written
 };
 
 const Table& territories() {
@@ -54,8 +54,8 @@ bool startAside(const Table& table) {
   return true;
 }
 
-// Writes the rows into the aside table, values bound; the rows that fail are
-// counted and told once.
+// Writes the rows into the aside table, values bound; each row that fails is
+// told in a box of its own and the rest still go in.
 void fill(const Table& table, const QList<platform::ExternalRow>& rows) {
   QStringList names;
   for (const QString& field : table.fields)
@@ -63,17 +63,15 @@ void fill(const Table& table, const QList<platform::ExternalRow>& rows) {
   platform::Query insert;
   insert.setSql(QStringLiteral("INSERT INTO \"%1\" \n%2\nVALUES (%3) ")
                     .arg(asideFolder() + table.name, table.columns, names.join(QStringLiteral(", "))));
-  int failed = 0;
   for (const platform::ExternalRow& row : rows) {
     for (const QString& field : table.fields)
       insert.bindValue(field, row.value(field));
     try {
       insert.execSql();
     } catch (const platform::Error&) {
-      ++failed;
+      SignMessage(table.failure);
     }
   }
-  if (failed > 0) SignMessage(table.failure + QStringLiteral(" - ") + QString::number(failed));
 }
 
 // Puts the complete aside table in place of the target; false after a box.

@@ -163,11 +163,11 @@ TEST_F(ReferenceTables, FailuresKeepWhatWasThere) {
     EXPECT_FALSE(text.contains("s3cret")) << text.toStdString();
 }
 
-TEST_F(ReferenceTables, RowsThatCannotBeWrittenAreCountedOnce) {
+TEST_F(ReferenceTables, EachRowThatCannotBeWrittenIsToldAndTheRunGoesOn) {
   // A level that is no number cannot go into KATERUR.
   server.answers[kTerritories] = {territory("40", "", "Тверской район", "3"),
                                   territory("7", "", "x", "уровень"), territory("8", "", "y", "один")};
-  dialogs.ok("Ошибка переноса территории - 2");
+  dialogs.ok("Ошибка переноса территории").ok("Ошибка переноса территории");
   run();
   EXPECT_EQ(territoriesBuilt(), QStringList({"40||Тверской район|3"}));
   EXPECT_EQ(authoritiesBuilt().size(), 2);
