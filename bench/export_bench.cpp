@@ -1,6 +1,9 @@
 // The check-and-export of a generated campaign: a proportional list of 600
 // candidates with about 30,000 declaration rows, the check run with its
-// report kept out of sight and no plug-in; the stages timed apart.
+// report kept out of sight and no plug-in; the stages timed apart. The
+// person index p2list.ini is written as the list editor leaves it, so that
+// the declaration texts hold the listed persons' rows; the rows of each text
+// are printed, so that an empty one shows.
 // Usage: export_bench [candidates] [declaration rows per candidate]
 #include "checks/checkreport.h"
 #include "checks/checkrun.h"
@@ -8,13 +11,16 @@
 #include "engine/xdbengine.h"
 #include "export/checkexport.h"
 #include "export/propertytables.h"
+#include "lists/personindex.h"
 #include "platform/core/dataset.h"
 #include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "platform/core/text.h"
 #include "support/bench_campaign.h"
 #include "support/generated_list.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
@@ -55,6 +61,19 @@ void installListFile(BenchCampaign& campaign, const QString& name) {
     campaign.writeText(QStringLiteral("l"), name, platform::fromCp1251(f.readAll()));
 }
 
+// Lines of each text in the out folder, by name.
+void printTextRows(const QString& outFolder) {
+  const QDir out(platform::toHostPath(outFolder));
+  for (const QString& name : out.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+    QFile text(out.filePath(name));
+    int rows = 0;
+    if (text.open(QIODevice::ReadOnly))
+      while (!text.readLine().isEmpty())
+        ++rows;
+    std::printf("  %-20s %6d rows\n", qPrintable(name), rows);
+  }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +105,9 @@ int main(int argc, char** argv) {
   WriteGeneratedProportionalList(campaign.path(QStringLiteral("a"), QStringLiteral("persons.dbf")),
                                  campaign.path(QStringLiteral("a"), QStringLiteral("p2list.dbf")), shape);
   writeDeclarations(campaign, rowsPerPerson);
+  // The list editor leaves the index of its persons beside the list.
+  WriteListCodeIndex(engine, campaign.path(QStringLiteral("a"), QStringLiteral("persons.dbf")),
+                     QStringLiteral("p2"));
   std::printf("campaign: %d candidates, %d declaration rows\n", shape.persons, shape.persons * rowsPerPerson);
 
   // The report window is kept out of sight; the run is timed inside.
@@ -115,7 +137,9 @@ int main(int argc, char** argv) {
   std::printf("property tables of listed persons  %8.1f ms\n", propertyMs);
   std::printf("check run                          %8.1f ms\n", checkMs);
   std::printf("lists, clearing and texts          %8.1f ms\n", totalMs - propertyMs - checkMs);
-  std::printf("check-and-export in all            %8.1f ms (aim: under 1000 ms)\n", totalMs);
+  std::printf("check-and-export in all            %8.1f ms (aim: under 300 ms)\n", totalMs);
+  std::printf("texts written:\n");
+  printTextRows(engine.PathOf(QStringLiteral("o"), QString()));
   if (!outcome.failedTexts.isEmpty())
     std::printf("texts not written: %s\n", qPrintable(outcome.failedTexts.join(QStringLiteral(", "))));
   if (campaign.unexpectedBoxes() > 0) std::printf("%d unexpected boxes\n", campaign.unexpectedBoxes());
