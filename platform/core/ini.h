@@ -15,6 +15,8 @@
 // A missing file reads as empty. Every write is saved to disk at once, written
 // aside and renamed into place. Nothing is cached: a change that another
 // object made to the file is seen by the next read or write.
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -62,8 +64,23 @@ public:
   void endUpdate();
 
 private:
+  friend class IniSection;
   struct Impl;
   std::unique_ptr<Impl> d;
+};
+
+// One section of an ini file read once, for many lookups in a row (a key per
+// table row): the same answers as the file's own reads of that section gave
+// when it was taken, without the file's check for changes on every read.
+class IniSection {
+public:
+  IniSection(const IniFile& file, const QString& section);
+
+  QString readString(const QString& key, const QString& def) const;
+  int readInteger(const QString& key, int def) const;
+
+private:
+  QHash<QString, QByteArray> values_; // by folded key name, the first of each name
 };
 
 } // namespace platform

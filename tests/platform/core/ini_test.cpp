@@ -59,10 +59,16 @@ TEST_F(IniTest, ReadsLikeTheWindowsProfileReader) {
       {"кампании", "выборы ДЕПУТАТОВ", "1"},
       {"none", "cnum", "<def>"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ini.readString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QStringLiteral("<def>")),
-              QString::fromUtf8(c.expected))
+  for (const auto& c : cases) {
+    const QString section = QString::fromUtf8(c.section), key = QString::fromUtf8(c.key);
+    EXPECT_EQ(ini.readString(section, key, QStringLiteral("<def>")), QString::fromUtf8(c.expected))
         << c.section << "/" << c.key;
+    // A section read once answers as the file does.
+    EXPECT_EQ(IniSection(ini, section).readString(key, QStringLiteral("<def>")), QString::fromUtf8(c.expected))
+        << c.section << "/" << c.key;
+  }
+  EXPECT_EQ(IniSection(ini, QStringLiteral("settings")).readString(QStringLiteral(" \tcnum "), QString()),
+            QStringLiteral("2"));
   EXPECT_EQ(ini.readSections(), (QStringList{"Settings", "Кампании"}));
   EXPECT_EQ(ini.readSection(QStringLiteral("settings")),
             (QStringList{"cnum", "inifile", "formula", "empty", "bare line", "cnum"}));
@@ -99,10 +105,14 @@ TEST_F(IniTest, IntegersAreLeadingDigitsElseTheDefault) {
     content += "k" + QByteArray::number(qulonglong(i)) + "=" + cases[i].value + "\r\n";
   put(content);
   IniFile ini(kPath);
-  for (size_t i = 0; i < std::size(cases); ++i)
+  const IniSection section(ini, QStringLiteral("N"));
+  for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(ini.readInteger(QStringLiteral("n"), QStringLiteral("k%1").arg(i), -99), cases[i].expected)
         << cases[i].value;
+    EXPECT_EQ(section.readInteger(QStringLiteral("K%1").arg(i), -99), cases[i].expected) << cases[i].value;
+  }
   EXPECT_EQ(ini.readInteger(QStringLiteral("n"), QStringLiteral("missing"), 18), 18);
+  EXPECT_EQ(section.readInteger(QStringLiteral("missing"), 18), 18);
 }
 
 TEST_F(IniTest, FlagsAreAnyNonZeroInteger) {
