@@ -4,6 +4,7 @@
 #include "engine/xdbengine.h"
 #include "lists/regrouprules.h"
 #include "lists/regroupsfile.h"
+#include "lists/regroupterritories.h"
 #include "lists/xrgname.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/guard.h"
@@ -220,26 +221,18 @@ void TForm3::LoadGroupNames(const QString& section, QListWidget* target) {
   N4->setEnabled(!keys.isEmpty());
 }
 
+// Each of the three reads its ini files for the one call; the commands read
+// them once (SubjectCoupling) however many territories they look at.
 bool TForm3::IsSubjectEntry(const QString& territory) const {
-  return !platform::IniFile(SettingsFolder + QStringLiteral("subjects.ini"))
-              .readString(kSubjects, territory, QString())
-              .isEmpty();
+  return SubjectCoupling(SettingsFolder).IsSubjectEntry(territory);
 }
 
 bool TForm3::SameSubject(const QString& first, const QString& second) const {
-  const platform::IniFile regroups(regroupsPath());
-  return regroups.readString(kSubjects, first, QString()) ==
-         regroups.readString(kSubjects, second, QString());
+  return SubjectCoupling(SettingsFolder).SameSubject(first, second);
 }
 
 QString TForm3::SubjectOfTerritory(const QString& territory) const {
-  const platform::IniFile regroups(regroupsPath());
-  const QString code = regroups.readString(kSubjects, territory, QString());
-  QString subject;
-  for (const QString& key :
-       platform::IniFile(SettingsFolder + QStringLiteral("subjects.ini")).readSection(kSubjects))
-    if (regroups.readString(kSubjects, key, QString()) == code) subject = key;
-  return subject;
+  return SubjectCoupling(SettingsFolder).SubjectOfTerritory(territory);
 }
 
 bool TForm3::taken(const QString& key) const {
@@ -284,23 +277,27 @@ void TForm3::freeAllTerritories() {
   }
 }
 
-void TForm3::lockGroupTerritories() {
-  // A subject used whole locks its parts; a used part locks the whole subject.
-  const QStringList names = territoryNames();
-  for (const QString& index : ReadGroupSection(kAvailable)) {
-    const int i = territoryIndex(index);
-    if (i < 0) continue;
-    CheckListBox1->setItemEnabled(i, false);
-    if (IsSubjectEntry(names[i])) {
-      for (int j = 0; j < names.size(); ++j)
-        if (SameSubject(names[i], names[j]) && !IsSubjectEntry(names[j]))
-          CheckListBox1->setItemEnabled(j, false);
-    } else {
-      const QString subject = SubjectOfTerritory(names[i]);
-      for (int j = 0; j < names.size(); ++j)
-        if (names[j] == subject) CheckListBox1->setItemEnabled(j, false);
-    }
+std::vector<TerritoryMark> TForm3::territoryMarks() const {
+  std::vector<TerritoryMark> marks;
+  marks.reserve(size_t(CheckListBox1->count()));
+  for (int i = 0; i < CheckListBox1->count(); ++i)
+    marks.push_back({CheckListBox1->itemEnabled(i), CheckListBox1->checked(i)});
+  return marks;
+}
+
+void TForm3::showMarks(const std::vector<TerritoryMark>& marks) {
+  for (int i = 0; i < CheckListBox1->count() && size_t(i) < marks.size(); ++i) {
+    if (CheckListBox1->checked(i) != marks[size_t(i)].checked)
+      CheckListBox1->setChecked(i, marks[size_t(i)].checked);
+    if (CheckListBox1->itemEnabled(i) != marks[size_t(i)].enabled)
+      CheckListBox1->setItemEnabled(i, marks[size_t(i)].enabled);
   }
+}
+
+void TForm3::lockGroupTerritories() {
+  std::vector<TerritoryMark> marks = territoryMarks();
+  LockGroupTerritories(SubjectCoupling(SettingsFolder), territoryNames(), ReadGroupSection(kAvailable), marks);
+  showMarks(marks);
 }
 
 // ---- Entry tab -----------------------------------------------------------------------------
@@ -388,36 +385,9 @@ void TForm3::N5Click() {
 
 void TForm3::CheckListBox1Click(int index) {
   if (urovproved() != 1 || index < 0 || index >= CheckListBox1->count()) return;
-  const QStringList names = territoryNames();
-  const QString& name = names[index];
-  const bool whole = IsSubjectEntry(name);
-  if (whole) {
-    // The whole subject and its parts exclude each other.
-    for (int j = 0; j < names.size(); ++j)
-      if (j != index && SameSubject(name, names[j]) && !IsSubjectEntry(names[j])) {
-        CheckListBox1->setChecked(j, false);
-        CheckListBox1->setItemEnabled(j, !CheckListBox1->checked(index));
-      }
-    return;
-  }
-  const QString subject = SubjectOfTerritory(name);
-  if (CheckListBox1->checked(index)) {
-    for (int j = 0; j < names.size(); ++j)
-      if (names[j] == subject) {
-        CheckListBox1->setChecked(j, false);
-        CheckListBox1->setItemEnabled(j, false);
-      }
-    return;
-  }
-  for (int j = 0; j < names.size(); ++j)
-    if (j != index && !IsSubjectEntry(names[j]) && SameSubject(name, names[j]) &&
-        (CheckListBox1->checked(j) || !CheckListBox1->itemEnabled(j)))
-      return;
-  for (int j = 0; j < names.size(); ++j)
-    if (names[j] == subject) {
-      CheckListBox1->setItemEnabled(j, true);
-      CheckListBox1->setChecked(j, false);
-    }
+  std::vector<TerritoryMark> marks = territoryMarks();
+  CoupleTickedTerritory(SubjectCoupling(SettingsFolder), territoryNames(), index, marks);
+  showMarks(marks);
 }
 
 void TForm3::finishEntry() {

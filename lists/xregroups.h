@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -24,6 +25,7 @@ class QTabWidget;
 class QWidget;
 class tdbengine;
 struct Territory;
+struct TerritoryMark;
 
 namespace platform {
 class CheckListBox;
@@ -111,6 +113,9 @@ private:
   QList<Territory> tickedTerritories() const;
   QStringList territoryNames() const;
   void freeAllTerritories();
+  // The check list's enabled and ticked states, and their display.
+  std::vector<TerritoryMark> territoryMarks() const;
+  void showMarks(const std::vector<TerritoryMark>& marks);
   void lockGroupTerritories();
   void setMenu(std::initializer_list<QAction*> items, bool enabled);
   void setOtherTabsEnabled(bool on);
