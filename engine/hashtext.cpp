@@ -84,6 +84,7 @@ QString at(const QStringList& fields, int position) {
 }
 
 QString removeLineBreaks(const QString& value) {
+  if (!hasLineBreak(value)) return value; // the common case: no copy
   QString out = value;
   out.remove(QLatin1Char('\r'));
   out.remove(QLatin1Char('\n'));

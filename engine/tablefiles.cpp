@@ -6,6 +6,9 @@
 #include "platform/core/paths.h"
 #include "platform/core/tablereplace.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace files = platform::files;
 
 namespace tablefiles {
@@ -26,6 +29,34 @@ void copyWithMemo(const QString& from, const QString& to, const QString& shownTo
   const QString memo = memoOf(from);
   if (files::fileExists(memo)) copyOrThrow(memo, memoOf(to), memoOf(shownTo));
   copyOrThrow(from, to, shownTo);
+}
+
+// A file copied to the aside name of a replacement, written straight in and
+// not flushed: the replacement flushes the new version once, whole, before it
+// puts it in place, and removes it should anything fail before.
+void copyAsideOrThrow(const QString& from, const QString& to, const QString& shownTo) {
+  QFile in(platform::toHostPath(from));
+  QFile out(platform::toHostPath(to));
+  bool ok = QFileInfo(in).isFile() && in.open(QIODevice::ReadOnly) &&
+            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  while (ok) {
+    const QByteArray chunk = in.read(1 << 16);
+    if (chunk.isEmpty()) {
+      ok = in.error() == QFileDevice::NoError;
+      break;
+    }
+    ok = out.write(chunk) == chunk.size();
+  }
+  out.close();
+  if (!ok || out.error() != QFileDevice::NoError)
+    throw platform::Error(QStringLiteral("Не удалось скопировать %1 в %2").arg(from, shownTo));
+}
+
+// copyWithMemo into the aside files of a replacement.
+void copyAsideWithMemo(const QString& from, const QString& aside, const QString& shownTo) {
+  const QString memo = memoOf(from);
+  if (files::fileExists(memo)) copyAsideOrThrow(memo, memoOf(aside), memoOf(shownTo));
+  copyAsideOrThrow(from, aside, shownTo);
 }
 
 // A replacement of a table given by its Windows path, and the Windows path of
@@ -73,9 +104,11 @@ RebuiltTable::RebuiltTable(const QString& templatePath, const QString& targetPat
   // Should this fail, the members go in reverse order: the table is closed,
   // then the replacement removes the copy.
   requireTemplate(templatePath);
-  copyWithMemo(templatePath, aside, targetPath);
+  copyAsideWithMemo(templatePath, aside, targetPath);
   table_ = std::make_unique<platform::Table>(aside);
   table_->open();
+  // Nobody reads the copy until it is in place: its rows go in in bulk.
+  table_->beginBulkAppend();
 }
 
 RebuiltTable::~RebuiltTable() {
@@ -103,7 +136,7 @@ StagedCopy::StagedCopy(const QString& sourcePath, const QString& targetPath) {
   replacement_ = replacementOf(targetPath, aside);
   // A source whose own replacement a crash cut short is whole again first.
   platform::settleTable(platform::toHostPath(sourcePath));
-  copyWithMemo(sourcePath, aside, targetPath);
+  copyAsideWithMemo(sourcePath, aside, targetPath);
 }
 
 StagedCopy::~StagedCopy() = default;

@@ -36,9 +36,10 @@ void copyTemplateFiles(const QString& templatePath, const QString& targetPath);
 void copyTable(const QString& fromPath, const QString& toPath);
 
 // A table rebuilt from its template. The rows go into a copy beside the
-// target, which replaces the target (and its memo file) at commit() as one
-// step that a crash cannot split: until then, and after any failure before
-// it, the target is the old table and the copy is removed.
+// target, in bulk (platform::Table::beginBulkAppend), which replaces the
+// target (and its memo file) at commit() as one step that a crash cannot
+// split: until then, and after any failure before it, the target is the old
+// table and the copy is removed. The copy is flushed to disk once, at commit.
 class RebuiltTable {
 public:
   RebuiltTable(const QString& templatePath, const QString& targetPath);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -110,16 +111,29 @@ bool transformText(const QString& inputPath, const QString& outputPath, hashtext
   });
 }
 
+// The fields a field list names, looked up once per table (a key that names
+// no field throws, naming it).
+std::vector<platform::Field*> fieldsOf(platform::Table& table, const QStringList& keys) {
+  std::vector<platform::Field*> fields;
+  fields.reserve(size_t(keys.size()));
+  for (const QString& key : keys)
+    fields.push_back(table.fieldByName(key));
+  return fields;
+}
+
 // One row through the field list with the cleaning of the exporting writers:
 // line breaks leave the value and the table; a "#" is reported and left out
 // of the text, so that the record keeps its fields (a row that is not
 // written is cleaned all the same). identity, when given, replaces the values
 // of the four identity columns in the text.
 QString cleanExportLine(platform::Table& table, const QString& tablePath, const QStringList& keys,
-                        const QStringList* identity, bool written) {
+                        const std::vector<platform::Field*>& fields, const QStringList* identity,
+                        bool written) {
   QStringList values;
-  for (const QString& key : keys) {
-    platform::Field* field = table.fieldByName(key);
+  values.reserve(keys.size());
+  for (qsizetype k = 0; k < keys.size(); ++k) {
+    const QString& key = keys[k];
+    platform::Field* field = fields[size_t(k)];
     const QString text = field->asString();
     QString value = hashtext::removeLineBreaks(text);
     if (value != text) {
@@ -140,11 +154,13 @@ QString cleanExportLine(platform::Table& table, const QString& tablePath, const 
   return hashtext::join(values);
 }
 
-QString plainLine(platform::Table& table, const QStringList& keys, const QString* cleanedFor) {
+QString plainLine(platform::Table& table, const QStringList& keys, const std::vector<platform::Field*>& fields,
+                  const QString* cleanedFor) {
   QStringList values;
-  for (const QString& key : keys) {
-    const QString value = table.fieldByName(key)->asString();
-    values << (cleanedFor ? cleanedValue(value, key, rowOwner(table, *cleanedFor)) : value);
+  values.reserve(keys.size());
+  for (qsizetype k = 0; k < keys.size(); ++k) {
+    const QString value = fields[size_t(k)]->asString();
+    values << (cleanedFor ? cleanedValue(value, keys[k], rowOwner(table, *cleanedFor)) : value);
   }
   return hashtext::join(values);
 }
@@ -162,18 +178,26 @@ bool tdbengine::ExportTable(const QString& textPath, const QString& tablePath) {
   const QStringList keys = ExportFieldList(tablePath);
   std::unique_ptr<platform::Table> table(CreateTableObject(tablePath));
   if (table) {
-    std::unique_ptr<platform::IniFile> index;
+    // The person index is read once for the table, not once per row.
+    std::optional<platform::IniSection> index;
     if (vsys != 0 && isPersonFilteredTable(tablePath))
-      index = std::make_unique<platform::IniFile>(PathOf(QStringLiteral("a"), QStringLiteral("p2list.ini")));
+      index.emplace(platform::IniFile(PathOf(QStringLiteral("a"), QStringLiteral("p2list.ini"))),
+                    QStringLiteral("p2list"));
     table->open();
-    for (table->first(); !table->eof(); table->next()) {
-      bool written = true;
-      if (index) {
-        const QString code = table->fieldByName(QStringLiteral("PERSONCODE"))->asString();
-        written = !code.isEmpty() && index->readInteger(QStringLiteral("p2list"), code, 0) != 0;
+    table->first();
+    // An empty table is written empty, whatever its field list names.
+    if (!table->eof()) {
+      platform::Field* code = index ? table->fieldByName(QStringLiteral("PERSONCODE")) : nullptr;
+      const std::vector<platform::Field*> fields = fieldsOf(*table, keys);
+      for (; !table->eof(); table->next()) {
+        bool written = true;
+        if (code) {
+          const QString person = code->asString();
+          written = !person.isEmpty() && index->readInteger(person, 0) != 0;
+        }
+        const QString line = cleanExportLine(*table, tablePath, keys, fields, nullptr, written);
+        if (written) out.writeLine(line);
       }
-      const QString line = cleanExportLine(*table, tablePath, keys, nullptr, written);
-      if (written) out.writeLine(line);
     }
     table->close();
   }
@@ -189,10 +213,14 @@ bool tdbengine::ExportPersonRowsAs(const QString& textPath, const QString& table
   if (table) {
     const RowTest test = personCodeTest(personCode);
     table->open();
-    for (table->first(); !table->eof(); table->next()) {
-      const bool written = test(*table);
-      const QString line = cleanExportLine(*table, tablePath, keys, &identity, written);
-      if (written) out.writeLine(line);
+    table->first();
+    if (!table->eof()) {
+      const std::vector<platform::Field*> fields = fieldsOf(*table, keys);
+      for (; !table->eof(); table->next()) {
+        const bool written = test(*table);
+        const QString line = cleanExportLine(*table, tablePath, keys, fields, &identity, written);
+        if (written) out.writeLine(line);
+      }
     }
     table->close();
   }
@@ -211,8 +239,12 @@ bool exportPlain(tdbengine& engine, const QString& textPath, const QString& tabl
   if (table) {
     table->setReadOnly(true);
     table->open();
-    for (table->first(); !table->eof(); table->next())
-      if (test(*table)) out.writeLine(plainLine(*table, keys, cleanedFor));
+    table->first();
+    if (!table->eof()) {
+      const std::vector<platform::Field*> fields = fieldsOf(*table, keys);
+      for (; !table->eof(); table->next())
+        if (test(*table)) out.writeLine(plainLine(*table, keys, fields, cleanedFor));
+    }
     table->close();
   }
   return out.commit();

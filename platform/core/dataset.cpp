@@ -51,6 +51,9 @@ public:
   virtual void setBufferText(int col, const QString& value) { readOnly(); }
   virtual int postBuffer() { readOnly(); }
   virtual void remove(int rec) { readOnly(); }
+  virtual void beginBulk() { readOnly(); }
+  // Writes what a bulk collected; called before the dataset closes.
+  virtual void endBulk() {}
 
 protected:
   [[noreturn]] void readOnly() const {
@@ -74,7 +77,10 @@ public:
   bool stale(bool thorough) override {
     return counter_->load() != seen_ || (thorough && sql::fileStamp(host_) != stamp_);
   }
-  void reload() override { openFile(); }
+  void reload() override {
+    endBulk();
+    openFile();
+  }
   QString name() const override { return winPath_; }
 
   bool writable() const override { return !readOnly_; }
@@ -101,6 +107,17 @@ public:
     table_->setDeleted(rec);
     afterWrite(current);
   }
+  void beginBulk() override {
+    if (readOnly_) readOnly();
+    table_->beginBulkAppend();
+    bulk_ = true;
+  }
+  void endBulk() override {
+    if (!bulk_) return;
+    table_->endBulkAppend();
+    bulk_ = false;
+    stamp_ = sql::fileStamp(host_);
+  }
 
 private:
   void openFile() {
@@ -119,7 +136,7 @@ private:
   void afterWrite(bool current) {
     const quint64 now = ++*counter_;
     if (current) seen_ = now; // our own write needs no re-read
-    stamp_ = sql::fileStamp(host_);
+    if (!bulk_) stamp_ = sql::fileStamp(host_); // a bulk takes it once, at its end
   }
 
   QString winPath_;
@@ -132,6 +149,7 @@ private:
   std::vector<sql::Column> columns_;
   DbfRecord buffer_;
   int editRec_ = -1;
+  bool bulk_ = false;
 };
 
 class QueryBackend : public Backend {
@@ -347,6 +365,7 @@ void DataSet::open() {
 
 void DataSet::close() {
   if (d->state == DataSetState::Inactive) return;
+  d->backend->endBulk();
   d->state = DataSetState::Inactive;
   d->modified = false;
   d->backend.reset();
@@ -732,6 +751,16 @@ bool Table::exists() const {
   } catch (const Error&) {
     return false;
   }
+}
+
+void Table::beginBulkAppend() {
+  if (d->state == DataSetState::Inactive) inactive();
+  d->backend->beginBulk();
+}
+
+void Table::endBulkAppend() {
+  if (d->state == DataSetState::Inactive) return;
+  d->backend->endBulk();
 }
 
 // ---------------------------------------------------------------- Query

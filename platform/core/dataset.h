@@ -139,6 +139,15 @@ public:
   void setReadOnly(bool readOnly);
   bool readOnly() const;
   bool exists() const;
+
+  // For a table being built, which nobody else reads meanwhile (an open,
+  // writable table): rows posted by append() are collected and written
+  // together, the header's count and the file's stamp taken once, when the
+  // bulk ends: at endBulkAppend(), at close(), or as soon as anything else
+  // needs them on disk. endBulkAppend() and close() throw platform::Error
+  // when that write fails.
+  void beginBulkAppend();
+  void endBulkAppend();
 };
 
 // A local-SQL statement. SELECT results are read whole when the query opens.

@@ -27,6 +27,8 @@ using namespace dbfdetail;
 namespace {
 
 constexpr int kReadBufferBytes = 256 * 1024;
+// Records of a bulk append written together at most.
+constexpr size_t kBulkBytes = 4 * 1024 * 1024;
 constexpr char kEndOfFile = 0x1A;
 constexpr char kHeaderEnd = 0x0D;
 constexpr unsigned char kCp1251Driver = 0xC9;
@@ -176,6 +178,10 @@ Error DbfTable::Impl::damaged(const QString& what) const {
 }
 
 DbfTable::Impl::~Impl() {
+  try {
+    flushPending(); // rows of a bulk append that was never ended
+  } catch (const Error&) {
+  }
   if (mapped) ::munmap(mapped, 32);
   if (fd >= 0) ::close(fd);
   if (memoFd >= 0) ::close(memoFd);
@@ -276,6 +282,7 @@ void DbfTable::Impl::readCount(const unsigned char* h, qint64 size) {
 }
 
 void DbfTable::Impl::refresh() {
+  flushPending();
   struct stat st {};
   unsigned char h[32];
   if (::fstat(fd, &st) != 0 || st.st_size < 32 || !preadAll(fd, h, 32, 0))
@@ -299,6 +306,7 @@ void DbfTable::Impl::checkRow(int row) const {
 const char* DbfTable::Impl::raw(int row) {
   if (row >= bufFirst && row < bufFirst + bufRows) return buf.data() + size_t(row - bufFirst) * recordLength;
   checkRow(row);
+  if (row >= count - pendingRows()) flushPending();
   const int capacity = std::max(1, kReadBufferBytes / recordLength);
   int first = row;
   if (row < bufFirst && bufRows > 0) first = std::max(0, row - capacity + 1); // moving backwards
@@ -369,6 +377,13 @@ void DbfTable::Impl::prepare(const DbfRecord& r) {
 int DbfTable::Impl::append(const DbfRecord& r) {
   checkWritable();
   checkRecord(r);
+  if (bulk) {
+    prepare(r);
+    pending.insert(pending.end(), scratch.begin(), scratch.begin() + recordLength);
+    ++count;
+    if (pending.size() >= kBulkBytes) flushPending(); // a bounded buffer for the largest tables
+    return count - 1;
+  }
   // Another table object may have appended since: take the count from the file.
   const quint32 onDisk = le32(mapped + 4);
   if (onDisk != quint32(count)) {
@@ -394,11 +409,26 @@ void DbfTable::Impl::update(int row, const DbfRecord& r) {
   checkWritable();
   checkRecord(r);
   checkRow(row);
+  flushPending();
   prepare(r);
   writeRaw(row, scratch.data());
 }
 
+void DbfTable::Impl::flushPending() {
+  if (pending.empty()) return;
+  const int first = count - pendingRows();
+  pending.push_back(kEndOfFile);
+  const bool written = pwriteAll(fd, pending.data(), pending.size(),
+                                 qint64(headerLength) + qint64(first) * recordLength);
+  pending.pop_back();
+  if (!written) throw writeError();
+  pending.clear();
+  put32(mapped + 4, quint32(count));
+  stampDate();
+}
+
 void DbfTable::Impl::writeRaw(int row, const char* bytes) {
+  flushPending();
   if (!pwriteAll(fd, bytes, size_t(recordLength), qint64(headerLength) + qint64(row) * recordLength))
     throw writeError();
   if (row >= bufFirst && row < bufFirst + bufRows)
@@ -587,6 +617,16 @@ void DbfTable::setText(int row, int field, const QString& value) {
   DbfRecord r = record(row);
   setText(r, field, value);
   update(row, r);
+}
+
+void DbfTable::beginBulkAppend() {
+  d->checkWritable();
+  d->bulk = true;
+}
+
+void DbfTable::endBulkAppend() {
+  d->bulk = false;
+  d->flushPending();
 }
 
 // ---------------------------------------------------------------------------

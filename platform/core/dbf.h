@@ -4,7 +4,8 @@
 // A DbfTable keeps its file open. Reads go through a buffer of whole records;
 // every write goes to the file at once (an appended record is followed by the
 // end-of-file mark and the header's record count is rewritten right after it),
-// so a second DbfTable on the same file sees the change after refresh().
+// so a second DbfTable on the same file sees the change after refresh(); only
+// a bulk append (a table being built) collects its records first.
 // An append is not one step: a crash between the record and the header's
 // count leaves the record unseen, and the next append writes over it.
 // Opening a table first settles a replacement of it that a crash interrupted
@@ -122,6 +123,15 @@ public:
   void setDeleted(int row, bool deleted = true);
   // Sets one field of one row in place.
   void setText(int row, int field, const QString& value);
+
+  // For a table being built, which nobody else reads meanwhile: between
+  // beginBulkAppend() and endBulkAppend() appended records (their memo values
+  // go to the memo file at once) are collected in memory and written in one
+  // go, the header's count and date with them, at endBulkAppend() or as soon
+  // as anything else on this table needs them on disk. endBulkAppend() throws
+  // platform::Error when the write fails.
+  void beginBulkAppend();
+  void endBulkAppend();
 
   struct Impl;
 

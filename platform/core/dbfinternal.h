@@ -56,6 +56,11 @@ struct DbfTable::Impl {
   int bufRows = 0;
   std::vector<char> scratch; // one record and the end-of-file mark
 
+  // Bulk append: records appended but not yet written (the last rows of
+  // count), followed by room for the end-of-file mark.
+  bool bulk = false;
+  std::vector<char> pending;
+
   // Memo file.
   bool hasMemo = false;
   QString memoPath;
@@ -85,6 +90,8 @@ struct DbfTable::Impl {
   int append(const DbfRecord& r);
   void update(int row, const DbfRecord& r);
   void writeRaw(int row, const char* bytes);
+  int pendingRows() const { return int(pending.size() / size_t(recordLength)); }
+  void flushPending();
   void stampDate();
 
   void openMemo();

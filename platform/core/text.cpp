@@ -3,7 +3,7 @@
 
 #include "platform/core/error.h"
 
-#include <QHash>
+#include <array>
 
 namespace platform {
 namespace {
@@ -27,11 +27,14 @@ const char16_t kUpperHalf[128] = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
-const QHash<char16_t, char>& reverseTable() {
-  static const QHash<char16_t, char> table = [] {
-    QHash<char16_t, char> t;
+// The byte of each character of the upper half, by its code (0: none); the
+// highest such character is U+2122.
+constexpr char16_t kReverseSize = 0x2123;
+const std::array<unsigned char, kReverseSize>& reverseTable() {
+  static const std::array<unsigned char, kReverseSize> table = [] {
+    std::array<unsigned char, kReverseSize> t{};
     for (int i = 0; i < 128; ++i)
-      t.insert(kUpperHalf[i], char(0x80 + i));
+      t[kUpperHalf[i]] = static_cast<unsigned char>(0x80 + i);
     return t;
   }();
   return table;
@@ -60,13 +63,13 @@ bool tryToCp1251(const QString& text, QByteArray& out, QChar* badChar) {
       dst[i] = char(c);
       continue;
     }
-    const auto it = rev.constFind(c);
-    if (it == rev.constEnd()) {
+    const unsigned char b = c < kReverseSize ? rev[c] : 0;
+    if (b == 0) {
       if (badChar) *badChar = text[i];
       out.clear();
       return false;
     }
-    dst[i] = it.value();
+    dst[i] = char(b);
   }
   return true;
 }

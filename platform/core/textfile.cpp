@@ -60,14 +60,16 @@ void TextFileWriter::writeLine(const QString& line) {
                     .arg(bad.unicode(), 4, 16, QLatin1Char('0')));
   }
   // A line break inside the line (a memo written as stored) ends in CR LF too.
-  QByteArray crlf;
-  crlf.reserve(bytes.size() + 2);
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
-    if (bytes.at(i) == '\n' && (i == 0 || bytes.at(i - 1) != '\r')) crlf.append('\r');
-    crlf.append(bytes.at(i));
+  if (bytes.contains('\n')) {
+    QByteArray crlf;
+    crlf.reserve(bytes.size() + 2);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+      if (bytes.at(i) == '\n' && (i == 0 || bytes.at(i - 1) != '\r')) crlf.append('\r');
+      crlf.append(bytes.at(i));
+    }
+    bytes = crlf;
   }
-  crlf.append("\r\n", 2);
-  bytes = crlf;
+  bytes.append("\r\n", 2);
   if (d->file->write(bytes) != bytes.size())
     throw Error(QStringLiteral("Ошибка записи файла %1: %2").arg(winPath_, d->file->errorString()));
 }

@@ -366,6 +366,43 @@ TEST_F(DataSetTest, TwoTablesOnOneFileSeeEachOthersRows) {
   EXPECT_EQ(a.recordCount(), 3);
 }
 
+TEST_F(DataSetTest, ABulkAppendWritesItsRowsWhenItEnds) {
+  standardPersons();
+  const QString path = u("C:\\base\\persons.dbf");
+  const auto onDisk = [&] {
+    return DbfTable(drive.host(path)).recordCount();
+  };
+  for (const bool closeEnds : {false, true}) {
+    Table t(path);
+    t.open();
+    const int before = t.recordCount(), disk = onDisk();
+    t.beginBulkAppend();
+    for (const char* name : {"Новиков", "Орлов"}) {
+      t.append();
+      t.fieldByName("LAST_NAME")->setAsString(u(name));
+      t.post();
+    }
+    EXPECT_EQ(t.recordCount(), before + 2);
+    EXPECT_EQ(onDisk(), disk);
+    if (closeEnds) {
+      t.close();
+    } else {
+      t.endBulkAppend();
+      EXPECT_EQ(onDisk(), disk + 2);
+      // After the bulk, rows go to disk one by one again.
+      t.append();
+      t.fieldByName("LAST_NAME")->setAsString(u("Лебедев"));
+      t.post();
+      EXPECT_EQ(onDisk(), disk + 3);
+      t.close();
+    }
+  }
+  Table again(path);
+  again.open();
+  EXPECT_EQ(column(again, "LAST_NAME").mid(4),
+            L({"Новиков", "Орлов", "Лебедев", "Новиков", "Орлов"}));
+}
+
 TEST_F(DataSetTest, LocateAndFilter) {
   standardPersons();
   Table t(u("C:\\base\\persons.dbf"));

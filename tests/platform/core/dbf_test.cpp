@@ -194,6 +194,50 @@ TEST_F(DbfTest, SecondObjectSeesAppendsAfterRefresh) {
   EXPECT_EQ(a.text(1, 1), "из b");
 }
 
+TEST_F(DbfTest, BulkAppendWritesTheSameFileInOneGo) {
+  // The same rows, one table appended row by row, the other in bulk.
+  for (const char* name : {"plain.dbf", "bulk.dbf"})
+    DbfTable::create(file(name), allTypes());
+  DbfTable plain(file("plain.dbf"), DbfTable::ReadWrite);
+  DbfTable bulk(file("bulk.dbf"), DbfTable::ReadWrite);
+  bulk.beginBulkAppend();
+  const auto append = [](DbfTable& t, int i) {
+    DbfRecord r = t.blankRecord();
+    t.setText(r, 0, QString("строка %1").arg(i));
+    t.setText(r, 1, QString::number(i * 1.5));
+    t.setText(r, 6, QString("примечание %1").arg(i));
+    return t.append(r);
+  };
+  for (int i = 0; i < 3; ++i) {
+    append(plain, i);
+    EXPECT_EQ(append(bulk, i), i);
+  }
+  // Nothing is on disk yet, but the table itself reads its rows (which
+  // writes them), and goes on collecting.
+  EXPECT_EQ(DbfTable(file("bulk.dbf")).recordCount(), 0);
+  EXPECT_EQ(bulk.recordCount(), 3);
+  EXPECT_EQ(bulk.text(2, 6), "примечание 2");
+  EXPECT_EQ(DbfTable(file("bulk.dbf")).recordCount(), 3);
+  for (int i = 3; i < 6; ++i) {
+    append(plain, i);
+    append(bulk, i);
+  }
+  plain.setDeleted(4); // a write to a collected row writes them first
+  bulk.setDeleted(4);
+  append(plain, 6);
+  append(bulk, 6);
+  EXPECT_EQ(DbfTable(file("bulk.dbf")).recordCount(), 6);
+  bulk.endBulkAppend();
+
+  const auto bytes = [this](const char* name) {
+    QFile f(file(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  EXPECT_EQ(bytes("bulk.dbf"), bytes("plain.dbf"));
+  EXPECT_EQ(bytes("bulk.dbt"), bytes("plain.dbt"));
+  EXPECT_EQ(DbfTable(file("bulk.dbf")).recordCount(), 7);
+}
+
 TEST_F(DbfTest, ReadOnlyRefusesWrites) {
   DbfTable::create(file("t.dbf"), {{"A", 'C', 5}});
   DbfTable t(file("t.dbf"));
