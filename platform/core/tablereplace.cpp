@@ -483,6 +483,17 @@ TableReplacement::~TableReplacement() {
 void TableReplacement::commit() {
   if (started_) return;
   const std::vector<Step> steps = prepareSteps(target_, aside_);
+  if (steps.size() == 1) {
+    // No memo file, old or new: the one rename is a step that a crash cannot
+    // split, so no record is needed (nor its flushes). Should it fail, the
+    // old table stays and the new version goes with the replacement.
+    runHook(ReplaceStep::BeforeRename, 0);
+    renameOver(folderOf(target_) + QLatin1Char('/') + steps.front().from, target_);
+    started_ = true;
+    syncFolder(folderOf(target_));
+    runHook(ReplaceStep::RenamesDone, -1);
+    return;
+  }
   writeIntent(target_, steps);
   started_ = true;
   runHook(ReplaceStep::IntentWritten, -1);

@@ -16,6 +16,9 @@
 // crash at any point the table opens with all its old rows and memos or all
 // the new ones, never a mix and never without its memo file.
 //
+// A table without a memo file, old or new, is put in place by its one
+// rename, without a record: the rename itself cannot be split by a crash.
+//
 // Several tables replaced together (commitTogether) are one step as well:
 // each record also names the group's commit mark ("x.dbf~group" beside the
 // first table) and a token of this commit. All records are written first, then

@@ -278,6 +278,42 @@ TEST_F(TableReplacementTest, ARenameFailingAfterTheCommitIsLeftToTheNextOpen) {
   }
 }
 
+// Without memo files on either side the replacement is its one rename,
+// without a record: stopped before it the old table stays, after it the new
+// one is in place, and nothing is left beside either.
+TEST_F(TableReplacementTest, ATableWithoutMemoFilesIsReplacedByOneRename) {
+  const QList<DbfField> fields = {{"NAME", 'C', 10}};
+  for (const bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped ? "stopped before the rename" : "committed");
+    DbfTable::create(path(), fields);
+    {
+      DbfTable t(path(), DbfTable::ReadWrite);
+      DbfRecord r = t.blankRecord();
+      t.setText(r, 0, "old");
+      t.append(r);
+    }
+    QList<ReplaceStep> steps;
+    {
+      DbfRewrite rw(path(), fields);
+      DbfRecord r = rw.table().blankRecord();
+      rw.table().setText(r, 0, "new");
+      rw.table().append(r);
+      setReplaceHook([&](ReplaceStep step, int) {
+        steps << step;
+        if (stopped && step == ReplaceStep::BeforeRename) throw Stopped();
+      });
+      if (stopped)
+        EXPECT_THROW(rw.commit(), Stopped);
+      else
+        rw.commit();
+      setReplaceHook({});
+    }
+    EXPECT_FALSE(steps.contains(ReplaceStep::IntentWritten));
+    EXPECT_EQ(files(), QStringList{"plist.dbf"});
+    EXPECT_EQ(DbfTable(path()).text(0, 0), stopped ? "old" : "new");
+  }
+}
+
 TEST_F(TableReplacementTest, ANewVersionWithoutMemoFileTakesTheOldOnesAway) {
   writeOld();
   {
