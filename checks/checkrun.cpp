@@ -20,15 +20,17 @@ const QString kActual = QStringLiteral("a");
 const QString kList = QStringLiteral("l");
 
 struct RunSettings {
-  int vtype, maxpnum, maxmnum, rgminnum, rgq, vsys, urovproved, pvz, refer, level, subject, fp83, fp4, fp6;
+  int vtype, maxpnum, maxmnum, rgminnum, rgq, vsys, urovproved, pvz, refer;
+  ReferendumGroup group;
+  int fp83, fp4, fp6;
   bool rgbool;
 };
 
 RunSettings readSettings(tdbengine& engine) {
   const CampaignSettings s(engine.PathOf(kList, QStringLiteral("settings.ini")));
-  return RunSettings{s.vtype(),      s.maxpnum(),    s.maxmnum(), s.rgminnum(), s.rgq(RgqReader::CheckRun),
-                     s.vsys(),       s.urovproved(), s.pvz(),     s.refer(),    s.refIklevel(),
-                     s.refSubjcod(), s.fp83(),       s.fp4(),     s.fp6(),      s.rgbool()};
+  return RunSettings{s.vtype(), s.maxpnum(),    s.maxmnum(), s.rgminnum(), s.rgq(RgqReader::CheckRun),
+                     s.vsys(),  s.urovproved(), s.pvz(),     s.refer(),    s.referendumGroup(),
+                     s.fp83(),  s.fp4(),        s.fp6(),     s.rgbool()};
 }
 
 // The nine texts of the association's record; all empty without a record.
@@ -142,9 +144,9 @@ private:
         "Файл сведений об инициативной агитационной группе сформирован без ошибок",
         "Не сформирован список членов инициативной агитационной группы",
         "Список членов инициативной агитационной группы сформирован без ошибок"};
-    if (s_.level == 2 || (s_.level == 1 && s_.subject == 99))
+    if (s_.group == ReferendumGroup::RegionalSubgroup)
       group(subgroup);
-    else if (s_.level == 1)
+    else if (s_.group == ReferendumGroup::AgitationGroup)
       group(agitation);
   }
 

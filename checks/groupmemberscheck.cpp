@@ -22,8 +22,12 @@ struct GroupSettings {
   int agitationMinimum;
 
   bool abroad() const { return level == 1 && subject == 99; }
-  bool subgroup() const { return level == 2 || abroad(); }
-  bool agitationGroup() const { return level == 1 && subject != 99; }
+  bool subgroup() const {
+    return CampaignSettings::referendumGroupOf(level, subject) == ReferendumGroup::RegionalSubgroup;
+  }
+  bool agitationGroup() const {
+    return CampaignSettings::referendumGroupOf(level, subject) == ReferendumGroup::AgitationGroup;
+  }
 };
 
 GroupSettings readSettings(tdbengine& engine) {

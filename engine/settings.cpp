@@ -418,6 +418,15 @@ int CampaignSettings::refIklevel() const {
 int CampaignSettings::refSubjcod() const {
   return ini_.readInteger(kDefaults, "ref_subjcod", 0);
 }
+ReferendumGroup CampaignSettings::referendumGroup() const {
+  return referendumGroupOf(refIklevel(), refSubjcod());
+}
+ReferendumGroup CampaignSettings::referendumGroupOf(int refIklevel, int refSubjcod) {
+  const int abroad = 99;
+  if (refIklevel == 2 || (refIklevel == 1 && refSubjcod == abroad)) return ReferendumGroup::RegionalSubgroup;
+  if (refIklevel == 1) return ReferendumGroup::AgitationGroup;
+  return ReferendumGroup::None;
+}
 int CampaignSettings::rsgNum() const {
   return ini_.readInteger(kDefaults, "rsg_num", 0);
 }
@@ -442,6 +451,15 @@ int CampaignSettings::minimumAgeForList(const QString& listFileName) const {
 
 int CampaignSettings::counter(const QString& prefix) const {
   return ini_.readInteger(kDefaults, prefix + QStringLiteral("rnum"), 1);
+}
+QString CampaignSettings::counterText(const QString& prefix) const {
+  return ini_.readString(kDefaults, prefix + QStringLiteral("rnum"), QString());
+}
+bool CampaignSettings::counterIsWhole(const QString& prefix) const {
+  const QString text = counterText(prefix);
+  bool whole = true;
+  if (!text.isEmpty()) text.trimmed().toInt(&whole);
+  return whole;
 }
 void CampaignSettings::setCounter(const QString& prefix, int value) {
   ini_.writeInteger(kDefaults, prefix + QStringLiteral("rnum"), value);

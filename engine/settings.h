@@ -218,6 +218,11 @@ enum class MachineRoleReader {
   DistributedDataWriter, // "distributed"
 };
 
+// The group a referendum campaign registers, by `ref_iklevel` and
+// `ref_subjcod`: a regional subgroup at level 2 or at level 1 abroad (subject
+// 99), an agitation group at level 1 in a subject, none at any other level.
+enum class ReferendumGroup { None, RegionalSubgroup, AgitationGroup };
+
 class CampaignSettings {
 public:
   explicit CampaignSettings(const QString& path);
@@ -285,6 +290,9 @@ public:
   int refer(ReferReader reader = ReferReader::Usual) const;
   int refIklevel() const;
   int refSubjcod() const;
+  ReferendumGroup referendumGroup() const;
+  // The same test for a level and subject read elsewhere (a snapshot, a copy).
+  static ReferendumGroup referendumGroupOf(int refIklevel, int refSubjcod);
   int rsgNum() const;
   int iagNum() const;
 
@@ -298,6 +306,10 @@ public:
 
   // Per-campaign counters `prnum`, `crnum` (prefix + "rnum", default 1).
   int counter(const QString& prefix) const;
+  // The counter as stored, and whether it is missing or a whole number (a
+  // text that is none reads as 1).
+  QString counterText(const QString& prefix) const;
+  bool counterIsWhole(const QString& prefix) const;
   void setCounter(const QString& prefix, int value);
 
   // [vtypes] and [vsys]: the key names in file order.

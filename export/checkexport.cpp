@@ -22,41 +22,6 @@ using Rebuild = void (tdbengine::*)();
 const QString kActual = QStringLiteral("a");
 const QString kOut = QStringLiteral("o");
 
-// The settings the export reads, each with the default of this reader.
-struct ExportSettings {
-  bool vtypeFlag = true;
-  int vtype = 1;
-  int vsys = 2;
-  int urovproved = 1;
-  int pvz = 0;
-  bool rgbool = false;
-  int rgedit = 0;
-  int refer = 0;
-  int refIklevel = 0;
-  int refSubjcod = 0;
-  bool cobool = false;
-  bool up = false;
-};
-
-ExportSettings readSettings(const tdbengine& engine) {
-  const CampaignSettings s(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
-  ExportSettings r;
-  r.vtypeFlag = s.vtypeFlag();
-  r.vtype = s.vtype(VtypeReader::CheckAndExport);
-  r.vsys = s.vsys();
-  r.urovproved = s.urovproved();
-  r.pvz = s.pvz();
-  r.rgbool = s.rgbool();
-  r.rgedit = s.rgedit();
-  r.refer = s.refer();
-  r.refIklevel = s.refIklevel();
-  r.refSubjcod = s.refSubjcod();
-  r.cobool = s.cobool();
-  const platform::IniFile regroups(engine.PathOf(QStringLiteral("l"), QStringLiteral("regroups.ini")));
-  r.up = regroups.readBool(QStringLiteral("settings"), QStringLiteral("up"), false);
-  return r;
-}
-
 void rebuildFlatLists(tdbengine& engine) {
   const std::pair<const char*, Rebuild> lists[] = {
       {"p2list.dbf", &tdbengine::RebuildProportionalList},
@@ -143,13 +108,13 @@ void sortBranchRepresentatives(tdbengine& engine) {
 
 void writeReferendumTexts(tdbengine& engine, TextWriter& out, const ExportSettings& s) {
   const auto actual = [&engine](const char* name) { return engine.PathOf(kActual, QLatin1String(name)); };
-  if (s.refIklevel == 2 || (s.refIklevel == 1 && s.refSubjcod == 99)) {
+  if (s.referendumGroup == ReferendumGroup::RegionalSubgroup) {
     out.write(OutFileKey::UnionrefRsg, ActionCode::SubgroupRecordTextWritten,
               exportOf(engine, actual("unionref_rsg.dbf")));
     out.write(OutFileKey::ReflistRsg, ActionCode::SubgroupMembersTextWritten,
               exportOf(engine, actual("rsg_reflist.dbf")));
   }
-  if (s.refIklevel == 1 && s.refSubjcod != 99) {
+  if (s.referendumGroup == ReferendumGroup::AgitationGroup) {
     out.write(OutFileKey::UnionrefIag, ActionCode::AgitationRecordTextWritten,
               exportOf(engine, actual("unionref_iag.dbf")));
     out.write(OutFileKey::ReflistIag, ActionCode::AgitationMembersTextWritten,
@@ -170,7 +135,7 @@ void writeCampaignTexts(tdbengine& engine, TextWriter& out, const ExportSettings
 
   if (gates.N7)
     out.write(OutFileKey::Union, ActionCode::AssociationTextWritten, exportOf(engine, actual("union.dbf")));
-  if (gates.N11 || (s.rgbool && s.rgedit == 1) || s.up)
+  if (s.exportsGroups(gates))
     out.write(OutFileKey::Groups, ActionCode::GroupsTextWritten,
               [&engine](const QString& text) { return engine.WriteRegionalGroupsText(text); });
   if (gates.N28)
@@ -250,6 +215,24 @@ bool outFolderReady(tdbengine& engine) {
 
 } // namespace
 
+ExportSettings ReadExportSettings(const tdbengine& engine, VtypeReader vtypeReader) {
+  const CampaignSettings s(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+  ExportSettings r;
+  r.vtypeFlag = s.vtypeFlag();
+  r.vtype = s.vtype(vtypeReader);
+  r.vsys = s.vsys();
+  r.urovproved = s.urovproved();
+  r.pvz = s.pvz();
+  r.rgbool = s.rgbool();
+  r.rgedit = s.rgedit();
+  r.refer = s.refer();
+  r.referendumGroup = s.referendumGroup();
+  r.cobool = s.cobool();
+  const platform::IniFile regroups(engine.PathOf(QStringLiteral("l"), QStringLiteral("regroups.ini")));
+  r.up = regroups.readBool(QStringLiteral("settings"), QStringLiteral("up"), false);
+  return r;
+}
+
 QString StoppedExportText(const QStringList& written) {
   if (written.isEmpty()) return QStringLiteral("Выгрузка прервана; в папке выгрузки ничего не записано");
   return QStringLiteral("Выгрузка прервана; в папке выгрузки записаны только: ") +
@@ -260,7 +243,7 @@ CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath,
                                   bool regionalCandidate, const CheckExportSteps& steps) {
   rebuildFlatLists(engine);
 
-  const ExportSettings settings = readSettings(engine);
+  const ExportSettings settings = ReadExportSettings(engine, VtypeReader::CheckAndExport);
   const PersonsSource source = settings.vtypeFlag ? PersonsSource::ListPersons : PersonsSource::CandidateCard;
   for (const PropertyKind& kind : ListedPropertyKinds())
     BuildListedPropertyTable(engine, kind, source);

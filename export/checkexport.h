@@ -4,6 +4,8 @@
 // '#'-separated text written there for every kind of data the campaign has,
 // the list texts in their final layout, and for a regional candidate the
 // plug-in's signature-sheet spreadsheet.
+#include "engine/settings.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -21,6 +23,31 @@ struct ExportMenuGates {
   bool N35 = false;      // regional branches' representatives: rupol
   bool nkpdover = false; // candidate's trusted persons: kdover
 };
+
+// The campaign settings the export and the copy to media read, each with
+// the default these readers give it.
+struct ExportSettings {
+  bool vtypeFlag = true;
+  int vtype = 1;
+  int vsys = 2;
+  int urovproved = 1;
+  int pvz = 0;
+  bool rgbool = false;
+  int rgedit = 0;
+  int refer = 0;
+  ReferendumGroup referendumGroup = ReferendumGroup::None;
+  bool cobool = false;
+  bool up = false; // regroups.ini [settings] `up`: the groups were divided here
+
+  // groups.txt goes out when the regional-groups command is shown, when the
+  // groups are edited in this campaign (rgbool with rgedit 1) or divided here.
+  bool exportsGroups(const ExportMenuGates& gates) const {
+    return gates.N11 || (rgbool && rgedit == 1) || up;
+  }
+};
+// settings.ini and regroups.ini of the list folder; `vtype` as the reader
+// names it.
+ExportSettings ReadExportSettings(const tdbengine& engine, VtypeReader vtypeReader);
 
 // What the export hands to the main window.
 struct CheckExportSteps {

@@ -11,34 +11,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Списки БД");
 
-struct CopySettings {
-  int urovproved = 1;
-  int refer = 0;
-  int refIklevel = 0;
-  int refSubjcod = 0;
-  int pvz = 0;
-  bool rgbool = false;
-  int rgedit = 0;
-  bool cobool = false;
-  bool up = false;
-};
-
-CopySettings readSettings(const tdbengine& engine) {
-  const CampaignSettings s(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
-  CopySettings r;
-  r.urovproved = s.urovproved();
-  r.refer = s.refer();
-  r.refIklevel = s.refIklevel();
-  r.refSubjcod = s.refSubjcod();
-  r.pvz = s.pvz();
-  r.rgbool = s.rgbool();
-  r.rgedit = s.rgedit();
-  r.cobool = s.cobool();
-  const platform::IniFile regroups(engine.PathOf(QStringLiteral("l"), QStringLiteral("regroups.ini")));
-  r.up = regroups.readBool(QStringLiteral("settings"), QStringLiteral("up"), false);
-  return r;
-}
-
 void say(const QString& text) {
   platform::dialogs().message(text, kCaption, platform::Buttons::Ok);
 }
@@ -72,21 +44,21 @@ bool hasDeclarations(tdbengine& engine) {
                                          QStringLiteral("FIRST_NAME"));
 }
 
-void copyTexts(tdbengine& engine, MediumWriter& out, const CopySettings& s, const ExportMenuGates& gates,
+void copyTexts(tdbengine& engine, MediumWriter& out, const ExportSettings& s, const ExportMenuGates& gates,
                const QString& destination) {
   if (s.refer == 1) {
-    if (s.refIklevel == 2 || (s.refIklevel == 1 && s.refSubjcod == 99)) {
+    if (s.referendumGroup == ReferendumGroup::RegionalSubgroup) {
       out.copy(OutFileKey::UnionrefRsg);
       out.copy(OutFileKey::ReflistRsg);
     }
-    if (s.refIklevel == 1 && s.refSubjcod != 99) {
+    if (s.referendumGroup == ReferendumGroup::AgitationGroup) {
       out.copy(OutFileKey::UnionrefIag);
       out.copy(OutFileKey::ReflistIag);
     }
     return;
   }
   if (s.refer != 0) return;
-  if (gates.N11 || (s.rgbool && s.rgedit == 1) || s.up) out.copy(OutFileKey::Groups);
+  if (s.exportsGroups(gates)) out.copy(OutFileKey::Groups);
   if (gates.N8) out.copy(OutFileKey::Pres);
   if (gates.N7) out.copy(OutFileKey::Union);
   if (gates.N8) out.copy(OutFileKey::UnionGl);
@@ -116,7 +88,7 @@ void copyTexts(tdbengine& engine, MediumWriter& out, const CopySettings& s, cons
 }
 
 // The one document operation the settings call for, asked first.
-QStringList offerDocuments(int vtype, const CopySettings& s, const QString& destination,
+QStringList offerDocuments(int vtype, const ExportSettings& s, const QString& destination,
                            const MediumCopySteps& steps) {
   if (s.refer == 1) return {};
   std::optional<ExportDocsKind> kind;
@@ -161,7 +133,7 @@ void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const Exp
   const QString destination = steps.chooseFolder ? steps.chooseFolder() : QString();
   QStringList failed;
   if (!destination.isEmpty()) {
-    const CopySettings settings = readSettings(engine);
+    const ExportSettings settings = ReadExportSettings(engine, VtypeReader::CopyToMedia);
     MediumWriter out(engine, mainIniPath, destination);
     copyTexts(engine, out, settings, gates, destination);
     failed = out.failed;

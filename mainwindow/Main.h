@@ -6,6 +6,7 @@
 // menu item (N7Click for N7). The handlers of this folder live in the Main*.cpp
 // files by area; a subsystem's handlers are one line each in its own folder's
 // Main_<area>.cpp, calling into the subsystem.
+#include "engine/settings.h"
 #include "engine/xdbengine.h"
 #include "plugin/tablard.h"
 
@@ -261,7 +262,7 @@ private:
   void layoutMajoritarianPart(int pvz);
   void layoutTransferMedia(int vtype);
   void layoutMachineRole(int vtype, int urovproved, int refer);
-  void layoutReferendum(int refer, int refIklevel, int refSubjcod);
+  void layoutReferendum(int refer, ReferendumGroup group);
   void layoutDivision();
   void layoutSignatureSheets();
   void n60Rule(int urovproved, int refer);

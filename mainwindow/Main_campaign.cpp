@@ -85,14 +85,14 @@ void TMainForm::SelectCampaign(const QString& name) {
   Engine->SwitchCampaign(n);
 
   bool candidate = false, association = false;
-  int refer = 0, refIklevel = 0, refSubjcod = 0, vtype = -1, vsys = 2, urovproved = 1;
+  int refer = 0, vtype = -1, vsys = 2, urovproved = 1;
+  ReferendumGroup referendumGroup = ReferendumGroup::None;
   {
     const CampaignSettings s(listFile(QStringLiteral("settings.ini")));
     candidate = !s.vtypeFlag();
     association = s.vtypeFlag();
     refer = s.refer();
-    refIklevel = s.refIklevel();
-    refSubjcod = s.refSubjcod();
+    referendumGroup = s.referendumGroup();
     vtype = s.vtype();
     vsys = s.vsys();
     urovproved = s.urovproved();
@@ -137,7 +137,7 @@ void TMainForm::SelectCampaign(const QString& name) {
   // L8 to L13
   layoutTransferMedia(vtype);
   layoutMachineRole(vtype, urovproved, refer);
-  layoutReferendum(refer, refIklevel, refSubjcod);
+  layoutReferendum(refer, referendumGroup);
   setVisible({N40, N49}, false);
   layoutDivision();
   layoutSignatureSheets();
@@ -218,17 +218,17 @@ void TMainForm::layoutMachineRole(int vtype, int urovproved, int refer) {
   }
 }
 
-void TMainForm::layoutReferendum(int refer, int refIklevel, int refSubjcod) {
+void TMainForm::layoutReferendum(int refer, ReferendumGroup group) {
   if (refer == 0) {
     setVisible({N52, N55, N57, N54, N56, N58}, false);
   } else if (refer == 1) {
     setVisible({N60, N7,  N8,  N9,  N10, N11, N28, N29, nkpdover, N37, N35, N20, N21,       N41,
                 N31, N17, N53, N32, N34, N42, N18, N19, N26,      N39, N5,  N44, Settings1, N36},
                false);
-    if (refIklevel == 2 || (refIklevel == 1 && refSubjcod == 99)) {
+    if (group == ReferendumGroup::RegionalSubgroup) {
       setVisible({N52, N55, N57}, true);
       setVisible({N54, N56, N58}, false);
-    } else if (refIklevel == 1) {
+    } else if (group == ReferendumGroup::AgitationGroup) {
       setVisible({N54, N56, N58}, true);
       setVisible({N52, N55, N57}, false);
     }

@@ -1,5 +1,6 @@
 #include "mainwindow/xstat.h"
 
+#include "engine/settings.h"
 #include "mainwindow/statistics.h"
 #include "platform/core/ini.h"
 
@@ -113,14 +114,14 @@ void TForm5::build(const QString& statsPath) {
   }
 
   if (file.readInteger(kSection, QStringLiteral("refer"), 0) == 1) {
-    const int level = file.readInteger(kSection, QStringLiteral("ref_iklevel"), 0);
-    const int subject = file.readInteger(kSection, QStringLiteral("ref_subjcod"), 0);
-    // Level 2, or a subject outside the country (99), has no agitation group;
-    // any other subject of level 1 has no regional subgroup.
-    if (level == 2 || (level == 1 && subject == 99)) {
+    const ReferendumGroup group =
+        CampaignSettings::referendumGroupOf(file.readInteger(kSection, QStringLiteral("ref_iklevel"), 0),
+                                            file.readInteger(kSection, QStringLiteral("ref_subjcod"), 0));
+    // A regional subgroup's campaign has no agitation group, and the reverse.
+    if (group == ReferendumGroup::RegionalSubgroup) {
       hideRow(QStringLiteral("urefiagi"));
       hideRow(QStringLiteral("iag_reflisti"));
-    } else if (level == 1) {
+    } else if (group == ReferendumGroup::AgitationGroup) {
       hideRow(QStringLiteral("urefrsgi"));
       hideRow(QStringLiteral("rsg_reflisti"));
     }

@@ -2,6 +2,8 @@
 // The header of a referendum group (unionref_rsg.dbf, unionref_iag.dbf)
 // without the form: which kind of group the campaign's settings make it, the
 // hint file, the question format and the checks of a save.
+#include "engine/settings.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -11,10 +13,14 @@ struct GroupKind {
   int refIklevel = 0;
   int refSubjcod = 0;
   // A regional subgroup: level 2, or level 1 abroad (subject 99).
-  bool regionalSubgroup() const { return refIklevel == 2 || (refIklevel == 1 && refSubjcod == 99); }
+  bool regionalSubgroup() const {
+    return CampaignSettings::referendumGroupOf(refIklevel, refSubjcod) == ReferendumGroup::RegionalSubgroup;
+  }
   // An agitation group: level 1 in a subject; only then are the body, the
   // first signer's position and the further signer checked.
-  bool agitationGroup() const { return refIklevel == 1 && refSubjcod != 99; }
+  bool agitationGroup() const {
+    return CampaignSettings::referendumGroupOf(refIklevel, refSubjcod) == ReferendumGroup::AgitationGroup;
+  }
 };
 // From settings.ini [defaults] of the settings folder (ending in a backslash).
 GroupKind ReadGroupKind(const QString& settingsFolder);

@@ -14,14 +14,14 @@ QString EditorCaption(const QString& listDir, const QString& tableName) {
   return caption.isEmpty() ? QStringLiteral("Редактирование таблицы") : caption;
 }
 
-QStringList EditorHintLines(int refer, int refIklevel, int refSubjcod) {
+QStringList EditorHintLines(int refer, ReferendumGroup group) {
   QStringList lines = {QStringLiteral("Для ввода или коррекции персональных данных"),
                        QStringLiteral("выберите строку двойным щелчком мыши или по клавише ENTER")};
   if (refer != 1) return lines;
-  if (refIklevel == 2 || (refIklevel == 1 && refSubjcod == 99)) {
+  if (group == ReferendumGroup::RegionalSubgroup) {
     lines << QString() << QStringLiteral("В графу \"Код полномочий\" для уполномоченного представителя")
           << QStringLiteral("региональной подгруппы вносится признак \"п\" (без кавычек!)");
-  } else if (refIklevel == 1) {
+  } else if (group == ReferendumGroup::AgitationGroup) {
     lines << QString() << QStringLiteral("В графу \"Код полномочий\" для уполномоченного представителя")
           << QStringLiteral("инициативной агитационной группы вносится признак \"у\", для")
           << QStringLiteral("уполномоченного представителя по финансовым вопросам")

@@ -5,6 +5,8 @@
 // declaration tables handed on with the proportional list. Every per-table
 // decision is a case-sensitive substring test on the file name
 // ("rulist.dbf" contains "ulist.dbf", "kdlist.dbf" contains "dlist.dbf").
+#include "engine/settings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,9 +21,9 @@ QString TableFileName(const QString& tablePath);
 QString EditorCaption(const QString& listDir, const QString& tableName);
 
 // The two hint lines every editor starts with, and the lines for the
-// representatives of a referendum group (settings.ini [defaults] `refer`,
-// `ref_iklevel`, `ref_subjcod`).
-QStringList EditorHintLines(int refer, int refIklevel, int refSubjcod);
+// representatives of a referendum group (settings.ini [defaults] `refer` and
+// the group of `ref_iklevel`, `ref_subjcod`).
+QStringList EditorHintLines(int refer, ReferendumGroup group);
 
 // What the editor sets up when shown, by table name and settings.ini
 // [defaults] `rgbool` (1: the list has regional groups) and `vtype`.

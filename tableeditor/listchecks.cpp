@@ -143,8 +143,7 @@ ListSave::ListSave(const QString& tableName, const QString& settingsFolder, QLis
   const CampaignSettings settings(settingsFolder + QStringLiteral("settings.ini"));
   ListSaveSettings& s = Settings;
   s.refer = settings.refer();
-  s.refIklevel = settings.refIklevel();
-  s.refSubjcod = settings.refSubjcod();
+  s.referendumGroup = settings.referendumGroup();
   s.rgboolValue = settings.rgboolValue(RgboolReader::TableEditor);
   s.rgboolNumbering = settings.rgbool(RgboolReader::Usual);
   s.rgbool = settings.rgbool(RgboolReader::TableEditor);
@@ -221,7 +220,7 @@ bool CheckRecordRule(ListSave& save, platform::DataSet& dataset, const QString& 
   const ListSaveSettings& s = save.Settings;
   bool result = true;
   // A representative of a referendum subgroup carries the one powers code.
-  if (s.refer == 1 && (s.refIklevel == 2 || (s.refIklevel == 1 && s.refSubjcod == 99))) {
+  if (s.refer == 1 && s.referendumGroup == ReferendumGroup::RegionalSubgroup) {
     platform::Field* code = requiredField(save, dataset, QStringLiteral("PCODE"));
     const QString subgroup = QStringLiteral("п");
     if (!code->asString().isEmpty() && (code->asString() != subgroup || RowPending(dataset))) {

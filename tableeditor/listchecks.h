@@ -4,6 +4,7 @@
 // list, identical persons and the regional branches' rules. They work over a
 // dataset and a message list, so they need no form: the editor hands in what
 // they read of its grid and shows the progress they report.
+#include "engine/settings.h"
 #include "platform/core/error.h"
 
 #include <QList>
@@ -64,7 +65,8 @@ struct GridColumnView {
 // settings.ini [defaults] and the other campaign files one save reads, each
 // key with the default of these checks.
 struct ListSaveSettings {
-  int refer = 0, refIklevel = 0, refSubjcod = 0;
+  int refer = 0;
+  ReferendumGroup referendumGroup = ReferendumGroup::None;
   int rgboolValue = 1;          // the record rules: non-zero means regional groups
   bool rgboolNumbering = false; // which text broken group numbering gets
   bool rgbool = true;           // every other use in the candidate list rules

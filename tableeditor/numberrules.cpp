@@ -160,11 +160,9 @@ bool CheckReferendumGroupList(ListSave& save, platform::DataSet& dataset, SaveMe
   const bool result = sequenceRule(entries, kListNumbers, messages, true);
   const ListSaveSettings& s = save.Settings;
   const int rows = dataset.recordCount();
-  const bool subgroup = s.refIklevel == 2 || (s.refIklevel == 1 && s.refSubjcod == 99);
-  const bool agitationGroup = s.refIklevel == 1 && s.refSubjcod != 99;
-  if (subgroup && rows < s.rsgNum)
+  if (s.referendumGroup == ReferendumGroup::RegionalSubgroup && rows < s.rsgNum)
     ListBox(QStringLiteral("Число членов региональной подгруппы меньше %1").arg(s.rsgNum));
-  if (agitationGroup && rows < s.iagNum)
+  if (s.referendumGroup == ReferendumGroup::AgitationGroup && rows < s.iagNum)
     ListBox(QStringLiteral("Число членов инициативной агитационной группы меньше %1").arg(s.iagNum));
   return result;
 }

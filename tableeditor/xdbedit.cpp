@@ -2,6 +2,7 @@
 // movement.
 #include "tableeditor/xdbedit.h"
 
+#include "engine/settings.h"
 #include "engine/xdbengine.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
@@ -168,15 +169,11 @@ platform::DataSet* TfTEdit::Data() const {
 
 void TfTEdit::InitEditorHints() {
   Label1->clear();
-  const platform::IniFile settings(Engine->PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
-  const QString defaults = QStringLiteral("defaults");
-  const int refer = settings.readInteger(defaults, QStringLiteral("refer"), 0);
-  const int refIklevel = settings.readInteger(defaults, QStringLiteral("ref_iklevel"), 0);
-  const int refSubjcod = settings.readInteger(defaults, QStringLiteral("ref_subjcod"), 0);
-  const QString machine = settings.readString(defaults, QStringLiteral("auto"), QStringLiteral("main"));
+  const CampaignSettings settings(Engine->PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
   // A machine set up for property input may add and delete rows, not type.
-  if (machine == QLatin1String("property")) DBGrid1->setReadOnly(true);
-  Memo1->setPlainText(EditorHintLines(refer, refIklevel, refSubjcod).join(QLatin1Char('\n')));
+  if (settings.machineRole(MachineRoleReader::TableEditor) == QLatin1String("property"))
+    DBGrid1->setReadOnly(true);
+  Memo1->setPlainText(EditorHintLines(settings.refer(), settings.referendumGroup()).join(QLatin1Char('\n')));
 }
 
 void TfTEdit::FormShow() {

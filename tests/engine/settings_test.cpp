@@ -93,6 +93,27 @@ TEST_F(SettingsTest, StoredValuesWinAndNonNumbersGiveTheSiteDefault) {
   EXPECT_EQ(s.electionKinds(), QStringList({"Кандидат", "Объединение"}));
 }
 
+TEST_F(SettingsTest, ReferendumGroupByLevelAndSubject) {
+  struct Case {
+    const char* ini;
+    ReferendumGroup expected;
+  } cases[] = {
+      {"ref_iklevel=2\r\nref_subjcod=50\r\n", ReferendumGroup::RegionalSubgroup},
+      {"ref_iklevel=1\r\nref_subjcod=99\r\n", ReferendumGroup::RegionalSubgroup},
+      {"ref_iklevel=1\r\nref_subjcod=50\r\n", ReferendumGroup::AgitationGroup},
+      {"ref_iklevel=1\r\n", ReferendumGroup::AgitationGroup},
+      {"ref_iklevel=3\r\nref_subjcod=99\r\n", ReferendumGroup::None},
+      {"ref_subjcod=99\r\n", ReferendumGroup::None},
+      {"ref_iklevel=два\r\n", ReferendumGroup::None},
+  };
+  for (const Case& c : cases) {
+    writeText("list\\settings.ini", QStringLiteral("[defaults]\r\n") + QString::fromUtf8(c.ini));
+    const CampaignSettings s(winPath("list\\settings.ini"));
+    EXPECT_EQ(s.referendumGroup(), c.expected) << c.ini;
+    EXPECT_EQ(CampaignSettings::referendumGroupOf(s.refIklevel(), s.refSubjcod()), c.expected) << c.ini;
+  }
+}
+
 TEST_F(SettingsTest, MinimumAgeKeys) {
   const std::pair<const char*, const char*> cases[] = {
       {"p2list.dbf", "minage_plist"},   {"m2list.dbf", "minage_mlist"},

@@ -62,7 +62,8 @@ TEST(EditorRules, HintLinesPerReferendumLevel) {
       {1, 1, 50, 7, "\"ф\""}, {1, 0, 0, 2, ""},      {2, 2, 0, 2, ""},
   };
   for (const Case& c : cases) {
-    const QStringList lines = EditorHintLines(c.refer, c.level, c.subject);
+    const QStringList lines =
+        EditorHintLines(c.refer, CampaignSettings::referendumGroupOf(c.level, c.subject));
     const std::string name = "refer " + std::to_string(c.refer) + " level " + std::to_string(c.level) +
                              " subject " + std::to_string(c.subject);
     ASSERT_EQ(lines.size(), c.lines) << name;
