@@ -131,4 +131,32 @@ void EnsureCardPersons(const QString& jlistPath) {
   }
 }
 
+QString SpouseRelation(int relationItem) {
+  if (relationItem == 1) return QStringLiteral("муж");
+  if (relationItem == 2) return QStringLiteral("жена");
+  return QString();
+}
 
+void SaveCardPersons(tdbengine& engine, platform::DataSet& header, platform::DataSet& candidate,
+                     platform::DataSet& spouse, const QStringList& candidateIdentity,
+                     const QStringList& spouseIdentity, int relationItem) {
+  const QString code = QStringLiteral("PERSONCODE");
+  for (platform::DataSet* person : {&candidate, &spouse})
+    if (person->fieldByName(code)->asString().isEmpty())
+      PostFieldValue(*person, code, GeneratePersonCode(engine, 16));
+
+  const char* identity[] = {"ILAST_NAME", "IF_NAME", "IMID_NAME", "DATE_BIRTH"};
+  if (header.state() == platform::DataSetState::Browse) header.edit();
+  for (int i = 0; i < 4; ++i)
+    header.fieldByName(QString::fromLatin1(identity[i]))->setAsString(candidateIdentity.value(i));
+  header.post();
+
+  const QString relation = SpouseRelation(relationItem);
+  PostFieldValue(header, QStringLiteral("HW"), relation);
+  PostFieldValue(spouse, QStringLiteral("RELATION"), relation);
+  if (spouse.fieldByName(QStringLiteral("LAST_NAME"))->asString().isEmpty())
+    PostFieldValue(spouse, QStringLiteral("MID_NAME"), QString());
+
+  RenameDeclarationsByCode(engine, candidate.fieldByName(code)->asString(), candidateIdentity);
+  RenameDeclarationsByCode(engine, spouse.fieldByName(code)->asString(), spouseIdentity);
+}

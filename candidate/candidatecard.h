@@ -59,6 +59,22 @@ void RenameDeclarationsByName(tdbengine& engine, const QStringList& oldIdentity,
                               const QStringList& newIdentity);
 void RenameDeclarationsByCode(tdbengine& engine, const QString& personCode, const QStringList& identity);
 
+// The spouse's relation as the card stores it (the header's HW, the spouse's
+// RELATION), from the relation list's item: 1 "муж", 2 "жена", else empty.
+QString SpouseRelation(int relationItem);
+
+// The card's save once its checks passed, over the posted header (pres.dbf)
+// and the candidate's and the spouse's records: a person code drawn for each
+// of the two that has none (the generator never repeats one the family table
+// holds, so each code keys one person in every declaration table); the
+// candidate's identity copied into the header; the relation into HW and the
+// spouse's RELATION; no middle name for a spouse without a last name; and both
+// persons' declaration rows renamed by code. Identities as the card shows
+// them: last name, first name, middle name, birth date.
+void SaveCardPersons(tdbengine& engine, platform::DataSet& header, platform::DataSet& candidate,
+                     platform::DataSet& spouse, const QStringList& candidateIdentity,
+                     const QStringList& spouseIdentity, int relationItem);
+
 // A name field of the card capitalised at the separators of flc.ini of the
 // settings folder, the letter ё kept as typed; the record posted.
 void CapitaliseNameField(const QString& settingsFolder, platform::DataSet& dataset, const QString& fieldName);

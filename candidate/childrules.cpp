@@ -31,3 +31,16 @@ QString DuplicateChildQuery(const QString& tablePath, const QString& lastName, c
          QStringLiteral(" AND first_name=") + platform::sqlQuote(firstName) +
          QStringLiteral(" AND date_birth=") + platform::sqlQuote(birthDate);
 }
+
+QStringList ChildSaveFindings(const ChildValues& values, const QString& familyTablePath,
+                              const QString& personCode) {
+  const QStringList findings = CheckChild(values);
+  if (!findings.isEmpty()) return findings;
+  platform::Query query;
+  query.setSql(DuplicateChildQuery(familyTablePath, values.lastName, values.firstName, values.birthDate));
+  query.open();
+  for (query.first(); !query.eof(); query.next())
+    if (query.fieldByName(QStringLiteral("PERSONCODE"))->asString() != personCode)
+      return {QStringLiteral("Такая персона уже есть в базе!")};
+  return {};
+}

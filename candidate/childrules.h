@@ -23,3 +23,9 @@ QStringList CheckChild(const ChildValues& values);
 // birth date; values quoted.
 QString DuplicateChildQuery(const QString& tablePath, const QString& lastName, const QString& firstName,
                             const QString& birthDate);
+
+// The boxes a save shows, in order: the checks' findings; when they pass,
+// "Такая персона уже есть в базе!" if the family table holds the same child
+// under a code other than personCode (the record being corrected).
+QStringList ChildSaveFindings(const ChildValues& values, const QString& familyTablePath,
+                              const QString& personCode);

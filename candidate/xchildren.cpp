@@ -119,20 +119,11 @@ bool TfmChildren::ValidateChild() {
   const ChildValues values{dbeCLastName->text(), dbeCFirstName->text(), dbeCDateBirth->text(),
                            ComboBox1->currentIndex() > 0 ? ComboBox1->currentText() : QString(),
                            settings.dvote(DvoteReader::ChildRecord)};
-  const QStringList messages = CheckChild(values);
+  const QStringList messages =
+      ChildSaveFindings(values, Engine->PathOf(QStringLiteral("t"), QStringLiteral("jlist.dbf")), PersonCode);
   for (const QString& message : messages)
     platform::dialogs().message(message, kListsCaption);
-  if (!messages.isEmpty()) return false;
-  platform::Query query;
-  query.setSql(DuplicateChildQuery(Engine->PathOf(QStringLiteral("t"), QStringLiteral("jlist.dbf")),
-                                   values.lastName, values.firstName, values.birthDate));
-  query.open();
-  for (query.first(); !query.eof(); query.next())
-    if (query.fieldByName(QStringLiteral("PERSONCODE"))->asString() != PersonCode) {
-      platform::dialogs().message(QStringLiteral("Такая персона уже есть в базе!"), kListsCaption);
-      return false;
-    }
-  return true;
+  return messages.isEmpty();
 }
 
 void TfmChildren::SaveChild() {

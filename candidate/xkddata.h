@@ -535,7 +535,6 @@ private:
   bool showFindings(const RowFindings& findings);
   void addRow(const QString& tag, const std::function<bool()>& check);
   platform::DataSet& rowOf(const QString& tag);
-  int drawRowNumber(const QString& prefix);
   void acceptNumberedRow(const RowTab& tab, const QString& prefix, const QString& coOwnerTag);
   void hideOwnership(bool realEstate);
   bool editRow(const QString& tag);

@@ -4,6 +4,7 @@
 // co-owners of real estate and vehicles, and the tab-edit state.
 #include "candidate/xkddata.h"
 
+#include "candidate/declarationrows.h"
 #include "candidate/rowchecks.h"
 #include "candidate/tabedit.h"
 #include "engine/xdbengine.h"
@@ -15,7 +16,6 @@
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
-#include "platform/core/ini.h"
 #include "platform/widgets/datasource.h"
 #include "platform/widgets/dbcontrols.h"
 #include "platform/widgets/dbgrid.h"
@@ -26,24 +26,6 @@
 #include <QTabWidget>
 
 namespace {
-
-void postRow(platform::DataSet& row) {
-  if (row.state() == platform::DataSetState::Browse) row.edit();
-  row.post();
-}
-
-void clearFields(platform::DataSet& row, std::initializer_list<const char*> fields) {
-  if (row.state() == platform::DataSetState::Browse) row.edit();
-  for (const char* field : fields)
-    row.fieldByName(QString::fromLatin1(field))->setAsString(QString());
-}
-
-void deleteAll(platform::DataSet& table) {
-  if (table.state() != platform::DataSetState::Browse) table.cancel();
-  table.first();
-  while (!table.eof())
-    table.deleteRecord();
-}
 
 bool atLastItem(const QComboBox* combo) {
   return combo->count() > 0 && combo->currentIndex() == combo->count() - 1;
@@ -118,17 +100,17 @@ void TForm7::acceptRow(const RowTab& tab) {
   platform::Table& edit = *DetailTable.value(tab.tag);
   platform::Table& grid = *DetailTable.value(tab.tag + QLatin1Char('g'));
   if (!correcting(tab)) {
-    postRow(edit);
+    PostRow(edit);
     edit.close();
     grid.close();
     Engine->SetFieldsAll(edit.tableName(), KeyFields, KeyValues);
     Engine->AppendTable(edit.tableName(), grid.tableName());
     edit.open();
     grid.open();
-    deleteAll(edit);
+    DeleteAllRows(edit);
     Engine->SetupGrid(edit.tableName(), *tab.grid);
   } else {
-    postRow(grid);
+    PostRow(grid);
     reopenGrid(tab, false, grid.recNo());
     edit.close();
     DetailSource.value(tab.tag)->setDataSet(&edit);
@@ -182,31 +164,11 @@ void TForm7::Button1Click() {
   v.locality = DBEdit96->text();
   v.organisation = DBEdit11->text();
   v.gridRows = grid.recordCount();
-  if (v.gridRows == 1) {
-    // A row corrected in place is that one row, read as corrected; moving
-    // off it would save it before the checks.
-    if (correcting(tab)) {
-      v.zeroMark = ZeroIncomeMark(1, grid.fieldByName(QStringLiteral("INCOME_SUM"))->asString());
-    } else {
-      const int at = grid.recNo();
-      grid.first();
-      v.zeroMark = ZeroIncomeMark(1, grid.fieldByName(QStringLiteral("INCOME_SUM"))->asString());
-      grid.setRecNo(at);
-    }
-  }
+  v.zeroMark = GridZeroIncomeMark(grid, correcting(tab));
   // Checked first: a refused row is not posted, so a refused correction
   // never reaches the person's rows (it is dropped at close).
   if (showFindings(CheckIncomeRow(v))) {
-    const bool zero = v.amount == QStringLiteral("0");
-    if (person)
-      clearFields(row, {"INSOURCE"});
-    else
-      clearFields(row, {"ISLNAME", "ISFNAME", "ISMNAME", "SCODE", "LPLACE", "LADDRESS"});
-    if (zero)
-      clearFields(row, {"ISLNAME", "ISFNAME", "ISMNAME", "SCODE", "LPLACE", "LADDRESS", "INTYPE", "COUNTRY",
-                        "INSOURCE", "ADD"});
-    if ((!person && !v.organisation.isEmpty()) || zero) clearFields(row, {"COUNTRY"});
-    row.post();
+    ClearAcceptedIncomeRow(row, v);
     acceptRow(tab);
   }
   finishTabEdit(tab);
@@ -214,72 +176,24 @@ void TForm7::Button1Click() {
 
 // ---- Real estate and vehicles ------------------------------------------------------
 
-int TForm7::drawRowNumber(const QString& prefix) {
-  // NextNumber reads a counter that is no number as 1: two rows would share
-  // their co-owners.
-  const QString key = prefix + QStringLiteral("rnum");
-  const QString text = platform::IniFile(SettingsFolder + QStringLiteral("settings.ini"))
-                           .readString("defaults", key, QString());
-  bool whole = true;
-  if (!text.isEmpty()) text.trimmed().toInt(&whole);
-  if (!whole)
-    throw platform::Error(
-        QStringLiteral("Счетчик %1 в settings.ini не является целым числом: «%2». Строка не добавлена.")
-            .arg(key, text));
-  return Engine->NextNumber(prefix);
-}
-
 void TForm7::acceptNumberedRow(const RowTab& tab, const QString& prefix, const QString& coOwnerTag) {
   platform::Table& edit = *DetailTable.value(tab.tag);
   platform::Table& grid = *DetailTable.value(tab.tag + QLatin1Char('g'));
   platform::Table& coOwners = *DetailTable.value(coOwnerTag);
-  const QString copyPath = DetailPath.value(coOwnerTag + QLatin1Char('g'));
+  const NumberedRowTables tables{edit, grid, coOwners, DetailPath.value(coOwnerTag + QLatin1Char('g'))};
   platform::DBGrid* coOwnerGrid = detailGrids_.value(coOwnerTag);
-  const auto stamp = [&](int number) {
-    for (coOwners.first(); !coOwners.eof(); coOwners.next())
-      PostFieldValue(coOwners, QStringLiteral("RNUM"), QString::number(number));
-  };
   if (!correcting(tab)) {
-    const int number = drawRowNumber(prefix);
-    postRow(edit);
-    PostFieldValue(edit, QStringLiteral("RNUM"), QString::number(number));
-    stamp(number);
-    edit.close();
-    grid.close();
-    coOwners.close();
-    Engine->SetFieldsAll(edit.tableName(), KeyFields, KeyValues);
-    Engine->AppendTable(edit.tableName(), grid.tableName());
-    Engine->SetFieldsAll(coOwners.tableName(), KeyFields, KeyValues);
-    Engine->AppendTable(coOwners.tableName(), copyPath);
-    edit.open();
-    grid.open();
-    coOwners.open();
-    deleteAll(edit);
-    deleteAll(coOwners);
+    AcceptNewNumberedRow(*Engine, prefix, tables, KeyFields, KeyValues);
     Engine->SetupGrid(edit.tableName(), *tab.grid);
-    Engine->SetupGrid(coOwners.tableName(), *coOwnerGrid);
   } else {
-    const int old = grid.fieldByName(QStringLiteral("RNUM"))->asInteger();
-    const int number = old == 0 ? drawRowNumber(prefix) : old;
-    postRow(grid);
-    PostFieldValue(grid, QStringLiteral("RNUM"), QString::number(number));
-    stamp(number);
+    AcceptCorrectedNumberedRow(*Engine, prefix, tables);
     reopenGrid(tab, false, grid.recNo());
     edit.close();
     DetailSource.value(tab.tag)->setDataSet(&edit);
     edit.open();
-    coOwners.close();
-    Engine->SetFieldsAll(coOwners.tableName(), {QStringLiteral("RNUM")}, {QString::number(number)});
-    // The co-owners the correction loaded replace their old rows, also those
-    // of a row renumbered from 0.
-    Engine->DeleteWhere(copyPath, {QStringLiteral("RNUM")}, {QString::number(old)});
-    if (old != number) Engine->DeleteWhere(copyPath, {QStringLiteral("RNUM")}, {QString::number(number)});
-    Engine->AppendTable(coOwners.tableName(), copyPath);
-    coOwners.open();
-    deleteAll(coOwners);
-    Engine->SetupGrid(coOwners.tableName(), *coOwnerGrid);
     showGrid(tab, true);
   }
+  Engine->SetupGrid(coOwners.tableName(), *coOwnerGrid);
   disableClarifications(tab.tag);
   prepareNextRow(tab);
 }
@@ -424,7 +338,7 @@ bool TForm7::editRow(const QString& tag) {
   platform::Table& grid = *DetailTable.value(tag + QLatin1Char('g'));
   reopenGrid(tab, true, grid.recNo());
   // A row half typed is dropped.
-  deleteAll(edit);
+  DeleteAllRows(edit);
   edit.close();
   DetailSource.value(tag)->setDataSet(&grid);
   grid.edit();

@@ -44,30 +44,8 @@ void TxPrez::btSaveClick() {
   if (!ValidateCandidate()) return;
   for (platform::Table* table : {Header, Candidate, Spouse})
     postEdits(table);
-  const QString code = QStringLiteral("PERSONCODE");
-  // Each code keys one person in every declaration table: the generator never
-  // repeats one that jlist.dbf already holds.
-  if (Candidate->fieldByName(code)->asString().isEmpty())
-    PostFieldValue(*Candidate, code, GeneratePersonCode(*Engine, 16));
-  if (Spouse->fieldByName(code)->asString().isEmpty())
-    PostFieldValue(*Spouse, code, GeneratePersonCode(*Engine, 16));
-
-  const QStringList candidate = CandidateTexts();
-  const char* identity[] = {"ILAST_NAME", "IF_NAME", "IMID_NAME", "DATE_BIRTH"};
-  if (Header->state() == platform::DataSetState::Browse) Header->edit();
-  for (int i = 0; i < 4; ++i)
-    Header->fieldByName(QString::fromLatin1(identity[i]))->setAsString(candidate[i]);
-  Header->post();
-
-  const int item = ComboBox1->currentIndex();
-  const QString relation = item == 1 ? QStringLiteral("муж") : item == 2 ? QStringLiteral("жена") : QString();
-  PostFieldValue(*Header, QStringLiteral("HW"), relation);
-  PostFieldValue(*Spouse, QStringLiteral("RELATION"), relation);
-  if (Spouse->fieldByName(QStringLiteral("LAST_NAME"))->asString().isEmpty())
-    PostFieldValue(*Spouse, QStringLiteral("MID_NAME"), QString());
-
-  RenameDeclarationsByCode(*Engine, Candidate->fieldByName(code)->asString(), candidate);
-  RenameDeclarationsByCode(*Engine, Spouse->fieldByName(code)->asString(), SpouseTexts());
+  SaveCardPersons(*Engine, *Header, *Candidate, *Spouse, CandidateTexts(), SpouseTexts(),
+                  ComboBox1->currentIndex());
   setModalResult(platform::mrSaved);
 }
 

@@ -2,9 +2,8 @@
 
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
-#include "engine/xlog.h"
+#include "exchange/districtbook.h"
 #include "platform/core/dialogs.h"
-#include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "tableeditor/tableeditor.h"
 
@@ -19,10 +18,6 @@ const QString kBook = QStringLiteral("obase.dbf");
 bool askedYes(const QString& question) {
   return platform::dialogs().message(question, kCaption, platform::Buttons::YesNo,
                                      platform::Icon::Question) == platform::Answer::Yes;
-}
-
-void showError(const QString& text) {
-  platform::dialogs().message(text, kCaption, platform::Buttons::Ok, platform::Icon::Error);
 }
 
 } // namespace
@@ -62,32 +57,8 @@ void TForm8::FormCreate() {
 }
 
 void TForm8::Button2Click() {
-  const QString clean = Engine->PathOf(QStringLiteral("c"), kBook);
-  const QString actual = Engine->PathOf(QStringLiteral("l"), kBook);
-  const QString working = Engine->PathOf(QStringLiteral("t"), kBook);
-  tablefiles::removeTableFiles(working);
-  Engine->Journal->WriteAction(ActionCode::ProportionalListOpened, actual, Engine->OperatorName);
-  try {
-    if (!platform::files::fileExists(actual)) tablefiles::copyTemplateFiles(clean, actual);
-    tablefiles::copyTable(actual, working);
-  } catch (const platform::Error& e) {
-    showError(
-        QStringLiteral("Не удалось подготовить справочник округов к редактированию: %1").arg(e.message()));
-    return;
-  }
-  Button1->setEnabled(true);
-  if (EditTableCopy(working) != 1) return;
-  // A district okrugs.ini cannot hold keeps the book as it was.
-  if (!Engine->CheckDistrictTable(working)) return;
-  if (!tablefiles::saveTables([&] { tablefiles::copyTable(working, actual); },
-                              [&](const platform::Error& e) {
-                                showError(QStringLiteral("Справочник округов %1 не сохранен: %2\nИзменения "
-                                                         "остались в рабочей копии %3.")
-                                              .arg(actual, e.message(), working));
-                              }))
-    return;
-  Engine->WriteDistrictIni(actual);
-  Engine->WriteDistrictTexts(actual);
+  EditDistrictBook(*Engine, {[this] { Button1->setEnabled(true); },
+                             [this](const QString& working) { return EditTableCopy(working); }});
 }
 
 int TForm8::EditTableCopy(const QString& path) {

@@ -61,22 +61,16 @@ void TNewTerr::Button1Click() {
   } else if (PickMode == 3) {
     form->EditOrg->setText(shown);
     platform::DataSet* list = LCBSign->listSource() ? LCBSign->listSource()->dataSet() : nullptr;
-    if (!tablard::TerritorySet(form->Vrn58) && !tablard::TerritorySet(form->Vrn34) && list &&
-        list->active() && !list->isEmpty()) {
-      // The row picked itself: several authorities may share one territory.
-      if (LCBSign->currentIndex() >= 0) list->setRecNo(LCBSign->currentIndex() + 1);
-      const QString name = list->fieldByName(QStringLiteral("NAME"))->asString();
-      const tablard::AuthorityPlace place =
-          tablard::PlaceOfAuthority(SignMainForm ? SignMainForm->CampaignFolder : QString(),
-                                    list->fieldByName(QStringLiteral("VRNTER"))->asString().trimmed());
-      if (place.Found) {
-        // The district first: writing it empties the fields below it.
-        form->EditTer34->setText(place.Ter34);
-        form->Vrn34 = place.Vrn34;
-        form->EditTer58->setText(place.Ter58);
-        form->Vrn58 = place.Vrn58;
-        form->EditOrg->setText(name);
-      }
+    const tablard::AuthorityBackFill fill =
+        tablard::BackFillOfAuthority(SignMainForm ? SignMainForm->CampaignFolder : QString(), form->Vrn34,
+                                     form->Vrn58, list, LCBSign->currentIndex());
+    if (fill.Place.Found) {
+      // The district first: writing it empties the fields below it.
+      form->EditTer34->setText(fill.Place.Ter34);
+      form->Vrn34 = fill.Place.Vrn34;
+      form->EditTer58->setText(fill.Place.Ter58);
+      form->Vrn58 = fill.Place.Vrn58;
+      form->EditOrg->setText(fill.Name);
     }
   }
   setModalResult(platform::mrOk);

@@ -50,6 +50,19 @@ QString TerritoryText(const QString& folder) {
   return QStringLiteral("SELECT * FROM %1 WHERE VRN=:vrn").arg(list(folder, "CLSign.dbf"));
 }
 
+AuthorityBackFill BackFillOfAuthority(const QString& folder, const QString& vrn34, const QString& vrn58,
+                                      platform::DataSet* authorities, int pickedIndex) {
+  AuthorityBackFill fill;
+  if (TerritorySet(vrn58) || TerritorySet(vrn34) || !authorities || !authorities->active() ||
+      authorities->isEmpty())
+    return fill;
+  if (pickedIndex >= 0) authorities->setRecNo(pickedIndex + 1);
+  fill.Name = authorities->fieldByName(QStringLiteral("NAME"))->asString();
+  fill.Place =
+      PlaceOfAuthority(folder, authorities->fieldByName(QStringLiteral("VRNTER"))->asString().trimmed());
+  return fill;
+}
+
 AuthorityPlace PlaceOfAuthority(const QString& folder, const QString& vrnter) {
   AuthorityPlace place;
   platform::Query q;

@@ -6,6 +6,7 @@
 #include <QString>
 
 namespace platform {
+class DataSet;
 class Query;
 } // namespace platform
 
@@ -33,5 +34,17 @@ struct AuthorityPlace {
   QString Vrn34, Ter34, Vrn58, Ter58;
 };
 AuthorityPlace PlaceOfAuthority(const QString& folder, const QString& vrnter);
+
+// An authority picked while the signer has neither territory set brings its
+// own: the row picked of the authorities' list (pickedIndex, 0-based; -1 keeps
+// the list's current row, since several authorities may share one territory)
+// gives its name and the district and municipality of its territory. Not
+// Found with a territory set, no list rows, or a territory not found.
+struct AuthorityBackFill {
+  AuthorityPlace Place;
+  QString Name;
+};
+AuthorityBackFill BackFillOfAuthority(const QString& folder, const QString& vrn34, const QString& vrn58,
+                                      platform::DataSet* authorities, int pickedIndex);
 
 } // namespace tablard

@@ -167,4 +167,41 @@ TEST_F(CandidateCardTables, RenamesTouchOnlyTheNameCarryingTables) {
   EXPECT_EQ(rows(path("a", "income.dbf"), {"LAST_NAME", "MID_NAME"}), QStringList({"Сидоров|"}));
 }
 
+TEST(CandidateCard, SpouseRelationOfTheListItem) {
+  const std::pair<int, const char*> cases[] = {{-1, ""}, {0, ""}, {1, "муж"}, {2, "жена"}, {3, ""}};
+  for (const auto& [item, relation] : cases)
+    EXPECT_EQ(SpouseRelation(item), QString::fromUtf8(relation)) << item;
+}
+
+TEST_F(CandidateCardTables, TheSaveGivesCodesCopiesTheIdentityAndRenamesByCode) {
+  const QString pres = table("pres", "t", "pres.dbf", {{{"CODE", "ПП"}, {"HW", "муж"}}});
+  const QString jlist = table("jlist", "t", "jlist.dbf",
+                              {{{"LNUM", "1"}, {"LAST_NAME", "Рябинин"}},
+                               {{"LNUM", "2"}, {"PERSONCODE", "WIFE"}, {"MID_NAME", "Юрьевна"}}});
+  table("income", "a", "income.dbf",
+        {{{"PERSONCODE", "WIFE"}, {"LAST_NAME", "Рябинина"}, {"FIRST_NAME", "Катя"}},
+         {{"PERSONCODE", ""}, {"LAST_NAME", "Чужой"}}});
+  platform::Table header(pres), candidate(jlist), spouse(jlist);
+  for (platform::Table* t : {&header, &candidate, &spouse}) {
+    t->open();
+    t->first();
+  }
+  spouse.next();
+  const QStringList shown = {"Рябинин", "Олег", "Владимирович", "19.03.1971"};
+  SaveCardPersons(*engine, header, candidate, spouse, shown, {"", "Екатерина", "Юрьевна", ""}, 2);
+  for (platform::Table* t : {&header, &candidate, &spouse})
+    t->close();
+
+  const QStringList codes = column(jlist, "PERSONCODE");
+  ASSERT_EQ(codes.size(), 2);
+  EXPECT_EQ(codes[0].size(), 16) << "a code drawn for the candidate";
+  EXPECT_EQ(codes[1], "WIFE") << "a code once given stays";
+  EXPECT_EQ(rows(pres, {"ILAST_NAME", "IF_NAME", "IMID_NAME", "DATE_BIRTH", "HW"}),
+            QStringList({"Рябинин|Олег|Владимирович|19.03.1971|жена"}));
+  // The spouse has no last name: no middle name either.
+  EXPECT_EQ(rows(jlist, {"RELATION", "MID_NAME"})[1], "жена|");
+  EXPECT_EQ(rows(path("a", "income.dbf"), {"PERSONCODE", "LAST_NAME", "FIRST_NAME"}),
+            QStringList({"WIFE||Екатерина", "|Чужой|"}));
+}
+
 } // namespace

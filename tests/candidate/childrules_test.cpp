@@ -1,6 +1,7 @@
 // The checks of a candidate's child.
 #include "candidate/childrules.h"
 #include "platform/core/error.h"
+#include "support/engine_tables_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,43 @@ TEST(ChildRules, TheDuplicateQueryQuotesItsValues) {
   EXPECT_EQ(DuplicateChildQuery("c:\\t\\jlist.dbf", "О'Нил", "Шон", "01.01.2010"),
             "SELECT * FROM 'c:\\t\\jlist.dbf' WHERE last_name='О''Нил' AND first_name='Шон' AND "
             "date_birth='01.01.2010'");
+}
+
+class ChildSave : public EngineTablesFixture {};
+
+TEST_F(ChildSave, TheSameChildUnderAnotherCodeIsRefusedAfterTheChecks) {
+  const QString family = table("jlist", "t", "jlist.dbf",
+                               {{{"PERSONCODE", "CAND"},
+                                 {"LAST_NAME", "Иванов"},
+                                 {"FIRST_NAME", "Иван"},
+                                 {"DATE_BIRTH", "01.01.1960"}},
+                                {{"PERSONCODE", "KID1"},
+                                 {"LAST_NAME", "О'Нил"},
+                                 {"FIRST_NAME", "Пётр"},
+                                 {"DATE_BIRTH", "05.05.1990"}}});
+  const QString duplicate = "Такая персона уже есть в базе!";
+  struct Case {
+    const char* what;
+    ChildValues values;
+    const char* code;
+    QStringList messages;
+  };
+  const Case cases[] = {
+      {"a new record of a recorded child",
+       {"О'Нил", "Пётр", "05.05.1990", "сын", "01.01.2001"},
+       "",
+       {duplicate}},
+      {"the record corrected itself", {"О'Нил", "Пётр", "05.05.1990", "сын", "01.01.2001"}, "KID1", {}},
+      {"another record's code", {"О'Нил", "Пётр", "05.05.1990", "сын", "01.01.2001"}, "CAND", {duplicate}},
+      {"another birth date", {"О'Нил", "Пётр", "06.05.1990", "сын", "01.01.2001"}, "", {}},
+      {"another first name", {"О'Нил", "Павел", "05.05.1990", "сын", "01.01.2001"}, "", {}},
+      {"the checks come first",
+       {"О'Нил", "Пётр", "05.05.1990", "", "01.01.2001"},
+       "",
+       {"Не заполнено поле Родство!"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChildSaveFindings(c.values, family, QString::fromLatin1(c.code)), c.messages) << c.what;
 }
 
 } // namespace

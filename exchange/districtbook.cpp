@@ -1,0 +1,49 @@
+#include "exchange/districtbook.h"
+
+#include "engine/tablefiles.h"
+#include "engine/xdbengine.h"
+#include "engine/xlog.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+
+namespace {
+
+const QString kBook = QStringLiteral("obase.dbf");
+
+void showError(const QString& text) {
+  platform::dialogs().message(text, QStringLiteral("Списки БД"), platform::Buttons::Ok,
+                              platform::Icon::Error);
+}
+
+} // namespace
+
+bool EditDistrictBook(tdbengine& engine, const DistrictBookEditSteps& steps) {
+  const QString clean = engine.PathOf(QStringLiteral("c"), kBook);
+  const QString actual = engine.PathOf(QStringLiteral("l"), kBook);
+  const QString working = engine.PathOf(QStringLiteral("t"), kBook);
+  tablefiles::removeTableFiles(working);
+  engine.Journal->WriteAction(ActionCode::ProportionalListOpened, actual, engine.OperatorName);
+  try {
+    if (!platform::files::fileExists(actual)) tablefiles::copyTemplateFiles(clean, actual);
+    tablefiles::copyTable(actual, working);
+  } catch (const platform::Error& e) {
+    showError(
+        QStringLiteral("Не удалось подготовить справочник округов к редактированию: %1").arg(e.message()));
+    return false;
+  }
+  if (steps.ready) steps.ready();
+  if (!steps.edit || steps.edit(working) != 1) return false;
+  // A district okrugs.ini cannot hold keeps the book as it was.
+  if (!engine.CheckDistrictTable(working)) return false;
+  if (!tablefiles::saveTables([&] { tablefiles::copyTable(working, actual); },
+                              [&](const platform::Error& e) {
+                                showError(QStringLiteral("Справочник округов %1 не сохранен: %2\nИзменения "
+                                                         "остались в рабочей копии %3.")
+                                              .arg(actual, e.message(), working));
+                              }))
+    return false;
+  engine.WriteDistrictIni(actual);
+  engine.WriteDistrictTexts(actual);
+  return true;
+}
