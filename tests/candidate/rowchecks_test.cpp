@@ -296,4 +296,201 @@ TEST(RowChecks, ObligationSum) {
   }
 }
 
+// Every text a tab gives for a field left empty, word for word: one row of each
+// tab filled in full, then one thing left out at a time.
+TEST(RowChecks, MandatoryFieldTextsOfEveryTab) {
+  FixedClock clock(QDateTime(QDate(2027, 5, 3), QTime(12, 0)));
+  const RealEstateValues estate{"квартира",         false,  "", false, false, "", "45,5", "Россия",
+                                "Тверская область", "Тверь"};
+  const AccountValues account{"Сбербанк",      "Россия", "Тверская область",    "Тверь",
+                              "ул. Ленина, 1", "100",    "40817810000000000001"};
+  const ShareValues share{"общество с ограниченной ответственностью",
+                          false,
+                          "",
+                          "",
+                          "",
+                          "Ромашка",
+                          "Россия",
+                          "Тверская область",
+                          "Тверь",
+                          "ул. Ленина, 1",
+                          "50"};
+  const UsageValues usage{"квартира",
+                          "",
+                          "Иванов И.И.",
+                          "безвозмездное",
+                          "",
+                          "договор",
+                          "",
+                          false,
+                          "17",
+                          "01.02.2020",
+                          "01.01.1970",
+                          false,
+                          "50",
+                          "Россия",
+                          "Тверская область",
+                          "Тверь"};
+  const ObligationValues obligation{"кредит",           "",      "ПАО Банк", "Россия",
+                                    "Тверская область", "Тверь", "кредитор", "1000"};
+  const auto withEstate = [&](const std::function<void(RealEstateValues&)>& change) {
+    RealEstateValues v = estate;
+    change(v);
+    return CheckRealEstateRow(v);
+  };
+  const auto vehicle = [](const char* kind, const char* model, const char* year) {
+    return CheckVehicleRow(kind, model, year, 2027);
+  };
+  const auto withAccount = [&](const std::function<void(AccountValues&)>& change) {
+    AccountValues v = account;
+    change(v);
+    return CheckAccountRow(v);
+  };
+  const auto withShare = [&](const std::function<void(ShareValues&)>& change) {
+    ShareValues v = share;
+    change(v);
+    QString percent;
+    return CheckShareRow(v, &percent);
+  };
+  const auto security = [](const char* kind, bool last, const char* issuer, const char* total) {
+    return CheckSecurityRow(kind, last, "", issuer, total);
+  };
+  const auto withUsage = [&](const std::function<void(UsageValues&)>& change) {
+    UsageValues v = usage;
+    change(v);
+    return CheckUsageRow(v);
+  };
+  const auto withObligation = [&](const std::function<void(ObligationValues&)>& change) {
+    ObligationValues v = obligation;
+    change(v);
+    return CheckObligationRow(v);
+  };
+  using Set = std::function<RowFindings()>;
+  struct Case {
+    const char* what;
+    Set check;
+    const char* message; // nullptr: the row is taken
+  };
+  const Case cases[] = {
+      // Real estate.
+      {"real estate complete", [&] { return withEstate([](auto&) {}); }, nullptr},
+      {"real estate kind", [&] { return withEstate([](auto& v) { v.kind = ""; }); },
+       "НЕ заполнено обязательное поле Вид недвижимости!"},
+      {"real estate clarification", [&] { return withEstate([](auto& v) { v.lastKind = true; }); },
+       "НЕ заполнено поле Уточнение вида недвижимости!"},
+      {"real estate area", [&] { return withEstate([](auto& v) { v.area = ""; }); },
+       "НЕ заполнено обязательное поле Площадь (кв. м.)!"},
+      {"real estate subject", [&] { return withEstate([](auto& v) { v.subjectShown = ""; }); },
+       "НЕ заполнено поле Субъект РФ!"},
+      {"real estate locality", [&] { return withEstate([](auto& v) { v.locality = ""; }); },
+       "НЕ заполнено обязательное поле Район, населенный пункт!"},
+      // Vehicles.
+      {"vehicle complete", [&] { return vehicle("легковой автомобиль", "Лада Нива", "2010"); }, nullptr},
+      {"vehicle kind", [&] { return vehicle("", "Лада Нива", "2010"); },
+       "НЕ заполнено обязательное поле Вид транспортного средства!"},
+      {"vehicle model", [&] { return vehicle("легковой автомобиль", "", "2010"); },
+       "НЕ заполнено обязательное поле Марка и модель!"},
+      {"vehicle year", [&] { return vehicle("легковой автомобиль", "Лада Нива", ""); },
+       "НЕ заполнено обязательное поле Год выпуска!"},
+      // Accounts.
+      {"account complete", [&] { return withAccount([](auto&) {}); }, nullptr},
+      {"account bank", [&] { return withAccount([](auto& v) { v.bank = ""; }); },
+       "НЕ заполнено обязательное поле Наименование банка!"},
+      {"account subject", [&] { return withAccount([](auto& v) { v.subjectShown = ""; }); },
+       "НЕ заполнено поле Субъект РФ!"},
+      {"account locality", [&] { return withAccount([](auto& v) { v.locality = ""; }); },
+       "НЕ заполнено обязательное поле Район, населенный пункт!"},
+      {"account street", [&] { return withAccount([](auto& v) { v.street = ""; }); },
+       "НЕ заполнено обязательное поле Улица, дом!"},
+      {"account balance", [&] { return withAccount([](auto& v) { v.balance = ""; }); },
+       "НЕ заполнено обязательное поле Остаток (руб.)!"},
+      {"account number", [&] { return withAccount([](auto& v) { v.number = ""; }); },
+       "НЕ заполнено обязательное поле Номер счета!"},
+      // Shares.
+      {"share complete", [&] { return withShare([](auto&) {}); }, nullptr},
+      {"share legal form", [&] { return withShare([](auto& v) { v.legalForm = ""; }); },
+       "НЕ заполнено обязательное поле Организационно-правовая форма организации!"},
+      {"share clarification", [&] { return withShare([](auto& v) { v.lastLegalForm = true; }); },
+       "НЕ заполнено поле Уточнение организационно-правовой формы организации!"},
+      {"share of a joint-stock company",
+       [&] {
+         return withShare([](auto& v) {
+           v.legalForm = "акционерное общество";
+           v.shares = "10";
+         });
+       },
+       "Поля Количество акций и Номинальная стоимость акции (руб.) должны быть заполнены!"},
+      {"share name", [&] { return withShare([](auto& v) { v.name = ""; }); },
+       "НЕ заполнено обязательное поле Наименования организации!"},
+      {"share subject", [&] { return withShare([](auto& v) { v.subjectShown = ""; }); },
+       "НЕ заполнено поле Субъект РФ!"},
+      {"share locality", [&] { return withShare([](auto& v) { v.locality = ""; }); },
+       "НЕ заполнено обязательное поле Район, населенный пункт!"},
+      {"share street", [&] { return withShare([](auto& v) { v.street = ""; }); },
+       "НЕ заполнено обязательное поле Улица, дом!"},
+      {"share percent", [&] { return withShare([](auto& v) { v.percent = ""; }); },
+       "НЕ заполнено обязательное поле Доля участия (%)!"},
+      // Securities.
+      {"security complete", [&] { return security("облигация", false, "Минфин России", "1000"); }, nullptr},
+      {"security kind", [&] { return security("", false, "Минфин России", "1000"); },
+       "НЕ заполнено обязательное поле Вид ценной бумаги!"},
+      {"security clarification", [&] { return security("иная", true, "Минфин России", "1000"); },
+       "НЕ заполнено поле Уточнение вида ценной бумаги!"},
+      {"security issuer", [&] { return security("облигация", false, "", "1000"); },
+       "НЕ заполнено обязательное поле Лицо, выпустившее ценную бумагу!"},
+      {"security total", [&] { return security("облигация", false, "Минфин России", ""); },
+       "НЕ заполнено обязательное поле Общая стоимость!"},
+      // Real estate in use.
+      {"usage complete", [&] { return withUsage([](auto&) {}); }, nullptr},
+      {"usage kind", [&] { return withUsage([](auto& v) { v.kind = ""; }); },
+       "НЕ заполнено обязательное поле Вид недвижимости!"},
+      {"usage clarification",
+       [&] { return withUsage([](auto& v) { v.kind = "иное недвижимое имущество"; }); },
+       "НЕ заполнено поле Уточнение вида недвижимости!"},
+      {"usage owner", [&] { return withUsage([](auto& v) { v.owner = ""; }); },
+       "НЕ заполнено обязательное поле Собственник имущества!"},
+      {"usage kind of use", [&] { return withUsage([](auto& v) { v.use = ""; }); },
+       "НЕ заполнено обязательное поле Вид пользования!"},
+      {"usage use clarification", [&] { return withUsage([](auto& v) { v.use = "другой"; }); },
+       "НЕ заполнено поле Уточнение вида пользования!"},
+      {"usage basis", [&] { return withUsage([](auto& v) { v.basis = ""; }); },
+       "НЕ заполнено обязательное поле Основание пользования!"},
+      {"usage basis clarification",
+       [&] { return withUsage([](auto& v) { v.basisClarificationOpen = true; }); },
+       "НЕ заполнено поле Уточнение основания пользования!"},
+      {"usage document number", [&] { return withUsage([](auto& v) { v.documentNumber = ""; }); },
+       "НЕ заполнено обязательное поле Номер документа!"},
+      {"usage document date", [&] { return withUsage([](auto& v) { v.documentDate = ""; }); },
+       "НЕ заполнено обязательное поле Дата документа!"},
+      {"usage area", [&] { return withUsage([](auto& v) { v.area = ""; }); },
+       "НЕ заполнено обязательное поле Площадь!"},
+      {"usage subject", [&] { return withUsage([](auto& v) { v.subjectShown = ""; }); },
+       "НЕ заполнено поле Субъект РФ!"},
+      {"usage locality", [&] { return withUsage([](auto& v) { v.locality = ""; }); },
+       "НЕ заполнено обязательное поле Район, населенный пункт!"},
+      // Other obligations.
+      {"obligation complete", [&] { return withObligation([](auto&) {}); }, nullptr},
+      {"obligation content", [&] { return withObligation([](auto& v) { v.content = ""; }); },
+       "НЕ заполнено обязательное поле Содержание обязательства!"},
+      {"obligation clarification", [&] { return withObligation([](auto& v) { v.content = "другой"; }); },
+       "НЕ заполнено поле Уточнение содержания обязательства!"},
+      {"obligation party", [&] { return withObligation([](auto& v) { v.party = ""; }); },
+       "НЕ заполнено обязательное поле Сведения о второй стороне обязательства!"},
+      {"obligation subject", [&] { return withObligation([](auto& v) { v.subjectShown = ""; }); },
+       "НЕ заполнено поле Субъект РФ!"},
+      {"obligation locality", [&] { return withObligation([](auto& v) { v.locality = ""; }); },
+       "НЕ заполнено обязательное поле Район, населенный пункт!"},
+      {"obligation role", [&] { return withObligation([](auto& v) { v.role = ""; }); },
+       "НЕ заполнено обязательное поле Роль второй стороны обязательства!"},
+      {"obligation sum", [&] { return withObligation([](auto& v) { v.sum = ""; }); },
+       "НЕ заполнено обязательное поле Сумма обязательства!"},
+  };
+  for (const Case& c : cases) {
+    const RowFindings findings = c.check();
+    EXPECT_EQ(findings.messages, c.message ? QStringList(QString::fromUtf8(c.message)) : QStringList())
+        << c.what;
+    EXPECT_EQ(findings.accepted(), c.message == nullptr) << c.what;
+  }
+}
+
 } // namespace

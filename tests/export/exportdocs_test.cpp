@@ -48,6 +48,80 @@ protected:
   QStringList events;
 };
 
+struct Stage {
+  const char* caption;
+  const char* question;
+};
+
+// Every stage of each operation, in order: the caption shown while it runs and
+// the question asked before its document is made.
+struct Operation {
+  ExportDocsKind kind;
+  const char* name;
+  const char* handoffCaption; // shown while the handoff files are copied
+  std::vector<Stage> stages;
+};
+
+const Operation kOperations[] = {
+    {ExportDocsKind::Federal,
+     "federal",
+     "Подготовка списка региональных групп",
+     {{"Подготовка пропорционального списка кандидатов", "Подготовить пропорциональный список кандидатов?"},
+      {"Подготовка списка уполномоченных представителей",
+       "Подготовить список уполномоченных представителей?"},
+      {"Подготовка списка доверенных лиц", "Подготовить список доверенных лиц?"},
+      {"Подготовка списка уполномоченных представителей региональных отделений",
+       "Подготовить список уполномоченных представителей региональных отделений?"},
+      {"Подготовка сведений о доходах", "Подготовить сведения об имуществе?"}}},
+    {ExportDocsKind::Candidate,
+     "candidate of a party",
+     nullptr,
+     {{"Подготовка списка уполномоченных представителей",
+       "Подготовить список уполномоченных представителей?"},
+      {"Подготовка списка доверенных лиц кандидата", "Подготовить список доверенных лиц кандидата?"},
+      {"Подготовка списка доверенных лиц политической партии",
+       "Подготовить список доверенных лиц политической партии?"},
+      {"Подготовка сведений о доходах", "Подготовить сведения об имуществе?"}}},
+    {ExportDocsKind::Regional,
+     "regional",
+     "Подготовка списка региональных групп",
+     {{"Подготовка пропорционального списка кандидатов", "Подготовить пропорциональный список кандидатов?"},
+      {"Подготовка мажоритарного списка кандидатов", "Подготовить мажоритарный список кандидатов?"},
+      {"Подготовка списка уполномоченных представителей",
+       "Подготовить список уполномоченных представителей?"},
+      {"Подготовка списка доверенных лиц", "Подготовить список доверенных лиц?"},
+      {"Подготовка сведений о доходах", "Подготовить сведения об имуществе?"}}},
+};
+
+TEST_F(ExportDocs, EveryStageShowsItsCaptionThenAsksItsQuestion) {
+  table("pres", "a", "pres.dbf", {{{"CODE", "ПП"}}});
+  dialogs.verify(); // the set-up's boxes are not the stages'
+  for (const Operation& op : kOperations) {
+    // Each caption with the number of questions asked before it: stage i's
+    // caption is on show when its own question comes.
+    QStringList shown;
+    const DocsProgress progress{[](int) {},
+                                [&](const QString& caption) {
+                                  shown << caption + QStringLiteral(" | %1").arg(dialogs.boxes().size());
+                                },
+                                [] {}, [] {}};
+    QStringList expected;
+    if (op.handoffCaption) expected << QString::fromUtf8(op.handoffCaption) + " | 0";
+    for (const Stage& stage : op.stages) {
+      expected << QString::fromUtf8(stage.caption) +
+                      QStringLiteral(" | %1").arg(expected.size() - (op.handoffCaption ? 1 : 0));
+      dialogs.no(QString::fromUtf8(stage.question));
+    }
+    PrepareExportDocs(*engine, op.kind, winPath("medium\\"), progress);
+    EXPECT_EQ(shown, expected) << op.name;
+    for (const ScriptedDialogs::Box& box : dialogs.boxes()) {
+      EXPECT_EQ(box.caption, "Списки БД") << op.name;
+      EXPECT_EQ(box.buttons, platform::Buttons::YesNo) << op.name;
+    }
+    dialogs.verify();
+  }
+}
+
 TEST_F(ExportDocs, TheFederalStagesRunTheirTemplatesAndCopyTheirDocuments) {
   answers(5);
   EXPECT_TRUE(run(ExportDocsKind::Federal).isEmpty());

@@ -81,27 +81,63 @@ TEST_F(PropertyTables, MissingActualTablesAreMadeEmpty) {
     EXPECT_EQ(engine->RecordCount(path("t", kind.name + ".dbf")), 0) << kind.name.toStdString();
 }
 
+// The ten kinds in build order with their own fields in copy order, as the
+// commission's database expects them.
+const std::pair<const char*, const char*> kOwnFields[] = {
+    {"carz", "RNUM TTYPE PNAME PYEAR PTYPE OPART OPARTD SCODE REGORG ADD"},
+    {"account", "ATYPE ACOM BANKNAME COUNTRY SCODE CITY ADDRESS ANUM ADATE AREST ADD ABNUM"},
+    {"income",
+     "INTYPE INCOMMENT INSUM INSOURCE DOCNUM DOCDATE DOCFIRM ADD INCOME_SUM ISLNAME ISFNAME ISMNAME "
+     "COUNTRY SCODE LPLACE LADDRESS"},
+    {"opaper", "OPTYPE OPTCOM OPMAKER OPNOMINAL TNUM TSUM ADD"},
+    {"stock",
+     "OTYPE OTCOM ONAME COUNTRY SCODE CITY ADDRESS SMONEY APART RF1 RF2 SNUM NPRICE OREASON ORCOM DNAME "
+     "DNUMBER DDATE ADD"},
+    {"property", "RNUM RTYPE LTYPE RCOM PTYPE OPART OPARTD COUNTRY SCODE CITY ADDRESS SQUARE ADD"},
+    {"obeez", "RNUM OCONTENT OCCOM SSIDE SSROLE OREASON ORCOM DNAME DNUMBER DDATE OSUM OYEAR OMONTH ODAY "
+              "OCONDITION ADD COUNTRY SCODE CITY ADDRESS"},
+    {"usage",
+     "RTYPE RCOM OWNER UTYPE UCOM UYEAR UMONTH UDAY UREASON URCOM DNAME DNUMBER DDATE COUNTRY SCODE CITY "
+     "ADDRESS SQUARE ADD"},
+    {"ppowners", "RNUM LNAME FNAME MNAME DBIRTH FIRM"},
+    {"cpowners", "RNUM LNAME FNAME MNAME DBIRTH FIRM"},
+};
+
 TEST_F(PropertyTables, EveryKindCopiesItsOwnFields) {
   listPersons();
-  for (const PropertyKind& kind : ListedPropertyKinds()) {
-    const QString actual = table(kind.name, "a", kind.name + ".dbf", {{{"PERSONCODE", "P1"}}});
+  QStringList kinds;
+  for (const PropertyKind& kind : ListedPropertyKinds())
+    kinds << kind.name;
+  QStringList wantKinds;
+  for (const auto& [name, fields] : kOwnFields)
+    wantKinds << QString::fromLatin1(name);
+  EXPECT_EQ(kinds, wantKinds) << "the kinds and their build order";
+
+  for (const auto& [name, ownFields] : kOwnFields) {
+    const QString kindName = QString::fromLatin1(name);
+    const QStringList fields = QString::fromLatin1(ownFields).split(' ');
+    EXPECT_EQ(ListedPropertyKind(kindName).fields, fields)
+        << name << ": no field more or less, in copy order";
+    // A value of its own for every field, so a field filled from another shows.
+    QStringList values;
+    for (int i = 0; i < fields.size(); ++i)
+      values << QString::number(10 + i);
+    const QString actual = table(kindName, "a", kindName + ".dbf", {{{"PERSONCODE", "P1"}}});
     platform::Table t(actual);
     t.open();
     t.first();
     t.edit();
-    for (const QString& field : kind.fields)
-      t.fieldByName(field)->setAsString(field.left(2));
+    for (int i = 0; i < fields.size(); ++i)
+      t.fieldByName(fields[i])->setAsString(values[i]);
     t.post();
     t.close();
-    BuildListedPropertyTable(*engine, kind, PersonsSource::ListPersons);
-    QStringList fields = kind.fields;
-    fields.prepend("LAST_NAME");
-    QStringList want = kind.fields;
-    for (QString& f : want)
-      f = f.left(2);
-    want.prepend("Иванов");
-    EXPECT_EQ(rows(path("t", kind.name + ".dbf"), fields), QStringList(want.join("|")))
-        << kind.name.toStdString();
+    BuildListedPropertyTable(*engine, ListedPropertyKind(kindName), PersonsSource::ListPersons);
+    EXPECT_EQ(rows(path("t", kindName + ".dbf"), QStringList(fields) << "LAST_NAME"
+                                                                     << "PERSONCODE"),
+              QStringList((QStringList(values) << "Иванов"
+                                               << "P1")
+                              .join("|")))
+        << name;
   }
 }
 

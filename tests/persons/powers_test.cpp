@@ -18,6 +18,20 @@ TEST(Powers, KeysOfThePowersSectionInFileOrder) {
 }
 
 TEST(Powers, JoinedBySemicolonsWithoutBlanks) {
-  EXPECT_EQ(JoinPowers({"А", "Б", "В"}), QStringLiteral("А;Б;В"));
-  EXPECT_EQ(JoinPowers({}), QString());
+  // The representative form ticks again every item equal to a piece of the
+  // stored text split at ";": the pieces must be the powers ticked, whole and
+  // in the order ticked, whatever blanks and commas the names hold.
+  TempDrive drive;
+  drive.writeFile(QStringLiteral("c:\\list\\powers.ini"),
+                  platform::toCp1251(QStringLiteral("[powers]\r\nПраво подписи, с печатью\r\n"
+                                                    "Открытие счета\r\nПредставление в суде\r\n")));
+  const QStringList offered = ReadPowers(QStringLiteral("c:\\list\\"));
+  ASSERT_EQ(offered.size(), 3);
+  const QStringList ticked = {offered[2], offered[0]};
+  const QString stored = JoinPowers(ticked);
+  EXPECT_EQ(stored.split(QLatin1Char(';')), ticked);
+  EXPECT_EQ(stored.count(QLatin1Char(';')), 1);
+  EXPECT_FALSE(stored.contains(QStringLiteral("; ")) || stored.contains(QStringLiteral(" ;")));
+  EXPECT_EQ(JoinPowers({offered[1]}), offered[1]);
+  EXPECT_TRUE(JoinPowers({}).isEmpty());
 }

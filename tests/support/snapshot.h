@@ -9,6 +9,11 @@ class QWidget;
 
 // True when the tests run to take pictures.
 bool snapshotsWanted();
+// The first line of a test that only takes pictures: without a screenshot
+// folder it reports itself skipped, never passed.
+#define SKIP_UNLESS_SNAPSHOTS_WANTED()                                                                       \
+  if (!snapshotsWanted()) GTEST_SKIP() << "pictures only: ROSTERRA_SCREENSHOTS names no folder"
+
 // Shows the window when it is hidden, lets it settle and writes the picture.
 // Returns the path written, or an empty text when no picture is wanted.
 QString snapshot(QWidget& window, const QString& name);

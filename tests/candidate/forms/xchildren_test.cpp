@@ -86,6 +86,7 @@ TEST_F(ChildRecord, ACancelLeavesNoRow) {
 }
 
 TEST_F(ChildRecord, Picture) {
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   TfmChildren form(nullptr, jlist, "KID1", engine.get());
   snapshot(form, "children_edit");
 }

@@ -224,6 +224,7 @@ TEST_F(DeclarationRows, AYearThatIsNoNumberLeavesTheStateAlone) {
 }
 
 TEST_F(DeclarationRows, Pictures) {
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   form->Label1->setText("Иванов Иван Иванович, 01.02.1970");
   form->resize(1280, 800);
   form->setWindowState(Qt::WindowNoState);

@@ -391,6 +391,7 @@ TEST_F(DeclarationTabs, AMissingSubjectReferenceAtAClassifierButton) {
 }
 
 TEST_F(DeclarationTabs, Pictures) {
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   auto form = makeForm("p2list.dbf");
   form->Label1->setText("Иванов Иван Иванович, 01.02.1970");
   form->resize(1280, 800);

@@ -267,6 +267,7 @@ TEST_F(PersonalDataForm, CommandsWaitWhileARowIsCorrected) {
 }
 
 TEST_F(PersonalDataForm, Pictures) {
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   for (const QString list : {"p2list.dbf", "m2list.dbf"}) {
     auto form = makeForm(list);
     form->Label1->setText("Иванов Иван Иванович, 01.02.1970");

@@ -173,6 +173,7 @@ TEST_F(Family, AnIncompletePersonGetsNoForm) {
 }
 
 TEST_F(Family, PictureOfTheCandidatesForm) {
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   auto card = makeCard();
   card->FormShow();
   writeText("base1\\list\\edu.ini", "[edu]\r\nвысшее=\r\n");

@@ -305,6 +305,7 @@ TEST_F(Card, WithoutCodeIniTheKindCannotBeFilled) {
 }
 
 TEST_F(Card, Pictures) {
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   partyCard();
   auto party = makeCard();
   party->setWindowState(Qt::WindowNoState);

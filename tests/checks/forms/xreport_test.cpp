@@ -69,7 +69,7 @@ TEST_F(ReportWindowPrint, PrintIsMadeFromTheReportListNotFromTheMemo) {
 }
 
 TEST(ReportWindow, Picture) {
-  if (!snapshotsWanted()) GTEST_SKIP() << "pictures not wanted";
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   QStringList lines{"<b>Сведения о кандидатах по пропорциональной системе<b>",         "",
                     "В списке кандидатов должно быть не менее 50% членов партии",      "",
                     "Отсутствуют кандидаты в списке по региональной группе \"Южная\"", ""};

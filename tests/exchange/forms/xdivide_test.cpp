@@ -181,7 +181,7 @@ TEST_F(DivisionWindow, UnknownSavedGroupIsNotSaved) {
 }
 
 TEST_F(DivisionWindow, Picture) {
-  if (!snapshotsWanted()) GTEST_SKIP() << "pictures not wanted";
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   auto form = window();
   snapshot(*form, "division_window");
   // The box's last line dragged onto a carrier: that line alone goes.

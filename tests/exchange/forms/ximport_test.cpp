@@ -174,7 +174,7 @@ TEST_F(ImportWindow, CancelledTextChoiceChangesNothing) {
 }
 
 TEST_F(ImportWindow, Picture) {
-  if (!snapshotsWanted()) GTEST_SKIP() << "pictures not wanted";
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   TForm10 form(nullptr, *engine);
   form.MediumFolder = "";
   dialogs.ok();

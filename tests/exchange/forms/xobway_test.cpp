@@ -163,6 +163,7 @@ TEST_F(DistrictBookTest, ImportDeleteAndEditAgain) {
 }
 
 TEST_F(DistrictBookTest, Picture) {
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   TForm8 form(nullptr, engine.get());
   form.resize(1280, 800);
   snapshot(form, "xobway");

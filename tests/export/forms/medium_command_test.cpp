@@ -45,6 +45,7 @@ TEST_F(MediumCommand, ACancelledChoiceCopiesNothingAndSaysDone) {
 }
 
 TEST_F(MediumCommand, ProgressPanelPicture) {
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   window->Panel2->show();
   window->Label3->setText("Подготовка сведений о доходах");
   window->ProgressBar1->setRange(0, 4);

@@ -76,6 +76,7 @@ TEST_F(ChooserForm, CancelAndTheFrameLeaveTheChoice) {
 }
 
 TEST_F(ChooserForm, Picture) {
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   TForm9 form(nullptr, *engine, card(), selected);
   form.ListBox1->item(1)->setSelected(true);
   form.setWindowState(Qt::WindowNoState);

@@ -577,7 +577,7 @@ TEST_F(ListEditorCommands, TheHiddenPageShowsTheListInTheGrid) {
 }
 
 TEST_F(ListEditorCommands, Snapshots) {
-  if (!snapshotsWanted()) GTEST_SKIP();
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   proportional("zbool=1\r\nrgbool=1\r\nurovproved=2\r\n");
   auto form = shown("p2list.dbf");
   form->TreeView1->setSelectedNode(node(*form, 1));

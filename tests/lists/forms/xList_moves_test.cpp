@@ -470,7 +470,7 @@ TEST_F(ListEditorMoves, TheTextUnderTheMouseShowsInTheField) {
 }
 
 TEST_F(ListEditorMoves, Snapshots) {
-  if (!snapshotsWanted()) GTEST_SKIP();
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   lists();
   auto form = shown("p2list.dbf");
   selectBoxRows(*form, {5, 2, 9});

@@ -232,7 +232,7 @@ TEST_F(ListEditorSortView, APressSelectsAndAMoveShowsTheItemUnderTheMouse) {
 }
 
 TEST_F(ListEditorSortView, Snapshots) {
-  if (!snapshotsWanted()) GTEST_SKIP();
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   proportional("zbool=1\r\nrgbool=1\r\nurovproved=2\r\n");
   auto form = shown("p2list.dbf");
   dialogs.yes();

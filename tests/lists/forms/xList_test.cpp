@@ -370,7 +370,7 @@ TEST_F(ListEditor, AListThatDoesNotOpenStillRewritesThePersonIndex) {
 // ---- Pictures -------------------------------------------------------------------
 
 TEST_F(ListEditor, Snapshots) {
-  if (!snapshotsWanted()) GTEST_SKIP();
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   proportional("zbool=1\r\nrgbool=1\r\nurovproved=2\r\n");
   auto form = editor("p2list.dbf");
   form->FormShow();

@@ -486,6 +486,7 @@ TEST_F(PersonEntryForm, CancelWritesNothing) {
 }
 
 TEST_F(PersonEntryForm, Pictures) {
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   threePersons();
   auto adding = open("p2list.dbf");
   type(*adding, "Новиков", "Ян", "", "01.01.1990");

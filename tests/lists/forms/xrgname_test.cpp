@@ -80,14 +80,12 @@ TEST_F(GroupKeyDialog, CancelEmptiesAndEnterConfirms) {
   QString name = "Южная";
   TForm12 form(nullptr, 2, name);
   EXPECT_EQ(form.Label1->text(), "Наименование региональной группы");
-  execWhile(form, [&] {
-    QTest::keyClick(form.Edit1, Qt::Key_Return);
-  });
+  execWhile(form, [&] { QTest::keyClick(form.Edit1, Qt::Key_Return); });
   EXPECT_EQ(name, "Южная"); // unchanged key returned as it was
 }
 
 TEST_F(GroupKeyDialog, Snapshots) {
-  if (!snapshotsWanted()) GTEST_SKIP();
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   for (int mode : {1, 2}) {
     QString value = mode == 1 ? "3" : "Центральная";
     TForm12 form(nullptr, mode, value);

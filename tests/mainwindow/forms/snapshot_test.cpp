@@ -25,7 +25,7 @@ const QString kSettings = QStringLiteral("[defaults]\r\n"
 class Pictures : public MainWindowFixture {
 protected:
   void SetUp() override {
-    if (!snapshotsWanted()) GTEST_SKIP() << "pictures not wanted";
+    SKIP_UNLESS_SNAPSHOTS_WANTED();
     writeStartup(false);
     writeMainIni({QStringLiteral("Выборы депутатов Законодательного Собрания Энской области=1"),
                   QStringLiteral("Выборы Губернатора Энской области=2"),

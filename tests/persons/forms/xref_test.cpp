@@ -204,7 +204,7 @@ TEST_F(GroupHeaderFormTest, HintsFromTheKindsFile) {
 }
 
 TEST_F(GroupHeaderFormTest, Pictures) {
-  if (!snapshotsWanted()) GTEST_SKIP() << "pictures only";
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   struct Case {
     const char* name;
     QString defaults;

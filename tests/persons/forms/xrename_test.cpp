@@ -145,6 +145,7 @@ TEST_F(IdentityChange, NewNamesRefuseTheUsEnglishLayoutAndAreCapitalisedOnLeavin
 }
 
 TEST_F(IdentityChange, Looks) {
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   TForm20 form(nullptr, listDir(), persons.get(), last, first, middle, birth);
   execWhile(form, [&] {
     form.Edit4->clear();

@@ -130,6 +130,7 @@ TEST_F(PersonSearchForm, NameFieldsRefuseTheUsEnglishLayoutAndAreCapitalisedOnLe
 }
 
 TEST_F(PersonSearchForm, Looks) {
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   TForm19 form(nullptr, descriptor, listDir(), persons.get(), condition);
   execWhile(form, [&] {
     form.Edit1->setText("Иванов");

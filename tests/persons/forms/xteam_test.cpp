@@ -251,7 +251,7 @@ TEST_F(AssociationFormTest, ADamagedTableEndsTheFormWithItsBox) {
 }
 
 TEST_F(AssociationFormTest, Pictures) {
-  if (!snapshotsWanted()) GTEST_SKIP() << "pictures only";
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   struct Case {
     const char* name;
     QString defaults;

@@ -672,7 +672,7 @@ TEST_F(RepresentativeFormTest, MemoKeys) {
 }
 
 TEST_F(RepresentativeFormTest, Pictures) {
-  if (!snapshotsWanted()) GTEST_SKIP() << "pictures only";
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   struct Case {
     const char* name;
     const char* list;

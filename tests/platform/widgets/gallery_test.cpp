@@ -24,7 +24,7 @@
 using namespace platform;
 
 TEST(Gallery, ListEditorControls) {
-  if (!snapshotsWanted()) GTEST_SKIP() << "pictures not wanted";
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   Form form;
   form.setWindowTitle(QStringLiteral("Ввод списка кандидатов по пропорциональной системе"));
   form.setCloseBox(false);
@@ -70,7 +70,7 @@ TEST(Gallery, ListEditorControls) {
 }
 
 TEST(Gallery, DataAwareControls) {
-  if (!snapshotsWanted()) GTEST_SKIP() << "pictures not wanted";
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   TempDrive drive;
   const QString persons = QStringLiteral("c:\\t\\persons.dbf");
   const QString subjects = QStringLiteral("c:\\l\\sbase.dbf");

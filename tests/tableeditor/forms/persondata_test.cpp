@@ -486,7 +486,7 @@ protected:
 } // namespace
 
 TEST_F(PersonDataPicturesTest, RepresentativesListAndARepresentativesData) {
-  if (!snapshotsWanted()) GTEST_SKIP() << "pictures only";
+  SKIP_UNLESS_SNAPSHOTS_WANTED();
   for (const char* name : {"headers.ini", "ulist.ini", "flc.ini", "doc.ini", "subjects.ini", "powers.ini"})
     installListFile(name);
   installListFile("settings1.ini", "settings.ini");
