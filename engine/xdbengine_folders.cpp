@@ -86,8 +86,10 @@ bool tdbengine::ClearDirectory(const QString& kind) {
     return false;
   }
   QStringList kept;
+  // By the host's own name: a file unpacked from a foreign archive may hold a
+  // "\" in its name, which a Windows path would take for a separator.
   for (const QString& name : listPlainFiles(folder))
-    if (!files::removeFile(PathOf(kind, name))) kept << name;
+    if (!files::removeFileIn(folder, name)) kept << name;
   writeAction(*this, ActionCode::FolderCleared, folder);
   if (kept.isEmpty()) return true;
   showError(QStringLiteral("Не удалось удалить файлы из папки %1: %2")

@@ -77,7 +77,8 @@ QByteArray buildHeader(const QString& path, const QList<DbfField>& fields, DbfFo
   int recordLength = 1;
   for (const DbfField& f : fields)
     recordLength += f.length;
-  if (recordLength > 0xFFFF) throw Error(QStringLiteral("Таблица \"%1\": слишком длинная запись").arg(path));
+  if (recordLength > 0xFFFF)
+    throw Error(QStringLiteral("Таблица \"%1\": слишком длинная запись").arg(shownPath(path)));
   QByteArray h(headerLength, '\0');
   auto* u = reinterpret_cast<unsigned char*>(h.data());
   u[0] = !memo ? 0x03 : format == DbfFormat::DBase4 ? 0x8B : 0x83;
@@ -104,7 +105,9 @@ namespace dbfdetail {
 
 // Checks a field list for a new table and fills in implicit widths and offsets.
 QList<DbfField> checkedFields(const QString& path, QList<DbfField> fields) {
-  auto bad = [&](const QString& what) { return Error(QStringLiteral("Таблица \"%1\": %2").arg(path, what)); };
+  auto bad = [&](const QString& what) {
+    return Error(QStringLiteral("Таблица \"%1\": %2").arg(shownPath(path), what));
+  };
   if (fields.isEmpty()) throw bad(QStringLiteral("нет ни одного поля"));
   int offset = 1;
   for (int i = 0; i < fields.size(); ++i) {
@@ -166,15 +169,15 @@ DbfField::DbfField(const QString& name, char type, int length, int decimals)
 // Opening
 
 Error DbfTable::Impl::error(const QString& what) const {
-  return Error(QStringLiteral("Таблица \"%1\": %2").arg(path, what));
+  return Error(QStringLiteral("Таблица \"%1\": %2").arg(shownPath(path), what));
 }
 
 Error DbfTable::Impl::fieldError(int field, const QString& what) const {
-  return Error(QStringLiteral("Таблица \"%1\", поле %2: %3").arg(path, fields[field].name, what));
+  return Error(QStringLiteral("Таблица \"%1\", поле %2: %3").arg(shownPath(path), fields[field].name, what));
 }
 
 Error DbfTable::Impl::damaged(const QString& what) const {
-  return Error(QStringLiteral("Таблица \"%1\" повреждена: %2").arg(path, what));
+  return Error(QStringLiteral("Таблица \"%1\" повреждена: %2").arg(shownPath(path), what));
 }
 
 DbfTable::Impl::~Impl() {

@@ -28,6 +28,9 @@ void storeValue(const DbfField& f, const QString& value, char* p);
 QList<DbfField> checkedFields(const QString& path, QList<DbfField> fields);
 
 // Files.
+// A file as errors name it: its Windows path through the drive map, which
+// the operator knows, or the host path when no drive holds it.
+QString shownPath(const QString& hostPath);
 QString memoPathFor(const QString& tablePath);      // x.dbf -> x.dbt
 QString existingMemoPath(const QString& tablePath); // as memoPathFor, found case-insensitively
 QByteArray emptyMemoFile(const QString& tablePath, DbfFormat format);

@@ -7,6 +7,7 @@
 // A changed memo value always goes to new blocks at the end of the file; the
 // old blocks are left unused, as dBase does until the table is packed.
 #include "platform/core/dbfinternal.h"
+#include "platform/core/paths.h"
 #include "platform/core/text.h"
 
 #include <QDir>
@@ -106,23 +107,31 @@ QByteArray emptyMemoFile(const QString& tablePath, DbfFormat format) {
   return h;
 }
 
+QString shownPath(const QString& hostPath) {
+  const QString winPath = toWinPath(hostPath);
+  return winPath.isEmpty() ? hostPath : winPath;
+}
+
 void writeFileAtomic(const QString& path, const QByteArray& content) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-    throw Error(QStringLiteral("Не удаётся записать файл \"%1\": %2").arg(path, file.errorString()));
+    throw Error(
+        QStringLiteral("Не удаётся записать файл \"%1\": %2").arg(shownPath(path), file.errorString()));
 }
 
 void renameOver(const QString& from, const QString& to) {
   if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-    throw Error(QStringLiteral("Не удаётся заменить файл \"%1\": %2").arg(to, errnoText()));
+    throw Error(QStringLiteral("Не удаётся заменить файл \"%1\": %2").arg(shownPath(to), errnoText()));
 }
 
 void syncFile(const QString& path) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw Error(QStringLiteral("Не удаётся открыть файл \"%1\": %2").arg(path, errnoText()));
+  if (fd < 0)
+    throw Error(QStringLiteral("Не удаётся открыть файл \"%1\": %2").arg(shownPath(path), errnoText()));
   const int rc = ::fsync(fd);
   ::close(fd);
-  if (rc != 0) throw Error(QStringLiteral("Ошибка записи файла \"%1\": %2").arg(path, errnoText()));
+  if (rc != 0)
+    throw Error(QStringLiteral("Ошибка записи файла \"%1\": %2").arg(shownPath(path), errnoText()));
 }
 
 } // namespace dbfdetail

@@ -86,6 +86,15 @@ bool removeFile(const QString& winPath) {
   return !host.isEmpty() && QFileInfo(host).isFile() && QFile::remove(host);
 }
 
+bool removeFileIn(const QString& winFolder, const QString& name) {
+  const QString folder = hostOrEmpty(winFolder);
+  if (folder.isEmpty() || name.isEmpty() || name.contains(u'/') || name == QLatin1String(".") ||
+      name == QLatin1String(".."))
+    return false;
+  const QString host = folder + u'/' + name;
+  return QFileInfo(host).isFile() && QFile::remove(host);
+}
+
 bool renameFile(const QString& fromWinPath, const QString& toWinPath) {
   const QString from = hostOrEmpty(fromWinPath);
   QString to = hostOrEmpty(toWinPath);

@@ -14,6 +14,10 @@ bool dirExists(const QString& winPath);
 // so a failed copy never leaves a half-written target.
 bool copyFile(const QString& fromWinPath, const QString& toWinPath);
 bool removeFile(const QString& winPath);
+// Removes the plain file of a folder named as the host names it (a name that
+// listFiles gave; it may hold a "\", which a Windows path would take for a
+// separator). True when it was removed.
+bool removeFileIn(const QString& winFolder, const QString& name);
 bool renameFile(const QString& fromWinPath, const QString& toWinPath);
 
 // Names (not paths) of the plain files of a folder matching a wildcard pattern

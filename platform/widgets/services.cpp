@@ -1,6 +1,7 @@
 #include "platform/widgets/services.h"
 
 #include "platform/core/keyboard.h"
+#include "platform/core/process.h"
 #include "platform/widgets/qtdialogs.h"
 #include "platform/widgets/xkeyboard.h"
 
@@ -19,9 +20,19 @@ void installKeyboardLayoutSource() {
                                                 : KeyboardLayoutSource());
 }
 
+void installWaitCursor() {
+  setWaitIndicator([](bool waiting) {
+    if (waiting)
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QGuiApplication::restoreOverrideCursor();
+  });
+}
+
 void installWidgetServices() {
   static QtDialogs service;
   setDialogs(&service);
+  installWaitCursor();
   installKeyboardLayoutSource();
   // Qt's own texts in Russian when the translations are installed; English otherwise.
   auto* translator = new QTranslator(qApp);

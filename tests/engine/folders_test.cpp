@@ -3,6 +3,8 @@
 #include "platform/core/paths.h"
 
 #include <QDir>
+#include <QFile>
+
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,10 @@ protected:
 
 TEST_F(Folders, ClearDirectoryLeavesSubFoldersAndHiddenFiles) {
   fill("out", {"union.txt", "prop.txt", ".hidden", "sub\\inner.txt"});
+  // A file unpacked from an archive made on DOS: the "\" is part of its name.
+  QFile dosName(drive.host(winPath("out")) + "/a\\b.txt");
+  ASSERT_TRUE(dosName.open(QIODevice::WriteOnly));
+  dosName.close();
   engine->ClearDirectory("o");
   EXPECT_EQ(filesIn("out"), QStringList({".hidden"}));
   EXPECT_TRUE(exists("out\\sub\\inner.txt"));

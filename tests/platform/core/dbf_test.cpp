@@ -1,5 +1,6 @@
 #include "platform/core/clock.h"
 #include "platform/core/dbf.h"
+#include "platform/core/paths.h"
 #include "platform/core/error.h"
 
 #include <QDir>
@@ -113,7 +114,8 @@ TEST_F(DbfTest, InvalidValuesNameFileAndField) {
     SCOPED_TRACE(c.in);
     DbfRecord r = t.blankRecord();
     const QString message = expectThrowText([&] { t.setText(r, c.field, QString::fromUtf8(c.in)); });
-    EXPECT_TRUE(message.contains(file("t.dbf"))) << message.toStdString();
+    // The Windows path the program knows the file by, not the host's.
+    EXPECT_TRUE(message.contains(platform::toWinPath(file("t.dbf")))) << message.toStdString();
     EXPECT_TRUE(message.contains(t.fields()[c.field].name)) << message.toStdString();
   }
 }
@@ -376,7 +378,7 @@ TEST_F(DbfTest, DamagedFilesRaiseErrorNamingTheFile) {
     writeAll(file("bad.dbt"), dbt);
     if (c.removeMemo) QFile::remove(file("bad.dbt"));
     const QString message = expectThrowText([&] { readEverything(path); });
-    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    EXPECT_TRUE(message.contains(platform::toWinPath(path))) << message.toStdString();
   }
 }
 

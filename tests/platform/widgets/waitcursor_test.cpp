@@ -1,0 +1,65 @@
+// A window while a child process runs, under the real wait cursor: it
+// repaints, shows the wait cursor and takes no click.
+#include "platform/core/process.h"
+#include "platform/widgets/services.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PaintCounter : public QObject {
+public:
+  int paints = 0;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST(WaitCursor, WindowRepaintsUnderTheWaitCursorAndTakesNoClick) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* button = new QPushButton(QStringLiteral("Импорт"));
+  layout->addWidget(button);
+  window.resize(200, 60);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  int clicks = 0;
+  QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+  PaintCounter paints;
+  button->installEventFilter(&paints);
+
+  platform::installWaitCursor();
+  QList<Qt::CursorShape> shapes;
+  QTimer during;
+  QObject::connect(&during, &QTimer::timeout, [&] {
+    shapes << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape()
+                                                 : Qt::ArrowCursor);
+    button->update();
+    QTest::mouseClick(button, Qt::LeftButton);
+  });
+  during.start(60);
+  const auto result =
+      platform::runAndWait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.5")});
+  during.stop();
+  platform::setWaitIndicator(nullptr);
+
+  EXPECT_TRUE(result.succeeded());
+  ASSERT_FALSE(shapes.isEmpty());
+  EXPECT_EQ(shapes, QList<Qt::CursorShape>(shapes.size(), Qt::WaitCursor));
+  EXPECT_GT(paints.paints, 1);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  // Afterwards the window takes clicks again.
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
+}
+
+} // namespace
