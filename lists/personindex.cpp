@@ -111,14 +111,19 @@ void writeMembership(tdbengine& engine, const QString& tablePath, const QString&
   const QString iniPath = indexPath(engine, prefix);
   const QString listSection = prefix + QStringLiteral("list");
   const QString nameSection = prefix + QStringLiteral("name");
+  // Keys of one section go in together: the two sections take their keys in
+  // the same order as row by row.
+  QList<QPair<QString, QString>> listed, named;
+  for (const auto& [key, name] : entries) {
+    listed.append({key, QStringLiteral("1")});
+    named.append({key, name});
+  }
   platform::IniFile ini(iniPath);
   ini.beginUpdate();
   if (eraseList) ini.eraseSection(listSection);
   if (withNames) ini.eraseSection(nameSection);
-  for (const auto& [key, name] : entries) {
-    ini.writeString(listSection, key, QStringLiteral("1"));
-    if (withNames) ini.writeString(nameSection, key, name);
-  }
+  ini.writeStrings(listSection, listed);
+  if (withNames) ini.writeStrings(nameSection, named);
   ini.endUpdate();
   reportLeftOut(leftOut, tablePath, iniPath);
 }
@@ -185,9 +190,12 @@ void WriteListDuplicateKeys(tdbengine& engine, const QString& tablePath, const Q
   }
   platform::IniFile ini(iniPath);
   ini.beginUpdate();
-  for (const auto& [section, keys] : sections)
+  for (const auto& [section, keys] : sections) {
+    QList<QPair<QString, QString>> values;
     for (const QString& key : keys)
-      ini.writeString(section, key, QString());
+      values.append({key, QString()});
+    ini.writeStrings(section, values);
+  }
   ini.endUpdate();
   reportLeftOut(leftOut, tablePath, iniPath);
 }

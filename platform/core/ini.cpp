@@ -93,6 +93,10 @@ std::optional<int> leadingInteger(const QByteArray& v) {
 
 } // namespace
 
+int profileInteger(const QString& value, int def) {
+  return leadingInteger(value.trimmed().toLatin1()).value_or(def);
+}
+
 struct IniFile::Impl {
   QString path;    // as given
   QString winPath; // absolute, fixed at construction
@@ -132,6 +136,18 @@ struct IniFile::Impl {
       pending = true;
     else
       save();
+  }
+
+  // The value's bytes, every name and text checked and encoded first, so
+  // that a refused write changes nothing.
+  QByteArray encoded(const QString& section, const QString& key, const QString& value) const {
+    checkNames(section, &key);
+    if (value.contains(u'\n') || value.contains(u'\r'))
+      throw Error(
+          QStringLiteral("Значение ключа %1 с переводом строки нельзя записать в файл %2").arg(key, path));
+    toCp1251(section);
+    toCp1251(key);
+    return toCp1251(value);
   }
 
   void checkNames(const QString& section, const QString* key) const {
@@ -179,16 +195,18 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
-  d->checkNames(section, &key);
-  if (value.contains(u'\n') || value.contains(u'\r'))
-    throw Error(
-        QStringLiteral("Значение ключа %1 с переводом строки нельзя записать в файл %2").arg(key, d->path));
-  // Encode everything first, so a text the code page cannot hold changes nothing.
-  toCp1251(section);
-  toCp1251(key);
-  const QByteArray bytes = toCp1251(value);
+  const QByteArray bytes = d->encoded(section, key, value);
   d->refresh();
   if (d->text.setValue(section, key, bytes)) d->changed();
+}
+
+void IniFile::writeStrings(const QString& section, const QList<QPair<QString, QString>>& values) {
+  QList<QPair<QString, QByteArray>> encoded;
+  encoded.reserve(values.size());
+  for (const auto& [key, value] : values)
+    encoded.append({key, d->encoded(section, key, value)});
+  d->refresh();
+  if (d->text.setValues(section, encoded)) d->changed();
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {
@@ -228,6 +246,18 @@ QStringList IniFile::readSectionValues(const QString& section) const {
   for (const IniText::Entry& e : d->text.entries(section))
     lines.append(e.key + u'=' + fromCp1251(e.value));
   return lines;
+}
+
+QList<QPair<QString, QStringList>> IniFile::readAllSections() const {
+  d->refresh();
+  QList<QPair<QString, QStringList>> sections;
+  for (const auto& [name, entries] : d->text.allEntries()) {
+    QStringList keys;
+    for (const IniText::Entry& e : entries)
+      keys.append(e.key);
+    sections.append({name, keys});
+  }
+  return sections;
 }
 
 void IniFile::deleteKey(const QString& section, const QString& key) {

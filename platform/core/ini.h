@@ -17,11 +17,16 @@
 // object made to the file is seen by the next read or write.
 #include <QByteArray>
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 namespace platform {
+
+// The integer that the profile reader takes from a value's text (leading
+// digits, optionally signed, or "0x" and hex digits); def when there is none.
+int profileInteger(const QString& value, int def);
 
 class IniFile {
 public:
@@ -42,6 +47,9 @@ public:
   bool readBool(const QString& section, const QString& key, bool def) const;
 
   void writeString(const QString& section, const QString& key, const QString& value);
+  // writeString of each key and value in turn, in one pass over the section
+  // (thousands of keys); nothing is written when any of them is refused.
+  void writeStrings(const QString& section, const QList<QPair<QString, QString>>& values);
   void writeInteger(const QString& section, const QString& key, int value);
   void writeBool(const QString& section, const QString& key, bool value); // "1" / "0"
 
@@ -52,6 +60,9 @@ public:
   QStringList readSection(const QString& section) const;
   // "key=value" lines of a section in file order (the raw value text).
   QStringList readSectionValues(const QString& section) const;
+  // Every section with its keys, as readSections() and readSection() give
+  // them, read in one pass (indexes of thousands of sections).
+  QList<QPair<QString, QStringList>> readAllSections() const;
 
   void deleteKey(const QString& section, const QString& key);
   void eraseSection(const QString& section);

@@ -104,15 +104,20 @@ QByteArray IniText::content() const {
 }
 
 bool IniText::findSection(const QString& folded, qsizetype& begin, qsizetype& end) const {
-  for (qsizetype i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind != Kind::Section || lines_[i].folded != folded) continue;
-    begin = i;
-    end = i + 1;
-    while (end < lines_.size() && lines_[end].kind != Kind::Section)
-      ++end;
-    return true;
+  if (!indexed_) {
+    sectionAt_.clear();
+    for (qsizetype i = 0; i < lines_.size(); ++i)
+      if (lines_[i].kind == Kind::Section && !sectionAt_.contains(lines_[i].folded))
+        sectionAt_.insert(lines_[i].folded, i);
+    indexed_ = true;
   }
-  return false;
+  const auto it = sectionAt_.constFind(folded);
+  if (it == sectionAt_.constEnd()) return false;
+  begin = *it;
+  end = begin + 1;
+  while (end < lines_.size() && lines_[end].kind != Kind::Section)
+    ++end;
+  return true;
 }
 
 qsizetype IniText::findKey(qsizetype begin, qsizetype end, const QString& folded) const {
@@ -149,18 +154,37 @@ QStringList IniText::sections() const {
   return names;
 }
 
+IniText::Entry IniText::entryOf(const Line& l) {
+  const QByteArrayView t(l.text);
+  if (l.eq < 0) return {fromCp1251(trimBlanks(t)), QByteArray()};
+  return {fromCp1251(trimBlanks(t.first(l.eq))), trimBlanks(t.sliced(l.eq + 1))};
+}
+
 QList<IniText::Entry> IniText::entries(const QString& section) const {
   QList<Entry> out;
   qsizetype b, e;
   if (!findSection(fold(section), b, e)) return out;
-  for (qsizetype i = b + 1; i < e; ++i) {
-    const Line& l = lines_[i];
-    if (l.kind != Kind::Key) continue;
-    const QByteArrayView t(l.text);
-    if (l.eq < 0)
-      out.append({fromCp1251(trimBlanks(t)), QByteArray()});
-    else
-      out.append({fromCp1251(trimBlanks(t.first(l.eq))), trimBlanks(t.sliced(l.eq + 1))});
+  for (qsizetype i = b + 1; i < e; ++i)
+    if (lines_[i].kind == Kind::Key) out.append(entryOf(lines_[i]));
+  return out;
+}
+
+QList<QPair<QString, QList<IniText::Entry>>> IniText::allEntries() const {
+  QList<QPair<QString, QList<Entry>>> out;
+  const QStringList names = sections();
+  QSet<QString> seen;
+  QList<Entry>* current = nullptr;
+  for (const Line& l : lines_) {
+    if (l.kind == Kind::Section) {
+      // A name that comes again is read nowhere: the first section wins.
+      current = nullptr;
+      if (seen.contains(l.folded)) continue;
+      seen.insert(l.folded);
+      out.append({names.value(out.size()), {}});
+      current = &out.last().second;
+    } else if (l.kind == Kind::Key && current) {
+      current->append(entryOf(l));
+    }
   }
   return out;
 }
@@ -179,6 +203,7 @@ bool IniText::setValue(const QString& section, const QString& name, const QByteA
     if (!lines_.isEmpty() && !lines_.last().text.trimmed().isEmpty())
       lines_.append(makeLine(QByteArray(), eol_, true));
     lines_.append(makeLine('[' + toCp1251(section) + ']', eol_, false));
+    if (indexed_) sectionAt_.insert(lines_.last().folded, lines_.size() - 1);
     lines_.append(makeLine(toCp1251(key) + '=' + value, eol_, true));
     return true;
   }
@@ -197,8 +222,60 @@ bool IniText::setValue(const QString& section, const QString& name, const QByteA
   for (qsizetype j = b + 1; j < e; ++j)
     if (lines_[j].kind == Kind::Key) at = j;
   if (lines_[at].eol.isEmpty()) lines_[at].eol = eol_;
+  if (at + 1 < lines_.size()) indexed_ = false;
   lines_.insert(at + 1, makeLine(toCp1251(key) + '=' + value, eol_, true));
   return true;
+}
+
+bool IniText::setValues(const QString& section, const QList<QPair<QString, QByteArray>>& values) {
+  if (values.isEmpty()) return false;
+  qsizetype b, e;
+  bool changed = false;
+  qsizetype first = 0;
+  if (!findSection(fold(section), b, e)) {
+    changed = setValue(section, values.first().first, values.first().second);
+    first = 1;
+    findSection(fold(section), b, e);
+  }
+  // The section's keys, and where a new key goes: after its last key.
+  QHash<QString, qsizetype> keyAt;
+  qsizetype at = b;
+  for (qsizetype j = b + 1; j < e; ++j) {
+    if (lines_[j].kind != Kind::Key) continue;
+    if (!keyAt.contains(lines_[j].folded)) keyAt.insert(lines_[j].folded, j);
+    at = j;
+  }
+  QList<Line> added;
+  QHash<QString, qsizetype> addedAt;
+  auto update = [&](Line& l, const QByteArray& value) {
+    if (l.eq >= 0 && trimBlanks(QByteArrayView(l.text).sliced(l.eq + 1)) == value) return;
+    const QByteArray oldKey =
+        trimBlanks(l.eq < 0 ? QByteArrayView(l.text) : QByteArrayView(l.text).first(l.eq));
+    l = makeLine(oldKey + '=' + value, l.eol, true);
+    changed = true;
+  };
+  for (qsizetype i = first; i < values.size(); ++i) {
+    const QString key = keyName(values[i].first);
+    const QString fk = fold(key);
+    if (const auto it = keyAt.constFind(fk); it != keyAt.constEnd()) {
+      update(lines_[*it], values[i].second);
+    } else if (const auto jt = addedAt.constFind(fk); jt != addedAt.constEnd()) {
+      update(added[*jt], values[i].second);
+    } else {
+      addedAt.insert(fk, added.size());
+      added.append(makeLine(toCp1251(key) + '=' + values[i].second, eol_, true));
+      changed = true;
+    }
+  }
+  if (added.isEmpty()) return changed;
+  if (lines_[at].eol.isEmpty()) lines_[at].eol = eol_;
+  if (at + 1 == lines_.size()) {
+    lines_.append(added);
+  } else {
+    lines_ = lines_.first(at + 1) + added + lines_.sliced(at + 1);
+    indexed_ = false;
+  }
+  return changed;
 }
 
 bool IniText::removeKey(const QString& section, const QString& key) {
@@ -209,6 +286,7 @@ bool IniText::removeKey(const QString& section, const QString& key) {
   for (qsizetype i = e - 1; i > b; --i)
     if (lines_[i].kind == Kind::Key && lines_[i].folded == fk) {
       lines_.removeAt(i);
+      indexed_ = false;
       changed = true;
     }
   return changed;
@@ -220,6 +298,7 @@ bool IniText::removeSection(const QString& section) {
   qsizetype b, e;
   while (findSection(fs, b, e)) {
     lines_.remove(b, e - b);
+    indexed_ = false;
     changed = true;
   }
   return changed;

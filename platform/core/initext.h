@@ -5,7 +5,9 @@
 // their line ends. Names are compared case-insensitively (code page 1251
 // letters included); values are handed over as raw bytes, trimmed of blanks.
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -29,12 +31,18 @@ public:
   QStringList sections() const;
   // Keys of the first such section, in file order.
   QList<Entry> entries(const QString& section) const;
+  // Every section with its keys, as sections() and entries() give them, in
+  // one pass over the text.
+  QList<QPair<QString, QList<Entry>>> allEntries() const;
 
   // Edits; each returns whether the text changed. The caller makes sure that
   // names and values cannot break the line structure (see validKeyName).
   // Key names are taken, written and looked up without the blanks (spaces,
   // tabs) around them, as the reader takes them from a line.
   bool setValue(const QString& section, const QString& key, const QByteArray& value);
+  // Each value set in turn as setValue would, in one pass over the section
+  // (thousands of keys).
+  bool setValues(const QString& section, const QList<QPair<QString, QByteArray>>& values);
   bool removeKey(const QString& section, const QString& key);
   bool removeSection(const QString& section);
 
@@ -55,12 +63,17 @@ private:
   };
 
   static Line makeLine(const QByteArray& text, const QByteArray& eol, bool inSection);
+  static Entry entryOf(const Line& line);
   // Line range [begin, end) of the first section of that name (header included).
   bool findSection(const QString& folded, qsizetype& begin, qsizetype& end) const;
   qsizetype findKey(qsizetype begin, qsizetype end, const QString& folded) const;
   void ensureFinalLineEnd();
 
   QList<Line> lines_;
+  // Where each section name first stands: built when a section is first
+  // looked up, dropped by an edit that moves lines (an append keeps it).
+  mutable QHash<QString, qsizetype> sectionAt_;
+  mutable bool indexed_ = false;
   QByteArray eol_; // line end for new lines: that of the file, else CR LF
 };
 

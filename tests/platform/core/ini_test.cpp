@@ -73,6 +73,11 @@ TEST_F(IniTest, ReadsLikeTheWindowsProfileReader) {
   EXPECT_EQ(ini.readSection(QStringLiteral("settings")),
             (QStringList{"cnum", "inifile", "formula", "empty", "bare line", "cnum"}));
   EXPECT_EQ(ini.readSectionValues(QStringLiteral("кампании")), QStringList{"Выборы депутатов=1"});
+  // All of it in one pass reads the same.
+  QList<QPair<QString, QStringList>> all;
+  for (const QString& section : ini.readSections())
+    all.append({section, ini.readSection(section)});
+  EXPECT_EQ(ini.readAllSections(), all);
   EXPECT_TRUE(ini.sectionExists(QStringLiteral("КАМПАНИИ")));
   EXPECT_FALSE(ini.sectionExists(QStringLiteral("campaigns")));
   EXPECT_TRUE(ini.valueExists(QStringLiteral("settings"), QStringLiteral("EMPTY")));
@@ -110,6 +115,7 @@ TEST_F(IniTest, IntegersAreLeadingDigitsElseTheDefault) {
     EXPECT_EQ(ini.readInteger(QStringLiteral("n"), QStringLiteral("k%1").arg(i), -99), cases[i].expected)
         << cases[i].value;
     EXPECT_EQ(section.readInteger(QStringLiteral("K%1").arg(i), -99), cases[i].expected) << cases[i].value;
+    EXPECT_EQ(profileInteger(QString::fromLatin1(cases[i].value), -99), cases[i].expected) << cases[i].value;
   }
   EXPECT_EQ(ini.readInteger(QStringLiteral("n"), QStringLiteral("missing"), 18), 18);
   EXPECT_EQ(section.readInteger(QStringLiteral("missing"), 18), 18);
@@ -279,6 +285,31 @@ TEST_F(IniTest, UpdatesCollectWritesAndSaveOnce) {
     ini.writeString("a", "last", "1");
   } // an update left open is saved when the object goes
   EXPECT_TRUE(bytes().endsWith("k999=999\r\nlast=1\r\n"));
+}
+
+// Many keys of a section written at once give the text of writing them one
+// by one, whatever the section: new, the last, or one in the middle, with
+// keys already there, keys repeated and a value that does not change.
+TEST_F(IniTest, KeysWrittenTogetherReadAsWrittenOneByOne) {
+  const QByteArray start = "; head\r\n[mid]\r\nold=1\r\nSame=2\r\n\r\n; next\r\n[last]\r\nz=0";
+  const QList<QPair<QString, QString>> values{
+      {"new", "a"}, {"OLD", "3"}, {"same", "2"}, {" spaced ", "b"}, {"new", "c"}, {"Другой", "д"}};
+  for (const char* section : {"mid", "last", "fresh", "MID"}) {
+    SCOPED_TRACE(section);
+    put(start);
+    {
+      IniFile ini(kPath);
+      for (const auto& [key, value] : values)
+        ini.writeString(QString::fromLatin1(section), key, value);
+    }
+    const QByteArray oneByOne = bytes();
+    put(start);
+    IniFile(kPath).writeStrings(QString::fromLatin1(section), values);
+    EXPECT_EQ(bytes(), oneByOne);
+  }
+  put(start);
+  EXPECT_THROW(IniFile(kPath).writeStrings("mid", {{"fine", "1"}, {"bad=key", "2"}}), Error);
+  EXPECT_EQ(bytes(), start);
 }
 
 TEST_F(IniTest, RelativePathIsFixedWhenOpened) {
