@@ -76,21 +76,24 @@ QString memoName(const QString& table) {
   return table.left(table.size() - 4) + QStringLiteral(".dbt");
 }
 
-MediumSpec partMedium(const Division& d) {
-  MediumSpec spec{MachineRole::Divide,
-                  QStringLiteral("no"),
-                  d.headerFiles,
-                  true,
-                  false,
-                  kSetupDone,
-                  static_cast<int>(ActionCode::ListSetupMediumWritten)};
+QList<MediumFile> partFiles(const Division& d) {
+  QList<MediumFile> files = d.headerFiles;
   // The part table travels from the trash folder into the actual folder.
-  spec.files << MediumFile{kT, d.personsTable, d.archiveName, kA, false}
-             << MediumFile{kT, memoName(d.personsTable), memoName(d.archiveName), kA, false};
-  if (d.groups) spec.files << Packed(kL, QStringLiteral("regroups.ini"));
-  spec.files << ListedOnly(QStringLiteral("pubun_p.dbf"), kL)
-             << ListedOnly(QStringLiteral("settings.ini"), kL);
-  return spec;
+  files << MediumFile{kT, d.personsTable, d.archiveName, kA, false}
+        << MediumFile{kT, memoName(d.personsTable), memoName(d.archiveName), kA, false};
+  if (d.groups) files << Packed(kL, QStringLiteral("regroups.ini"));
+  files << ListedOnly(QStringLiteral("pubun_p.dbf"), kL) << ListedOnly(QStringLiteral("settings.ini"), kL);
+  return files;
+}
+
+MediumSpec partMedium(const Division& d) {
+  return MediumSpec{MachineRole::Divide,
+                    QStringLiteral("no"),
+                    partFiles(d),
+                    true,
+                    false,
+                    kSetupDone,
+                    static_cast<int>(ActionCode::ListSetupMediumWritten)};
 }
 
 void run(tdbengine& engine, const MediumChooser& choose, const Division& d, int n) {
@@ -158,8 +161,9 @@ QList<int> PartSizes(int count, int n) {
   return sizes;
 }
 
-void DivideCandidates(tdbengine& engine, const MediumChooser& choose, const QString& first,
-                      const QString& second, int n) {
+namespace {
+
+Division candidateDivision(const QString& first, const QString& second) {
   Division d;
   d.listTable = first + QStringLiteral("2list.dbf");
   d.personsTable = second + QStringLiteral("persons.dbf");
@@ -171,12 +175,10 @@ void DivideCandidates(tdbengine& engine, const MediumChooser& choose, const QStr
                QStringLiteral("Не введены сведения о региональных группах! Создание носителя невозможно!")}};
   d.headerFiles = {Packed(kA, QStringLiteral("union.dbf"))};
   d.groups = true;
-  run(engine, choose, d, n);
+  return d;
 }
 
-void DivideRepresentatives(tdbengine& engine, const MediumChooser& choose, const QString& first,
-                           const QString& second, int n) {
-  const int vtype = CampaignSettings(engine.PathOf(kL, QStringLiteral("settings.ini"))).vtype();
+Division representativeDivision(const QString& first, const QString& second, int vtype) {
   Division d;
   d.listTable = second + QStringLiteral("2list.dbf");
   d.personsTable = second + QStringLiteral("persons.dbf");
@@ -193,7 +195,25 @@ void DivideRepresentatives(tdbengine& engine, const MediumChooser& choose, const
          QStringLiteral("Не введены сведения о кандидате на должность! Создание носителя невозможно!")}};
     d.headerFiles = {Packed(kA, QStringLiteral("pres.dbf"))};
   }
-  run(engine, choose, d, n);
+  return d;
+}
+
+} // namespace
+
+QList<MediumFile> DivisionPartFiles(const QString& first, const QString& second, int vtype) {
+  return partFiles(first == QLatin1String("p") ? candidateDivision(first, second)
+                                               : representativeDivision(first, second, vtype));
+}
+
+void DivideCandidates(tdbengine& engine, const MediumChooser& choose, const QString& first,
+                      const QString& second, int n) {
+  run(engine, choose, candidateDivision(first, second), n);
+}
+
+void DivideRepresentatives(tdbengine& engine, const MediumChooser& choose, const QString& first,
+                           const QString& second, int n) {
+  const int vtype = CampaignSettings(engine.PathOf(kL, QStringLiteral("settings.ini"))).vtype();
+  run(engine, choose, representativeDivision(first, second, vtype), n);
 }
 
 } // namespace exchange

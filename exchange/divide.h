@@ -35,4 +35,8 @@ void DivideCandidates(tdbengine& engine, const MediumChooser& choose, const QStr
 void DivideRepresentatives(tdbengine& engine, const MediumChooser& choose, const QString& first,
                            const QString& second, int n);
 
+// The files of one part's medium, for the same two texts and the campaign's
+// vtype (which picks the header table of a representatives' list).
+QList<MediumFile> DivisionPartFiles(const QString& first, const QString& second, int vtype);
+
 } // namespace exchange

@@ -181,6 +181,18 @@ bool SaveDivision(const QString& settingsFolder, const GroupList& groups, const 
   return true;
 }
 
+QList<MediumFile> CarrierMediumFiles() {
+  QList<MediumFile> files{
+      Packed(kA, QStringLiteral("union.dbf")),       fromTrash(QStringLiteral("p2list.dbf")),
+      fromTrash(QStringLiteral("persons.dbf")),      fromTrash(QStringLiteral("persons.dbt")),
+      Packed(kL, QStringLiteral("regroups.ini")),    ListedOnly(QStringLiteral("pubun_p.dbf"), kL),
+      ListedOnly(QStringLiteral("settings.ini"), kL)};
+  for (const char* table :
+       {"account.dbf", "income.dbf", "opaper.dbf", "stock.dbf", "property.dbf", "carz.dbf"})
+    files << fromTrash(QLatin1String(table));
+  return files;
+}
+
 void PrepareCarrierMedia(tdbengine& engine, const MediumChooser& choose, const GroupList& groups,
                          const QList<Carrier>& carriers) {
   const QString list = engine.PathOf(kA, QStringLiteral("p2list.dbf"));
@@ -218,18 +230,11 @@ void PrepareCarrierMedia(tdbengine& engine, const MediumChooser& choose, const G
     }
     MediumSpec spec{MachineRole::Divide,
                     QStringLiteral("no"),
-                    {},
+                    CarrierMediumFiles(),
                     true,
                     false,
                     kSetupDone,
                     static_cast<int>(ActionCode::ListSetupMediumWritten)};
-    spec.files << Packed(kA, QStringLiteral("union.dbf")) << fromTrash(QStringLiteral("p2list.dbf"))
-               << fromTrash(QStringLiteral("persons.dbf")) << fromTrash(QStringLiteral("persons.dbt"))
-               << Packed(kL, QStringLiteral("regroups.ini")) << ListedOnly(QStringLiteral("pubun_p.dbf"), kL)
-               << ListedOnly(QStringLiteral("settings.ini"), kL);
-    for (const char* table :
-         {"account.dbf", "income.dbf", "opaper.dbf", "stock.dbf", "property.dbf", "carz.dbf"})
-      spec.files << fromTrash(QLatin1String(table));
     WriteTransferMedium(engine, spec, medium);
   }
 }

@@ -40,6 +40,9 @@ QList<Carrier> LoadDivision(const QString& settingsFolder);
 // throws platform::Error, its old content kept.
 bool SaveDivision(const QString& settingsFolder, const GroupList& groups, const QList<Carrier>& carriers);
 
+// The files of a carrier's medium, in the order listed.
+QList<MediumFile> CarrierMediumFiles();
+
 // "Подготовить носители": one set-up medium of the role "divide" per carrier,
 // each with the carrier's link rows, persons and declaration rows. A carrier
 // without groups or with an unknown group is skipped with a box naming it.

@@ -13,6 +13,9 @@
 #include "platform/core/ini.h"
 #include "platform/core/textfile.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <memory>
 #include <vector>
 
@@ -29,6 +32,7 @@ const QString kDescriptor = QStringLiteral("auto.ini");
 const QString kArchive = QStringLiteral("send.arj");
 const QString kSettings = QStringLiteral("settings.ini");
 const QString kNotDone = QStringLiteral("Импорт не выполнен");
+const QString kPersons = QStringLiteral("persons.dbf");
 
 // A table the import knows by name: its report heading, whether it is a
 // declaration table, and the clean templates of a missing target.
@@ -95,6 +99,53 @@ void requireWritable(const QString& targetPath) {
   table.open();
 }
 
+QString notMerged(const QString& file, const QString& cause) {
+  return QStringLiteral("Таблица %1 носителя не объединена: %2").arg(file, cause);
+}
+
+// The link table of a list (p2list.dbf, u2list.dbf, ...): a place in the
+// list per row, the person by code only.
+bool isLinkTable(const QString& file) {
+  return file.endsWith(QLatin1String("2list.dbf"), Qt::CaseInsensitive);
+}
+
+// The persons table a link table places: p2list.dbf places persons.dbf,
+// u2list.dbf upersons.dbf, and so on.
+QString personsTableOf(const QString& linkTable) {
+  const QString prefix = linkTable.left(linkTable.size() - int(qstrlen("2list.dbf")));
+  return (prefix.compare(QLatin1String("p"), Qt::CaseInsensitive) == 0 ? QString() : prefix) + kPersons;
+}
+
+// A key as the profile functions compare it.
+QString foldedKey(const QString& key) {
+  return key.trimmed().toCaseFolded();
+}
+
+// A section's values by folded key, the first of a repeated key winning as
+// it does for the profile reader: thousands of look-ups without a read each.
+QHash<QString, QString> sectionValues(const platform::IniFile& ini, const QString& section) {
+  QHash<QString, QString> values;
+  for (const QString& line : ini.readSectionValues(section)) {
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    const QString key = foldedKey(line.left(eq));
+    if (!values.contains(key)) values.insert(key, line.mid(eq + 1));
+  }
+  return values;
+}
+
+// The texts of one field of every row of a table.
+QStringList columnOf(const QString& tablePath, const QString& field) {
+  platform::Table table(tablePath);
+  table.setReadOnly(true);
+  table.open();
+  platform::Field* column = table.findField(field);
+  QStringList values;
+  if (!column) return values;
+  for (table.first(); !table.eof(); table.next())
+    values << column->asString();
+  return values;
+}
+
 class Import {
 public:
   Import(tdbengine& engine, const QString& medium) : engine_(engine), medium_(medium) {}
@@ -105,6 +156,9 @@ private:
   bool unpack();
   void restoreShortNames();
   void mergeTable(const QString& file);
+  void warnLookAlikes(const QStringList& codes, const QHash<QString, QString>& names);
+  QStringList partCodes(const QString& file);
+  void reportListPlaces();
   QString workCopy(const QString& file, const QString& target);
   void commit();
   void discard();
@@ -118,6 +172,13 @@ private:
   std::unique_ptr<platform::IniFile> descriptor_;
   QMap<QString, int> counts_;
   bool success_ = true;
+  // The persons each persons table brought that the main base did not know,
+  // and the link tables passed over (their places are the operator's to set).
+  QHash<QString, QStringList> newPersons_;
+  QHash<QString, QString> newNames_;
+  QStringList linkTables_;
+  // The codes of the medium's persons tables, read when first needed.
+  QHash<QString, QStringList> partCodes_;
   // Target and its work copy, in the order first met.
   QList<QPair<QString, QString>> work_;
 };
@@ -147,14 +208,15 @@ QStringList Import::run() {
       return report_;
     }
   }
-  try {
-    for (const KnownTable& table : kKnownTables) {
-      const QString imported = path(QStringLiteral("t"), QStringLiteral("i_") + QLatin1String(table.name));
-      counts_[QLatin1String(table.name)] = files::fileExists(imported) ? engine_.RecordCount(imported) : 0;
+  for (const KnownTable& table : kKnownTables) {
+    const QString name = QLatin1String(table.name);
+    const QString imported = path(QStringLiteral("t"), QStringLiteral("i_") + name);
+    try {
+      counts_[name] = files::fileExists(imported) ? engine_.RecordCount(imported) : 0;
+    } catch (const platform::Error& error) {
+      stop(notMerged(name, error.message()));
+      return report_;
     }
-  } catch (const platform::Error& error) {
-    stop(error.message());
-    return report_;
   }
   report_ << QStringLiteral("<b>Импортирование сведений<b>") << QString();
   if (engine_.Journal)
@@ -162,9 +224,14 @@ QStringList Import::run() {
   try {
     for (const QString& file : list) {
       if (file.contains(QLatin1String(".dbt"), Qt::CaseInsensitive)) continue;
-      mergeTable(file);
+      try {
+        mergeTable(file);
+      } catch (const platform::Error& error) {
+        throw platform::Error(notMerged(file, error.message()));
+      }
     }
     commit();
+    reportListPlaces();
   } catch (const platform::Error& error) {
     discard();
     stop(error.message());
@@ -185,8 +252,8 @@ bool Import::unpack() {
     stop(QStringLiteral("Не удалось скопировать архив ") + medium_ + kArchive);
     return false;
   }
-  if (!RunAndWait(UnpackCommandLine(engine_))) {
-    stop(QStringLiteral("Архив носителя не распакован"));
+  if (const QString failure = UnpackMediumArchive(engine_); !failure.isEmpty()) {
+    stop(failure);
     return false;
   }
   restoreShortNames();
@@ -215,23 +282,26 @@ void Import::mergeTable(const QString& file) {
   const QString target = path(kind, file);
   const QString imported = path(QStringLiteral("t"), QStringLiteral("i_") + file);
   if (!files::fileExists(imported)) {
+    // Declaration rows would arrive for persons that no table holds.
+    if (file.compare(kPersons, Qt::CaseInsensitive) == 0)
+      throw platform::Error(QStringLiteral("её нет в архиве носителя, хотя auto.ini её называет"));
     // Nothing of this table was entered on the other machine.
-    report_ << QString() << QStringLiteral("Файл %1 не найден в архиве носителя").arg(file);
-    success_ = false;
+    report_ << QString() << QStringLiteral("Файл %1 не найден в архиве носителя и пропущен").arg(file);
+    return;
+  }
+  if (isLinkTable(file)) {
+    // Places in a list name persons by code only; the operator places the
+    // new persons in the list editor (see reportListPlaces).
+    linkTables_ << file;
     return;
   }
   const QStringList importedFields = fieldsOf(imported);
   bool personTable = hasField(importedFields, QStringLiteral("PERSONCODE"));
   for (const QString& name : kPersonFields)
     personTable = personTable && hasField(importedFields, name);
-  if (!personTable) {
-    // A link table names persons by code only: it cannot be matched here.
-    report_ << QStringLiteral("Таблица %1 не импортирована: в ней нет полей персоны "
-                              "(PERSONCODE, LAST_NAME, FIRST_NAME, MID_NAME, DATE_BIRTH)")
-                   .arg(file);
-    success_ = false;
-    return;
-  }
+  if (!personTable)
+    throw platform::Error(
+        QStringLiteral("в ней нет полей персоны (PERSONCODE, LAST_NAME, FIRST_NAME, MID_NAME, DATE_BIRTH)"));
   requireWritable(target);
   const QString work = workCopy(file, target);
 
@@ -239,7 +309,7 @@ void Import::mergeTable(const QString& file) {
   WriteListCodeNameIndex(engine_, imported, QStringLiteral("i_p"), 1);
   const QString nolist = path(QStringLiteral("a"), QStringLiteral("nolist.ini"));
   const QString noplist = path(QStringLiteral("a"), QStringLiteral("noplist.ini"));
-  if (file.startsWith(QLatin1String("persons.dbf"), Qt::CaseInsensitive)) {
+  if (file.startsWith(kPersons, Qt::CaseInsensitive)) {
     // An index that lists nobody may not exist: then neither does its copy.
     const bool copied = files::fileExists(nolist) ? files::copyFile(nolist, noplist)
                                                   : !files::fileExists(noplist) || files::removeFile(noplist);
@@ -249,35 +319,44 @@ void Import::mergeTable(const QString& file) {
   const bool divide = role_ == MachineRole::Divide;
   const platform::IniFile importedIndex(path(QStringLiteral("a"), QStringLiteral("i_plist.ini")));
   const QStringList codes = importedIndex.readSection(QStringLiteral("i_plist"));
-  if (file.contains(QLatin1String("persons.dbf"), Qt::CaseInsensitive)) {
+  const QHash<QString, QString> importedNames = sectionValues(importedIndex, QStringLiteral("i_pname"));
+  const bool personsTable = file.contains(kPersons, Qt::CaseInsensitive);
+  if (personsTable) {
     WriteListDuplicateKeys(engine_, work, QStringLiteral("p34"), 1);
-    for (const QString& code : codes) {
-      const QString name = importedIndex.readString(QStringLiteral("i_pname"), code, QString());
-      const QString match = FindThreeOfFourMatch(engine_, name);
-      if (match.isEmpty() || divide) continue;
-      report_ << QString() << QStringLiteral("В импортируемых сведениях присутствуют записи для кандидата")
-              << name
-              << QStringLiteral(
-                     "3 из 4 ключевых полей этого кандидата совпадают с имеющимся в главной базе кандидатом")
-              << FormatPersonKey(match) << QString();
-    }
+    if (!divide) warnLookAlikes(codes, importedNames);
   }
 
-  const platform::IniFile present(nolist);
-  QStringList skip;
-  for (const QString& code : codes)
-    if (present.readInteger(QStringLiteral("nolist"), code, 0) == 1) skip << code;
+  const QHash<QString, QString> present = sectionValues(platform::IniFile(nolist), QStringLiteral("nolist"));
+  auto isPresent = [&](const QString& code) {
+    return platform::profileInteger(present.value(foldedKey(code)), 0) == 1;
+  };
+  QStringList skip, replace;
+  if (divide) {
+    // The part's persons are the carrier's to change; anyone else's rows
+    // stay as the main machine has them, or join when it has none.
+    replace = partCodes(file);
+    const QSet<QString> part(replace.begin(), replace.end());
+    for (const QString& code : codes)
+      if (!part.contains(code) && isPresent(code)) skip << code;
+  } else {
+    for (const QString& code : codes)
+      if (isPresent(code)) skip << code;
+  }
   if (!skip.isEmpty() && !divide) {
     report_ << QStringLiteral("<b>Сведения о следующих персонах НЕ будут импортированы, так как записи<b>")
             << QStringLiteral("<b>с их данными найдены в базе данных главной машины:<b>");
-    const platform::IniFile names(propertyTable ? noplist : nolist);
+    const QHash<QString, QString> names =
+        sectionValues(platform::IniFile(propertyTable ? noplist : nolist), QStringLiteral("noname"));
     for (const QString& code : skip)
-      report_ << names.readString(QStringLiteral("noname"), code, QString());
+      report_ << names.value(foldedKey(code));
   }
-  QStringList replace;
-  if (divide) {
-    replace = codes;
-    skip.clear();
+  if (personsTable) {
+    QStringList& added = newPersons_[file.toLower()];
+    for (const QString& code : codes) {
+      if (isPresent(code)) continue;
+      added << code;
+      newNames_.insert(code, importedNames.value(foldedKey(code)));
+    }
   }
 
   const QList<LostValue> lost = MergeImportedTable(work, imported, skip, replace);
@@ -294,6 +373,54 @@ void Import::mergeTable(const QString& file) {
     engine_.SortTable(path(QStringLiteral("c"), QStringLiteral("plist.dbf")), work,
                       dictionary.readSection(QStringLiteral("order")),
                       dictionary.readSection(QStringLiteral("rule")));
+  }
+}
+
+// The match warnings of a persons table: the main base's look-alikes of each
+// imported person, its index read once.
+void Import::warnLookAlikes(const QStringList& codes, const QHash<QString, QString>& names) {
+  const LookAlikeIndex index(path(QStringLiteral("a"), QStringLiteral("p34list.ini")));
+  for (const QString& code : codes) {
+    const QString name = names.value(foldedKey(code));
+    const QString match = index.find(name);
+    if (match.isEmpty()) continue;
+    report_ << QString() << QStringLiteral("В импортируемых сведениях присутствуют записи для кандидата")
+            << name
+            << QStringLiteral(
+                   "3 из 4 ключевых полей этого кандидата совпадают с имеющимся в главной базе кандидатом")
+            << FormatPersonKey(match) << QString();
+  }
+}
+
+// The persons of the medium's part that a table's rows belong to: those of
+// the table itself for a persons table, else those of the medium's
+// persons.dbf (none when the medium has none).
+QStringList Import::partCodes(const QString& file) {
+  const QString persons = file.contains(kPersons, Qt::CaseInsensitive) ? file : kPersons;
+  const QString key = persons.toLower();
+  if (!partCodes_.contains(key)) {
+    const QString imported = path(QStringLiteral("t"), QStringLiteral("i_") + persons);
+    partCodes_.insert(key, files::fileExists(imported) ? columnOf(imported, QStringLiteral("PERSONCODE"))
+                                                       : QStringList());
+  }
+  return partCodes_.value(key);
+}
+
+// A link table passed over: the new persons it places, named so that the
+// operator can place them in the list editor.
+void Import::reportListPlaces() {
+  for (const QString& link : linkTables_) {
+    report_ << QString()
+            << QStringLiteral("<b>Места в списке (таблица %1) в главную базу не переносятся.<b>").arg(link);
+    const QStringList added = newPersons_.value(personsTableOf(link).toLower());
+    const QStringList placed =
+        columnOf(path(QStringLiteral("t"), QStringLiteral("i_") + link), QStringLiteral("PERSONCODE"));
+    const QSet<QString> onList(placed.begin(), placed.end());
+    QStringList names;
+    for (const QString& code : added)
+      if (onList.contains(code)) names << newNames_.value(code);
+    if (names.isEmpty()) continue;
+    report_ << QStringLiteral("<b>Внесите в список в редакторе списков:<b>") << names;
   }
 }
 

@@ -3,6 +3,8 @@
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
 #include "engine/xlog.h"
+#include "exchange/divide.h"
+#include "exchange/groupdivision.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/files.h"
 
@@ -132,6 +134,23 @@ QList<MediumFile> AutonomousDataFiles(const QString& role, int vtype, bool selfN
   return files;
 }
 
+QList<MediumFile> SetupMediumFiles(const QString& role) {
+  QList<MediumFile> files;
+  if (role == MachineRole::Distributed) {
+    for (int vtype : {0, 1})
+      files << DistributedSetupFiles(vtype);
+  } else if (role == MachineRole::Property || role == MachineRole::Upoldover || role == MachineRole::Plist) {
+    for (int vtype : {0, 1})
+      files << AutonomousSetupFiles(role, vtype);
+  } else if (role == MachineRole::Divide) {
+    files << DivisionPartFiles(QStringLiteral("p"), QString(), -1) << CarrierMediumFiles();
+    for (const char* list : {"u", "d", "ru", "kd"})
+      for (int vtype : {0, 1})
+        files << DivisionPartFiles(QStringLiteral("u"), QLatin1String(list), vtype);
+  }
+  return files;
+}
+
 void WriteDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose) {
   const int vtype = campaign(engine).vtype();
   if (vtype == 0 && !preChecksPass(engine, {{kA, QStringLiteral("pres.dbf"), kNoCandidate}})) return;
@@ -148,7 +167,7 @@ void WriteDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose)
 
 bool ReadDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose) {
   QString medium;
-  const auto role = ReadSetupMedium(engine, choose, true, &medium);
+  const auto role = ReadSetupMedium(engine, choose, true, SetupMediumFiles, &medium);
   if (!role) return false;
   for (const QString& name : {QStringLiteral("settings.ini"), QStringLiteral("pubun_p.dbf")}) {
     const QString from = medium + name;
@@ -203,7 +222,7 @@ void WriteAutonomousSetupMedium(tdbengine& engine, const MediumChooser& choose, 
 }
 
 bool ReadAutonomousSetupMedium(tdbengine& engine, const MediumChooser& choose) {
-  const auto role = ReadSetupMedium(engine, choose, false);
+  const auto role = ReadSetupMedium(engine, choose, false, SetupMediumFiles);
   if (!role) return false;
   if (*role != MachineRole::Property && *role != MachineRole::Upoldover && *role != MachineRole::Plist)
     return false;

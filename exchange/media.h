@@ -32,6 +32,11 @@ bool ReadAutonomousSetupMedium(tdbengine& engine, const MediumChooser& choose);
 // "Сформировать данные": the data medium of an autonomous machine by its role.
 void WriteAutonomousDataMedium(tdbengine& engine, const MediumChooser& choose);
 
+// Every file that a set-up writer of the role may list, whatever the
+// campaign: the distributed-input writer's, an autonomous role's, or for
+// "divide" those of both divisions. Nothing for another role.
+QList<MediumFile> SetupMediumFiles(const QString& role);
+
 // The file lists, for the tests and the import.
 QList<MediumFile> DistributedSetupFiles(int vtype);
 QList<MediumFile> DistributedDataFiles(int vtype, int vsys, int urovproved, bool selfNominated);

@@ -7,6 +7,8 @@
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 
+#include <QSet>
+
 namespace exchange {
 
 namespace {
@@ -76,17 +78,28 @@ QString FormatPersonKey(const QString& hashKey) {
   return result + QStringLiteral(", ") + d;
 }
 
-QString FindThreeOfFourMatch(const tdbengine& engine, const QString& displayName) {
-  const QString indexPath = engine.PathOf(QStringLiteral("a"), QStringLiteral("p34list.ini"));
-  if (!platform::files::fileExists(indexPath)) return QString();
-  const QStringList wanted = threeFieldKeys(splitDisplayName(displayName));
-  const platform::IniFile index(indexPath);
-  for (const QString& section : index.readSections()) {
-    for (const QString& key : index.readSection(section)) {
-      if (wanted.contains(key)) return section;
-    }
+LookAlikeIndex::LookAlikeIndex(const QString& indexPath) {
+  if (!platform::files::fileExists(indexPath)) return;
+  for (const auto& [section, keys] : platform::IniFile(indexPath).readAllSections()) {
+    for (const QString& key : keys)
+      if (!firstSection_.contains(key)) firstSection_.insert(key, int(sections_.size()));
+    sections_ << section;
   }
-  return QString();
+}
+
+QString LookAlikeIndex::find(const QString& displayName) const {
+  // The first section holding any of the keys: what a walk through the
+  // sections in file order would meet first.
+  int first = -1;
+  for (const QString& key : threeFieldKeys(splitDisplayName(displayName))) {
+    const auto it = firstSection_.constFind(key);
+    if (it != firstSection_.constEnd() && (first < 0 || *it < first)) first = *it;
+  }
+  return first < 0 ? QString() : sections_[first];
+}
+
+QString FindThreeOfFourMatch(const tdbengine& engine, const QString& displayName) {
+  return LookAlikeIndex(engine.PathOf(QStringLiteral("a"), QStringLiteral("p34list.ini"))).find(displayName);
 }
 
 QStringList ReplaceStatements(const QString& targetPath, const QStringList& codes) {
@@ -107,10 +120,11 @@ QList<LostValue> CopyImportedRecords(platform::Table& imported, platform::Table&
   const bool personsTable = target.tableName().contains(QLatin1String("persons"), Qt::CaseInsensitive);
   const bool totalIncome = target.tableName().contains(QLatin1String("tincome"), Qt::CaseInsensitive);
   platform::Field* code = imported.fieldByName(QStringLiteral("PERSONCODE"));
+  const QSet<QString> skipped(skip.begin(), skip.end());
   QList<LostValue> lost;
   for (imported.first(); !imported.eof(); imported.next()) {
     const QString personCode = code->asString();
-    if (skip.contains(personCode)) continue;
+    if (skipped.contains(personCode)) continue;
     if (totalIncome) deletePersonRows(target, personCode);
     target.last();
     target.append();

@@ -3,6 +3,7 @@
 // warning of a probable duplicate person, the deletion of the rows a divided
 // list's medium replaces, and the copy of the imported rows. The import
 // prepares the person indexes and the code lists these operations take.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -18,10 +19,25 @@ namespace exchange {
 // empty.
 QString FormatPersonKey(const QString& hashKey);
 
-// The first person of the actual folder's p34list.ini (its section, a hash
-// key) who shares three of the four identity fields with the person of the
-// display name, a key of either side compared with all four keys of the
-// other; empty when nobody does or the index is missing.
+// The persons of a duplicate-key index (p34list.ini), read once, so that
+// the look-alikes of many imported persons are found without reading the
+// file again for each.
+class LookAlikeIndex {
+public:
+  // A missing file: an index of nobody.
+  explicit LookAlikeIndex(const QString& indexPath);
+  // The first person of the index (its section, a hash key) who shares three
+  // of the four identity fields with the person of the display name, a key
+  // of either side compared with all four keys of the other; empty when
+  // nobody does.
+  QString find(const QString& displayName) const;
+
+private:
+  QStringList sections_;
+  QHash<QString, int> firstSection_; // a key: the first section that holds it
+};
+
+// LookAlikeIndex::find on the actual folder's p34list.ini.
 QString FindThreeOfFourMatch(const tdbengine& engine, const QString& displayName);
 
 // The statements that delete the rows of the replaced persons from the

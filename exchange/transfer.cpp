@@ -3,11 +3,17 @@
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
 #include "engine/xlog.h"
+#include "platform/core/archive.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/core/paths.h"
 #include "platform/core/process.h"
+
+#include <QSet>
+
+#include <algorithm>
 
 namespace files = platform::files;
 
@@ -48,6 +54,21 @@ bool copyIfPresent(const QString& from, const QString& to) {
   return files::copyFile(from, to);
 }
 
+// A member the archiver puts straight into the archive folder as itself: no
+// folder part, which it would drop or, written the other way, keep as part of
+// a name nothing can delete, and no leading dot, on which it never ends.
+bool isPlainMember(const QString& name) {
+  return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/')) &&
+         !name.contains(QLatin1Char('\\'));
+}
+
+// A time limit as the operator reads it: whole minutes, else seconds.
+QString durationText(std::chrono::milliseconds limit) {
+  if (limit >= std::chrono::minutes(1) && limit % std::chrono::minutes(1) == std::chrono::milliseconds(0))
+    return QStringLiteral("%1 мин.").arg(std::chrono::duration_cast<std::chrono::minutes>(limit).count());
+  return QStringLiteral("%1 с").arg((limit.count() + 999) / 1000);
+}
+
 QString copyFailure(const QString& from, const QString& to) {
   return QStringLiteral("Не удалось скопировать файл %1 в %2").arg(from, to);
 }
@@ -70,22 +91,48 @@ QStringList UnpackCommandLine(const tdbengine& engine) {
   return commandLine(engine, QStringLiteral("unpack.bat"));
 }
 
-bool RunAndWait(const QStringList& commandLine) {
-  const auto result = platform::runAndWait(commandLine.value(0), commandLine.mid(1));
+bool RunAndWait(const QStringList& commandLine, const QString& failed, std::chrono::milliseconds limit,
+                QString* reason) {
+  const auto result = platform::runAndWait(commandLine.value(0), commandLine.mid(1), QString(), limit);
   if (result.succeeded()) return true;
-  QString reason;
+  QString text;
   if (!result.started)
-    reason = QStringLiteral("Архиватор не запущен: %1").arg(result.error);
+    text = QStringLiteral("Архиватор не запущен: %1").arg(result.error);
+  else if (result.timedOut)
+    text = QStringLiteral("Архиватор не закончил работу за %1 и остановлен").arg(durationText(limit));
   else if (result.crashed)
-    reason = QStringLiteral("Архиватор завершился аварийно: %1").arg(result.error);
+    text = QStringLiteral("Архиватор завершился аварийно: %1").arg(result.error);
   else if (result.exitCode == kArchiverMissing)
-    reason = QStringLiteral("Архиватор arj не найден");
+    text = QStringLiteral("Архиватор arj не найден");
   else if (result.exitCode == kFolderUnreachable)
-    reason = QStringLiteral("Архиватор не нашёл папку архива %1").arg(commandLine.value(2));
+    text = QStringLiteral("Архиватор не нашёл папку архива %1").arg(commandLine.value(2));
   else
-    reason = QStringLiteral("Архиватор завершился с ошибкой (код %1)").arg(result.exitCode);
-  box(reason);
+    text = failed.arg(result.exitCode);
+  box(text);
+  if (reason) *reason = text;
   return false;
+}
+
+QString UnpackMediumArchive(tdbengine& engine) {
+  const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
+  if (!files::fileExists(archive)) return QString();
+  QString failure;
+  try {
+    for (const QString& member : platform::archiveMembers(archive)) {
+      if (isPlainMember(member)) continue;
+      failure =
+          QStringLiteral("Носитель не принят: в архиве носителя файл с недопустимым именем «%1»").arg(member);
+      break;
+    }
+  } catch (const platform::Error& error) {
+    failure = QStringLiteral("Архив носителя повреждён или не читается (%1)").arg(error.message());
+  }
+  if (!failure.isEmpty()) {
+    box(failure);
+    return failure;
+  }
+  RunAndWait(UnpackCommandLine(engine), kArchiveUnreadable, platform::kProcessTimeLimit, &failure);
+  return failure;
 }
 
 QStringList UnsoundMediumFiles(const platform::IniFile& descriptor) {
@@ -157,7 +204,7 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
 }
 
 std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& choose, bool restoreShortNames,
-                                       QString* mediumFolder) {
+                                       const WriterFiles& writerFiles, QString* mediumFolder) {
   const QString medium = choose(QStringLiteral("Выбор места загрузки"));
   if (medium.isEmpty()) return std::nullopt;
   if (mediumFolder) *mediumFolder = medium;
@@ -181,7 +228,7 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
     box(copyFailure(medium + kArchive, archive));
     return std::nullopt;
   }
-  if (!RunAndWait(UnpackCommandLine(engine))) return std::nullopt;
+  if (!UnpackMediumArchive(engine).isEmpty()) return std::nullopt;
   if (restoreShortNames) {
     const QList<QPair<QString, QString>> shortNames{
         {QStringLiteral("rpersons"), QStringLiteral("rupersons")},
@@ -206,7 +253,21 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
     box(QStringLiteral("Носитель НЕ содержит файлов настройки!"));
     return std::nullopt;
   }
-  const QStringList unsound = UnsoundMediumFiles(descriptor);
+  // Only what the role's writer lists: a settings.ini or another file in
+  // its place could set the machine up for something else.
+  const QList<MediumFile> written = writerFiles(role);
+  QStringList unsound = UnsoundMediumFiles(descriptor);
+  QSet<QString> fromMediumFolder;
+  for (const MediumFile& file : written)
+    if (file.listedOnly) fromMediumFolder.insert(file.name.toLower());
+  for (const QString& key : descriptor.readSection(kFiles)) {
+    const QString value = descriptor.readString(kFiles, key, QString());
+    const bool listed = std::any_of(written.begin(), written.end(), [&](const MediumFile& file) {
+      return file.name.compare(key, Qt::CaseInsensitive) == 0 && file.filesValue == value;
+    });
+    const QString line = key + QLatin1Char('=') + value;
+    if (!listed && !unsound.contains(line)) unsound << line;
+  }
   if (!unsound.isEmpty()) {
     box(QStringLiteral("Носитель не принят: недопустимые строки [files] в auto.ini:\n") +
         unsound.join(QLatin1Char('\n')));
@@ -214,6 +275,8 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   }
   journal(engine, static_cast<int>(ActionCode::MachineSetUp));
   for (const QString& key : descriptor.readSection(kFiles)) {
+    // Files that travel beside the archive are never taken from inside it.
+    if (fromMediumFolder.contains(key.toLower())) continue;
     QString kind = descriptor.readString(kFiles, key, QStringLiteral("t"));
     if (kind.isEmpty()) kind = QStringLiteral("t");
     const QString from = engine.PathOf(QStringLiteral("arc"), key);

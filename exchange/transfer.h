@@ -5,10 +5,13 @@
 // readers of every media command go through the two procedures here; the
 // archiver runs as two scripts beside the program (pack.bat, unpack.bat),
 // given the archive folder's host path.
+#include "platform/core/process.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -68,10 +71,23 @@ inline const QString kDataDone = QStringLiteral("Копирование свед
 QStringList PackCommandLine(const tdbengine& engine);
 QStringList UnpackCommandLine(const tdbengine& engine);
 
-// Runs a command line and waits without a time limit. False, after a box
-// saying why (the archiver missing, not started, or its exit status), when it
-// did not end with status 0.
-bool RunAndWait(const QStringList& commandLine);
+inline const QString kArchiverFailed = QStringLiteral("Архиватор завершился с ошибкой (код %1)");
+inline const QString kArchiveUnreadable =
+    QStringLiteral("Архив носителя повреждён или не читается (код архиватора %1)");
+
+// Runs a command line and waits for it, for at most the limit: then it is
+// stopped. False, after a box saying why (the archiver missing, not started,
+// out of time, or its exit status told by `failed` with %1 for the status),
+// when it did not end with status 0; *reason then holds the box's text.
+bool RunAndWait(const QStringList& commandLine, const QString& failed = kArchiverFailed,
+                std::chrono::milliseconds limit = platform::kProcessTimeLimit, QString* reason = nullptr);
+
+// Unpacks the archive folder's send.arj there. Its member names are read
+// first: a name that is not a plain name (a "/" or "\" in it, a leading ".")
+// refuses the archive before anything is unpacked, since the archiver would
+// put such a file out of reach or never end. The empty text when done (also
+// when there is no archive to unpack), else the text of the one box shown.
+QString UnpackMediumArchive(tdbengine& engine);
 
 // The [files] entries of a descriptor that no reader may take: a key that is
 // no plain file name, or a value other than "a", "l" or "t" (empty counts as
@@ -86,12 +102,18 @@ QStringList UnsoundMediumFiles(const platform::IniFile& descriptor);
 // record, no new auto.ini and the own role unchanged.
 bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QString& medium);
 
+// Every file that a set-up writer of a role may list (any campaign's).
+using WriterFiles = std::function<QList<MediumFile>(const QString& role)>;
+
 // The set-up reader procedure: asks for the medium folder, checks the
 // descriptor and the campaign, unpacks the archive and copies the listed
-// files into their folders. The medium's role, or nothing when it stopped
-// (after its box, or silently when the chooser was cancelled); the medium
-// folder is left in *mediumFolder for the command's own copies.
+// files into their folders. A [files] line that the role's writer does not
+// write refuses the medium before any file is copied, and the files that
+// travel beside the archive (settings.ini, pubun_p.dbf) are never taken from
+// it. The medium's role, or nothing when it stopped (after its box, or
+// silently when the chooser was cancelled); the medium folder is left in
+// *mediumFolder for the command's own copies.
 std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& choose, bool restoreShortNames,
-                                       QString* mediumFolder = nullptr);
+                                       const WriterFiles& writerFiles, QString* mediumFolder = nullptr);
 
 } // namespace exchange

@@ -84,7 +84,7 @@ void WriteGeneratedProportionalList(const QString& personsPath, const QString& l
 
   QList<int> places(shape.groups + 1, 0);
   for (int i = 0; i < shape.persons; ++i) {
-    const QString code = QString::number(7000000 + i);
+    const QString code = QString::number(shape.firstCode + i);
     const Name name = personName(rng);
     const QString born = twoDigits(1 + rng.bounded(28)) + QLatin1Char('.') + twoDigits(1 + rng.bounded(12)) +
                          QLatin1Char('.') + QString::number(1950 + rng.bounded(50));

@@ -15,6 +15,8 @@ struct GeneratedListShape {
   // list editor's box. Negative: every person is on the list.
   int listed = -1;
   unsigned seed = 42;
+  // PERSONCODE of the first person; the others follow in turn.
+  int firstCode = 7000000;
 };
 
 // The persons table (persons.dbf layout, made anew with its memo file) and the

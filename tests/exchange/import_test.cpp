@@ -3,6 +3,7 @@
 // on drive A:, through the real archiver scripts and arj.
 #include "exchange/import.h"
 
+#include "engine/settings.h"
 #include "exchange/media.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
@@ -181,7 +182,8 @@ struct BadMedium {
 TEST_F(ImportTest, BadMediumChangesNoActualTable) {
   QList<BadMedium> cases{
       {"damaged archive", [this] { drive.writeFile(kMedium + "send.arj", "not an archive"); }, 1, false,
-       "Архив носителя не распакован"},
+       "Архив носителя повреждён или не читается (Архив c:\\Pelvorn\\base1\\arc\\send.arj повреждён: нет "
+       "заголовка на месте 0)"},
       {"another campaign",
        [this] { drive.writeFile(kMedium + "settings.ini", "[defaults]\r\nname=Другие выборы\r\n"); }, 1, true,
        ""},
@@ -247,30 +249,96 @@ TEST_F(ImportTest, BadMediumChangesNoActualTable) {
   }
 }
 
-TEST_F(ImportTest, LinkTableIsLeftOutAndTheOthersImported) {
+TEST_F(ImportTest, LinkTableIsPassedOverAndItsNewPersonsNamed) {
+  table(
+      "plist", "a", "persons.dbf",
+      {{{"PERSONCODE", "K6"}, {"LAST_NAME", "Жуков"}, {"FIRST_NAME", "Пётр"}, {"DATE_BIRTH", "02.02.1982"}}});
   onMachine(2);
-  table("plist", "a", "persons.dbf", {{{"PERSONCODE", "K5"}, {"LAST_NAME", "Зуев"}}});
-  table("p2list", "a", "p2list.dbf", {{{"PERSONCODE", "K5"}, {"LNUM", "1"}}});
+  table(
+      "plist", "a", "persons.dbf",
+      {{{"PERSONCODE", "K5"}, {"LAST_NAME", "Зуев"}, {"FIRST_NAME", "Иван"}, {"DATE_BIRTH", "01.01.1980"}},
+       {{"PERSONCODE", "K6"}, {"LAST_NAME", "Жуков"}, {"FIRST_NAME", "Пётр"}, {"DATE_BIRTH", "02.02.1982"}}});
+  table("p2list", "a", "p2list.dbf",
+        {{{"PERSONCODE", "K5"}, {"LNUM", "1"}}, {{"PERSONCODE", "K6"}, {"LNUM", "2"}}});
+  CampaignSettings(path("l", "settings.ini")).setMachineRole("plist");
   dialogs.ok(exchange::kDataDone);
-  exchange::WriteTransferMedium(*engine,
-                                {"plist",
-                                 "yes",
-                                 {exchange::Packed("a", "p2list.dbf"), exchange::Packed("a", "persons.dbf"),
-                                  exchange::Packed("a", "persons.dbt")},
-                                 false,
-                                 false,
-                                 exchange::kDataDone,
-                                 200},
-                                kMedium);
+  // The autonomous "plist" machine's data medium lists the link table first.
+  exchange::WriteAutonomousDataMedium(*engine, [](const QString&) { return kMedium; });
   onMachine(1);
   EXPECT_EQ(
       exchange::ImportFromMedia(*engine, kMedium),
-      QStringList({"<b>Импортирование сведений<b>", "",
-                   "Таблица p2list.dbf не импортирована: в ней нет полей персоны (PERSONCODE, LAST_NAME, "
-                   "FIRST_NAME, MID_NAME, DATE_BIRTH)",
-                   "<b>Импортирование кандидатов по пропорциональной системе<b>"}));
-  EXPECT_EQ(column(path("a", "persons.dbf"), "PERSONCODE"), QStringList({"K5"}));
+      QStringList({"<b>Импортирование сведений<b>",
+                   "",
+                   "<b>Импортирование кандидатов по пропорциональной системе<b>",
+                   "",
+                   "В импортируемых сведениях присутствуют записи для кандидата",
+                   "Жуков Пётр, 02.02.1982",
+                   "3 из 4 ключевых полей этого кандидата совпадают с имеющимся в главной базе кандидатом",
+                   "Жуков Пётр, 02.02.1982",
+                   "",
+                   "<b>Сведения о следующих персонах НЕ будут импортированы, так как записи<b>",
+                   "<b>с их данными найдены в базе данных главной машины:<b>",
+                   "Жуков Пётр, 02.02.1982",
+                   "",
+                   "Файл account.dbf не найден в архиве носителя и пропущен",
+                   "",
+                   "Файл income.dbf не найден в архиве носителя и пропущен",
+                   "",
+                   "Файл opaper.dbf не найден в архиве носителя и пропущен",
+                   "",
+                   "Файл stock.dbf не найден в архиве носителя и пропущен",
+                   "",
+                   "Файл property.dbf не найден в архиве носителя и пропущен",
+                   "",
+                   "Файл carz.dbf не найден в архиве носителя и пропущен",
+                   "",
+                   "<b>Места в списке (таблица p2list.dbf) в главную базу не переносятся.<b>",
+                   "<b>Внесите в список в редакторе списков:<b>",
+                   "Зуев Иван, 01.01.1980",
+                   "",
+                   "Импорт прошел успешно"}));
+  EXPECT_EQ(column(path("a", "persons.dbf"), "PERSONCODE"), QStringList({"K6", "K5"}));
   EXPECT_FALSE(files::fileExists(path("a", "p2list.dbf")));
+}
+
+// A machine that held a part of a divided list brings its whole declaration
+// tables back, rows of persons outside its part among them: those stay as
+// the main machine has them since.
+TEST_F(ImportTest, DivisionMediumReplacesOnlyThePersonsOfItsPart) {
+  table("plist", "a", "persons.dbf",
+        {{{"PERSONCODE", "K1"}, {"LAST_NAME", "Орлов"}, {"UINFO", "до деления"}},
+         {{"PERSONCODE", "K2"}, {"LAST_NAME", "Соколов"}}});
+  table("income", "a", "income.dbf",
+        {{{"PERSONCODE", "K1"}, {"INCOME_SUM", "100"}}, {{"PERSONCODE", "K2"}, {"INCOME_SUM", "200"}}});
+  onMachine(2);
+  // The part: K1 only; its declaration table still has K2's row as it was
+  // at the division, and a row of a person the main machine does not know.
+  table("plist", "a", "persons.dbf",
+        {{{"PERSONCODE", "K1"}, {"LAST_NAME", "Орлов"}, {"UINFO", "после деления"}}});
+  table("income", "a", "income.dbf",
+        {{{"PERSONCODE", "K1"}, {"INCOME_SUM", "150"}},
+         {{"PERSONCODE", "K2"}, {"INCOME_SUM", "200"}},
+         {{"PERSONCODE", "K3"}, {"INCOME_SUM", "300"}}});
+  dialogs.ok(exchange::kDataDone);
+  exchange::WriteTransferMedium(*engine,
+                                {"divide", "yes", exchange::DistributedDataFiles(1, 2, 1, false), false,
+                                 false, exchange::kDataDone, 200},
+                                kMedium);
+  onMachine(1);
+  // The main machine's edit of K2 after the division.
+  table("income", "a", "income.dbf",
+        {{{"PERSONCODE", "K1"}, {"INCOME_SUM", "100"}}, {{"PERSONCODE", "K2"}, {"INCOME_SUM", "250"}}});
+
+  const QStringList report = exchange::ImportFromMedia(*engine, kMedium);
+  // As for every division medium: no match warnings, no list of persons left out.
+  EXPECT_EQ(report.filter("<b>"), QStringList({"<b>Импортирование сведений<b>",
+                                               "<b>Импортирование кандидатов по пропорциональной системе<b>",
+                                               "<b>Импортирование сведений об имуществе - доходы<b>"}));
+  EXPECT_EQ(report.last(), "Импорт прошел успешно");
+  EXPECT_EQ(rows(path("a", "persons.dbf"), {"PERSONCODE", "UINFO"}),
+            QStringList({"K2|", "K1|после деления"}));
+  EXPECT_EQ(rows(path("a", "income.dbf"), {"PERSONCODE", "INCOME_SUM"}),
+            QStringList({"K2|250", "K1|150", "K3|300"}));
 }
 
 TEST_F(ImportTest, WithoutAMediumNothingIsLookedUp) {

@@ -11,6 +11,7 @@
 #include "support/media_fixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -234,6 +235,21 @@ TEST_F(MediaTest, FailedPackLeavesNoDescriptorAndNoJournalRecord) {
   EXPECT_FALSE(files::fileExists(kMedium + "send.arj"));
   EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).machineRole(), "none");
   EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter("204"), QStringList());
+}
+
+// An archiver that runs past its time is stopped, and the box says so.
+TEST_F(MediaTest, ArchiverPastItsTimeIsStopped) {
+  const QString text = "Архиватор не закончил работу за 1 с и остановлен";
+  dialogs.ok(text);
+  QString reason;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(exchange::RunAndWait({"/bin/sh", "-c", "sleep 20"}, exchange::kArchiveUnreadable,
+                                    std::chrono::milliseconds(300), &reason));
+  EXPECT_LT(clock.elapsed(), 10000);
+  EXPECT_EQ(reason, text);
+  // The limit the readers and writers run under.
+  EXPECT_EQ(platform::kProcessTimeLimit, std::chrono::minutes(5));
 }
 
 TEST_F(MediaTest, CancelledChooserWritesNothing) {
