@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +22,21 @@ int execWhile(QDialog& dialog, const std::function<void()>& action, int timeoutM
   });
   watchdog.start(timeoutMs);
   return dialog.exec();
+}
+
+void untilDone(const std::function<bool()>& act, int timeoutMs) {
+  auto* timer = new QTimer;
+  auto* clock = new QElapsedTimer;
+  clock->start();
+  QObject::connect(timer, &QTimer::timeout, [timer, clock, act, timeoutMs] {
+    const bool done = act();
+    if (!done && clock->elapsed() < timeoutMs) return;
+    if (!done) ADD_FAILURE() << "Nothing to act on within " << timeoutMs << " ms";
+    timer->stop();
+    timer->deleteLater();
+    delete clock;
+  });
+  timer->start(10);
 }
 
 void typeText(QWidget* widget, const QString& text) {

@@ -15,6 +15,23 @@ template <class T> T* activeModal() {
   return qobject_cast<T*>(QApplication::activeModalWidget());
 }
 
+// Calls act until it returns true, from the event loops that run, at most
+// for the timeout; then it fails the test.
+void untilDone(const std::function<bool()>& act, int timeoutMs = 10000);
+
+// Calls action on the modal window of type T once one is up. Polled, since a
+// command may keep the events going (while it waits for a child process)
+// before the window's own loop has started.
+template <class T> void whenModal(std::function<void(T&)> action, int timeoutMs = 10000) {
+  untilDone(
+      [action] {
+        T* window = activeModal<T>();
+        if (window) action(*window);
+        return window != nullptr;
+      },
+      timeoutMs);
+}
+
 // Types text into the widget one key at a time, Cyrillic included (QTest's own
 // typing knows only ASCII).
 void typeText(QWidget* widget, const QString& text);

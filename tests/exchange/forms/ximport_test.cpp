@@ -116,12 +116,10 @@ TEST_F(ImportWindow, ReportIsPrintedAsTheWindowHoldsIt) {
   writeMedium();
   testsupport::RecordingOffice office;
   QString memo;
-  QTimer::singleShot(0, [&memo] {
-    auto* form = activeModal<TForm10>();
-    ASSERT_NE(form, nullptr);
-    memo = form->Memo1->toPlainText();
-    form->Memo1->appendPlainText("Проверено: Петров");
-    form->Button7->click();
+  whenModal<TForm10>([&memo](TForm10& form) {
+    memo = form.Memo1->toPlainText();
+    form.Memo1->appendPlainText("Проверено: Петров");
+    form.Button7->click();
   });
   ImportOtherMachinesData(nullptr, *engine, kMedium);
   EXPECT_TRUE(memo.endsWith("Импорт прошел успешно"));
