@@ -8,6 +8,7 @@
 #include "platform/core/text.h"
 #include "platform/widgets/document_office.h"
 #include "platform/widgets/document_preview.h"
+#include "support/archive_craft.h"
 #include "support/form_driver.h"
 #include "support/media_fixture.h"
 #include "support/recording_office.h"
@@ -127,6 +128,26 @@ TEST_F(ImportWindow, ReportIsPrintedAsTheWindowHoldsIt) {
   EXPECT_EQ(readText("out\\settings.ini"), "[defaults]\r\nname=Выборы депутатов\r\n");
   EXPECT_TRUE(office.calls().contains("openDocument(c:\\Pelvorn\\docs\\report_i.doc)"));
   EXPECT_EQ(column(path("a", "persons.dbf"), "PERSONCODE"), QStringList({"K2"}));
+}
+
+// A medium whose archive holds a name the archiver never ends on: one box
+// names it, nothing is unpacked, and the window's report says why.
+TEST_F(ImportWindow, RefusedArchiveIsToldInTheBoxAndTheReport) {
+  writeMedium();
+  drive.writeFile(kMedium + "send.arj",
+                  RenameMember(platform::files::readFile(kMedium + "send.arj"), "persons.dbt", ".x"));
+  const QString refusal = "Носитель не принят: в архиве носителя файл с недопустимым именем «.x»";
+  dialogs.ok(refusal);
+  QString memo;
+  whenModal<TForm10>([&memo](TForm10& form) {
+    memo = form.Memo1->toPlainText();
+    snapshot(form, "ximport_refused");
+    form.Button8->click();
+  });
+  ImportOtherMachinesData(nullptr, *engine, kMedium);
+  EXPECT_EQ(memo, "\nИмпорт не выполнен\n" + refusal);
+  EXPECT_EQ(platform::files::listFiles(winPath("base1\\arc")), QStringList({"send.arj"}));
+  EXPECT_FALSE(platform::files::fileExists(path("a", "persons.dbf")));
 }
 
 TEST_F(ImportWindow, UnwritableReportIsToldAndNothingPrinted) {
