@@ -224,7 +224,7 @@ TEST_F(PersonDataFormsTest, AMissingTemplateOrADamagedTableIsNamedAndNoFormOpens
   const Case cases[] = {
       {"missing clean template", [&] { files::removeFile(path("c", "carz.dbf")); }, path("c", "carz.dbf")},
       {"damaged actual table", [&] { drive.writeFile(path("a", "property.dbf"), QByteArray("damaged")); },
-       "actual/property.dbf"},
+       "actual\\property.dbf"}, // the Windows path the operator knows
   };
   for (const Case& c : cases) {
     for (const QString& name : tdbengine::DeclarationTables())
