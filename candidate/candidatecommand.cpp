@@ -6,8 +6,8 @@
 #include "engine/xdbengine.h"
 #include "engine/xlog.h"
 #include "persons/association.h"
-#include "persons/questions.h"
 #include "persons/recordcommands.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 
@@ -34,8 +34,10 @@ void copyBack(tdbengine& engine, const QStringList& names) {
         tablefiles::commitTogether(group);
       },
       [&](const platform::Error& e) {
-        ShowFailure(QStringLiteral("Не удалось сохранить таблицу %1; сведения остались в рабочей копии\n%2")
-                        .arg(actual, e.message()));
+        platform::tell(
+            QStringLiteral("Не удалось сохранить таблицу %1; сведения остались в рабочей копии\n%2")
+                .arg(actual, e.message()),
+            platform::Icon::Error);
       });
 }
 

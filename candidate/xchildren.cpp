@@ -68,7 +68,7 @@ TfmChildren::TfmChildren(QWidget* owner, const QString& tablePath, const QString
   dbeCLastName->setMinimumWidth(280);
 
   const auto guarded = [this](const std::function<void()>& handler) {
-    platform::runGuarded(kListsCaption, handler);
+    platform::runGuarded(platform::kListsCaption, handler);
   };
   for (platform::DBEdit* name : {dbeCLastName, dbeCFirstName, dbeCMidName}) {
     platform::onKeyPress(name, [](QChar& key) { EnglishLayoutGuard(key); });
@@ -122,7 +122,7 @@ bool TfmChildren::ValidateChild() {
   const QStringList messages =
       ChildSaveFindings(values, Engine->PathOf(QStringLiteral("t"), QStringLiteral("jlist.dbf")), PersonCode);
   for (const QString& message : messages)
-    platform::dialogs().message(message, kListsCaption);
+    platform::dialogs().message(message, platform::kListsCaption);
   return messages.isEmpty();
 }
 

@@ -6,10 +6,10 @@
 #include "candidate/tabedit.h"
 #include "engine/settings.h"
 #include "persons/documentrules.h"
-#include "persons/questions.h"
 #include "persons/routines.h"
 #include "persons/typedvalues.h"
 #include "platform/core/dataset.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/guard.h"
@@ -88,23 +88,20 @@ TForm7::TForm7(QWidget* owner, tdbengine* engine, const QString& listName, const
   N1 = menuBar()->addAction(QStringLiteral("Сохранить"));
   N2 = menuBar()->addAction(QStringLiteral("Отменить"));
   exit = menuBar()->addAction(QStringLiteral("Выход"));
-  connect(N1, &QAction::triggered, this, [this] { run(&TForm7::N1Click); });
-  connect(N2, &QAction::triggered, this, [this] { run(&TForm7::N2Click); });
-  connect(exit, &QAction::triggered, this, [this] { run(&TForm7::exitClick); });
+  connect(N1, &QAction::triggered, this, platform::guarded(this, &TForm7::N1Click));
+  connect(N2, &QAction::triggered, this, platform::guarded(this, &TForm7::N2Click));
+  connect(exit, &QAction::triggered, this, platform::guarded(this, &TForm7::exitClick));
 
   connectRules();
   connectRows();
   connect(this, &platform::Form::shown, this, [this] {
-    if (!platform::runGuarded(kListsCaption, [this] { FormShow(); })) setModalResult(platform::mrCancel);
+    if (!platform::runGuarded(platform::kListsCaption, [this] { FormShow(); }))
+      setModalResult(platform::mrCancel);
   });
-  connect(this, &platform::Form::closed, this, [this] { run(&TForm7::FormClose); });
+  connect(this, &platform::Form::closed, this, platform::guarded(this, &TForm7::FormClose));
 }
 
 TForm7::~TForm7() = default;
-
-void TForm7::run(void (TForm7::*handler)()) {
-  platform::runGuarded(kListsCaption, [&] { (this->*handler)(); });
-}
 
 void TForm7::UpdateCommands() {
   for (QAction* command : {N1, N2, exit})
@@ -155,7 +152,7 @@ void TForm7::SetupPersonForm() {
     try {
       Table2->open();
     } catch (const platform::Error& e) {
-      ShowFailure(e.message());
+      platform::tell(e.message(), platform::Icon::Error);
     }
   }
 

@@ -546,7 +546,6 @@ private:
   void bindPersonControls();
   void fillReferenceCombos();
   void bindDetailTables();
-  void run(void (TForm7::*handler)());
   // The warning before the save, the post, and 101.
   void finishSave();
 };

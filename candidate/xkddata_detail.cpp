@@ -5,9 +5,9 @@
 
 #include "candidate/detailtables.h"
 #include "engine/xdbengine.h"
-#include "persons/questions.h"
 #include "persons/routines.h"
 #include "platform/core/dataset.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
@@ -76,7 +76,9 @@ void TForm7::bindDetailTables() {
       button->setEnabled(open);
   }
   if (!damaged.isEmpty())
-    ShowFailure(QStringLiteral("Таблицы сведений о доходах и имуществе не открыты:\n") + damaged.join('\n'));
+    platform::tell(QStringLiteral("Таблицы сведений о доходах и имуществе не открыты:\n") +
+                       damaged.join('\n'),
+                   platform::Icon::Error);
   setDefaultCountries();
 }
 

@@ -9,7 +9,6 @@
 #include "candidate/tabedit.h"
 #include "engine/xdbengine.h"
 #include "mainwindow/Main.h"
-#include "persons/questions.h"
 #include "persons/routines.h"
 #include "persons/typedvalues.h"
 #include "platform/core/clock.h"
@@ -130,7 +129,7 @@ void TForm7::prepareNextRow(const RowTab& tab) {
 
 bool TForm7::showFindings(const RowFindings& findings) {
   for (const QString& message : findings.messages)
-    platform::dialogs().message(message, kListsCaption);
+    platform::dialogs().message(message, platform::kListsCaption);
   return findings.accepted();
 }
 
@@ -243,13 +242,13 @@ void TForm7::Button14Click() {
 }
 
 void TForm7::Button25Click() {
-  if (!AskYes(QStringLiteral("Удалить выбранную запись?")) || !DetailOpen(QStringLiteral("ppot"))) return;
+  if (!platform::askYes(QStringLiteral("Удалить выбранную запись?")) || !DetailOpen(QStringLiteral("ppot"))) return;
   platform::Table& coOwners = *DetailTable.value(QStringLiteral("ppot"));
   if (!coOwners.isEmpty()) coOwners.deleteRecord();
 }
 
 void TForm7::Button26Click() {
-  if (!AskYes(QStringLiteral("Удалить выбранную запись?")) || !DetailOpen(QStringLiteral("cpot"))) return;
+  if (!platform::askYes(QStringLiteral("Удалить выбранную запись?")) || !DetailOpen(QStringLiteral("cpot"))) return;
   platform::Table& coOwners = *DetailTable.value(QStringLiteral("cpot"));
   if (!coOwners.isEmpty()) coOwners.deleteRecord();
 }
@@ -432,7 +431,7 @@ void TForm7::Button22Click() {
 // ---- Delete ----------------------------------------------------------------------------
 
 void TForm7::deleteRow(const QString& tag, const QString& coOwnerTag) {
-  if (!AskYes(QStringLiteral("Удалить выбранную запись?"))) return;
+  if (!platform::askYes(QStringLiteral("Удалить выбранную запись?"))) return;
   if (!DetailOpen(tag + QLatin1Char('g'))) return;
   const RowTab tab = rowTab(tag);
   platform::Table& grid = *DetailTable.value(tag + QLatin1Char('g'));
@@ -490,5 +489,5 @@ void TForm7::connectRows() {
       {Button22, &TForm7::Button22Click}, {Button23, &TForm7::Button23Click},
       {Button25, &TForm7::Button25Click}, {Button26, &TForm7::Button26Click}};
   for (const auto& [button, handler] : buttons)
-    connect(button, &QPushButton::clicked, this, [this, handler] { run(handler); });
+    connect(button, &QPushButton::clicked, this, platform::guarded(this, handler));
 }

@@ -278,7 +278,7 @@ void TForm7::DBEdit16Exit() {
   try {
     documentDateRules();
   } catch (const platform::Error& e) {
-    platform::dialogs().message(e.message(), kListsCaption);
+    platform::dialogs().message(e.message(), platform::kListsCaption);
     DBEdit16->setFocus();
   }
 }
@@ -291,17 +291,17 @@ void TForm7::documentDateRules() {
     platform::dialogs().message(
         validity ? QStringLiteral("НЕ заполнено обязательное поле Срок действия документа!")
                  : QStringLiteral("НЕ заполнено обязательное поле Дата выдачи документа!"),
-        kListsCaption);
+        platform::kListsCaption);
     return;
   }
   if (BirthDate.isEmpty()) return;
   if (!validity && dateOutOfRange(QStringLiteral("Дата выдачи документа"), text)) {
-    platform::dialogs().message(kDateRange, kListsCaption);
+    platform::dialogs().message(kDateRange, platform::kListsCaption);
     DBEdit16->setFocus();
   }
   if (validity && ReadTypedDate(QStringLiteral("Срок действия документа"), text) < platform::Clock::today()) {
     platform::dialogs().message(QStringLiteral("Срок действия документа НЕ может быть меньше текущей даты!"),
-                                kListsCaption);
+                                platform::kListsCaption);
     DBEdit16->setFocus();
   }
 }
@@ -312,12 +312,12 @@ void TForm7::documentDateExit(platform::DBEdit* edit) {
   try {
     wrong = dateOutOfRange(QStringLiteral("Дата документа"), edit->text());
   } catch (const platform::Error& e) {
-    platform::dialogs().message(e.message(), kListsCaption);
+    platform::dialogs().message(e.message(), platform::kListsCaption);
     edit->setFocus();
     return;
   }
   if (wrong) {
-    platform::dialogs().message(kDateRange, kListsCaption);
+    platform::dialogs().message(kDateRange, platform::kListsCaption);
     edit->setFocus();
   }
 }
@@ -430,7 +430,7 @@ void TForm7::DBEdit7KeyPress(QChar& key) {
 
 void TForm7::connectRules() {
   const auto change = [this](platform::DBComboBox* combo, void (TForm7::*handler)()) {
-    connect(combo, &platform::DBComboBox::changed, this, [this, handler] { run(handler); });
+    connect(combo, &platform::DBComboBox::changed, this, platform::guarded(this, handler));
   };
   change(DBComboBox2, &TForm7::DBComboBox2Change);
   change(DBComboBox4, &TForm7::DBComboBox4Change);
@@ -455,7 +455,7 @@ void TForm7::connectRules() {
   change(DBComboBox3, &TForm7::DBComboBox3Change);
 
   const auto leave = [this](QWidget* widget, void (TForm7::*handler)()) {
-    platform::onExit(widget, [this, handler] { run(handler); });
+    platform::onExit(widget, platform::guarded(this, handler));
   };
   leave(DBEdit16, &TForm7::DBEdit16Exit);
   leave(DBEdit70, &TForm7::DBEdit70Exit);
@@ -469,7 +469,7 @@ void TForm7::connectRules() {
       {DBLookupComboBox7, DBEdit90}};
   for (const auto& [lookup, locality] : lookups)
     platform::onExit(lookup, [this, lookup, locality] {
-      platform::runGuarded(kListsCaption, [&] { CopySubjectNameToPlace(lookup, locality); });
+      platform::runGuarded(platform::kListsCaption, [&] { CopySubjectNameToPlace(lookup, locality); });
     });
   const std::tuple<platform::DBEdit*, platform::DBLookupComboBox*, platform::DBEdit*> codes[] = {
       {DBEdit28, DBLookupComboBox2, DBEdit21}, {DBEdit33, DBLookupComboBox3, DBEdit34},
@@ -478,13 +478,13 @@ void TForm7::connectRules() {
   for (const auto& [code, lookup, locality] : codes)
     platform::onExit(code, [this, code, lookup, locality] {
       if (code->text().isEmpty()) return;
-      platform::runGuarded(kListsCaption, [&] { CopySubjectNameToPlace(lookup, locality); });
+      platform::runGuarded(platform::kListsCaption, [&] { CopySubjectNameToPlace(lookup, locality); });
     });
-  connect(DBGrid9, &platform::DBGrid::colExit, this, [this] { run(&TForm7::DBGrid9ColExit); });
-  connect(DBGrid10, &platform::DBGrid::colExit, this, [this] { run(&TForm7::DBGrid10ColExit); });
+  connect(DBGrid9, &platform::DBGrid::colExit, this, platform::guarded(this, &TForm7::DBGrid9ColExit));
+  connect(DBGrid10, &platform::DBGrid::colExit, this, platform::guarded(this, &TForm7::DBGrid10ColExit));
 
   const auto click = [this](QAbstractButton* button, void (TForm7::*handler)()) {
-    connect(button, &QAbstractButton::clicked, this, [this, handler] { run(handler); });
+    connect(button, &QAbstractButton::clicked, this, platform::guarded(this, handler));
   };
   click(RadioButton1, &TForm7::RadioButton1Click);
   click(RadioButton2, &TForm7::RadioButton2Click);

@@ -4,7 +4,6 @@
 
 #include "candidate/personchecks.h"
 #include "engine/settings.h"
-#include "persons/questions.h"
 #include "persons/routines.h"
 #include "persons/typedvalues.h"
 #include "platform/core/dataset.h"
@@ -23,7 +22,7 @@ const QString kUnaddedRowsWarning = QStringLiteral(
 bool applyFindings(platform::DataSet& person, const DocumentFindings& findings) {
   if (findings.postSeries) PostFieldValue(person, QStringLiteral("DSERIAL"), *findings.postSeries);
   for (const QString& message : findings.messages)
-    platform::dialogs().message(message, kListsCaption);
+    platform::dialogs().message(message, platform::kListsCaption);
   return findings.passed();
 }
 
@@ -74,7 +73,7 @@ void TForm7::N1Click() {
 }
 
 void TForm7::exitClick() {
-  if (!AskYes(QStringLiteral("Сохранить?"))) {
+  if (!platform::askYes(QStringLiteral("Сохранить?"))) {
     setModalResult(platform::mrDiscarded);
     return;
   }
@@ -82,7 +81,7 @@ void TForm7::exitClick() {
 }
 
 void TForm7::N2Click() {
-  if (AskYes(QStringLiteral("Отменить изменения?"))) setModalResult(platform::mrDiscarded);
+  if (platform::askYes(QStringLiteral("Отменить изменения?"))) setModalResult(platform::mrDiscarded);
 }
 
 void TForm7::finishSave() {

@@ -5,6 +5,7 @@
 #include "persons/routines.h"
 #include "persons/typedvalues.h"
 #include "platform/core/dataset.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/guard.h"
 #include "platform/widgets/datasource.h"
 #include "platform/widgets/dbcontrols.h"
@@ -251,23 +252,25 @@ TxPrez::TxPrez(QWidget* owner, tdbengine* engine)
     platform::onKeyPress(name, [](QChar& key) { EnglishLayoutGuard(key); });
   for (platform::DBEdit* name : {dbeILastName, dbeIFirstName, dbeIMidName, dbeSLastName, dbeSFirstName,
                                  dbeSMidName, dbeRLastName, dbeRFirstName, dbeRMidName})
-    platform::onExit(name,
-                     [this, name] { platform::runGuarded(kListsCaption, [this, name] { NameExit(name); }); });
-  connect(dbcbOPFIK, &platform::DBComboBox::changed, this, [this] { run(&TxPrez::dbcbOPFIKChange); });
-  connect(ComboBox1, &QComboBox::activated, this, [this] { run(&TxPrez::ComboBox1Change); });
-  connect(RadioButton1, &QRadioButton::clicked, this, [this] { run(&TxPrez::RadioButton1Click); });
-  connect(RadioButton2, &QRadioButton::clicked, this, [this] { run(&TxPrez::RadioButton2Click); });
+    platform::onExit(name, [this, name] {
+      platform::runGuarded(platform::kListsCaption, [this, name] { NameExit(name); });
+    });
+  connect(dbcbOPFIK, &platform::DBComboBox::changed, this, platform::guarded(this, &TxPrez::dbcbOPFIKChange));
+  connect(ComboBox1, &QComboBox::activated, this, platform::guarded(this, &TxPrez::ComboBox1Change));
+  connect(RadioButton1, &QRadioButton::clicked, this, platform::guarded(this, &TxPrez::RadioButton1Click));
+  connect(RadioButton2, &QRadioButton::clicked, this, platform::guarded(this, &TxPrez::RadioButton2Click));
   const std::pair<QPushButton*, void (TxPrez::*)()> buttons[] = {
       {Button1, &TxPrez::Button1Click}, {Button2, &TxPrez::Button2Click}, {Button3, &TxPrez::Button3Click},
       {Button4, &TxPrez::Button4Click}, {BitBtn1, &TxPrez::BitBtn1Click}, {BitBtn2, &TxPrez::BitBtn2Click},
       {BitBtn3, &TxPrez::BitBtn3Click}, {btSave, &TxPrez::btSaveClick},   {btQuit, &TxPrez::btQuitClick}};
   for (const auto& [button, handler] : buttons)
-    connect(button, &QPushButton::clicked, this, [this, handler] { run(handler); });
+    connect(button, &QPushButton::clicked, this, platform::guarded(this, handler));
   connect(this, &platform::Form::shown, this, [this] {
     // A table that cannot be read ends the card: nothing is copied back.
-    if (!platform::runGuarded(kListsCaption, [this] { FormShow(); })) setModalResult(platform::mrCancel);
+    if (!platform::runGuarded(platform::kListsCaption, [this] { FormShow(); }))
+      setModalResult(platform::mrCancel);
   });
-  connect(this, &platform::Form::closed, this, [this] { run(&TxPrez::FormClose); });
+  connect(this, &platform::Form::closed, this, platform::guarded(this, &TxPrez::FormClose));
 }
 
 TxPrez::~TxPrez() = default;
@@ -283,8 +286,4 @@ bool TxPrez::isOpen(const platform::Table* table) {
 
 void TxPrez::postEdits(platform::Table* table) {
   if (isOpen(table) && table->state() != platform::DataSetState::Browse) table->post();
-}
-
-void TxPrez::run(void (TxPrez::*handler)()) {
-  platform::runGuarded(kListsCaption, [&] { (this->*handler)(); });
 }

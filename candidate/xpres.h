@@ -169,7 +169,6 @@ private:
   static bool isOpen(const platform::Table* table);
   // Posts the open table's record when it holds changes.
   static void postEdits(platform::Table* table);
-  void run(void (TxPrez::*handler)());
   void bindEdit(platform::DBEdit* edit, platform::DataSource* source, const char* field);
   void spouseControls(bool enabled);
   void relationCaptions(int item);

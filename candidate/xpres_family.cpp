@@ -22,10 +22,6 @@ namespace {
 
 const QString kCode = QStringLiteral("PERSONCODE");
 
-void say(const QString& text) {
-  platform::dialogs().message(text, kListsCaption);
-}
-
 // A person without a code cannot be told from the others in the declaration
 // tables: selecting or deleting by an empty code would take everyone's rows.
 const QString kUnsavedCard = QStringLiteral(
@@ -93,7 +89,7 @@ void TxPrez::BitBtn1Click() {
   if (!ValidateCandidate() || !isOpen(Candidate)) return;
   const QString code = fieldText(Candidate, "PERSONCODE");
   if (code.isEmpty()) {
-    say(kUnsavedCard);
+    platform::tell(kUnsavedCard);
     return;
   }
   const QStringList shown = CandidateTexts();
@@ -104,7 +100,7 @@ void TxPrez::BitBtn1Click() {
   postEdits(Candidate);
   if (fieldText(Candidate, "LAST_NAME").isEmpty() || fieldText(Candidate, "FIRST_NAME").isEmpty() ||
       fieldText(Candidate, "DATE_BIRTH").isEmpty()) {
-    say(kMissingIdentity);
+    platform::tell(kMissingIdentity);
     return;
   }
   runDeclaration(0, Candidate, code, QStringList(shown.mid(0, 3)).join(u' '));
@@ -114,7 +110,7 @@ void TxPrez::BitBtn2Click() {
   if (!ValidateCandidate() || !isOpen(Spouse)) return;
   const QString code = fieldText(Spouse, "PERSONCODE");
   if (code.isEmpty()) {
-    say(kUnsavedCard);
+    platform::tell(kUnsavedCard);
     return;
   }
   const QStringList shown = SpouseTexts();
@@ -125,7 +121,7 @@ void TxPrez::BitBtn2Click() {
   }
   postEdits(Spouse);
   if (fieldText(Spouse, "LAST_NAME").isEmpty() || fieldText(Spouse, "FIRST_NAME").isEmpty()) {
-    say(QStringLiteral("НЕ заполнены ВСЕ идентифицирующие поля супруга(и) (Фамилия, Имя)!"));
+    platform::tell(QStringLiteral("НЕ заполнены ВСЕ идентифицирующие поля супруга(и) (Фамилия, Имя)!"));
     return;
   }
   runDeclaration(1, Spouse, code,
@@ -137,7 +133,7 @@ void TxPrez::BitBtn3Click() {
   if (!ValidateCandidate() || !isOpen(Children) || Children->isEmpty()) return;
   const QString code = fieldText(Children, "PERSONCODE");
   if (code.isEmpty()) {
-    say(kChildWithoutCode);
+    platform::tell(kChildWithoutCode);
     return;
   }
   const QStringList identity = {fieldText(Children, "LAST_NAME"), fieldText(Children, "FIRST_NAME"),
@@ -145,7 +141,7 @@ void TxPrez::BitBtn3Click() {
   RenameDeclarationsByCode(*Engine, code, identity);
   postEdits(Children);
   if (identity[0].isEmpty() || identity[1].isEmpty() || identity[3].isEmpty()) {
-    say(kMissingIdentity);
+    platform::tell(kMissingIdentity);
     return;
   }
   const QString title = identity[0] + u' ' + identity[1] + u' ' + identity[2] + QStringLiteral(" (") +

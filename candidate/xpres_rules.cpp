@@ -6,7 +6,6 @@
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
 #include "persons/association.h"
-#include "persons/questions.h"
 #include "persons/routines.h"
 #include "persons/typedvalues.h"
 #include "persons/xppname.h"
@@ -254,7 +253,7 @@ void TxPrez::Button3Click() {
   const QString code = fieldText(Children, "PERSONCODE");
   // Without its code the form would add a new child instead.
   if (code.isEmpty()) {
-    platform::dialogs().message(kChildWithoutCode, kListsCaption);
+    platform::dialogs().message(kChildWithoutCode, platform::kListsCaption);
     return;
   }
   {
@@ -267,7 +266,7 @@ void TxPrez::Button3Click() {
 
 void TxPrez::Button4Click() {
   if (!isOpen(Children) || Children->isEmpty()) return;
-  if (!AskYes(QStringLiteral("Удалить запись?"))) return;
+  if (!platform::askYes(QStringLiteral("Удалить запись?"))) return;
   Children->deleteRecord();
   if (Children->recordCount() == 0) enable({Button3, Button4, BitBtn3}, false);
 }

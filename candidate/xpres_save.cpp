@@ -35,7 +35,7 @@ bool TxPrez::ValidateCandidate() {
   v.voteDate = settings.dvote(DvoteReader::CandidateCard);
   const CandidateFindings findings = CheckCandidate(v);
   for (const QString& message : findings.messages)
-    platform::dialogs().message(message, kListsCaption);
+    platform::dialogs().message(message, platform::kListsCaption);
   if (findings.focusName) dbeIK->setFocus();
   return findings.passed;
 }

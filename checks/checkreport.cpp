@@ -10,11 +10,6 @@ namespace {
 
 const int kPrint = 300; // the window's "Печать отчета"
 
-void say(const QString& text) {
-  platform::dialogs().message(text, QStringLiteral("Списки БД"), platform::Buttons::Ok,
-                              platform::Icon::Error);
-}
-
 // report.txt made anew from the report list; false (with a box) when it
 // cannot be written.
 bool writeReportFile(tdbengine& engine, const QStringList& report) {
@@ -35,8 +30,9 @@ bool writeReportFile(tdbengine& engine, const QStringList& report) {
     failure = writer.errorString();
   }
   if (written) return true;
-  say(QStringLiteral("Не удалось записать отчет о проверке в файл ") + writer.path() +
-      (failure.isEmpty() ? QString() : QStringLiteral(": ") + failure));
+  platform::tell(QStringLiteral("Не удалось записать отчет о проверке в файл ") + writer.path() +
+                     (failure.isEmpty() ? QString() : QStringLiteral(": ") + failure),
+                 platform::Icon::Error);
   return false;
 }
 
@@ -48,7 +44,8 @@ bool copySettings(tdbengine& engine) {
     if (!platform::files::fileExists(from)) continue;
     const QString to = engine.PathOf(QStringLiteral("o"), QString::fromLatin1(name));
     if (platform::files::copyFile(from, to)) continue;
-    say(QStringLiteral("Не удалось скопировать файл ") + from + QStringLiteral(" в ") + to);
+    platform::tell(QStringLiteral("Не удалось скопировать файл ") + from + QStringLiteral(" в ") + to,
+                   platform::Icon::Error);
     return false;
   }
   return true;

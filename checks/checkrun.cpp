@@ -476,5 +476,5 @@ void RunDataCheck(tdbengine& engine, bool& checkPassed) {
       result.checked ? QStringLiteral("База данных проверена, ошибок нет")
                      : QStringLiteral("Сведения не проверены: настройки кампании не задают ни одного "
                                       "раздела проверки"),
-      QStringLiteral("Списки БД"), platform::Buttons::Ok);
+      platform::kListsCaption, platform::Buttons::Ok);
 }

@@ -205,7 +205,7 @@ bool saveTables(const std::function<void()>& save,
   try {
     save();
   } catch (const platform::ReplacementPending& e) {
-    platform::dialogs().message(e.message(), QStringLiteral("Списки БД"), platform::Buttons::Ok,
+    platform::dialogs().message(e.message(), platform::kListsCaption, platform::Buttons::Ok,
                                 platform::Icon::Warning);
   } catch (const platform::Error& e) {
     notSaved(e);

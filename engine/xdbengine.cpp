@@ -7,11 +7,10 @@
 
 tdbengine::tdbengine(QObject* owner, QTimer* wordTimer) : OwnerForm(owner), WordTimer(wordTimer) {
   // Blanks around the surname are no part of it; blanks alone are no answer.
-  OperatorName =
-      platform::dialogs()
-          .input(QStringLiteral("Списки БД"), QStringLiteral("Введите фамилию оператора:"), QString())
-          .value_or(QString())
-          .trimmed();
+  OperatorName = platform::dialogs()
+                     .input(platform::kListsCaption, QStringLiteral("Введите фамилию оператора:"), QString())
+                     .value_or(QString())
+                     .trimmed();
 }
 
 tdbengine::~tdbengine() = default;

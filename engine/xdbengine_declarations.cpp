@@ -174,6 +174,6 @@ bool tdbengine::MergeDeclarationCopiesOrSay(const QStringList& keyFields, const 
                                   platform::dialogs().message(
                                       QStringLiteral("Сведения о доходах и имуществе не сохранены: ") +
                                           e.message(),
-                                      QStringLiteral("Списки БД"));
+                                      platform::kListsCaption);
                                 });
 }

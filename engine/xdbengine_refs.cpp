@@ -191,7 +191,7 @@ void writeDistrictIni(const tdbengine& engine, const QString& tablePath) {
     platform::dialogs().message(
         QStringLiteral("Количество мандатов не соответствует введенному максимальному числу кандидатов по "
                        "мажоритарной системе"),
-        QStringLiteral("Списки БД"), platform::Buttons::Ok);
+        platform::kListsCaption, platform::Buttons::Ok);
 }
 
 void writeDistrictTexts(const tdbengine& engine, const QString& tablePath) {

@@ -9,13 +9,8 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
 const QString kMacro = QStringLiteral("list_print");
 const QString kWorkingCaption = QStringLiteral("Формирование списка");
-
-void say(const QString& text) {
-  platform::dialogs().message(text, kCaption, platform::Buttons::Ok);
-}
 
 // WordBusy back to 0.0 and the timer stopped once the macro step is over, or
 // when an error leaves the run early, so that no failure leaves the engine
@@ -52,7 +47,7 @@ bool tdbengine::RunWordMacro(const QString& documentPath, int show, int disconne
     try {
       action();
     } catch (const std::exception&) {
-      say(failure);
+      platform::tell(failure);
       ok = false;
     }
   };

@@ -10,16 +10,6 @@ namespace exchange {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
-
-void box(const QString& text) {
-  platform::dialogs().message(text, kCaption, platform::Buttons::Ok, platform::Icon::Warning);
-}
-
-bool askedYes(const QString& question) {
-  return platform::dialogs().message(question, kCaption, platform::Buttons::YesNo,
-                                     platform::Icon::Question) == platform::Answer::Yes;
-}
 
 } // namespace
 
@@ -29,7 +19,7 @@ bool LoadCommissionMedium(tdbengine& engine, const MediumChooser& choose) {
   QStringList files = platform::files::listFiles(folder);
   files.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('.')); });
   if (files.isEmpty()) {
-    box(QStringLiteral("В выбранной папке нет файлов для загрузки"));
+    platform::tell(QStringLiteral("В выбранной папке нет файлов для загрузки"), platform::Icon::Warning);
     return false;
   }
   // A file of the last medium left behind would be read as this medium's; the
@@ -37,12 +27,14 @@ bool LoadCommissionMedium(tdbengine& engine, const MediumChooser& choose) {
   if (!engine.ClearDirectory(QStringLiteral("o"))) return false;
   const QStringList failed = engine.CopyFolderToOut(folder);
   if (!failed.isEmpty())
-    box(QStringLiteral("Не удалось загрузить с носителя файлы: %1").arg(failed.join(QStringLiteral(", "))));
+    platform::tell(
+        QStringLiteral("Не удалось загрузить с носителя файлы: %1").arg(failed.join(QStringLiteral(", "))),
+        platform::Icon::Warning);
   return true;
 }
 
 bool ReloadReferenceBooks(tdbengine& engine) {
-  if (!askedYes(QStringLiteral("Загрузить справочники с носителя?"))) return false;
+  if (!platform::askYes(QStringLiteral("Загрузить справочники с носителя?"))) return false;
   const bool installed = engine.InstallReferenceBooks();
   platform::dialogs().message(
       installed
@@ -50,12 +42,12 @@ bool ReloadReferenceBooks(tdbengine& engine) {
                            "запустите ее снова")
           : QStringLiteral("Обновление справочников не выполнено. Задача будет закрыта. Для продолжения "
                            "работы запустите ее снова"),
-      kCaption, platform::Buttons::Ok, platform::Icon::Information);
+      platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Information);
   return true;
 }
 
 void ImportAssociationsBook(tdbengine& engine, const FileChooser& chooseFile) {
-  if (!askedYes(QStringLiteral("Импортировать справочник ОО из файла?"))) return;
+  if (!platform::askYes(QStringLiteral("Импортировать справочник ОО из файла?"))) return;
   const std::optional<QString> file = chooseFile();
   if (!file) return;
   engine.ImportAssociations(*file);

@@ -11,11 +11,6 @@ namespace {
 
 const QString kBook = QStringLiteral("obase.dbf");
 
-void showError(const QString& text) {
-  platform::dialogs().message(text, QStringLiteral("Списки БД"), platform::Buttons::Ok,
-                              platform::Icon::Error);
-}
-
 } // namespace
 
 bool EditDistrictBook(tdbengine& engine, const DistrictBookEditSteps& steps) {
@@ -28,8 +23,8 @@ bool EditDistrictBook(tdbengine& engine, const DistrictBookEditSteps& steps) {
     if (!platform::files::fileExists(actual)) tablefiles::copyTemplateFiles(clean, actual);
     tablefiles::copyTable(actual, working);
   } catch (const platform::Error& e) {
-    showError(
-        QStringLiteral("Не удалось подготовить справочник округов к редактированию: %1").arg(e.message()));
+    platform::tell(
+        QStringLiteral("Не удалось подготовить справочник округов к редактированию: %1").arg(e.message()), platform::Icon::Error);
     return false;
   }
   if (steps.ready) steps.ready();
@@ -38,9 +33,9 @@ bool EditDistrictBook(tdbengine& engine, const DistrictBookEditSteps& steps) {
   if (!engine.CheckDistrictTable(working)) return false;
   if (!tablefiles::saveTables([&] { tablefiles::copyTable(working, actual); },
                               [&](const platform::Error& e) {
-                                showError(QStringLiteral("Справочник округов %1 не сохранен: %2\nИзменения "
+                                platform::tell(QStringLiteral("Справочник округов %1 не сохранен: %2\nИзменения "
                                                          "остались в рабочей копии %3.")
-                                              .arg(actual, e.message(), working));
+                                              .arg(actual, e.message(), working), platform::Icon::Error);
                               }))
     return false;
   engine.WriteDistrictIni(actual);

@@ -16,7 +16,6 @@ namespace exchange {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
 const QString kA = QStringLiteral("a");
 const QString kL = QStringLiteral("l");
 const QString kT = QStringLiteral("t");
@@ -33,7 +32,7 @@ const QStringList kRepresentativeFields{
     "STREET",   "TELEFAX",  "DTYPE",      "DSERIAL",    "DNUMBER",   "DDATE",      "DPLACE",   "DCODE",
     "RONUM",    "GM",       "POWERS",     "POWERS_ADD", "PMORE",     "ROSNAME",    "RONAME"};
 
-void warn(const QString& text, const QString& caption = kCaption) {
+void warn(const QString& text, const QString& caption = platform::kListsCaption) {
   platform::dialogs().message(text, caption, platform::Buttons::Ok, platform::Icon::Warning);
 }
 

@@ -17,7 +17,6 @@ namespace exchange {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
 const QString kA = QStringLiteral("a");
 const QString kC = QStringLiteral("c");
 const QString kL = QStringLiteral("l");
@@ -35,7 +34,7 @@ const QStringList kPersonFields{
 const QStringList kDeclarations{"income.dbf", "property.dbf", "carz.dbf",
                                 "opaper.dbf", "stock.dbf",    "account.dbf"};
 
-void box(const QString& text, const QString& caption = kCaption) {
+void box(const QString& text, const QString& caption = platform::kListsCaption) {
   platform::dialogs().message(text, caption, platform::Buttons::Ok, platform::Icon::Warning);
 }
 

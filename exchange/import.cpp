@@ -25,7 +25,6 @@ namespace exchange {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
 const QString kFiles = QStringLiteral("files");
 const QString kGeneral = QStringLiteral("general");
 const QString kDescriptor = QStringLiteral("auto.ini");
@@ -60,10 +59,6 @@ const KnownTable kKnownTables[] = {
 
 const QStringList kPersonFields{QStringLiteral("LAST_NAME"), QStringLiteral("FIRST_NAME"),
                                 QStringLiteral("MID_NAME"), QStringLiteral("DATE_BIRTH")};
-
-void box(const QString& text) {
-  platform::dialogs().message(text, kCaption, platform::Buttons::Ok, platform::Icon::Warning);
-}
 
 // A known table whose name the file begins with (headings), or whose name
 // the file is (templates).
@@ -187,7 +182,8 @@ QStringList Import::run() {
   engine_.ClearDirectory(QStringLiteral("arc"));
   engine_.ClearDirectory(QStringLiteral("t"));
   if (medium_.isEmpty() || !files::fileExists(medium_ + kDescriptor)) {
-    box(QStringLiteral("Информация для импорта на представленной дискете не найдена!"));
+    platform::tell(QStringLiteral("Информация для импорта на представленной дискете не найдена!"),
+                   platform::Icon::Warning);
     return report_;
   }
   if (!unpack()) return report_;
@@ -465,12 +461,13 @@ bool IsImportableMedium(const tdbengine& engine, const QString& mediumFolder) {
   const platform::IniFile descriptor(mediumFolder + kDescriptor);
   if (descriptor.readString(kGeneral, QStringLiteral("import"), QStringLiteral("no")) !=
       QLatin1String("yes")) {
-    box(QStringLiteral("Носитель НЕ содержит сведений для импорта!"));
+    platform::tell(QStringLiteral("Носитель НЕ содержит сведений для импорта!"), platform::Icon::Warning);
     return false;
   }
   if (tdbengine::ReadCampaignName(mediumFolder + kSettings) !=
       tdbengine::ReadCampaignName(engine.PathOf(QStringLiteral("l"), kSettings))) {
-    box(QStringLiteral("Носитель создан для другой избирательной кампании!"));
+    platform::tell(QStringLiteral("Носитель создан для другой избирательной кампании!"),
+                   platform::Icon::Warning);
     return false;
   }
   return true;
@@ -497,7 +494,8 @@ void PrintImportReport(tdbengine& engine, const QStringList& lines) {
     }
   }
   if (!failure.isEmpty()) {
-    box(QStringLiteral("Не удалось записать отчет в файл %1: %2").arg(reportPath, failure));
+    platform::tell(QStringLiteral("Не удалось записать отчет в файл %1: %2").arg(reportPath, failure),
+                   platform::Icon::Warning);
     return;
   }
   // The template reads the campaign's name beside the report; without a
@@ -506,7 +504,8 @@ void PrintImportReport(tdbengine& engine, const QStringList& lines) {
     const QString from = engine.PathOf(QStringLiteral("l"), name);
     const QString to = engine.PathOf(QStringLiteral("o"), name);
     if (files::fileExists(from) && !files::copyFile(from, to)) {
-      box(QStringLiteral("Не удалось скопировать файл %1 в %2").arg(from, to));
+      platform::tell(QStringLiteral("Не удалось скопировать файл %1 в %2").arg(from, to),
+                     platform::Icon::Warning);
       return;
     }
   }

@@ -14,7 +14,6 @@ namespace exchange {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
 const QString kA = QStringLiteral("a");
 const QString kL = QStringLiteral("l");
 
@@ -27,10 +26,6 @@ const QString kNoList = QStringLiteral(
 const QString kNoCandidate =
     QStringLiteral("Не введены сведения о выдвижении кандидата! Создание носителя невозможно!");
 
-void box(const QString& text) {
-  platform::dialogs().message(text, kCaption, platform::Buttons::Ok, platform::Icon::Warning);
-}
-
 CampaignSettings campaign(const tdbengine& engine) {
   return CampaignSettings(engine.PathOf(kL, QStringLiteral("settings.ini")));
 }
@@ -40,7 +35,7 @@ bool preChecksPass(const tdbengine& engine, const QList<std::tuple<QString, QStr
   bool passed = true;
   for (const auto& [kind, name, text] : checks) {
     if (files::fileExists(engine.PathOf(kind, name))) continue;
-    box(text);
+    platform::tell(text, platform::Icon::Warning);
     passed = false;
   }
   return passed;
@@ -174,7 +169,7 @@ bool ReadDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose) 
     const QString to = engine.PathOf(kL, name);
     if (files::fileExists(from) && !files::copyFile(from, to)) {
       platform::dialogs().message(QStringLiteral("Не удалось скопировать файл %1 в %2").arg(from, to),
-                                  kCaption, platform::Buttons::Ok, platform::Icon::Error);
+                                  platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Error);
       return false;
     }
   }

@@ -11,11 +11,6 @@ namespace exchange {
 
 namespace {
 
-void box(const QString& text) {
-  platform::dialogs().message(text, QStringLiteral("Списки БД"), platform::Buttons::Ok,
-                              platform::Icon::Error);
-}
-
 struct TextRecord {
   int lineNumber;
   QStringList fields;
@@ -63,7 +58,9 @@ bool ImportHashText(tdbengine& engine, const QString& textPath, HashTextKind kin
   try {
     platform::TextFileReader reader(textPath);
     if (!reader.open()) {
-      box(QStringLiteral("Файл %1 не удалось прочитать. Таблица %2 не изменена.").arg(textPath, tableName));
+      platform::tell(
+          QStringLiteral("Файл %1 не удалось прочитать. Таблица %2 не изменена.").arg(textPath, tableName),
+          platform::Icon::Error);
       return false;
     }
     QString line;
@@ -73,18 +70,21 @@ bool ImportHashText(tdbengine& engine, const QString& textPath, HashTextKind kin
       if (line.trimmed().isEmpty()) continue;
       const QStringList fields = SplitHashLine(line);
       if (fields.size() < layout.size()) {
-        box(QStringLiteral("Строка %1 файла %2 содержит %3 полей вместо %4. Таблица %5 не изменена.")
+        platform::tell(
+            QStringLiteral("Строка %1 файла %2 содержит %3 полей вместо %4. Таблица %5 не изменена.")
                 .arg(number)
                 .arg(textPath)
                 .arg(fields.size())
                 .arg(layout.size())
-                .arg(tableName));
+                .arg(tableName),
+            platform::Icon::Error);
         return false;
       }
       records << TextRecord{number, fields};
     }
   } catch (const platform::Error& error) {
-    box(error.message() + QStringLiteral(". Таблица %1 не изменена.").arg(tableName));
+    platform::tell(error.message() + QStringLiteral(". Таблица %1 не изменена.").arg(tableName),
+                   platform::Icon::Error);
     return false;
   }
 
@@ -105,7 +105,8 @@ bool ImportHashText(tdbengine& engine, const QString& textPath, HashTextKind kin
   } catch (const platform::Error& error) {
     const QString where =
         current > 0 ? QStringLiteral("Строка %1 файла %2: ").arg(current).arg(textPath) : QString();
-    box(where + error.message() + QStringLiteral(". Таблица %1 не изменена.").arg(tableName));
+    platform::tell(where + error.message() + QStringLiteral(". Таблица %1 не изменена.").arg(tableName),
+                   platform::Icon::Error);
     return false;
   }
   return true;

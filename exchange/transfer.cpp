@@ -21,7 +21,6 @@ namespace exchange {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
 const QString kGeneral = QStringLiteral("general");
 const QString kFiles = QStringLiteral("files");
 const QString kDescriptor = QStringLiteral("auto.ini");
@@ -32,10 +31,6 @@ const QString kBranches = QStringLiteral("pubun_p.dbf");
 // The scripts' own statuses (data/archiver).
 constexpr int kArchiverMissing = 90;
 constexpr int kFolderUnreachable = 91;
-
-void box(const QString& text) {
-  platform::dialogs().message(text, kCaption, platform::Buttons::Ok, platform::Icon::Error);
-}
 
 void journal(tdbengine& engine, int code) {
   if (engine.Journal)
@@ -108,7 +103,7 @@ bool RunAndWait(const QStringList& commandLine, const QString& failed, std::chro
     text = QStringLiteral("Архиватор не нашёл папку архива %1").arg(commandLine.value(2));
   else
     text = failed.arg(result.exitCode);
-  box(text);
+  platform::tell(text, platform::Icon::Error);
   if (reason) *reason = text;
   return false;
 }
@@ -128,7 +123,7 @@ QString UnpackMediumArchive(tdbengine& engine) {
     failure = QStringLiteral("Архив носителя повреждён или не читается (%1)").arg(error.message());
   }
   if (!failure.isEmpty()) {
-    box(failure);
+    platform::tell(failure, platform::Icon::Error);
     return failure;
   }
   RunAndWait(UnpackCommandLine(engine), kArchiveUnreadable, platform::kProcessTimeLimit, &failure);
@@ -150,7 +145,7 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   // An old descriptor must not outlive a failed write beside a new archive.
   for (const QString& name : {kDescriptor, kArchive}) {
     if (files::fileExists(medium + name) && !files::removeFile(medium + name)) {
-      box(QStringLiteral("Не удалось удалить файл %1 на носителе").arg(medium + name));
+      platform::tell(QStringLiteral("Не удалось удалить файл %1 на носителе").arg(medium + name), platform::Icon::Error);
       return false;
     }
   }
@@ -160,7 +155,7 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
     const QString from = engine.PathOf(file.kind, file.name);
     const QString to = engine.PathOf(QStringLiteral("arc"), file.archiveName);
     if (!copyIfPresent(from, to)) {
-      box(copyFailure(from, to));
+      platform::tell(copyFailure(from, to), platform::Icon::Error);
       return false;
     }
   }
@@ -169,7 +164,7 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   for (const QString& name : toMedium) {
     const QString from = engine.PathOf(QStringLiteral("l"), name);
     if (!copyIfPresent(from, medium + name)) {
-      box(copyFailure(from, medium + name));
+      platform::tell(copyFailure(from, medium + name), platform::Icon::Error);
       return false;
     }
   }
@@ -187,18 +182,18 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   if (!RunAndWait(PackCommandLine(engine))) return false;
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
   if (!copyIfPresent(archive, medium + kArchive)) {
-    box(copyFailure(archive, medium + kArchive));
+    platform::tell(copyFailure(archive, medium + kArchive), platform::Icon::Error);
     return false;
   }
   if (!files::copyFile(descriptorPath, medium + kDescriptor)) {
-    box(copyFailure(descriptorPath, medium + kDescriptor));
+    platform::tell(copyFailure(descriptorPath, medium + kDescriptor), platform::Icon::Error);
     return false;
   }
   // After the medium is complete: the settings.ini it carries keeps the role
   // the machine had before, and a failed write leaves the role alone.
   if (spec.ownRoleMain)
     CampaignSettings(engine.PathOf(QStringLiteral("l"), kSettings)).setMachineRole(MachineRole::Main);
-  platform::dialogs().message(spec.doneText, kCaption, platform::Buttons::Ok, platform::Icon::Information);
+  platform::dialogs().message(spec.doneText, platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Information);
   journal(engine, spec.journalCode);
   return true;
 }
@@ -209,23 +204,23 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   if (medium.isEmpty()) return std::nullopt;
   if (mediumFolder) *mediumFolder = medium;
   if (!files::fileExists(medium + kDescriptor)) {
-    box(QStringLiteral("На носителе необходимых сведений не найдено"));
+    platform::tell(QStringLiteral("На носителе необходимых сведений не найдено"), platform::Icon::Error);
     return std::nullopt;
   }
   if (tdbengine::ReadCampaignName(medium + kSettings) !=
       tdbengine::ReadCampaignName(engine.PathOf(QStringLiteral("l"), kSettings))) {
-    box(QStringLiteral("Носитель создан для другой избирательной кампании!"));
+    platform::tell(QStringLiteral("Носитель создан для другой избирательной кампании!"), platform::Icon::Error);
     return std::nullopt;
   }
   const QString descriptorPath = engine.PathOf(QStringLiteral("t"), kDescriptor);
   if (!files::copyFile(medium + kDescriptor, descriptorPath)) {
-    box(copyFailure(medium + kDescriptor, descriptorPath));
+    platform::tell(copyFailure(medium + kDescriptor, descriptorPath), platform::Icon::Error);
     return std::nullopt;
   }
   engine.ClearDirectory(QStringLiteral("arc"));
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
   if (!copyIfPresent(medium + kArchive, archive)) {
-    box(copyFailure(medium + kArchive, archive));
+    platform::tell(copyFailure(medium + kArchive, archive), platform::Icon::Error);
     return std::nullopt;
   }
   if (!UnpackMediumArchive(engine).isEmpty()) return std::nullopt;
@@ -240,7 +235,7 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
         const QString from = engine.PathOf(QStringLiteral("arc"), shortName + ext);
         const QString to = engine.PathOf(QStringLiteral("arc"), longName + ext);
         if (!copyIfPresent(from, to)) {
-          box(copyFailure(from, to));
+          platform::tell(copyFailure(from, to), platform::Icon::Error);
           return std::nullopt;
         }
       }
@@ -250,7 +245,7 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   const QString importFlag = descriptor.readString(kGeneral, QStringLiteral("import"), QStringLiteral("no"));
   const QString role = descriptor.readString(kGeneral, QStringLiteral("auto"), MachineRole::None);
   if (importFlag != QLatin1String("no")) {
-    box(QStringLiteral("Носитель НЕ содержит файлов настройки!"));
+    platform::tell(QStringLiteral("Носитель НЕ содержит файлов настройки!"), platform::Icon::Error);
     return std::nullopt;
   }
   // Only what the role's writer lists: a settings.ini or another file in
@@ -269,8 +264,8 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
     if (!listed && !unsound.contains(line)) unsound << line;
   }
   if (!unsound.isEmpty()) {
-    box(QStringLiteral("Носитель не принят: недопустимые строки [files] в auto.ini:\n") +
-        unsound.join(QLatin1Char('\n')));
+    platform::tell(QStringLiteral("Носитель не принят: недопустимые строки [files] в auto.ini:\n") +
+        unsound.join(QLatin1Char('\n')), platform::Icon::Error);
     return std::nullopt;
   }
   journal(engine, static_cast<int>(ActionCode::MachineSetUp));
@@ -282,7 +277,7 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
     const QString from = engine.PathOf(QStringLiteral("arc"), key);
     const QString to = engine.PathOf(kind, key);
     if (!copyIfPresent(from, to)) {
-      box(copyFailure(from, to) + QStringLiteral(". Настройка с носителя не выполнена."));
+      platform::tell(copyFailure(from, to) + QStringLiteral(". Настройка с носителя не выполнена."), platform::Icon::Error);
       return std::nullopt;
     }
   }

@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
-
 bool isCarrier(const QTreeWidgetItem* node) {
   return node && !node->parent();
 }
@@ -34,9 +32,6 @@ TForm25::TForm25(QWidget* owner, tdbengine* engine, const QString& settingsFolde
 }
 
 void TForm25::build() {
-  auto guarded = [this](void (TForm25::*handler)()) {
-    return [this, handler] { platform::runGuarded(kCaption, [this, handler] { (this->*handler)(); }); };
-  };
   QMenuBar* bar = menuBar();
   N3 = bar->addAction(QStringLiteral("Подготовить носители"));
   N4 = bar->addAction(QStringLiteral("Сохранить разделение"));
@@ -51,7 +46,7 @@ void TForm25::build() {
       {N3, &TForm25::N3Click}, {N4, &TForm25::N4Click}, {N7, &TForm25::N7Click}, {N1, &TForm25::N1Click},
       {N2, &TForm25::N2Click}, {N5, &TForm25::N5Click}, {N8, &TForm25::N8Click}, {N6, &TForm25::N6Click}};
   for (const auto& [action, handler] : handlers)
-    connect(action, &QAction::triggered, this, guarded(handler));
+    connect(action, &QAction::triggered, this, platform::guarded(this, handler));
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);

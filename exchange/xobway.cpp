@@ -12,13 +12,7 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
 const QString kBook = QStringLiteral("obase.dbf");
-
-bool askedYes(const QString& question) {
-  return platform::dialogs().message(question, kCaption, platform::Buttons::YesNo,
-                                     platform::Icon::Question) == platform::Answer::Yes;
-}
 
 } // namespace
 
@@ -66,7 +60,7 @@ int TForm8::EditTableCopy(const QString& path) {
 }
 
 void TForm8::Button3Click() {
-  if (!askedYes(QStringLiteral("Импортировать справочник округов из файла?"))) return;
+  if (!platform::askYes(QStringLiteral("Импортировать справочник округов из файла?"))) return;
   const std::optional<QString> file =
       platform::dialogs().openFile(QStringLiteral("Открыть"), QString(), QString());
   if (file) Engine->ImportDistricts(*file);
@@ -74,7 +68,7 @@ void TForm8::Button3Click() {
 }
 
 void TForm8::Button1Click() {
-  if (!askedYes(QStringLiteral("Удалить сущестующий справочник?"))) return;
+  if (!platform::askYes(QStringLiteral("Удалить сущестующий справочник?"))) return;
   tablefiles::removeTableFiles(Engine->PathOf(QStringLiteral("l"), kBook));
   Button1->setEnabled(false);
 }

@@ -38,7 +38,7 @@ bool RunCheckAndExport(TMainForm& w) {
                      {[&w] { w.nDBCheckClick(); }, [&w] { w.CallCreateExcelFile(4); }});
   if (!outcome.written) return false;
   platform::dialogs().message(
-      CheckExportDoneText(outcome.failedTexts), QStringLiteral("Списки БД"), platform::Buttons::Ok,
+      CheckExportDoneText(outcome.failedTexts), platform::kListsCaption, platform::Buttons::Ok,
       outcome.failedTexts.isEmpty() ? platform::Icon::Information : platform::Icon::Warning);
   return true;
 }

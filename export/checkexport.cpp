@@ -209,7 +209,7 @@ bool outFolderReady(tdbengine& engine) {
   const QString text = files::fileExists(bare) ? QStringLiteral("На месте папки выгрузки %1 находится файл.")
                                                : QStringLiteral("Папка выгрузки %1 не найдена.");
   platform::dialogs().message(text.arg(folder) + QStringLiteral(" Выгрузка не выполнена."),
-                              QStringLiteral("Списки БД"), platform::Buttons::Ok, platform::Icon::Error);
+                              platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Error);
   return false;
 }
 

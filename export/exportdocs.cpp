@@ -13,7 +13,6 @@ namespace files = platform::files;
 namespace {
 
 const QString kOut = QStringLiteral("o");
-const QString kCaption = QStringLiteral("Списки БД");
 const QString kGroupsCaption = QStringLiteral("Подготовка списка региональных групп");
 
 struct Stage {
@@ -143,8 +142,9 @@ QStringList PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QStr
   QStringList failed;
   for (const Stage& stage : stages) {
     if (progress.caption) progress.caption(QString::fromUtf8(stage.caption));
-    const platform::Answer answer = platform::dialogs().message(
-        QString::fromUtf8(stage.question), kCaption, platform::Buttons::YesNo, platform::Icon::Question);
+    const platform::Answer answer =
+        platform::dialogs().message(QString::fromUtf8(stage.question), platform::kListsCaption,
+                                    platform::Buttons::YesNo, platform::Icon::Question);
     if (answer == platform::Answer::Yes) {
       const QString document = QLatin1String(stage.document);
       if (candidate && document == QLatin1String("ist_dxd.doc")) CutCandidateDeclarationTexts(engine);

@@ -9,14 +9,9 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
-
-void say(const QString& text) {
-  platform::dialogs().message(text, kCaption, platform::Buttons::Ok);
-}
 
 bool ask(const QString& text) {
-  return platform::dialogs().message(text, kCaption, platform::Buttons::YesNo, platform::Icon::Question) ==
+  return platform::dialogs().message(text, platform::kListsCaption, platform::Buttons::YesNo, platform::Icon::Question) ==
          platform::Answer::Yes;
 }
 
@@ -71,7 +66,7 @@ void copyTexts(tdbengine& engine, MediumWriter& out, const ExportSettings& s, co
 
   if (!hasDeclarations(engine)) return;
   if (destination.toUpper().contains(QLatin1String("A:\\\\")))
-    say(QStringLiteral("Вставьте новую дискету для экспорта сведений о доходах кандидатов"));
+    platform::tell(QStringLiteral("Вставьте новую дискету для экспорта сведений о доходах кандидатов"));
   if (gates.N8) {
     out.copy(OutFileKey::Pres);
     out.copyNamed(QStringLiteral("ig.txt"));
@@ -114,7 +109,7 @@ void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const Exp
   const int vtype = CampaignSettings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")))
                         .vtype(VtypeReader::CopyToMedia);
   if (vtype == 1) {
-    say(QStringLiteral(
+    platform::tell(QStringLiteral(
         "Проверьте введенные сведения об избирательном объединении. Сформируйте заново выходные "
         "документы, если в сведения об избирательном объединении будут внесены правки!"));
     if (steps.reviewAssociation) steps.reviewAssociation();
@@ -141,12 +136,12 @@ void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const Exp
     if (regionalCandidate) CopyToMedium(engine, QStringLiteral("Kand_S.xls"), destination, failed);
   }
   if (failed.isEmpty()) {
-    say(QStringLiteral("Копирование сведений завершено"));
+    platform::tell(QStringLiteral("Копирование сведений завершено"));
     return;
   }
   platform::dialogs().message(
       QStringLiteral(
           "Не удалось скопировать на носитель файлы (носитель заполнен или защищен от записи?): ") +
           failed.join(QStringLiteral(", ")),
-      kCaption, platform::Buttons::Ok, platform::Icon::Warning);
+      platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Warning);
 }

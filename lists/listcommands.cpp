@@ -11,8 +11,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
-
 // The candidate lists' person index (p2list.ini, m2list.ini) follows the
 // actual persons table, whatever became of the entry.
 void rewritePersonIndex(tdbengine& engine, const QString& listName) {
@@ -28,8 +26,8 @@ bool openWorkingCopies(tdbengine& engine, const ListKind& kind) {
   try {
     CheckWorkingTables(engine, kind);
   } catch (const platform::Error& e) {
-    platform::dialogs().message(e.message() + QStringLiteral("\nСписок не может быть открыт."), kCaption,
-                                platform::Buttons::Ok, platform::Icon::Error);
+    platform::dialogs().message(e.message() + QStringLiteral("\nСписок не может быть открыт."),
+                                platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Error);
     return false;
   }
   return true;
@@ -43,8 +41,8 @@ void EnterList(QWidget* owner, tdbengine& engine, const QString& listName) {
   if (listName == QLatin1String("m2list.dbf") &&
       !platform::files::fileExists(engine.PathOf(QStringLiteral("l"), QStringLiteral("obase.dbf")))) {
     platform::dialogs().message(
-        QStringLiteral("Отсутствуют сведения об избирательных округах! Ввод списка невозможен!"), kCaption,
-        platform::Buttons::Ok);
+        QStringLiteral("Отсутствуют сведения об избирательных округах! Ввод списка невозможен!"),
+        platform::kListsCaption, platform::Buttons::Ok);
     return;
   }
   if (!openWorkingCopies(engine, *kind)) {
@@ -66,7 +64,7 @@ void EnterList(QWidget* owner, tdbengine& engine, const QString& listName) {
       if (editor.CloseFailed)
         platform::dialogs().message(QStringLiteral("Список не сохранен. Рабочие копии оставлены в папке ") +
                                         tdbengine::DirOf(editor.ListPath),
-                                    kCaption, platform::Buttons::Ok, platform::Icon::Error);
+                                    platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Error);
       else if (CopyBackWorkingCopies(engine, *kind))
         DeleteRemovedPersonsRows(engine, editor.DeletedPersonCodes);
     }

@@ -12,12 +12,6 @@ namespace files = platform::files;
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
-
-void sayError(const QString& text) {
-  platform::dialogs().message(text, kCaption, platform::Buttons::Ok, platform::Icon::Error);
-}
-
 // The actual file from its template when missing, then over the working copy.
 void makeWorkingCopy(const QString& templatePath, const QString& actualPath, const QString& workPath) {
   if (!files::fileExists(actualPath)) {
@@ -66,7 +60,7 @@ bool PrepareWorkingCopies(tdbengine& engine, const ListKind& kind) {
     makeWorkingCopy(f.personsTemplate, f.actualPersons, f.workPersons);
     makeWorkingCopy(f.memoTemplate, f.actualMemo, f.workMemo);
   } catch (const platform::Error& e) {
-    sayError(e.message() + QStringLiteral("\nСписок не может быть открыт."));
+    platform::tell(e.message() + QStringLiteral("\nСписок не может быть открыт."), platform::Icon::Error);
     return false;
   }
   return true;
@@ -89,8 +83,10 @@ bool CopyBackWorkingCopies(tdbengine& engine, const ListKind& kind) {
         tablefiles::commitTogether(std::vector<tablefiles::StagedCopy*>{&persons, &link});
       },
       [&](const platform::Error& e) {
-        sayError(e.message() + QStringLiteral("\nСписок не сохранен. Рабочие копии оставлены в папке ") +
-                 tdbengine::DirOf(f.workLink));
+        platform::tell(e.message() +
+                           QStringLiteral("\nСписок не сохранен. Рабочие копии оставлены в папке ") +
+                           tdbengine::DirOf(f.workLink),
+                       platform::Icon::Error);
       });
 }
 

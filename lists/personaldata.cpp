@@ -18,7 +18,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
 const QString kPersonCode = QStringLiteral("PERSONCODE");
 
 int openForm(platform::Form& form) {
@@ -43,7 +42,7 @@ std::unique_ptr<platform::Table> openPerson(tdbengine& engine, const QString& li
   if (table->locate(kPersonCode, {personCode})) return table;
   platform::dialogs().message(
       QStringLiteral("Персона с кодом %1 не найдена в таблице %2").arg(personCode, table->tableName()),
-      kCaption, platform::Buttons::Ok, platform::Icon::Error);
+      platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Error);
   return nullptr;
 }
 
@@ -114,5 +113,5 @@ void HandOverPersonalData(const PersonalDataHandOver& person) {
   if (person.PersonCode.isEmpty() || !person.Engine) return;
   const ListFamily kind = ListFamilyOf(person.ListName);
   if (kind == ListFamily::None) return;
-  platform::runGuarded(kCaption, [&] { handOver(person, kind); });
+  platform::runGuarded(platform::kListsCaption, [&] { handOver(person, kind); });
 }

@@ -30,8 +30,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
-
 QLabel* warningLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setStyleSheet(QStringLiteral("QLabel { color: #c00000; font-weight: bold; }"));
@@ -80,10 +78,11 @@ TForm21::TForm21(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   PageControl1->setCurrentWidget(TabSheet1);
 
   connect(this, &platform::Form::shown, this, [this] {
-    if (!Guarded([this] { FormShow(); })) setModalResult(platform::mrCancel);
+    if (!platform::runGuarded(platform::kListsCaption, [this] { FormShow(); }))
+      setModalResult(platform::mrCancel);
   });
   connect(this, &platform::Form::closed, this, [this] {
-    if (!Guarded([this] { FormClose(); })) CloseFailed = true;
+    if (!platform::runGuarded(platform::kListsCaption, [this] { FormClose(); })) CloseFailed = true;
   });
 }
 
@@ -242,8 +241,9 @@ QAction* TForm21::item(QMenu* menu, QAction*& member, const char* name, const QS
   member->setObjectName(QString::fromLatin1(name));
   member->setVisible(visible);
   if (handler)
-    connect(member, &QAction::triggered, this,
-            [this, handler] { Guarded([=, this] { (this->*handler)(); }); });
+    connect(member, &QAction::triggered, this, [this, handler] {
+      platform::runGuarded(platform::kListsCaption, [=, this] { (this->*handler)(); });
+    });
   return member;
 }
 
@@ -265,7 +265,8 @@ void TForm21::buildMenus() {
   item(PopupMenu1, N11, "N11", QStringLiteral("Сортировать по алфавиту"), &TForm21::N11Click);
   item(PopupMenu1, N12, "N12", QStringLiteral("Добавить фильтр/Искать"), &TForm21::N12Click);
   item(PopupMenu1, N23, "N23", QStringLiteral("ВЫРЕЗАТЬ"), &TForm21::N23Click);
-  connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { Guarded([this] { PopupMenu1Popup(); }); });
+  connect(PopupMenu1, &QMenu::aboutToShow, this,
+          [this] { platform::runGuarded(platform::kListsCaption, [this] { PopupMenu1Popup(); }); });
 
   pmTEdit = new QMenu(this);
   item(pmTEdit, nFind, "nFind", QStringLiteral("Поиск"), nullptr, false);
@@ -288,7 +289,8 @@ void TForm21::buildMenus() {
   N27->setEnabled(false);
   for (QAction* mark : {N10, N12, N13, N17})
     mark->setCheckable(true);
-  connect(pmTEdit, &QMenu::aboutToShow, this, [this] { Guarded([this] { pmTEditPopup(); }); });
+  connect(pmTEdit, &QMenu::aboutToShow, this,
+          [this] { platform::runGuarded(platform::kListsCaption, [this] { pmTEditPopup(); }); });
 
   PopupMenu2 = new QMenu(this);
   item(PopupMenu2, N19, "N19", QStringLiteral("Редактирование"), &TForm21::N19Click);
@@ -319,13 +321,13 @@ void TForm21::connectViews() {
   auto guardedOver = [this](bool (TForm21::*handler)(QWidget*, const QPoint&)) {
     return [this, handler](QWidget* source, const QPoint& pos) {
       bool accepted = false;
-      Guarded([&] { accepted = (this->*handler)(source, pos); });
+      platform::runGuarded(platform::kListsCaption, [&] { accepted = (this->*handler)(source, pos); });
       return accepted;
     };
   };
   auto guardedDrop = [this](void (TForm21::*handler)(QWidget*, const QPoint&)) {
     return [this, handler](QWidget* source, const QPoint& pos) {
-      Guarded([&] { (this->*handler)(source, pos); });
+      platform::runGuarded(platform::kListsCaption, [&] { (this->*handler)(source, pos); });
     };
   };
   TreeView1->dragDrop().onDragOver = guardedOver(&TForm21::TreeView1DragOver);
@@ -338,10 +340,13 @@ void TForm21::connectViews() {
        {static_cast<QAbstractItemView*>(TreeView1), static_cast<QAbstractItemView*>(ListView1),
         static_cast<QAbstractItemView*>(ListView2), static_cast<QAbstractItemView*>(TreeView3)})
     view->viewport()->installEventFilter(this);
-  connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(); }); });
+  connect(Button1, &QPushButton::clicked, this,
+          [this] { platform::runGuarded(platform::kListsCaption, [this] { Button1Click(); }); });
+  connect(Button2, &QPushButton::clicked, this,
+          [this] { platform::runGuarded(platform::kListsCaption, [this] { Button2Click(); }); });
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
-    if (PageControl1->currentWidget() == TabSheet2) Guarded([this] { TabSheet2Show(); });
+    if (PageControl1->currentWidget() == TabSheet2)
+      platform::runGuarded(platform::kListsCaption, [this] { TabSheet2Show(); });
   });
 }
 
@@ -349,32 +354,28 @@ bool TForm21::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
     const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
     if (watched == TreeView1->viewport())
-      Guarded([&] { TreeView1MouseDown(pos); });
+      platform::runGuarded(platform::kListsCaption, [&] { TreeView1MouseDown(pos); });
     else if (watched == ListView1->viewport())
-      Guarded([&] { ListView1MouseDown(pos); });
+      platform::runGuarded(platform::kListsCaption, [&] { ListView1MouseDown(pos); });
     else if (watched == ListView2->viewport())
-      Guarded([&] { ListView2MouseDown(pos); });
+      platform::runGuarded(platform::kListsCaption, [&] { ListView2MouseDown(pos); });
     else if (watched == TreeView3->viewport())
-      Guarded([&] { TreeView3MouseDown(pos); });
+      platform::runGuarded(platform::kListsCaption, [&] { TreeView3MouseDown(pos); });
   } else if (event->type() == QEvent::MouseMove) {
     const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
     if (watched == ListView1->viewport())
-      Guarded([&] { ListView1MouseMove(pos); });
+      platform::runGuarded(platform::kListsCaption, [&] { ListView1MouseMove(pos); });
     else if (watched == TreeView1->viewport())
-      Guarded([&] { TreeView1MouseMove(pos); });
+      platform::runGuarded(platform::kListsCaption, [&] { TreeView1MouseMove(pos); });
     else if (watched == TreeView3->viewport())
-      Guarded([&] { TreeView3MouseMove(pos); });
+      platform::runGuarded(platform::kListsCaption, [&] { TreeView3MouseMove(pos); });
   }
   return platform::Form::eventFilter(watched, event);
 }
 
 void TForm21::paintEvent(QPaintEvent* event) {
   platform::Form::paintEvent(event);
-  Guarded([this] { FormPaint(); });
-}
-
-bool TForm21::Guarded(const std::function<void()>& handler) {
-  return platform::runGuarded(kCaption, handler);
+  platform::runGuarded(platform::kListsCaption, [this] { FormPaint(); });
 }
 
 void TForm21::FormShow() {
@@ -441,5 +442,5 @@ void TForm21::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  Guarded([this] { cancelClick(); });
+  platform::runGuarded(platform::kListsCaption, [this] { cancelClick(); });
 }

@@ -154,8 +154,6 @@ public:
   // ---- Show and the modal end (xList.cpp) ---------------------------------
   void FormShow();
   void PopupMenu1Popup();
-  // Runs a handler; a failure is shown in a box and gives false.
-  bool Guarded(const std::function<void()>& handler);
 
   // ---- Key loaders and membership tests (xList_build.cpp) -----------------
   void LoadListKeysP();

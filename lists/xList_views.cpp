@@ -10,6 +10,7 @@
 #include "persons/xsearch.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/guard.h"
 #include "platform/core/textutil.h"
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/treeview.h"
@@ -172,7 +173,9 @@ void TForm21::FormPaint() {
   QTimer::singleShot(0, this, [this] {
     HintQueued = false;
     // An editor that ended meanwhile shows no hint.
-    if (isVisible()) Guarded([this] { ShowHintOnce(this, *Engine, HintTopic(), HintShown); });
+    if (isVisible())
+      platform::runGuarded(platform::kListsCaption,
+                           [this] { ShowHintOnce(this, *Engine, HintTopic(), HintShown); });
   });
 }
 

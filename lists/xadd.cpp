@@ -130,17 +130,13 @@ TForm22::TForm22(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   platform::onKeyPress(Edit1, [this](QChar& key) { Edit1KeyPress(key); });
   platform::onKeyPress(Edit2, [this](QChar& key) { Edit2KeyPress(key); });
   platform::onKeyPress(Edit3, [this](QChar& key) { Edit3KeyPress(key); });
-  platform::onExit(Edit1, [this] { run(&TForm22::Edit1Exit); });
-  platform::onExit(Edit2, [this] { run(&TForm22::Edit2Exit); });
-  platform::onExit(Edit3, [this] { run(&TForm22::Edit3Exit); });
-  connect(this, &platform::Form::shown, this, [this] { run(&TForm22::FormShow); });
-  connect(Button1, &QPushButton::clicked, this, [this] { run(&TForm22::Button1Click); });
+  platform::onExit(Edit1, platform::guarded(this, &TForm22::Edit1Exit));
+  platform::onExit(Edit2, platform::guarded(this, &TForm22::Edit2Exit));
+  platform::onExit(Edit3, platform::guarded(this, &TForm22::Edit3Exit));
+  connect(this, &platform::Form::shown, this, platform::guarded(this, &TForm22::FormShow));
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm22::Button1Click));
   connect(Button2, &QPushButton::clicked, this, &TForm22::Button2Click);
-  connect(Button3, &QPushButton::clicked, this, [this] { run(&TForm22::Button3Click); });
-}
-
-void TForm22::run(void (TForm22::*handler)()) {
-  platform::runGuarded(kListsCaption, [&] { (this->*handler)(); });
+  connect(Button3, &QPushButton::clicked, this, platform::guarded(this, &TForm22::Button3Click));
 }
 
 PersonEntryPlace TForm22::place() const {
@@ -236,7 +232,7 @@ void TForm22::Button3Click() {
   // The person is in the table now: whatever the personal-data form did, the
   // form closes with 1, so the list editor shows the new person and a second
   // "Добавить" cannot add it twice.
-  platform::runGuarded(kListsCaption, handOver);
+  platform::runGuarded(platform::kListsCaption, handOver);
   setModalResult(platform::mrOk);
 }
 

@@ -77,7 +77,6 @@ public:
   TypedPerson Typed() const;
 
 private:
-  void run(void (TForm22::*handler)());
   PersonEntryPlace place() const;
   // Shows the refusal's box; true when there was one.
   bool refused(const std::optional<EntryRefusal>& refusal);

@@ -25,20 +25,10 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
 const QString kTitle = QStringLiteral("Региональные группы");
 const QString kRegroups = QStringLiteral("regroups");
 const QString kSubjects = QStringLiteral("subjects");
 const QString kAvailable = QStringLiteral("avaliable");
-
-bool askYes(const QString& text) {
-  return platform::dialogs().message(text, kCaption, platform::Buttons::YesNo, platform::Icon::Question) ==
-         platform::Answer::Yes;
-}
-
-void tell(const QString& text) {
-  platform::dialogs().message(text, kCaption, platform::Buttons::Ok, platform::Icon::Warning);
-}
 
 QLabel* heading(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -81,13 +71,10 @@ TForm3::TForm3(QWidget* owner, tdbengine* engine, const QString& settingsFolder)
     button->setVisible(byName);
 
   previousPage_ = TabSheet1;
-  connect(this, &platform::Form::shown, this, [this] { run(&TForm3::TabSheet1Show); });
-  connect(this, &platform::Form::closed, this, [this] { run(&TForm3::FormClose); });
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { run(&TForm3::PageControl1Changing); });
-}
-
-void TForm3::run(void (TForm3::*handler)()) {
-  platform::runGuarded(kCaption, [&] { (this->*handler)(); });
+  connect(this, &platform::Form::shown, this, platform::guarded(this, &TForm3::TabSheet1Show));
+  connect(this, &platform::Form::closed, this, platform::guarded(this, &TForm3::FormClose));
+  connect(PageControl1, &QTabWidget::currentChanged, this,
+          platform::guarded(this, &TForm3::PageControl1Changing));
 }
 
 void TForm3::buildEntryTab() {
@@ -114,9 +101,10 @@ void TForm3::buildEntryTab() {
   page->addWidget(heading(QStringLiteral("Территории состава региональной группы"), TabSheet1));
   page->addWidget(CheckListBox1, 1);
 
-  connect(ComboBox1, &QComboBox::activated, this, [this] { run(&TForm3::ComboBox1Change); });
-  connect(CheckListBox1, &platform::CheckListBox::clickCheck, this,
-          [this](int index) { platform::runGuarded(kCaption, [&] { CheckListBox1Click(index); }); });
+  connect(ComboBox1, &QComboBox::activated, this, platform::guarded(this, &TForm3::ComboBox1Change));
+  connect(CheckListBox1, &platform::CheckListBox::clickCheck, this, [this](int index) {
+    platform::runGuarded(platform::kListsCaption, [&] { CheckListBox1Click(index); });
+  });
 }
 
 void TForm3::buildOrderTab() {
@@ -139,10 +127,10 @@ void TForm3::buildOrderTab() {
   grid->addWidget(ListBox1, 1, 0);
   grid->addLayout(buttons, 1, 1);
   grid->setColumnStretch(0, 1);
-  connect(Button1, &QPushButton::clicked, this, [this] { run(&TForm3::Button1Click); });
-  connect(Button2, &QPushButton::clicked, this, [this] { run(&TForm3::Button2Click); });
-  connect(Button3, &QPushButton::clicked, this, [this] { run(&TForm3::Button3Click); });
-  connect(Button4, &QPushButton::clicked, this, [this] { run(&TForm3::Button4Click); });
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm3::Button1Click));
+  connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TForm3::Button2Click));
+  connect(Button3, &QPushButton::clicked, this, platform::guarded(this, &TForm3::Button3Click));
+  connect(Button4, &QPushButton::clicked, this, platform::guarded(this, &TForm3::Button4Click));
 }
 
 void TForm3::buildViewTab() {
@@ -159,14 +147,14 @@ void TForm3::buildViewTab() {
   grid->addWidget(ListBox3, 1, 1);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 2);
-  connect(ListBox2, &QListWidget::currentRowChanged, this, [this] { run(&TForm3::ListBox2Click); });
+  connect(ListBox2, &QListWidget::currentRowChanged, this, platform::guarded(this, &TForm3::ListBox2Click));
 }
 
 void TForm3::buildMenu() {
   auto item = [this](QAction*& member, const char* name, const QString& caption, void (TForm3::*handler)()) {
     member = menuBar()->addAction(caption);
     member->setObjectName(QString::fromLatin1(name));
-    connect(member, &QAction::triggered, this, [this, handler] { run(handler); });
+    connect(member, &QAction::triggered, this, platform::guarded(this, handler));
   };
   item(N1, "N1", QStringLiteral("Новая"), &TForm3::N1Click);
   item(N5, "N5", QStringLiteral("Редактировать"), &TForm3::N5Click);
@@ -344,7 +332,9 @@ void TForm3::N1Click() {
   const int number = !CurrentGroup.isEmpty() && mode == 1 ? CurrentGroup.toInt() : -1;
   const bool isTaken = taken(CurrentGroup);
   if (mode == 1 && rgq > 0 && number > rgq) {
-    tell(QStringLiteral("Введенный номер (%1) превосходит максимально допустимый: %2").arg(number).arg(rgq));
+    platform::tell(
+        QStringLiteral("Введенный номер (%1) превосходит максимально допустимый: %2").arg(number).arg(rgq),
+        platform::Icon::Warning);
     CurrentGroup.clear();
   }
   if (!CurrentGroup.isEmpty() && !isTaken) {
@@ -360,10 +350,11 @@ void TForm3::N1Click() {
   }
   if (CurrentGroup.isEmpty()) return;
   if (mode == 1) {
-    if (isTaken) tell(QStringLiteral("Введенный номер уже используется"));
-    if (number == 0) tell(QStringLiteral("Недопустимый номер региональной группы"));
+    if (isTaken) platform::tell(QStringLiteral("Введенный номер уже используется"), platform::Icon::Warning);
+    if (number == 0)
+      platform::tell(QStringLiteral("Недопустимый номер региональной группы"), platform::Icon::Warning);
   } else if (isTaken) {
-    tell(QStringLiteral("Введенное имя уже используется"));
+    platform::tell(QStringLiteral("Введенное имя уже используется"), platform::Icon::Warning);
   }
 }
 
@@ -415,8 +406,8 @@ void TForm3::N6Click() {
     return;
   }
   for (const QString& refusal : check.refusals)
-    tell(refusal);
-  if (check.askCancel && askYes(QStringLiteral("Не выбраны территории, отменить ввод?"))) N7Click();
+    platform::tell(refusal, platform::Icon::Warning);
+  if (check.askCancel && platform::askYes(QStringLiteral("Не выбраны территории, отменить ввод?"))) N7Click();
 }
 
 void TForm3::N7Click() {
@@ -429,7 +420,7 @@ void TForm3::N2Click() {
   const int position = ComboBox1->currentIndex();
   Edit2->clear();
   if (position < 0) return; // typed text names no group: never position 0
-  if (askYes(QStringLiteral("Удалить региональную группу?")))
+  if (platform::askYes(QStringLiteral("Удалить региональную группу?")))
     DeleteRegionalGroup(*Engine, ComboBox1->itemText(position));
   freeAllTerritories();
   CheckListBox1->setEnabled(false);
@@ -441,7 +432,7 @@ void TForm3::N2Click() {
 
 void TForm3::N4Click() {
   Edit2->clear();
-  if (!askYes(QStringLiteral("Удалить сведения обо всех введенных региональных группах?"))) return;
+  if (!platform::askYes(QStringLiteral("Удалить сведения обо всех введенных региональных группах?"))) return;
   DeleteAllRegionalGroups(*Engine);
   freeAllTerritories();
   ComboBox1->clear();
@@ -515,7 +506,7 @@ void TForm3::N9Click() {
     const QString answer = AskGroupKey(urovproved(), CurrentGroup);
     if (!answer.isEmpty()) {
       if (taken(answer)) {
-        tell(QStringLiteral("Введенный номер уже используется"));
+        platform::tell(QStringLiteral("Введенный номер уже используется"), platform::Icon::Warning);
       } else {
         PendingRenames << qMakePair(selected->text(), answer);
         selected->setText(answer);
@@ -569,7 +560,7 @@ void TForm3::PageControl1Changing() {
   QWidget* left = previousPage_;
   previousPage_ = PageControl1->currentWidget();
   if (left == TabSheet1 && (EditState == 100 || EditState == 101)) {
-    if (askYes(QStringLiteral("Сохранить изменения в региональной группе?")))
+    if (platform::askYes(QStringLiteral("Сохранить изменения в региональной группе?")))
       N6Click();
     else
       N7Click();
@@ -581,12 +572,12 @@ void TForm3::PageControl1Changing() {
 }
 
 void TForm3::N3Click() {
-  if (askYes(QStringLiteral("Завершить ввод сведений о региональных группах?")))
+  if (platform::askYes(QStringLiteral("Завершить ввод сведений о региональных группах?")))
     setModalResult(platform::mrOk);
 }
 
 void TForm3::FormClose() {
   // A group still open is dropped without a question.
   for (const QString& warning : CloseRegionalGroups(*Engine, ComboBox1->count(), territoryNames()))
-    tell(warning);
+    platform::tell(warning, platform::Icon::Warning);
 }

@@ -102,7 +102,6 @@ private:
   void buildOrderTab();
   void buildViewTab();
   void buildMenu();
-  void run(void (TForm3::*handler)());
   QString regroupsPath() const;
   QString settingsPath() const;
   int urovproved() const;

@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
 
 } // namespace
 
@@ -60,12 +59,9 @@ TForm12::TForm12(QWidget* owner, int valueMode, QString& valueText)
   }
   Label1->setBuddy(ValueMode == 1 ? static_cast<QWidget*>(MaskEdit1) : Edit1);
 
-  auto guarded = [this](void (TForm12::*handler)()) {
-    return [this, handler] { platform::runGuarded(kCaption, [&] { (this->*handler)(); }); };
-  };
-  connect(this, &platform::Form::shown, this, guarded(&TForm12::FormShow));
-  connect(Button1, &QPushButton::clicked, this, guarded(&TForm12::Button1Click));
-  connect(Button2, &QPushButton::clicked, this, guarded(&TForm12::Button2Click));
+  connect(this, &platform::Form::shown, this, platform::guarded(this, &TForm12::FormShow));
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm12::Button1Click));
+  connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TForm12::Button2Click));
   platform::onKeyDown(MaskEdit1, [this](int& key, Qt::KeyboardModifiers) { MaskEdit1KeyDown(key); });
   platform::onKeyDown(Edit1, [this](int& key, Qt::KeyboardModifiers) { Edit1KeyDown(key); });
 }
@@ -83,7 +79,7 @@ void TForm12::Button1Click() {
     platform::dialogs().message(
         ValueMode == 1 ? QStringLiteral("Введен недопустимый номер региональной группы!")
                        : QStringLiteral("Введено недопустимое наименование региональной группы!"),
-        kCaption, platform::Buttons::Ok, platform::Icon::Warning);
+        platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Warning);
     return;
   }
   QString number = MaskEdit1->text();

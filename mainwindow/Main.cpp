@@ -40,12 +40,11 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
 const QString kChoose = QStringLiteral("Выбрать");
 const QString kRelease = QStringLiteral("Закрыть");
 
 void say(const QString& text, platform::Icon icon = platform::Icon::None) {
-  platform::dialogs().message(text, kCaption, platform::Buttons::Ok, icon);
+  platform::dialogs().message(text, platform::kListsCaption, platform::Buttons::Ok, icon);
 }
 
 QFont largeFont(const QFont& base, double factor, bool bold) {
@@ -226,7 +225,7 @@ void TMainForm::Timer1Timer() {
 }
 
 void TMainForm::RunCommand(void (TMainForm::*handler)()) {
-  platform::runGuarded(kCaption, [&] { (this->*handler)(); });
+  platform::runGuarded(platform::kListsCaption, [&] { (this->*handler)(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -358,17 +357,18 @@ void TMainForm::makeDailyCopy() {
 // Exit and operator
 
 void TMainForm::N1Click() {
-  if (platform::dialogs().message(QStringLiteral("Завершить работу ПК?"), kCaption,
+  if (platform::dialogs().message(QStringLiteral("Завершить работу ПК?"), platform::kListsCaption,
                                   platform::Buttons::YesNo) == platform::Answer::Yes)
     close();
 }
 
 void TMainForm::N20Click() {
   const QString current = Engine->OperatorName;
-  const QString answer = platform::dialogs()
-                             .input(kCaption, QStringLiteral("Введите фамилию оператора:"), current)
-                             .value_or(current)
-                             .trimmed();
+  const QString answer =
+      platform::dialogs()
+          .input(platform::kListsCaption, QStringLiteral("Введите фамилию оператора:"), current)
+          .value_or(current)
+          .trimmed();
   if (!answer.isEmpty())
     Engine->OperatorName = answer;
   else

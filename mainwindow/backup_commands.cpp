@@ -56,7 +56,7 @@ bool cbackupClick(tdbengine& engine, const QString& mainIniPath) {
   platform::dialogs().message(QStringLiteral("Резервная копия БД создана - актуальные сведения скопированы в "
                                              "директорию c:\\Pelvorn\\base%1\\backup")
                                   .arg(cnum),
-                              QStringLiteral("Списки БД"), platform::Buttons::Ok);
+                              platform::kListsCaption, platform::Buttons::Ok);
   return true;
 }
 

@@ -13,24 +13,18 @@ namespace files = platform::files;
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
 const QString kOut = QStringLiteral("o");
 const QString kActual = QStringLiteral("a");
 const QString kTrash = QStringLiteral("t");
 const QString kList = QStringLiteral("l");
 const QString kDefaultArchive = QStringLiteral("arc01");
 
-bool ask(const QString& text) {
-  return platform::dialogs().message(text, kCaption, platform::Buttons::YesNo, platform::Icon::Question) ==
-         platform::Answer::Yes;
-}
-
 void say(const QString& text, platform::Icon icon = platform::Icon::None) {
-  platform::dialogs().message(text, kCaption, platform::Buttons::Ok, icon);
+  platform::dialogs().message(text, platform::kListsCaption, platform::Buttons::Ok, icon);
 }
 
 std::optional<QString> askName(const QString& prompt) {
-  return platform::dialogs().input(kCaption, prompt, kDefaultArchive);
+  return platform::dialogs().input(platform::kListsCaption, prompt, kDefaultArchive);
 }
 
 // Copies the persons files that the actual folder holds into the trash
@@ -98,20 +92,20 @@ const QStringList& SavedPersonsFiles() {
 }
 
 void ClearOutFolder(tdbengine& engine) {
-  if (!ask(QStringLiteral("Очистить директорию с выходными файлами?"))) return;
+  if (!platform::askYes(QStringLiteral("Очистить директорию с выходными файлами?"))) return;
   engine.ClearDirectory(kOut);
   say(QStringLiteral("Директория с выходными файлами очищена"));
 }
 
 void ClearAllData(tdbengine& engine, const std::function<bool()>& backup) {
-  if (!ask(QStringLiteral("Очистить директорию с выходными файлами и удалить актуальные сведения?"))) return;
-  if (!ask(QStringLiteral("ВСЕ актуальные сведения будут удалены. Продолжить?"))) return;
-  if (ask(QStringLiteral("Создать резервную копию?")) && !backup()) {
+  if (!platform::askYes(QStringLiteral("Очистить директорию с выходными файлами и удалить актуальные сведения?"))) return;
+  if (!platform::askYes(QStringLiteral("ВСЕ актуальные сведения будут удалены. Продолжить?"))) return;
+  if (platform::askYes(QStringLiteral("Создать резервную копию?")) && !backup()) {
     say(QStringLiteral("Резервная копия не создана. Сведения не удалены."), platform::Icon::Warning);
     return;
   }
   QStringList parked;
-  if (ask(QStringLiteral("Сохранить персональные данные?"))) {
+  if (platform::askYes(QStringLiteral("Сохранить персональные данные?"))) {
     const std::optional<QStringList> saved = parkPersons(engine);
     if (!saved) return;
     parked = *saved;
@@ -131,11 +125,11 @@ void ClearAllData(tdbengine& engine, const std::function<bool()>& backup) {
 }
 
 void RestoreEnteredData(tdbengine& engine) {
-  if (!ask(QStringLiteral("Восстановить ранее введенные сведения?"))) return;
+  if (!platform::askYes(QStringLiteral("Восстановить ранее введенные сведения?"))) return;
   // Every answer is taken before anything changes, so a Cancel leaves the
   // data as they were.
   std::optional<QString> archive;
-  if (ask(QStringLiteral("Скопировать ранее введенные сведения?"))) {
+  if (platform::askYes(QStringLiteral("Скопировать ранее введенные сведения?"))) {
     archive = askName(QStringLiteral("Введите имя директории, куда будет скопирована база:"));
     if (!archive) return;
   }

@@ -15,12 +15,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
-
-void say(const QString& text) {
-  platform::dialogs().message(text, kCaption);
-}
-
 QFont boldFont(const QFont& base) {
   QFont font = base;
   font.setBold(true);
@@ -107,7 +101,7 @@ void TForm15::FormActivate() {
   try {
     DirectoryListBox1->setDirectory(QStringLiteral("c:\\"));
   } catch (const platform::Error& e) {
-    say(e.message());
+    platform::tell(e.message());
   }
 }
 
@@ -117,7 +111,7 @@ void TForm15::DriveComboBox1Change() {
     DirectoryListBox1->setDrive(DriveComboBox1->drive());
   } catch (const platform::Error&) {
     // A medium that is not inserted: stay where the list was.
-    say(QStringLiteral("Диск %1: недоступен").arg(DriveComboBox1->drive()));
+    platform::tell(QStringLiteral("Диск %1: недоступен").arg(DriveComboBox1->drive()));
     if (!before.isEmpty()) DriveComboBox1->setDrive(before.at(0));
   }
 }
@@ -135,16 +129,16 @@ void TForm15::Button1Click() {
   if (current.isEmpty()) return;
   // A new folder is made inside the folder shown, never elsewhere.
   if (!tdbengine::IsPlainName(name)) {
-    say(QStringLiteral("Недопустимое имя директории: «%1»").arg(name));
+    platform::tell(QStringLiteral("Недопустимое имя директории: «%1»").arg(name));
     return;
   }
   const QString path = childPath(current, name);
   if (platform::files::dirExists(path)) {
-    say(QStringLiteral("Директория с указанным именем уже существует"));
+    platform::tell(QStringLiteral("Директория с указанным именем уже существует"));
     return;
   }
   if (!platform::files::makeDir(path)) {
-    say(QStringLiteral("Директория не создана!"));
+    platform::tell(QStringLiteral("Директория не создана!"));
     return;
   }
   DirectoryListBox1->refresh();

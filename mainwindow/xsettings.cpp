@@ -22,12 +22,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
-
-void say(const QString& text) {
-  platform::dialogs().message(text, kCaption);
-}
-
 // A number field's value, 0 when empty; nothing when it is not a whole
 // number of at least 0.
 std::optional<int> numberOf(const QLineEdit* edit) {
@@ -60,7 +54,8 @@ void TForm1::build() {
   N2 = menuBar()->addAction(QStringLiteral("Сохранить"));
   N2->setVisible(false);
   N1 = menuBar()->addAction(QStringLiteral("Выход"));
-  connect(N2, &QAction::triggered, this, [this] { platform::runGuarded(kCaption, [this] { N2Click(); }); });
+  connect(N2, &QAction::triggered, this,
+          [this] { platform::runGuarded(platform::kListsCaption, [this] { N2Click(); }); });
   connect(N1, &QAction::triggered, this, &TForm1::N1Click);
 
   auto* outer = new QVBoxLayout(this);
@@ -205,7 +200,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 bool TForm1::checkDate() {
   const QDate date = platform::parseDate(Edit7->text());
   if (!date.isValid()) {
-    say(QStringLiteral("Введен неверный формат даты!"));
+    platform::tell(QStringLiteral("Введен неверный формат даты!"));
     Edit7->setFocus();
     return false;
   }
@@ -221,7 +216,7 @@ bool TForm1::ValidateSettings() {
   bool ok = true;
   auto rule = [&](bool failed, const QString& text) {
     if (!failed) return;
-    say(text);
+    platform::tell(text);
     ok = false;
   };
   auto empty = [](const QLineEdit* e) { return e->text().isEmpty(); };

@@ -4,9 +4,9 @@
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
 #include "engine/xlog.h"
-#include "persons/questions.h"
 #include "persons/xref.h"
 #include "persons/xteam.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 
@@ -18,8 +18,9 @@ bool PrepareWorkingCopy(const QString& templatePath, const QString& actual, cons
     tablefiles::copyTable(actual, working);
     return true;
   } catch (const platform::Error& e) {
-    ShowFailure(
-        QStringLiteral("Не удалось подготовить рабочую копию таблицы %1\n%2").arg(actual, e.message()));
+    platform::tell(
+        QStringLiteral("Не удалось подготовить рабочую копию таблицы %1\n%2").arg(actual, e.message()),
+        platform::Icon::Error);
     return false;
   }
 }
@@ -27,10 +28,11 @@ bool PrepareWorkingCopy(const QString& templatePath, const QString& actual, cons
 bool CopyWorkingCopyBack(const QString& working, const QString& actual) {
   return tablefiles::saveTables([&] { tablefiles::copyTable(working, actual); },
                                 [&](const platform::Error& e) {
-                                  ShowFailure(
+                                  platform::tell(
                                       QStringLiteral("Не удалось сохранить таблицу %1; сведения остались "
                                                      "в рабочей копии\n%2")
-                                          .arg(actual, e.message()));
+                                          .arg(actual, e.message()),
+                                      platform::Icon::Error);
                                 });
 }
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
-
 std::mt19937& codeGenerator() {
   static std::mt19937 generator{std::random_device{}()};
   return generator;
@@ -265,7 +263,7 @@ void PostFieldValue(platform::DataSet& dataset, const QString& fieldName, const 
 void EnglishLayoutGuard(QChar& key) {
   if (platform::keyboardLayoutName(key) != QLatin1String(platform::kUsEnglishLayout)) return;
   platform::dialogs().message(
-      QStringLiteral("Запрещено использование английских букв! Переключите раскладку!"), kCaption,
-      platform::Buttons::Ok, platform::Icon::Warning);
+      QStringLiteral("Запрещено использование английских букв! Переключите раскладку!"),
+      platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Warning);
   key = QChar();
 }

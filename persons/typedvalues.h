@@ -16,9 +16,6 @@
 #include <QDate>
 #include <QString>
 
-// The caption of every box of these forms.
-inline const QString kListsCaption = QStringLiteral("Списки БД");
-
 // A date "dd.mm.yyyy" (platform::parseDate: also "5.3.2024", two-digit years in
 // the current century); the label names the field in the box.
 QDate ReadTypedDate(const QString& label, const QString& text);

@@ -2,8 +2,8 @@
 #include "persons/xaddress.h"
 
 #include "persons/addresslist.h"
-#include "persons/questions.h"
 #include "platform/core/dataset.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/picture.h"
@@ -249,7 +249,7 @@ void TForm18::openList(const QString& statement) {
     Query1->open();
   } catch (const platform::Error& e) {
     Query1->close();
-    ShowFailure(e.message());
+    platform::tell(e.message(), platform::Icon::Error);
     return;
   }
   setColumns(Query1->findField(QStringLiteral("num65")) != nullptr);
@@ -325,9 +325,9 @@ void TForm18::ComposeAddress() {
 }
 
 void TForm18::Button5Click() {
-  if (AskYes(QStringLiteral("Отменить ввод?"))) setModalResult(platform::mrClosed);
+  if (platform::askYes(QStringLiteral("Отменить ввод?"))) setModalResult(platform::mrClosed);
 }
 
 void TForm18::N1Click() {
-  if (AskYes(QStringLiteral("Закончить ввод?"))) setModalResult(platform::mrCancel);
+  if (platform::askYes(QStringLiteral("Закончить ввод?"))) setModalResult(platform::mrCancel);
 }

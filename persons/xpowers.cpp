@@ -2,7 +2,7 @@
 #include "persons/xpowers.h"
 
 #include "persons/powers.h"
-#include "persons/questions.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/widgets/checklistbox.h"
 
@@ -56,7 +56,7 @@ void TForm17::LoadPowers() {
     powers = ReadPowers(SettingsFolder);
   } catch (const platform::Error& e) {
     // An unreadable file leaves the list empty, like a missing one, but says so.
-    ShowFailure(e.message());
+    platform::tell(e.message(), platform::Icon::Error);
   }
   for (const QString& power : powers)
     CheckListBox1->addItem(power);
@@ -71,11 +71,11 @@ void TForm17::CollectCheckedPowers() {
 }
 
 void TForm17::Button2Click() {
-  if (AskYes(QStringLiteral("Отменить ввод?"))) setModalResult(platform::mrClosed);
+  if (platform::askYes(QStringLiteral("Отменить ввод?"))) setModalResult(platform::mrClosed);
 }
 
 void TForm17::N1Click() {
-  if (AskYes(QStringLiteral("Закончить ввод?"))) setModalResult(platform::mrCancel);
+  if (platform::askYes(QStringLiteral("Закончить ввод?"))) setModalResult(platform::mrCancel);
 }
 
 void TForm17::CheckListBox1Click() {

@@ -2,8 +2,8 @@
 #include "persons/xppname.h"
 
 #include "persons/partylist.h"
-#include "persons/questions.h"
 #include "platform/core/dataset.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/widgets/dbgrid.h"
 
@@ -95,7 +95,7 @@ void TForm16::openList(const QString& statement) {
     Query1->open();
   } catch (const platform::Error& e) {
     Query1->close();
-    ShowFailure(e.message());
+    platform::tell(e.message(), platform::Icon::Error);
     return;
   }
   setColumns();
@@ -140,7 +140,7 @@ void TForm16::SelectParty() {
   const QString name = Query1->fieldByName(QStringLiteral("namoo"))->asString();
   QString chosen = name;
   if (NameWordCount(name) > kMaxNameWords &&
-      AskYes(
+      platform::askYes(
           QStringLiteral("Количество слов в Наименовании избирательного коллектива превышает допустимое 7. "
                          "Использовать короткое наименование?")))
     chosen = Query1->fieldByName(QStringLiteral("sokrnam"))->asString();
@@ -150,9 +150,9 @@ void TForm16::SelectParty() {
 }
 
 void TForm16::Button3Click() {
-  if (AskYes(QStringLiteral("Отменить ввод?"))) setModalResult(platform::mrClosed);
+  if (platform::askYes(QStringLiteral("Отменить ввод?"))) setModalResult(platform::mrClosed);
 }
 
 void TForm16::exitClick() {
-  if (AskYes(QStringLiteral("Закончить ввод?"))) setModalResult(platform::mrCancel);
+  if (platform::askYes(QStringLiteral("Закончить ввод?"))) setModalResult(platform::mrCancel);
 }

@@ -5,7 +5,6 @@
 #include "engine/xdbengine.h"
 #include "persons/association.h"
 #include "persons/groupheader.h"
-#include "persons/questions.h"
 #include "persons/representative.h"
 #include "persons/routines.h"
 #include "persons/typedvalues.h"
@@ -115,16 +114,16 @@ Txref::Txref(QWidget* owner) : platform::Form(owner) {
   layout->addLayout(body, 1);
   layout->addWidget(StatusBar1);
 
-  connect(N2, &QAction::triggered, this, [this] { run(&Txref::N2Click); });
-  connect(N3, &QAction::triggered, this, [this] { run(&Txref::N3Click); });
-  connect(N1, &QAction::triggered, this, [this] { run(&Txref::N1Click); });
+  connect(N2, &QAction::triggered, this, platform::guarded(this, &Txref::N2Click));
+  connect(N3, &QAction::triggered, this, platform::guarded(this, &Txref::N3Click));
+  connect(N1, &QAction::triggered, this, platform::guarded(this, &Txref::N1Click));
   connect(this, &platform::Form::shown, this, [this] {
     // A table that cannot be opened ends the form unsaved.
-    if (!platform::runGuarded(kListsCaption, [this] { BindGroupHeaderFields(); }))
+    if (!platform::runGuarded(platform::kListsCaption, [this] { BindGroupHeaderFields(); }))
       setModalResult(platform::mrCancel);
   });
   connect(this, &platform::Form::closed, this, &Txref::FormClose);
-  platform::onExit(DBEdit3, [this] { run(&Txref::DBEdit3Exit); });
+  platform::onExit(DBEdit3, platform::guarded(this, &Txref::DBEdit3Exit));
   for (platform::DBEdit* signers : {DBEdit5, DBEdit6, DBEdit9, DBEdit10})
     platform::onKeyPress(signers, [this](QChar& key) { DBEdit5KeyPress(key); });
   const std::pair<platform::DBEdit*, const char*> hinted[] = {
@@ -135,10 +134,6 @@ Txref::Txref(QWidget* owner) : platform::Form(owner) {
     connect(edit, &platform::DBEdit::entered, this, [this, name] { showHint(QString::fromLatin1(name)); });
   connect(DBComboBox1, &platform::DBComboBox::entered, this, [this] { showHint(QStringLiteral("snam")); });
   connect(DBMemo1, &platform::DBMemo::entered, this, [this] { showHint(QStringLiteral("qref")); });
-}
-
-void Txref::run(void (Txref::*handler)()) {
-  platform::runGuarded(kListsCaption, [&] { (this->*handler)(); });
 }
 
 // ---- Show ------------------------------------------------------------------
@@ -191,9 +186,10 @@ void Txref::showHint(const QString& field) {
 
 void Txref::DBEdit3Exit() {
   bool inFuture = false;
-  const bool read = platform::runGuarded(
-      kListsCaption, [&] { inFuture = DecisionDateInFuture(DBEdit3->text(), platform::Clock::today()); });
-  if (inFuture) platform::dialogs().message(kDecisionDateInFuture, kListsCaption);
+  const bool read = platform::runGuarded(platform::kListsCaption, [&] {
+    inFuture = DecisionDateInFuture(DBEdit3->text(), platform::Clock::today());
+  });
+  if (inFuture) platform::dialogs().message(kDecisionDateInFuture, platform::kListsCaption);
   if (!read || inFuture) DBEdit3->setFocus();
 }
 
@@ -216,7 +212,7 @@ bool Txref::ValidateGroupHeader() {
   const GroupHeaderFindings findings =
       CheckGroupHeader(v, ReadGroupKind(SettingsFolder), platform::Clock::today());
   for (const QString& message : findings.messages)
-    platform::dialogs().message(message, kListsCaption);
+    platform::dialogs().message(message, platform::kListsCaption);
   if (findings.dateInFuture) DBEdit3->setFocus();
   return findings.passed();
 }
@@ -241,11 +237,11 @@ void Txref::N2Click() {
 }
 
 void Txref::N3Click() {
-  if (AskYes(QStringLiteral("Отменить изменения?"))) setModalResult(platform::mrDiscarded);
+  if (platform::askYes(QStringLiteral("Отменить изменения?"))) setModalResult(platform::mrDiscarded);
 }
 
 void Txref::N1Click() {
-  if (!AskYes(QStringLiteral("Сохранить?"))) {
+  if (!platform::askYes(QStringLiteral("Сохранить?"))) {
     setModalResult(platform::mrDiscarded);
     return;
   }

@@ -69,7 +69,6 @@ public:
   void FormClose();
 
 private:
-  void run(void (Txref::*handler)());
   void showHint(const QString& field);
   void save();
 };

@@ -99,16 +99,12 @@ TForm20::TForm20(QWidget* owner, const QString& settingsFolder, platform::DataSe
 
   for (QLineEdit* edit : {Edit4, Edit5, Edit6})
     platform::onKeyPress(edit, [this](QChar& key) { Edit4KeyPress(key); });
-  platform::onExit(Edit4, [this] { run(&TForm20::Edit4Exit); });
-  platform::onExit(Edit5, [this] { run(&TForm20::Edit5Exit); });
-  platform::onExit(Edit6, [this] { run(&TForm20::Edit6Exit); });
-  connect(Button1, &QPushButton::clicked, this, [this] { run(&TForm20::Button1Click); });
+  platform::onExit(Edit4, platform::guarded(this, &TForm20::Edit4Exit));
+  platform::onExit(Edit5, platform::guarded(this, &TForm20::Edit5Exit));
+  platform::onExit(Edit6, platform::guarded(this, &TForm20::Edit6Exit));
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm20::Button1Click));
   connect(Button2, &QPushButton::clicked, this, &TForm20::Button2Click);
   connect(this, &platform::Form::shown, this, [this] { Edit6->setFocus(Qt::OtherFocusReason); });
-}
-
-void TForm20::run(void (TForm20::*handler)()) {
-  platform::runGuarded(kListsCaption, [&] { (this->*handler)(); });
 }
 
 void TForm20::Button1Click() {
@@ -123,7 +119,7 @@ void TForm20::ReplaceIdentity() {
   if (Edit6->text().isEmpty() || Edit5->text().isEmpty()) {
     platform::dialogs().message(
         QStringLiteral("Заполнены НЕ все идентифицирующие сведения (Фамилия, Имя, Дата рождения)"),
-        kListsCaption);
+        platform::kListsCaption);
     return;
   }
   const QString date = platform::formatDate(DateTimePicker2->date());
@@ -133,7 +129,7 @@ void TForm20::ReplaceIdentity() {
                                {Edit6->text(), Edit5->text(), Edit4->text(), date})) {
     platform::dialogs().message(
         QStringLiteral("Персона с указанными идентифицирующими сведениями ПРИСУТСТВУЕТ в списке!"),
-        kListsCaption);
+        platform::kListsCaption);
     return;
   }
   LastName = Edit6->text();

@@ -64,7 +64,6 @@ public:
   void Edit6Exit();
 
 private:
-  void run(void (TForm20::*handler)());
   void properCase(QLineEdit* edit);
   int personRecNo_ = 0;
 };

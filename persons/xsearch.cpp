@@ -90,15 +90,11 @@ TForm19::TForm19(QWidget* owner, QString& filterDescriptor, const QString& setti
 
   for (QLineEdit* edit : {Edit1, Edit2, Edit3})
     platform::onKeyPress(edit, [this](QChar& key) { Edit1KeyPress(key); });
-  platform::onExit(Edit1, [this] { run(&TForm19::Edit1Exit); });
-  platform::onExit(Edit2, [this] { run(&TForm19::Edit2Exit); });
-  platform::onExit(Edit3, [this] { run(&TForm19::Edit3Exit); });
-  connect(Button1, &QPushButton::clicked, this, [this] { run(&TForm19::Button1Click); });
+  platform::onExit(Edit1, platform::guarded(this, &TForm19::Edit1Exit));
+  platform::onExit(Edit2, platform::guarded(this, &TForm19::Edit2Exit));
+  platform::onExit(Edit3, platform::guarded(this, &TForm19::Edit3Exit));
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm19::Button1Click));
   connect(Button2, &QPushButton::clicked, this, &TForm19::Button2Click);
-}
-
-void TForm19::run(void (TForm19::*handler)()) {
-  platform::runGuarded(kListsCaption, [&] { (this->*handler)(); });
 }
 
 void TForm19::Button1Click() {

@@ -55,6 +55,5 @@ public:
   void Edit3Exit();
 
 private:
-  void run(void (TForm19::*handler)());
   void properCase(QLineEdit* edit);
 };

@@ -4,7 +4,6 @@
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
 #include "persons/association.h"
-#include "persons/questions.h"
 #include "persons/routines.h"
 #include "persons/typedvalues.h"
 #include "persons/xppname.h"
@@ -158,18 +157,18 @@ TForm6::TForm6(QWidget* owner) : platform::Form(owner) {
   layout->addLayout(body, 1);
   layout->addWidget(StatusBar1);
 
-  connect(N2, &QAction::triggered, this, [this] { run(&TForm6::N2Click); });
-  connect(N3, &QAction::triggered, this, [this] { run(&TForm6::N3Click); });
-  connect(N1, &QAction::triggered, this, [this] { run(&TForm6::N1Click); });
-  connect(Button1, &QPushButton::clicked, this, [this] { run(&TForm6::Button1Click); });
+  connect(N2, &QAction::triggered, this, platform::guarded(this, &TForm6::N2Click));
+  connect(N3, &QAction::triggered, this, platform::guarded(this, &TForm6::N3Click));
+  connect(N1, &QAction::triggered, this, platform::guarded(this, &TForm6::N1Click));
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm6::Button1Click));
   connect(this, &platform::Form::shown, this, [this] {
     // A table that cannot be opened ends the form unsaved.
-    if (!platform::runGuarded(kListsCaption, [this] { BindUnionFields(); }))
+    if (!platform::runGuarded(platform::kListsCaption, [this] { BindUnionFields(); }))
       setModalResult(platform::mrCancel);
   });
   connect(this, &platform::Form::closed, this, &TForm6::FormClose);
-  platform::onExit(DBEdit4, [this] { run(&TForm6::DBEdit4Exit); });
-  platform::onExit(DBEdit8, [this] { run(&TForm6::DBEdit8Exit); });
+  platform::onExit(DBEdit4, platform::guarded(this, &TForm6::DBEdit4Exit));
+  platform::onExit(DBEdit8, platform::guarded(this, &TForm6::DBEdit8Exit));
   for (platform::DBEdit* signers : {DBEdit5, DBEdit6, DBEdit9, DBEdit10})
     platform::onKeyPress(signers, [this](QChar& key) { DBEdit5KeyPress(key); });
 
@@ -181,10 +180,6 @@ TForm6::TForm6(QWidget* owner) : platform::Form(owner) {
   for (const auto& [edit, field] : hinted)
     connect(edit, &platform::DBEdit::entered, this, [this, field] { showHint(QString::fromLatin1(field)); });
   connect(DBComboBox1, &platform::DBComboBox::entered, this, [this] { showHint(QStringLiteral("code")); });
-}
-
-void TForm6::run(void (TForm6::*handler)()) {
-  platform::runGuarded(kListsCaption, [&] { (this->*handler)(); });
 }
 
 void TForm6::post(const QString& field, const QString& value) {
@@ -246,8 +241,7 @@ void TForm6::BindUnionFields() {
   if (partyMode && DBEdit2->text().isEmpty()) {
     // A form being shown opens the chooser once it is up.
     if (isVisible())
-      QMetaObject::invokeMethod(
-          this, [this] { run(&TForm6::Button1Click); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(this, platform::guarded(this, &TForm6::Button1Click), Qt::QueuedConnection);
     else
       Button1Click();
   }
@@ -281,11 +275,11 @@ void TForm6::Button1Click() {
 void TForm6::countExit(platform::DBEdit* edit, bool majoritarian) {
   const CampaignSettings settings(SettingsFolder + QStringLiteral("settings.ini"));
   CountExit exit;
-  const bool read = platform::runGuarded(kListsCaption, [&] {
+  const bool read = platform::runGuarded(platform::kListsCaption, [&] {
     exit = majoritarian ? MajoritarianCountExit(edit->text(), settings.maxmnum())
                         : ProportionalCountExit(edit->text(), settings.maxpnum());
   });
-  if (!exit.message.isEmpty()) platform::dialogs().message(exit.message, kListsCaption);
+  if (!exit.message.isEmpty()) platform::dialogs().message(exit.message, platform::kListsCaption);
   if (!read || exit.refocus) edit->setFocus();
 }
 
@@ -321,7 +315,7 @@ bool TForm6::ValidateUnion() {
   const AssociationFindings findings =
       CheckAssociation(SettingsFolder, v, ReadAssociationCheckSettings(SettingsFolder));
   for (const QString& message : findings.messages)
-    platform::dialogs().message(message, kListsCaption);
+    platform::dialogs().message(message, platform::kListsCaption);
   return findings.passed;
 }
 
@@ -341,11 +335,11 @@ void TForm6::N2Click() {
 }
 
 void TForm6::N3Click() {
-  if (AskYes(QStringLiteral("Отменить изменения?"))) setModalResult(platform::mrDiscarded);
+  if (platform::askYes(QStringLiteral("Отменить изменения?"))) setModalResult(platform::mrDiscarded);
 }
 
 void TForm6::N1Click() {
-  if (!AskYes(QStringLiteral("Сохранить?"))) {
+  if (!platform::askYes(QStringLiteral("Сохранить?"))) {
     setModalResult(platform::mrDiscarded);
     return;
   }

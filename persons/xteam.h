@@ -73,7 +73,6 @@ public:
   void FormClose();
 
 private:
-  void run(void (TForm6::*handler)());
   void showHint(const QString& field);
   void post(const QString& field, const QString& value);
   void save();

@@ -2,7 +2,6 @@
 // checks and the three commands.
 #include "persons/xuddata.h"
 
-#include "persons/questions.h"
 #include "persons/representative.h"
 #include "persons/routines.h"
 #include "persons/typedvalues.h"
@@ -85,10 +84,10 @@ TForm11::TForm11(QWidget* owner, const QString& listName, const QString& tablePa
 }
 
 void TForm11::wire() {
-  connect(N1, &QAction::triggered, this, [this] { run(&TForm11::N1Click); });
-  connect(N2, &QAction::triggered, this, [this] { run(&TForm11::N2Click); });
-  connect(Dsjl1, &QAction::triggered, this, [this] { run(&TForm11::Dsjl1Click); });
-  connect(this, &platform::Form::shown, this, [this] { run(&TForm11::BindPersonFields); });
+  connect(N1, &QAction::triggered, this, platform::guarded(this, &TForm11::N1Click));
+  connect(N2, &QAction::triggered, this, platform::guarded(this, &TForm11::N2Click));
+  connect(Dsjl1, &QAction::triggered, this, platform::guarded(this, &TForm11::Dsjl1Click));
+  connect(this, &platform::Form::shown, this, platform::guarded(this, &TForm11::BindPersonFields));
   // A form left without a save leaves nothing half-typed in the caller's
   // dataset; what the handlers posted stays.
   connect(this, &platform::Form::closed, this, [this] {
@@ -101,22 +100,20 @@ void TForm11::wire() {
     platform::onKeyPress(guarded, [this](QChar& key) { DBEdit2KeyPress(key); });
   platform::onKeyPress(DBEdit3, [this](QChar& key) { DBEdit3KeyPress(key); });
   platform::onKeyPress(DBEdit4, [this](QChar& key) { DBEdit4KeyPress(key); });
-  platform::onExit(DBComboBox2, [this] { run(&TForm11::DBComboBox2Exit); });
-  platform::onExit(DBComboBox5, [this] { run(&TForm11::DBComboBox5Exit); });
-  connect(DBComboBox5, &platform::DBComboBox::changed, this, [this] { run(&TForm11::DBComboBox5Change); });
-  connect(Button2, &QPushButton::clicked, this, [this] { run(&TForm11::Button2Click); });
+  platform::onExit(DBComboBox2, platform::guarded(this, &TForm11::DBComboBox2Exit));
+  platform::onExit(DBComboBox5, platform::guarded(this, &TForm11::DBComboBox5Exit));
+  connect(DBComboBox5, &platform::DBComboBox::changed, this,
+          platform::guarded(this, &TForm11::DBComboBox5Change));
+  connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TForm11::Button2Click));
 
-  platform::onExit(DBEdit16, [this] { run(&TForm11::DBEdit16Exit); });
-  connect(DBComboBox3, &platform::DBComboBox::changed, this, [this] { run(&TForm11::DBComboBox3Change); });
-  connect(Button1, &QPushButton::clicked, this, [this] { run(&TForm11::Button1Click); });
+  platform::onExit(DBEdit16, platform::guarded(this, &TForm11::DBEdit16Exit));
+  connect(DBComboBox3, &platform::DBComboBox::changed, this,
+          platform::guarded(this, &TForm11::DBComboBox3Change));
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm11::Button1Click));
   platform::onKeyDown(DBMemo1, [this](int& key, Qt::KeyboardModifiers m) { DBMemo1KeyDown(key, m); });
   platform::onKeyPress(DBMemo1, [this](QChar& key) { DBMemo1KeyPress(key); });
   platform::onKeyDown(DBMemo2, [this](int& key, Qt::KeyboardModifiers m) { DBMemo2KeyDown(key, m); });
   platform::onKeyPress(DBMemo2, [this](QChar& key) { DBMemo2KeyPress(key); });
-}
-
-void TForm11::run(void (TForm11::*handler)()) {
-  platform::runGuarded(kListsCaption, [&] { (this->*handler)(); });
 }
 
 // ---- Helpers ---------------------------------------------------------------
@@ -249,7 +246,7 @@ bool TForm11::ValidatePersonData() {
   if (findings.clearKind) post(QStringLiteral("DTYPE"), QString());
   if (findings.postSeries) post(QStringLiteral("DSERIAL"), *findings.postSeries);
   for (const QString& message : findings.messages)
-    platform::dialogs().message(message, kListsCaption);
+    platform::dialogs().message(message, platform::kListsCaption);
   return findings.passed;
 }
 
@@ -278,11 +275,11 @@ void TForm11::N1Click() {
 }
 
 void TForm11::N2Click() {
-  if (AskYes(QStringLiteral("Отменить изменения?"))) leave(platform::mrDiscarded);
+  if (platform::askYes(QStringLiteral("Отменить изменения?"))) leave(platform::mrDiscarded);
 }
 
 void TForm11::Dsjl1Click() {
-  if (!AskYes(QStringLiteral("Сохранить?"))) {
+  if (!platform::askYes(QStringLiteral("Сохранить?"))) {
     leave(platform::mrDiscarded);
     return;
   }

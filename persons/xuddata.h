@@ -132,7 +132,6 @@ private:
   static QGridLayout* formGrid(QWidget* panel);
   static QLabel* addRow(QGridLayout* grid, const QString& caption, QWidget* field, bool stretch = true);
   void wire();
-  void run(void (TForm11::*handler)());
   void addressLanguage(QChar& key);
   // The regional branch of the subject chosen in DBComboBox5.
   void regionalBranch(bool always);

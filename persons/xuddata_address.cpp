@@ -4,7 +4,6 @@
 #include "persons/xuddata.h"
 
 #include "engine/xdbengine.h"
-#include "persons/questions.h"
 #include "persons/representative.h"
 #include "persons/routines.h"
 #include "persons/typedvalues.h"
@@ -101,7 +100,7 @@ void TForm11::addressLanguage(QChar& key) {
   if (layout.isEmpty()) return;
   const bool english = layout == QLatin1String(platform::kUsEnglishLayout);
   if (english && !AbroadAddress) {
-    if (!AskYes(QStringLiteral(
+    if (!platform::askYes(QStringLiteral(
             "Внимание! Вы вводите адрес на английском языке. Проживает ли данное лицо за рубежом?"))) {
       key = QChar();
       return;
@@ -111,7 +110,8 @@ void TForm11::addressLanguage(QChar& key) {
     DBComboBox2->setEnabled(false);
     AbroadAddress = true;
   } else if (!english && AbroadAddress) {
-    platform::dialogs().message(QStringLiteral("Внимание! Вы вводите адрес на русском языке"), kListsCaption);
+    platform::dialogs().message(QStringLiteral("Внимание! Вы вводите адрес на русском языке"),
+                                platform::kListsCaption);
     Label4->setEnabled(true);
     DBComboBox2->setEnabled(true);
     AbroadAddress = false;

@@ -107,10 +107,10 @@ bool TForm11::temporaryCertificateChosen() const {
 
 void TForm11::DBEdit16Exit() {
   std::optional<QString> finding;
-  const bool read = platform::runGuarded(kListsCaption, [&] {
+  const bool read = platform::runGuarded(platform::kListsCaption, [&] {
     finding = DocumentDateFinding(DBEdit16->text(), Label27->text() == kValidityLabel, BirthDate);
   });
-  if (finding) platform::dialogs().message(*finding, kListsCaption);
+  if (finding) platform::dialogs().message(*finding, platform::kListsCaption);
   if (!read || finding) DBEdit16->setFocus();
 }
 

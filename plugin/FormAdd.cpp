@@ -119,18 +119,20 @@ TSignAddForm::TSignAddForm(QWidget* owner) : platform::Form(owner) {
   page->addLayout(buttons);
   ShowAuthority(false);
 
-  const auto guarded = [this](void (TSignAddForm::*handler)()) {
-    return [this, handler] { platform::runGuarded(tablard::SignCaption(), [&] { (this->*handler)(); }); };
-  };
-  connect(ButtonNew, &QPushButton::clicked, this, guarded(&TSignAddForm::ButtonNewClick));
-  connect(ButtonChange, &QPushButton::clicked, this, guarded(&TSignAddForm::ButtonChangeClick));
+  connect(ButtonNew, &QPushButton::clicked, this,
+          platform::guarded(this, &TSignAddForm::ButtonNewClick, tablard::SignCaption()));
+  connect(ButtonChange, &QPushButton::clicked, this,
+          platform::guarded(this, &TSignAddForm::ButtonChangeClick, tablard::SignCaption()));
   connect(Button1, &QPushButton::clicked, this, &TSignAddForm::Button1Click);
   connect(BDel34, &QPushButton::clicked, this, &TSignAddForm::BDel34Click);
   connect(BDel58, &QPushButton::clicked, this, &TSignAddForm::BDel58Click);
   connect(Button2, &QPushButton::clicked, this, &TSignAddForm::Button2Click);
-  connect(BTer34, &QPushButton::clicked, this, guarded(&TSignAddForm::BTer34Click));
-  connect(BTer58, &QPushButton::clicked, this, guarded(&TSignAddForm::BTer58Click));
-  connect(BOrg, &QPushButton::clicked, this, guarded(&TSignAddForm::BOrgClick));
+  connect(BTer34, &QPushButton::clicked, this,
+          platform::guarded(this, &TSignAddForm::BTer34Click, tablard::SignCaption()));
+  connect(BTer58, &QPushButton::clicked, this,
+          platform::guarded(this, &TSignAddForm::BTer58Click, tablard::SignCaption()));
+  connect(BOrg, &QPushButton::clicked, this,
+          platform::guarded(this, &TSignAddForm::BOrgClick, tablard::SignCaption()));
   connect(CBType, &QComboBox::activated, this, &TSignAddForm::CBTypeChange);
   connect(EditTer34, &QLineEdit::textChanged, this, &TSignAddForm::EditTer34Change);
   for (QLineEdit* e : {EdLName, EdFName, EdMName, EditTer58, EditOrg, EdDolg})

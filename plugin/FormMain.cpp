@@ -136,7 +136,7 @@ void TSignMainForm::buildMenus() {
     action = new QAction(QString::fromUtf8(text), this);
     action->setObjectName(QLatin1String(name));
     menu->addAction(action);
-    connect(action, &QAction::triggered, this, [this, handler] { guarded(handler); });
+    connect(action, &QAction::triggered, this, platform::guarded(this, handler, tablard::SignCaption()));
   };
   QMenuBar* MainMenu1 = menuBar();
   item(MainMenu1, N5, "N5", "Добавить лицо", &M::N5Click);
@@ -161,10 +161,6 @@ void TSignMainForm::buildMenus() {
           [this](const QPoint& pos) { PpMenuUnSign->popup(DBGridunSing->viewport()->mapToGlobal(pos)); });
   connect(DBGridSing, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PpMenuSign->popup(DBGridSing->viewport()->mapToGlobal(pos)); });
-}
-
-void TSignMainForm::guarded(void (TSignMainForm::*handler)()) {
-  platform::runGuarded(tablard::SignCaption(), [&] { (this->*handler)(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -294,7 +290,7 @@ void TSignMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  guarded(&TSignMainForm::exitClick);
+  platform::runGuarded(this, &TSignMainForm::exitClick, tablard::SignCaption());
 }
 
 void TSignMainForm::N22Click() {

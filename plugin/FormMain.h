@@ -90,7 +90,6 @@ private:
   // Runs a statement with the code bound, when there is a code, and reads the
   // lists again.
   void RunForSigner(platform::Query* query, const QString& statement, const QString& code);
-  void guarded(void (TSignMainForm::*handler)());
 };
 
 // The list window of the running KandSignedList, null otherwise.

@@ -3,6 +3,7 @@
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 #include "platform/core/ini.h"
+#include "plugin/signsheet.h"
 
 #include <QRandomGenerator>
 #include <chrono>
@@ -10,10 +11,6 @@
 namespace tablard {
 
 namespace {
-
-QString working(const QString& folder) {
-  return QStringLiteral("\"%1trash\\KandSing.dbf\"").arg(folder);
-}
 
 const QChar kCr(13);
 constexpr int kMostDaysBeforeVote = 100;
@@ -65,7 +62,7 @@ QString AddSignerText(const QString& folder) {
              "NAM34, VRN58, NAM58, NAM_3, DOLGSHORT, DOLGLONG, DATE_SIGN) "
              "VALUES (:code, :lname, :fname, :mname, :birth, false, false, :vrn34, :nam34, :vrn58, "
              ":nam58, :org, :dolgshort, :dolglong, :sign);")
-      .arg(working(folder));
+      .arg(WorkingTableText(folder));
 }
 
 QString UpdateSignerText(const QString& folder) {
@@ -73,11 +70,11 @@ QString UpdateSignerText(const QString& folder) {
              "UPDATE %1 SET LAST_NAME=:lname, FIRST_NAME=:fname, MID_NAME=:mname, DATE_BIRTH=:birth, "
              "VRN34=:vrn34, VRN58=:vrn58, NAM34=:nam34, NAM58=:nam58, NAM_3=:org, DEP_CHECK=false, "
              "DOLGSHORT=:dolgshort, DOLGLONG=:dolglong, DATE_SIGN=:sign WHERE personcode=:code")
-      .arg(working(folder));
+      .arg(WorkingTableText(folder));
 }
 
 QString SignerByCodeText(const QString& folder) {
-  return QStringLiteral("SELECT * FROM %1 WHERE personcode=:code").arg(working(folder));
+  return QStringLiteral("SELECT * FROM %1 WHERE personcode=:code").arg(WorkingTableText(folder));
 }
 
 void BindSigner(platform::Query& q, const SignerInput& s) {

@@ -22,36 +22,36 @@ SignFiles::SignFiles(const QString& folder)
     : Folder(folder.endsWith(QLatin1Char('\\')) ? folder : folder + QLatin1Char('\\')),
       Root(RootFolderOf(Folder)) {}
 
-namespace {
-QString working(const QString& folder) {
+QString WorkingTableText(const QString& folder) {
   return QStringLiteral("\"%1trash\\KandSing.dbf\"").arg(folder);
 }
-} // namespace
 
 QString UnsignedListText(const QString& folder) {
   return QStringLiteral("Select * from %1 where Sign_Check<>true order by LAST_NAME, FIRST_NAME, MID_NAME;")
-      .arg(working(folder));
+      .arg(WorkingTableText(folder));
 }
 
 QString SignedListText(const QString& folder) {
   return QStringLiteral("Select * from %1 where Sign_Check=true order by LAST_NAME, FIRST_NAME, MID_NAME;")
-      .arg(working(folder));
+      .arg(WorkingTableText(folder));
 }
 
 QString UnsignedPrintText(const QString& folder) {
-  return QStringLiteral("Select * from %1 where Sign_Check=false order by LAST_NAME").arg(working(folder));
+  return QStringLiteral("Select * from %1 where Sign_Check=false order by LAST_NAME")
+      .arg(WorkingTableText(folder));
 }
 
 QString MoveToSignedText(const QString& folder) {
-  return QStringLiteral("UPDATE %1 SET Sign_Check=true where PERSONCODE=:code").arg(working(folder));
+  return QStringLiteral("UPDATE %1 SET Sign_Check=true where PERSONCODE=:code").arg(WorkingTableText(folder));
 }
 
 QString MoveToUnsignedText(const QString& folder) {
-  return QStringLiteral("UPDATE %1 SET Sign_Check=false where PERSONCODE=:code").arg(working(folder));
+  return QStringLiteral("UPDATE %1 SET Sign_Check=false where PERSONCODE=:code")
+      .arg(WorkingTableText(folder));
 }
 
 QString DeleteSignerText(const QString& folder) {
-  return QStringLiteral("DELETE FROM %1 WHERE PersonCode=:code").arg(working(folder));
+  return QStringLiteral("DELETE FROM %1 WHERE PersonCode=:code").arg(WorkingTableText(folder));
 }
 
 QStringList PrepareWorkingCopy(const SignFiles& f) {

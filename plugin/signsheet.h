@@ -41,6 +41,9 @@ struct SignFiles {
 
 // ---- Statements ({C} the campaign folder) --------------------------------
 // "Select * from "{C}trash\KandSing.dbf" where Sign_Check<>true order by ..."
+// The working signers' table trash\KandSing.dbf of the campaign folder, quoted
+// for a statement.
+QString WorkingTableText(const QString& folder);
 QString UnsignedListText(const QString& folder);
 QString SignedListText(const QString& folder);
 // The list window's print: the working copy's signers not yet included, by

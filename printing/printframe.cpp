@@ -137,7 +137,7 @@ bool PrintFrame::headerCheck(HeaderRecord record) const {
   platform::dialogs().message(association
                                   ? QStringLiteral("НЕ заполнен файл сведений об избирательном объединении")
                                   : QStringLiteral("НЕ заполнен файл сведений о кандидате на должность"),
-                              QStringLiteral("Списки БД"), platform::Buttons::Ok);
+                              platform::kListsCaption, platform::Buttons::Ok);
   return false;
 }
 

@@ -15,7 +15,6 @@ namespace printing {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
 const QStringList kHandoff{QStringLiteral("settings.ini"), QStringLiteral("code.ini"),
                            QStringLiteral("sub.txt")};
 
@@ -48,10 +47,6 @@ const char* const kCoOwnerTexts[] = {"ppowners.txt", "cpowners.txt"};
 
 QString actual(const PrintFrame& frame, const char* name) {
   return frame.engine().PathOf(QStringLiteral("a"), QLatin1String(name));
-}
-
-void say(const QString& text) {
-  platform::dialogs().message(text, kCaption, platform::Buttons::Ok);
 }
 
 // The person's identity from persons.dbf, located by its exact code; none
@@ -167,7 +162,8 @@ void PrintCandidateProperty(const PrintContext& context, const QString& key, int
     // Another person's identity must never head this person's texts.
     const std::optional<QStringList> identity = identityOf(frame, key);
     if (!identity) {
-      say(QStringLiteral("Кандидат с кодом %1 не найден в файле persons.dbf; сведения о нем не напечатаны")
+      platform::tell(
+          QStringLiteral("Кандидат с кодом %1 не найден в файле persons.dbf; сведения о нем не напечатаны")
               .arg(key));
       return;
     }
@@ -239,12 +235,13 @@ void PrintCandidateAndSpouseProperty(const PrintContext& context) {
   frame.handoffCopies(kHandoff);
   const ChooserRows rows = LoadChooserRows(engine, actual(frame, "jlist.dbf"));
   if (rows.rowKeys.size() < 2) {
-    say(QStringLiteral("В карточке кандидата нет второго лица"));
+    platform::tell(QStringLiteral("В карточке кандидата нет второго лица"));
     return;
   }
   // Without a code the export would write every row into the first person's texts.
   if (!frame.commissionMode() && rows.rowKeys[0].isEmpty()) {
-    say(QStringLiteral("В карточке кандидата у первого лица нет кода: сведения об имуществе не напечатаны"));
+    platform::tell(
+        QStringLiteral("В карточке кандидата у первого лица нет кода: сведения об имуществе не напечатаны"));
     return;
   }
   if (frame.commissionMode()) {
@@ -281,7 +278,7 @@ void PrintCandidateFamilyProperty(const PrintContext& context) {
   const QString noCard = QStringLiteral("НЕ заполнен файл сведений о кандидате на должность");
   if (frame.commissionMode()) {
     if (rows.lines.isEmpty()) {
-      say(noCard);
+      platform::tell(noCard);
       return;
     }
     // Every person the card lists, as the nominating side prints them.
@@ -290,7 +287,7 @@ void PrintCandidateFamilyProperty(const PrintContext& context) {
   }
   if (frame.exporting()) exportCardTexts(frame, {QString()}, false);
   if (!frame.commissionMode() && rows.lines.isEmpty()) {
-    say(noCard);
+    platform::tell(noCard);
     return;
   }
   frame.journal(ActionCode::PropertyPrinted, frame.templatePath(QStringLiteral("gjlux.doc")));

@@ -2,6 +2,7 @@
 #include "tableeditor/candidaterules.h"
 
 #include "platform/core/dataset.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "tableeditor/listchecks.h"
@@ -67,9 +68,13 @@ bool CheckCandidateList(ListSave& save, platform::DataSet& dataset, SaveMessages
   // A maximum of 0 is no maximum.
   const int maximum = proportional ? s.maxpnum : s.maxmnum;
   if (maximum > 0 && rows > maximum)
-    ListBox(QStringLiteral("Число кандидатов в списке превосходит максимальное значение (%1)").arg(maximum));
+    platform::tell(
+        QStringLiteral("Число кандидатов в списке превосходит максимальное значение (%1)").arg(maximum),
+        platform::Icon::Warning);
   if (proportional && s.rgq > 0 && rows < s.rgq)
-    ListBox(QStringLiteral("Число кандидатов в списке меньше числа региональных групп (%1)").arg(s.rgq));
+    platform::tell(
+        QStringLiteral("Число кандидатов в списке меньше числа региональных групп (%1)").arg(s.rgq),
+        platform::Icon::Warning);
 
   QStringList entries;
   int candidates = 0, partyMembers = 0;
@@ -171,7 +176,8 @@ bool CheckCandidateList(ListSave& save, platform::DataSet& dataset, SaveMessages
   if (proportional && s.fp82 >= 0 && s.fp82 <= 99) {
     const int share = 100 - s.fp82;
     if (candidates > (100.0 / share) * partyMembers && s.machineRole == QLatin1String("main"))
-      ListBox(QStringLiteral("В списке кандидатов должно быть не менее %1% членов партии").arg(share));
+      platform::tell(QStringLiteral("В списке кандидатов должно быть не менее %1% членов партии").arg(share),
+                     platform::Icon::Warning);
   }
   return result;
 }

@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
 const char* const kIdentityFields[] = {"LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH"};
 
 platform::Field* requiredField(ListSave& save, platform::DataSet& dataset, const QString& name) {
@@ -92,10 +91,6 @@ void SaveMessages::append(const QString& text) {
 
 bool SaveMessages::anyContains(const QString& part) const {
   return std::any_of(texts_.begin(), texts_.end(), [&](const QString& t) { return t.contains(part); });
-}
-
-void ListBox(const QString& text) {
-  platform::dialogs().message(text, kCaption, platform::Buttons::Ok, platform::Icon::Warning);
 }
 
 bool RowPending(const platform::DataSet& dataset) {
@@ -325,7 +320,7 @@ bool CheckListTable(ListSave& save, platform::DataSet& dataset, const QString& f
 
   // A table the operator emptied by deleting rows may be saved empty.
   if (save.RowDeleted && save.RowsAfterDeletion <= 0 && dataset.recordCount() == 0) result = true;
-  if (!result) ListBox(messages.joined());
+  if (!result) platform::tell(messages.joined(), platform::Icon::Warning);
 
   if (!save.FirstErrorKey.isEmpty()) {
     QStringList parts = save.FirstErrorKey.split(QLatin1Char('#'));
@@ -338,10 +333,12 @@ bool CheckListTable(ListSave& save, platform::DataSet& dataset, const QString& f
                            ? dataset.locate(QStringLiteral("LAST_NAME;FIRST_NAME;MID_NAME;DATE_BIRTH"), parts)
                            : dataset.locate(QStringLiteral("LAST_NAME;FIRST_NAME;MID_NAME"), parts.mid(0, 3));
     if (found)
-      ListBox(QStringLiteral(
-                  "Указатель перемещен на строчку, в которой встретилась первая ошибка заполнения! (") +
+      platform::tell(
+          QStringLiteral(
+              "Указатель перемещен на строчку, в которой встретилась первая ошибка заполнения! (") +
               parts[0] + QLatin1Char(' ') + parts[1] + QLatin1Char(' ') + parts[2] + QLatin1Char(' ') +
-              (withDate ? parts[3] + QLatin1Char(')') : QStringLiteral(")")));
+              (withDate ? parts[3] + QLatin1Char(')') : QStringLiteral(")")),
+          platform::Icon::Warning);
   }
   return result;
 }
@@ -350,6 +347,6 @@ bool CheckBranchTable(ListSave& save, platform::DataSet& dataset) {
   SaveMessages messages;
   save.advance(dataset.recordCount());
   const bool result = CheckBranchNumbers(save, dataset, messages);
-  if (!result) ListBox(messages.joined());
+  if (!result) platform::tell(messages.joined(), platform::Icon::Warning);
   return result;
 }

@@ -137,7 +137,5 @@ bool CheckRecordRule(ListSave& save, platform::DataSet& dataset, const QString& 
 // The same person twice or more.
 bool CheckIdenticalPersons(ListSave& save, platform::DataSet& dataset, SaveMessages& messages);
 
-// The box every check shows, caption "Списки БД".
-void ListBox(const QString& text);
 // True when the dataset's current row holds unposted changes (edit or insert).
 bool RowPending(const platform::DataSet& dataset);

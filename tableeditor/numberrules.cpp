@@ -3,6 +3,7 @@
 #include "tableeditor/numberrules.h"
 
 #include "platform/core/dataset.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/ini.h"
 #include "tableeditor/listchecks.h"
 
@@ -66,7 +67,7 @@ bool sequenceRule(QStringList entries, const NumberTexts& texts, SaveMessages& m
     }
     previous = n;
   }
-  if (gap && texts.gapBox) ListBox(QStringLiteral("Непоследовательная нумерация с пропусками"));
+  if (gap && texts.gapBox) platform::tell(QStringLiteral("Непоследовательная нумерация с пропусками"), platform::Icon::Warning);
   return result;
 }
 
@@ -114,7 +115,7 @@ bool CheckNumberedList(ListSave& save, platform::DataSet& dataset, SaveMessages&
   const ListSaveSettings& s = save.Settings;
   const QString& name = save.TableName;
   const auto most = [&](int maximum, const QString& text) {
-    if (maximum > 0 && rows > maximum) ListBox(text.arg(maximum));
+    if (maximum > 0 && rows > maximum) platform::tell(text.arg(maximum), platform::Icon::Warning);
   };
   if (name.contains(QLatin1String("dlist.dbf")) && !name.contains(QLatin1String("kdlist.dbf")))
     most(s.fp4, QStringLiteral("Число доверенных лиц в списке превосходит максимальное значение (%1)"));
@@ -161,8 +162,8 @@ bool CheckReferendumGroupList(ListSave& save, platform::DataSet& dataset, SaveMe
   const ListSaveSettings& s = save.Settings;
   const int rows = dataset.recordCount();
   if (s.referendumGroup == ReferendumGroup::RegionalSubgroup && rows < s.rsgNum)
-    ListBox(QStringLiteral("Число членов региональной подгруппы меньше %1").arg(s.rsgNum));
+    platform::tell(QStringLiteral("Число членов региональной подгруппы меньше %1").arg(s.rsgNum), platform::Icon::Warning);
   if (s.referendumGroup == ReferendumGroup::AgitationGroup && rows < s.iagNum)
-    ListBox(QStringLiteral("Число членов инициативной агитационной группы меньше %1").arg(s.iagNum));
+    platform::tell(QStringLiteral("Число членов инициативной агитационной группы меньше %1").arg(s.iagNum), platform::Icon::Warning);
   return result;
 }

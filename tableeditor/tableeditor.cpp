@@ -17,19 +17,15 @@ namespace files = platform::files;
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
-
-void showError(const QString& text) {
-  platform::dialogs().message(text, kCaption, platform::Buttons::Ok, platform::Icon::Error);
-}
-
 // A copy before the editor; false (after a box naming the file) when it failed.
 bool copyForEditing(const QString& from, const QString& to) {
   try {
     tablefiles::copyTable(from, to);
     return true;
   } catch (const platform::Error& e) {
-    showError(QStringLiteral("Не удалось подготовить таблицу %1 к редактированию: %2").arg(to, e.message()));
+    platform::tell(
+        QStringLiteral("Не удалось подготовить таблицу %1 к редактированию: %2").arg(to, e.message()),
+        platform::Icon::Error);
     return false;
   }
 }
@@ -39,8 +35,9 @@ void copyBack(const QString& workingCopy, const QString& actual) {
   tablefiles::saveTables(
       [&] { tablefiles::copyTable(workingCopy, actual); },
       [&](const platform::Error& e) {
-        showError(QStringLiteral("Таблица %1 не сохранена: %2\nИзменения остались в рабочей копии %3.")
-                      .arg(actual, e.message(), workingCopy));
+        platform::tell(QStringLiteral("Таблица %1 не сохранена: %2\nИзменения остались в рабочей копии %3.")
+                           .arg(actual, e.message(), workingCopy),
+                       platform::Icon::Error);
       });
 }
 
@@ -51,9 +48,10 @@ void resort(tdbengine& engine, const QString& templateName, const QString& table
     engine.SortTable(engine.PathOf(QStringLiteral("c"), templateName), tablePath, terms.order, terms.rule);
   } catch (const platform::Error& e) {
     // The table stays as saved; only its order is lost.
-    showError(
+    platform::tell(
         QStringLiteral("Таблица %1 сохранена без упорядочения: условия %2 [order]/[rule] не приняты: %3")
-            .arg(tablePath, dictionary, e.message()));
+            .arg(tablePath, dictionary, e.message()),
+        platform::Icon::Error);
   }
 }
 
@@ -84,7 +82,7 @@ int runEditor(QWidget* mainWindow, tdbengine& engine, const QString& tablePath, 
     engine.SetupGrid(tablePath, *editor.DBGrid1);
   } catch (const platform::Error& e) {
     engine.CloseGrid(*editor.DBGrid1);
-    showError(e.message());
+    platform::tell(e.message(), platform::Icon::Error);
     return 0;
   }
   result = editor.exec();

@@ -18,16 +18,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
-
-void say(const QString& text) {
-  platform::dialogs().message(text, kCaption, platform::Buttons::Ok, platform::Icon::Information);
-}
-
-void refuse(const QString& text) {
-  platform::dialogs().message(text, kCaption, platform::Buttons::Ok, platform::Icon::Error);
-}
-
 QWidget* column(QLabel*& label, const QString& caption, QWidget* box, QWidget* parent) {
   auto* widget = new QWidget(parent);
   auto* layout = new QVBoxLayout(widget);
@@ -213,7 +203,8 @@ void TForm4::N3Click() {
     }
     WriteMandatoryFields(SettingsFolder, table, mandatory);
   }
-  say(QStringLiteral("Список обязательных полей для таблицы был обновлен"));
+  platform::tell(QStringLiteral("Список обязательных полей для таблицы был обновлен"),
+                 platform::Icon::Information);
 }
 
 void TForm4::Button5Click() {
@@ -260,18 +251,19 @@ void TForm4::N2Click() {
   const QString table = ChosenTable();
   const QString field = ChosenField();
   if (field.isEmpty()) return;
-  if (platform::dialogs().message(QStringLiteral("Присоединить существующий справочник?"), kCaption,
-                                  platform::Buttons::YesNo,
+  if (platform::dialogs().message(QStringLiteral("Присоединить существующий справочник?"),
+                                  platform::kListsCaption, platform::Buttons::YesNo,
                                   platform::Icon::Question) == platform::Answer::Yes) {
     showCatalogueView(true);
     return;
   }
   PickListRef list = FieldPickList(SettingsFolder, table, field);
   if (list.listName.isEmpty()) {
-    list.listName =
-        platform::dialogs().input(kCaption, QStringLiteral("Введите имя файла:"), field).value_or(field);
+    list.listName = platform::dialogs()
+                        .input(platform::kListsCaption, QStringLiteral("Введите имя файла:"), field)
+                        .value_or(field);
     if (const QString why = ListNameRefusal(SettingsFolder, list.listName); !why.isEmpty()) {
-      refuse(why);
+      platform::tell(why, platform::Icon::Error);
       return;
     }
   }
@@ -279,22 +271,24 @@ void TForm4::N2Click() {
   const QStringList items = itemsOf(*ListBox2);
   for (const QString& item : items) {
     if (const QString why = KeyRefusal(item); !why.isEmpty()) {
-      refuse(why);
+      platform::tell(why, platform::Icon::Error);
       return;
     }
   }
-  const QString title = platform::dialogs()
-                            .input(kCaption, QStringLiteral("Наименование справочника:"), QString())
-                            .value_or(QString());
+  const QString title =
+      platform::dialogs()
+          .input(platform::kListsCaption, QStringLiteral("Наименование справочника:"), QString())
+          .value_or(QString());
   if (!platform::fitsCp1251(title) || title.contains(QLatin1Char('\n')) ||
       title.contains(QLatin1Char('\r'))) {
-    refuse(QStringLiteral("Значение \"%1\" не может быть записано в справочник").arg(title));
+    platform::tell(QStringLiteral("Значение \"%1\" не может быть записано в справочник").arg(title),
+                   platform::Icon::Error);
     return;
   }
   AssignPickList(SettingsFolder, table, field, list);
   WriteListItems(SettingsFolder, list, items);
   CatalogueList(SettingsFolder, list, title);
-  say(QStringLiteral("Справочник был обновлен"));
+  platform::tell(QStringLiteral("Справочник был обновлен"), platform::Icon::Information);
 }
 
 void TForm4::showCatalogueView(bool on) {
@@ -348,5 +342,5 @@ void TForm4::N4Click() {
   DetachPickList(SettingsFolder, ChosenTable(), field);
   ListBox2->clear();
   Edit1->clear();
-  say(QStringLiteral("Справочник был отключен"));
+  platform::tell(QStringLiteral("Справочник был отключен"), platform::Icon::Information);
 }

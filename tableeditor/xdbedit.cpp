@@ -154,7 +154,7 @@ TfTEdit::TfTEdit(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
 TfTEdit::~TfTEdit() = default;
 
 void TfTEdit::run(const std::function<void()>& handler) {
-  platform::runGuarded(QStringLiteral("Списки БД"), handler);
+  platform::runGuarded(platform::kListsCaption, handler);
 }
 
 bool TfTEdit::hasRow() const {
@@ -218,7 +218,7 @@ void TfTEdit::closeEvent(QCloseEvent* event) {
 }
 
 void TfTEdit::cancelClick() {
-  if (platform::dialogs().message(QStringLiteral("Отменить изменения?"), QStringLiteral("Списки БД"),
+  if (platform::dialogs().message(QStringLiteral("Отменить изменения?"), platform::kListsCaption,
                                   platform::Buttons::YesNo,
                                   platform::Icon::Question) == platform::Answer::Yes)
     setModalResult(platform::mrDiscarded);

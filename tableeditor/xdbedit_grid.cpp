@@ -12,13 +12,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
-
-bool ask(const QString& question) {
-  return platform::dialogs().message(question, kCaption, platform::Buttons::YesNo,
-                                     platform::Icon::Question) == platform::Answer::Yes;
-}
-
 // The key of a letter whatever the layout: with the Russian layout active the
 // keys of C and V report С and М.
 bool isKey(int key, Qt::Key latin, char16_t cyrillic) {
@@ -62,7 +55,7 @@ void TfTEdit::DBGrid1ColExit() {
   if (!field || !hasRow()) return;
   const ColumnExitContext context{TableName, SettingsFolder, [&] { CapitaliseNames(*data); }};
   for (const QString& box : ColumnExitRules(field->name(), *data, context))
-    ListBox(box);
+    platform::tell(box, platform::Icon::Warning);
 }
 
 void TfTEdit::btDeleteClick() {
@@ -73,11 +66,11 @@ void TfTEdit::btDeleteClick() {
   if (list && !hasRow()) return;
   if (list) {
     const QStringList identity = RowIdentity(*data);
-    if (!ask(DeletionQuestion(identity))) return;
+    if (!platform::askYes(DeletionQuestion(identity))) return;
     RowDeleted = true;
     QueueDeletion(SettingsFolder + QStringLiteral("delete.ini"), DeletionCount, identity);
   } else {
-    if (!ask(QStringLiteral("Удалить выбранную запись?"))) return;
+    if (!platform::askYes(QStringLiteral("Удалить выбранную запись?"))) return;
     RowDeleted = true;
   }
   ++DeletionCount;

@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Списки БД");
-
 void setTabVisible(TForm7& form, QWidget* tab, bool visible) {
   form.PageControl1->setTabVisible(form.PageControl1->indexOf(tab), visible);
 }
@@ -48,8 +46,8 @@ void TfTEdit::DBGrid1DblClick() {
   }
   if (identity[0].isEmpty() || identity[1].isEmpty() || identity[3].isEmpty()) {
     platform::dialogs().message(
-        QStringLiteral("НЕ заполнены ВСЕ идентифицирующие поля (Фамилия, Имя, Дата рождения)!"), kCaption,
-        platform::Buttons::Ok, platform::Icon::Warning);
+        QStringLiteral("НЕ заполнены ВСЕ идентифицирующие поля (Фамилия, Имя, Дата рождения)!"),
+        platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Warning);
     return;
   }
   const bool chooser = choose->isVisible();
@@ -139,8 +137,8 @@ void TfTEdit::BitBtn2Click() {
   }
   const QStringList renamed = {lastName, firstName, midName, birthDate};
   if (result != platform::mrOk || renamed == old) return;
-  if (platform::dialogs().message(QStringLiteral("Изменить идентифицирующие сведения?"), kCaption,
-                                  platform::Buttons::YesNo,
+  if (platform::dialogs().message(QStringLiteral("Изменить идентифицирующие сведения?"),
+                                  platform::kListsCaption, platform::Buttons::YesNo,
                                   platform::Icon::Question) != platform::Answer::Yes)
     return;
   // The declaration tables are read before the row changes, so that a damaged

@@ -26,7 +26,7 @@ void TfTEdit::exitClick() {
     setModalResult(platform::mrDiscarded);
     return;
   }
-  if (platform::dialogs().message(QStringLiteral("Сохранить?"), QStringLiteral("Списки БД"),
+  if (platform::dialogs().message(QStringLiteral("Сохранить?"), platform::kListsCaption,
                                   platform::Buttons::YesNo,
                                   platform::Icon::Question) != platform::Answer::Yes) {
     setModalResult(platform::mrDiscarded);
@@ -44,7 +44,7 @@ void TfTEdit::saveWith(bool panel) {
   try {
     if (RowPending(*data)) data->post();
   } catch (const platform::Error& e) {
-    ListBox(e.message());
+    platform::tell(e.message(), platform::Icon::Warning);
     return;
   }
   if (panel) showChecking(true, data->recordCount());
@@ -79,7 +79,7 @@ bool TfTEdit::CheckTable(platform::DataSet& data) {
   } catch (const platform::Error& e) {
     // What the rules could not judge: the rows stay as they were posted.
     if (RowPending(data)) data.cancel();
-    ListBox(e.message());
+    platform::tell(e.message(), platform::Icon::Warning);
     return false;
   }
 }

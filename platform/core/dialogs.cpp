@@ -34,6 +34,14 @@ Dialogs* current = nullptr;
 
 } // namespace
 
+void tell(const QString& text, Icon icon) {
+  dialogs().message(text, kListsCaption, Buttons::Ok, icon);
+}
+
+bool askYes(const QString& text) {
+  return dialogs().message(text, kListsCaption, Buttons::YesNo, Icon::Question) == Answer::Yes;
+}
+
 Dialogs& dialogs() {
   return current ? *current : noDialogs;
 }

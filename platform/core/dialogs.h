@@ -37,6 +37,14 @@ public:
   virtual std::optional<QString> chooseFolder(const QString& caption, const QString& folder) = 0;
 };
 
+// The caption of the program's own boxes.
+inline const QString kListsCaption = QStringLiteral("Списки БД");
+
+// The program's boxes under that caption: a text with OK and the icon given,
+// and a Yes/No question (question icon), true when answered Yes.
+void tell(const QString& text, Icon icon = Icon::None);
+bool askYes(const QString& text);
+
 // The service in use. Until one is installed every box throws platform::Error
 // with its text, so a box shown too early is never lost silently.
 Dialogs& dialogs();

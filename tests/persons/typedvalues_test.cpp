@@ -71,13 +71,13 @@ TEST(TypedValues, TheCommandGuardShowsTheBoxAndStopsTheCommand) {
   ScriptedDialogs dialogs;
   dialogs.ok("Неверно заполнено поле Сумма: «x» не является числом!");
   bool posted = false;
-  EXPECT_FALSE(platform::runGuarded(kListsCaption, [&] {
+  EXPECT_FALSE(platform::runGuarded(platform::kListsCaption, [&] {
     ReadTypedNumber("Сумма", "x");
     posted = true;
   }));
   EXPECT_FALSE(posted);
   EXPECT_EQ(dialogs.boxes().at(0).caption, "Списки БД");
-  EXPECT_TRUE(platform::runGuarded(kListsCaption, [] {}));
+  EXPECT_TRUE(platform::runGuarded(platform::kListsCaption, [] {}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "lists/listcommands.h"
 #include "lists/xList.h"
 #include "platform/core/files.h"
+#include "platform/core/guard.h"
 #include "platform/core/ini.h"
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/treeview.h"
@@ -135,7 +136,7 @@ TEST_F(ListEditor, AFailedSaveIsReportedAndKeepsTheEditorOpen) {
   const QStringList before = shape(form->TreeView1);
   platform::files::removeFile(path("c", "p2list.dbf"));
   dialogs.ok();
-  EXPECT_FALSE(form->Guarded([&] { form->saveClick(); }));
+  EXPECT_FALSE(platform::runGuarded(form.get(), &TForm21::saveClick));
   EXPECT_TRUE(dialogs.texts().last().startsWith("Не найден шаблон таблицы"));
   EXPECT_NE(form->modalResult(), 1);
   // The old rows stay, once each.
