@@ -211,10 +211,7 @@ RowFindings CheckUsageRow(const UsageValues& v) {
     m << missingField(QStringLiteral("Уточнение основания пользования"));
   if (v.documentNumber.isEmpty()) m << missing(QStringLiteral("Номер документа"));
   if (v.documentDate.isEmpty()) m << missing(QStringLiteral("Дата документа"));
-  if (dateOutOfRange)
-    m << QStringLiteral(
-        "Дата выдачи документа НЕ должна превышать текущую! Разность даты выдачи документа и даты "
-        "рождения не может быть меньше 14 лет!");
+  if (dateOutOfRange) m << kIssueDateRangeMessage;
   if (!v.area.isEmpty() && DigitLimitExceeded(v.area, 12, 2))
     m << QStringLiteral("Площадь должна содержать не более 12 цифр в целой части и не более 2 в дробной!");
   if (v.area.isEmpty()) m << missing(QStringLiteral("Площадь"));

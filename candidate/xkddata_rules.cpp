@@ -30,10 +30,6 @@
 
 namespace {
 
-const QString kDateRange = QStringLiteral("Дата выдачи документа НЕ должна превышать текущую! Разность даты "
-                                          "выдачи документа и даты рождения не может "
-                                          "быть меньше 14 лет!");
-
 platform::DataSet* dataSetOf(platform::FieldBinding* control) {
   platform::DataSource* source = control->dataSource();
   return source ? source->dataSet() : nullptr;
@@ -296,7 +292,7 @@ void TForm7::documentDateRules() {
   }
   if (BirthDate.isEmpty()) return;
   if (!validity && dateOutOfRange(QStringLiteral("Дата выдачи документа"), text)) {
-    platform::dialogs().message(kDateRange, platform::kListsCaption);
+    platform::dialogs().message(kIssueDateRangeMessage, platform::kListsCaption);
     DBEdit16->setFocus();
   }
   if (validity && ReadTypedDate(QStringLiteral("Срок действия документа"), text) < platform::Clock::today()) {
@@ -317,7 +313,7 @@ void TForm7::documentDateExit(platform::DBEdit* edit) {
     return;
   }
   if (wrong) {
-    platform::dialogs().message(kDateRange, platform::kListsCaption);
+    platform::dialogs().message(kIssueDateRangeMessage, platform::kListsCaption);
     edit->setFocus();
   }
 }

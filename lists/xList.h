@@ -350,6 +350,10 @@ private:
   void BuildTreeOfKind();
   // Opens the person form with the members every command sets.
   int OpenPersonForm(int editMode, const QString& personCode, const QString& entryCaption);
+  // An edit-tree entry and its key node move just before the target entry, or
+  // to the end of the target root; false (nothing moved) when the trees are
+  // out of step.
+  bool MoveEntry(QTreeWidgetItem* moved, QTreeWidgetItem* target);
   // An edit-tree entry and its key node leave the trees for the end of the
   // box, text as it stands, code in step.
   void MoveEntryToBox(QTreeWidgetItem* entry);

@@ -87,31 +87,7 @@ void TForm21::TreeView1DragDrop(QWidget* source, const QPoint& pos) {
   QTreeWidgetItem* dragged = TreeView1->selectedNode();
   if (!dragged || !dragged->parent()) return;
   QTreeWidgetItem* target = TreeView1->nodeAt(pos);
-  if (target && target != dragged) {
-    QTreeWidgetItem* fromRoot = dragged->parent();
-    const int sr = TreeView1->indexOfTopLevelItem(fromRoot);
-    const int sc = fromRoot->indexOfChild(dragged);
-    QTreeWidgetItem* toRoot = platform::TreeView::rootOf(target);
-    const int tr = TreeView1->indexOfTopLevelItem(toRoot);
-    QTreeWidgetItem* keyFromRoot = TreeView2->topLevelItem(sr);
-    QTreeWidgetItem* keyToRoot = TreeView2->topLevelItem(tr);
-    QTreeWidgetItem* keyDragged = keyFromRoot->child(sc);
-    if (target->parent()) {
-      // Before the target entry, which may stand in another root.
-      QTreeWidgetItem* keyTarget = keyToRoot->child(toRoot->indexOfChild(target));
-      fromRoot->takeChild(sc);
-      keyFromRoot->takeChild(sc);
-      toRoot->insertChild(toRoot->indexOfChild(target), dragged);
-      keyToRoot->insertChild(keyToRoot->indexOfChild(keyTarget), keyDragged);
-    } else {
-      // On a root, its own included: the last entry of that root.
-      fromRoot->takeChild(sc);
-      keyFromRoot->takeChild(sc);
-      toRoot->addChild(dragged);
-      keyToRoot->addChild(keyDragged);
-    }
-    TreeView1->setSelectedNode(dragged);
-  }
+  if (target && target != dragged && MoveEntry(dragged, target)) TreeView1->setSelectedNode(dragged);
   if (numbered) RenumberEntries();
   ShowBoxCount();
 }

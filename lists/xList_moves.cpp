@@ -16,19 +16,6 @@ namespace {
 
 const QString kDistrictList = QStringLiteral("m2list.dbf");
 
-// Where an entry stands: its root's place among the roots and its place
-// under that root.
-struct Place {
-  int root = -1;
-  int entry = -1;
-};
-
-Place placeOf(const QTreeWidget* tree, QTreeWidgetItem* entry) {
-  QTreeWidgetItem* root = entry ? entry->parent() : nullptr;
-  if (!root) return {};
-  return {tree->indexOfTopLevelItem(root), root->indexOfChild(entry)};
-}
-
 } // namespace
 
 void TForm21::ForgetNotedPlaces() {
@@ -95,34 +82,38 @@ void TForm21::N26Click() {
   N27->setEnabled(true);
 }
 
+bool TForm21::MoveEntry(QTreeWidgetItem* moved, QTreeWidgetItem* target) {
+  QTreeWidgetItem* fromRoot = moved->parent();
+  const int fromEntry = fromRoot->indexOfChild(moved);
+  QTreeWidgetItem* toRoot = platform::TreeView::rootOf(target);
+  QTreeWidgetItem* keyFromRoot = TreeView2->topLevelItem(TreeView1->indexOfTopLevelItem(fromRoot));
+  QTreeWidgetItem* keyToRoot = TreeView2->topLevelItem(TreeView1->indexOfTopLevelItem(toRoot));
+  QTreeWidgetItem* keyMoved = keyFromRoot ? keyFromRoot->child(fromEntry) : nullptr;
+  QTreeWidgetItem* keyTarget =
+      target->parent() && keyToRoot ? keyToRoot->child(toRoot->indexOfChild(target)) : keyToRoot;
+  // A place without its key node (trees out of step) moves nothing.
+  if (!keyMoved || !keyTarget) return false;
+  fromRoot->takeChild(fromEntry);
+  keyFromRoot->takeChild(fromEntry);
+  if (target->parent()) {
+    // Just before the target entry, in whichever root it stands.
+    toRoot->insertChild(toRoot->indexOfChild(target), moved);
+    keyToRoot->insertChild(keyToRoot->indexOfChild(keyTarget), keyMoved);
+  } else {
+    // On a root, its own included: the end of that root.
+    toRoot->addChild(moved);
+    keyToRoot->addChild(keyMoved);
+  }
+  return true;
+}
+
 void TForm21::N27Click() {
   QTreeWidgetItem* moved = RememberedEntry.in(TreeView1);
   if (!moved) return;
   QTreeWidgetItem* target = TreeView1->selectedNode();
-  if (target) {
-    const Place from = placeOf(TreeView1, moved);
-    QTreeWidgetItem* toRoot = platform::TreeView::rootOf(target);
-    QTreeWidgetItem* keyFromRoot = TreeView2->topLevelItem(from.root);
-    QTreeWidgetItem* keyToRoot = TreeView2->topLevelItem(TreeView1->indexOfTopLevelItem(toRoot));
-    QTreeWidgetItem* keyMoved = keyFromRoot ? keyFromRoot->child(from.entry) : nullptr;
-    QTreeWidgetItem* keyTarget =
-        target->parent() && keyToRoot ? keyToRoot->child(toRoot->indexOfChild(target)) : keyToRoot;
-    // A place without its key node (trees out of step) moves nothing.
-    if (!keyMoved || !keyTarget) return;
-    if (target != moved) {
-      moved->parent()->takeChild(from.entry);
-      keyFromRoot->takeChild(from.entry);
-      if (target->parent()) {
-        // Just before the target entry, in whichever root it stands.
-        toRoot->insertChild(toRoot->indexOfChild(target), moved);
-        keyToRoot->insertChild(keyToRoot->indexOfChild(keyTarget), keyMoved);
-      } else {
-        // On a root, its own included: the end of that root.
-        toRoot->addChild(moved);
-        keyToRoot->addChild(keyMoved);
-      }
-      TreeView1->setSelectedNode(target);
-    }
+  if (target && target != moved) {
+    if (!MoveEntry(moved, target)) return;
+    TreeView1->setSelectedNode(target);
   }
   if (ListName != kDistrictList) RenumberEntries();
   RememberedEntry.reset();

@@ -25,9 +25,7 @@ bool requiresSeries(const QString& kind) {
 // validity date not before today.
 std::optional<QString> dateFinding(const QDate& date, bool validityDate, const QDate& birth) {
   const QDate today = platform::Clock::today();
-  if (!validityDate && (date > today || date < FourteenthBirthday(birth)))
-    return QStringLiteral("Дата выдачи документа НЕ должна превышать текущую! Разность даты выдачи документа "
-                          "и даты рождения не может быть меньше 14 лет!");
+  if (!validityDate && (date > today || date < FourteenthBirthday(birth))) return kIssueDateRangeMessage;
   if (validityDate && date < today)
     return QStringLiteral("Срок действия документа НЕ может быть меньше текущей даты!");
   return std::nullopt;

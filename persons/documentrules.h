@@ -42,6 +42,10 @@ bool NumberFitsMask(const QString& number, const QString& mask, bool sLiftsDigit
 
 // The birth date with the year increased by 14; 29 February gives 28 February.
 QDate FourteenthBirthday(const QDate& birthDate);
+// The box of an issue date after today or before the fourteenth birthday.
+inline const QString kIssueDateRangeMessage =
+    QStringLiteral("Дата выдачи документа НЕ должна превышать текущую! Разность даты выдачи документа и даты "
+                   "рождения не может быть меньше 14 лет!");
 
 // ---- The rules as one check ------------------------------------------------
 

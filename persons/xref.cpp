@@ -5,6 +5,7 @@
 #include "engine/xdbengine.h"
 #include "persons/association.h"
 #include "persons/groupheader.h"
+#include "persons/recordform.h"
 #include "persons/representative.h"
 #include "persons/routines.h"
 #include "persons/typedvalues.h"
@@ -50,14 +51,8 @@ Wording wording(bool subgroup) {
 
 Txref::Txref(QWidget* owner) : platform::Form(owner) {
   setWindowTitle(QStringLiteral("Редактирование таблицы"));
-  setWindowFlag(Qt::WindowMinimizeButtonHint, true);
-  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
   resize(900, 640);
-  setWindowState(Qt::WindowMaximized);
-
-  N2 = menuBar()->addAction(QStringLiteral("Сохранить"));
-  N3 = menuBar()->addAction(QStringLiteral("Отменить"));
-  N1 = menuBar()->addAction(QStringLiteral("Выход"));
+  SetUpRecordForm(*this, N2, N3, N1);
   DataSource1 = new platform::DataSource(this);
 
   auto* body = new QVBoxLayout;
@@ -100,14 +95,9 @@ Txref::Txref(QWidget* owner) : platform::Form(owner) {
     platform::markMandatory(mandatory);
   body->addStretch(1);
 
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setReadOnly(true);
-  Memo1->setFocusPolicy(Qt::NoFocus);
-  Memo1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #ffffe1; color: navy; }"));
-  Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 5 + 12);
+  Memo1 = MakeRecordHintBox(*this);
   body->addWidget(Memo1);
-  StatusBar1 = new QStatusBar(this);
-  StatusBar1->setSizeGripEnabled(false);
+  StatusBar1 = MakeRecordStatusBar(*this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -237,23 +227,17 @@ void Txref::N2Click() {
 }
 
 void Txref::N3Click() {
-  if (platform::askYes(QStringLiteral("Отменить изменения?"))) setModalResult(platform::mrDiscarded);
+  CancelRecordForm(*this);
 }
 
 void Txref::N1Click() {
-  if (!platform::askYes(QStringLiteral("Сохранить?"))) {
-    setModalResult(platform::mrDiscarded);
-    return;
-  }
+  if (!ExitRecordFormSaving(*this)) return;
   // Saved as "Сохранить" saves, so the subgroup's territory and code follow it.
   if (ValidateGroupHeader()) save();
 }
 
 void Txref::FormClose() {
-  if (!Table1) return;
-  Table1->close();
-  delete Table1;
-  Table1 = nullptr;
+  CloseRecordTable(Table1);
 }
 
 // ---- Launcher --------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
 #include "persons/association.h"
+#include "persons/recordform.h"
 #include "persons/routines.h"
 #include "persons/typedvalues.h"
 #include "persons/xppname.h"
@@ -73,14 +74,8 @@ QGroupBox* listGroup(const QString& title, platform::DBEdit* date, platform::DBE
 
 TForm6::TForm6(QWidget* owner) : platform::Form(owner) {
   setWindowTitle(QStringLiteral("Редактирование таблицы"));
-  setWindowFlag(Qt::WindowMinimizeButtonHint, true);
-  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
   resize(900, 600);
-  setWindowState(Qt::WindowMaximized);
-
-  N2 = menuBar()->addAction(QStringLiteral("Сохранить"));
-  N3 = menuBar()->addAction(QStringLiteral("Отменить"));
-  N1 = menuBar()->addAction(QStringLiteral("Выход"));
+  SetUpRecordForm(*this, N2, N3, N1);
 
   DataSource1 = new platform::DataSource(this);
   Button1 = new QPushButton(QStringLiteral("Справочник политических партий"), this);
@@ -131,13 +126,8 @@ TForm6::TForm6(QWidget* owner) : platform::Form(owner) {
   Label12->hide();
   MaskEdit1->hide();
 
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setReadOnly(true);
-  Memo1->setFocusPolicy(Qt::NoFocus);
-  Memo1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #ffffe1; color: navy; }"));
-  Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 5 + 12);
-  StatusBar1 = new QStatusBar(this);
-  StatusBar1->setSizeGripEnabled(false);
+  Memo1 = MakeRecordHintBox(*this);
+  StatusBar1 = MakeRecordStatusBar(*this);
 
   // One list over the other: the signers' texts are long.
   auto* lists = new QVBoxLayout;
@@ -335,23 +325,17 @@ void TForm6::N2Click() {
 }
 
 void TForm6::N3Click() {
-  if (platform::askYes(QStringLiteral("Отменить изменения?"))) setModalResult(platform::mrDiscarded);
+  CancelRecordForm(*this);
 }
 
 void TForm6::N1Click() {
-  if (!platform::askYes(QStringLiteral("Сохранить?"))) {
-    setModalResult(platform::mrDiscarded);
-    return;
-  }
+  if (!ExitRecordFormSaving(*this)) return;
   // Saved as "Сохранить" saves, so the branches are built from this party's number.
   if (ValidateUnion()) save();
 }
 
 void TForm6::FormClose() {
-  if (!Table1) return;
-  Table1->close();
-  delete Table1;
-  Table1 = nullptr;
+  CloseRecordTable(Table1);
 }
 
 // ---- Launcher --------------------------------------------------------------

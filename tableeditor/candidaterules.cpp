@@ -24,12 +24,6 @@ void setAndPost(platform::DataSet& dataset, const QString& field, const QString&
   dataset.post();
 }
 
-platform::Field* requiredField(ListSave& save, platform::DataSet& dataset, const QString& name) {
-  platform::Field* field = dataset.findField(name);
-  if (!field) throw ListRuleError(QStringLiteral("В таблице %1 нет поля %2").arg(save.TableName, name));
-  return field;
-}
-
 // The districts of obase.dbf by number: the name and type of the first row of
 // each number.
 using Districts = QHash<QString, QPair<QString, QString>>;
@@ -85,7 +79,7 @@ bool CheckCandidateList(ListSave& save, platform::DataSet& dataset, SaveMessages
   for (dataset.first(); !dataset.eof(); dataset.next()) {
     if (proportional) {
       ++candidates;
-      if (requiredField(save, dataset, QStringLiteral("PMEMBER"))->asString().trimmed() == QLatin1String("1"))
+      if (RequiredField(save, dataset, QStringLiteral("PMEMBER"))->asString().trimmed() == QLatin1String("1"))
         ++partyMembers;
       // A list without regional groups is one sequence in the general part.
       if (!s.rgbool) setAndPost(dataset, QStringLiteral("RGNUM"), QStringLiteral("0"));
@@ -96,8 +90,8 @@ bool CheckCandidateList(ListSave& save, platform::DataSet& dataset, SaveMessages
       if (number != kEmpty && haveDistricts) {
         const auto district = districts.constFind(QString::number(number.toInt()));
         if (district != districts.constEnd()) {
-          platform::Field* name = requiredField(save, dataset, QStringLiteral("ONAME"));
-          platform::Field* type = requiredField(save, dataset, QStringLiteral("OTYPE"));
+          platform::Field* name = RequiredField(save, dataset, QStringLiteral("ONAME"));
+          platform::Field* type = RequiredField(save, dataset, QStringLiteral("OTYPE"));
           if (name->asString() != district->first || type->asString() != district->second ||
               RowPending(dataset)) {
             name->setAsString(district->first);

@@ -18,14 +18,8 @@ namespace {
 
 const char* const kIdentityFields[] = {"LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH"};
 
-platform::Field* requiredField(ListSave& save, platform::DataSet& dataset, const QString& name) {
-  platform::Field* field = dataset.findField(name);
-  if (!field) throw ListRuleError(QStringLiteral("В таблице %1 нет поля %2").arg(save.TableName, name));
-  return field;
-}
-
 QString textOf(ListSave& save, platform::DataSet& dataset, const char* name) {
-  return requiredField(save, dataset, QString::fromLatin1(name))->asString();
+  return RequiredField(save, dataset, QString::fromLatin1(name))->asString();
 }
 
 // A date field's text as a date; a text that is no date fails naming the row.
@@ -91,6 +85,12 @@ void SaveMessages::append(const QString& text) {
 
 bool SaveMessages::anyContains(const QString& part) const {
   return std::any_of(texts_.begin(), texts_.end(), [&](const QString& t) { return t.contains(part); });
+}
+
+platform::Field* RequiredField(ListSave& save, platform::DataSet& dataset, const QString& name) {
+  platform::Field* field = dataset.findField(name);
+  if (!field) throw ListRuleError(QStringLiteral("В таблице %1 нет поля %2").arg(save.TableName, name));
+  return field;
 }
 
 bool RowPending(const platform::DataSet& dataset) {
@@ -216,7 +216,7 @@ bool CheckRecordRule(ListSave& save, platform::DataSet& dataset, const QString& 
   bool result = true;
   // A representative of a referendum subgroup carries the one powers code.
   if (s.refer == 1 && s.referendumGroup == ReferendumGroup::RegionalSubgroup) {
-    platform::Field* code = requiredField(save, dataset, QStringLiteral("PCODE"));
+    platform::Field* code = RequiredField(save, dataset, QStringLiteral("PCODE"));
     const QString subgroup = QStringLiteral("п");
     if (!code->asString().isEmpty() && (code->asString() != subgroup || RowPending(dataset))) {
       code->setAsString(subgroup);
@@ -224,7 +224,7 @@ bool CheckRecordRule(ListSave& save, platform::DataSet& dataset, const QString& 
     }
   }
   for (const char* name : kIdentityFields)
-    requiredField(save, dataset, QString::fromLatin1(name));
+    RequiredField(save, dataset, QString::fromLatin1(name));
   // Names as they will be saved, so that the row's texts and its key for the
   // pointer read the same under every rule.
   CapitaliseRowNames(dataset, save.Names, save.gridFields());
@@ -235,7 +235,7 @@ bool CheckRecordRule(ListSave& save, platform::DataSet& dataset, const QString& 
 
   if (rule.contains(QLatin1String("notempty"))) {
     const QString field = rule.section(QLatin1Char(':'), 0, 0);
-    const QString text = requiredField(save, dataset, field)->asString();
+    const QString text = RequiredField(save, dataset, field)->asString();
     if (text.isEmpty() && fieldShown(save, field)) {
       messages.append(QStringLiteral("Не заполнено обязательное поле \"%1\": %2")
                           .arg(save.caption(field), PersonText(dataset, QStringLiteral("; "))));

@@ -15,6 +15,7 @@
 
 namespace platform {
 class DataSet;
+class Field;
 class IniFile;
 } // namespace platform
 
@@ -136,6 +137,10 @@ bool CheckBranchTable(ListSave& save, platform::DataSet& dataset);
 bool CheckRecordRule(ListSave& save, platform::DataSet& dataset, const QString& rule, SaveMessages& messages);
 // The same person twice or more.
 bool CheckIdenticalPersons(ListSave& save, platform::DataSet& dataset, SaveMessages& messages);
+
+// The named field of the table; a table without it fails the save with a
+// ListRuleError naming both.
+platform::Field* RequiredField(ListSave& save, platform::DataSet& dataset, const QString& name);
 
 // True when the dataset's current row holds unposted changes (edit or insert).
 bool RowPending(const platform::DataSet& dataset);
