@@ -15,6 +15,7 @@
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
+#include "platform/core/guard.h"
 #include "platform/widgets/datasource.h"
 #include "platform/widgets/dbcontrols.h"
 #include "platform/widgets/dbgrid.h"

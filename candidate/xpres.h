@@ -175,8 +175,9 @@ private:
   void childButtons();
   bool isCandidateName(const platform::DBEdit* edit) const;
   int runChildForm(TfmChildren& form);
-  // A declaration run for a person: the form set up, shown and, on 101, the
-  // copies merged with the key (stamped with stamp first, when given).
+  // A declaration run for a person: the form set up and shown, keyed by the
+  // stamp fields when given (a child's five key fields), else by PERSONCODE;
+  // on 101 the copies are stamped with them and merged by the person's code.
   void runDeclaration(int which, platform::Table* person, const QString& personCode, const QString& title,
                       const QStringList& stampFields = {}, const QStringList& stampValues = {});
 };

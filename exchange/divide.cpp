@@ -45,7 +45,7 @@ struct Division {
   const QStringList* fields;
   QList<std::tuple<QString, QString, QString>> checks; // kind, name that must exist, its box
   QList<MediumFile> headerFiles;
-  bool groups = false; // regroups.ini travels
+  bool regroupsTravel = false; // regroups.ini goes on the medium
 };
 
 // The persons of the list in the order of their names.
@@ -80,7 +80,7 @@ QList<MediumFile> partFiles(const Division& d) {
   // The part table travels from the trash folder into the actual folder.
   files << MediumFile{kT, d.personsTable, d.archiveName, kA, false}
         << MediumFile{kT, memoName(d.personsTable), memoName(d.archiveName), kA, false};
-  if (d.groups) files << Packed(kL, QStringLiteral("regroups.ini"));
+  if (d.regroupsTravel) files << Packed(kL, QStringLiteral("regroups.ini"));
   files << ListedOnly(QStringLiteral("pubun_p.dbf"), kL) << ListedOnly(QStringLiteral("settings.ini"), kL);
   return files;
 }
@@ -173,7 +173,7 @@ Division candidateDivision(const QString& first, const QString& second) {
               {kL, QStringLiteral("regroups.ini"),
                QStringLiteral("Не введены сведения о региональных группах! Создание носителя невозможно!")}};
   d.headerFiles = {Packed(kA, QStringLiteral("union.dbf"))};
-  d.groups = true;
+  d.regroupsTravel = true;
   return d;
 }
 

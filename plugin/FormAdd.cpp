@@ -5,8 +5,11 @@
 #include "platform/core/guard.h"
 #include "platform/widgets/datasource.h"
 #include "platform/widgets/datepicker.h"
+#include "platform/widgets/dbcontrols.h"
 #include "platform/widgets/keyfilter.h"
 #include "plugin/FormMain.h"
+#include "plugin/FormTerr.h"
+#include "plugin/signpicker.h"
 #include "plugin/signreport.h"
 
 #include <QCloseEvent>
@@ -372,4 +375,55 @@ void TSignAddForm::CBTypeChange() {
 
 void TSignAddForm::Changed() {
   ButtonChange->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// The signer form's "..." buttons
+
+namespace {
+
+QString campaign() {
+  return SignMainForm ? SignMainForm->CampaignFolder : QString();
+}
+
+void pick(TSignAddForm* form, int mode, platform::DataSource* source, const QString& shown,
+          const QString& key) {
+  TNewTerr picker(form);
+  picker.PickMode = mode;
+  picker.LCBSign->setListSource(source);
+  picker.LCBSign->setListField(shown);
+  picker.LCBSign->setKeyField(key);
+  picker.LCBSign->setCurrentIndex(-1);
+  picker.exec();
+}
+
+} // namespace
+
+void TSignAddForm::BTer34Click() {
+  qCLSign34->close();
+  qCLSign34->setSql(tablard::DistrictsText(campaign()));
+  qCLSign34->open();
+  pick(this, 1, dsCLSign34, QStringLiteral("Name1"), QStringLiteral("VRN"));
+}
+
+void TSignAddForm::BTer58Click() {
+  qCLSign58->close();
+  qCLSign58->setSql(tablard::MunicipalitiesText(campaign()));
+  qCLSign58->bindValue(QStringLiteral("vrn34"), Vrn34);
+  qCLSign58->open();
+  pick(this, 2, dsCLSign58, QStringLiteral("Name1"), QStringLiteral("VRN"));
+}
+
+void TSignAddForm::BOrgClick() {
+  if (CBType->currentText().isEmpty()) {
+    tablard::SignMessage(QStringLiteral("Заполните тип Должности!"));
+    return;
+  }
+  const QString vrn = tablard::TerritorySet(Vrn58) ? Vrn58 : Vrn34;
+  qOrg->close();
+  qOrg->setSql(tablard::AuthoritiesText(campaign(), tablard::TerritorySet(vrn)));
+  tablard::BindAuthorities(*qOrg, EditOrg->text(), CBType->currentIndex() == tablard::Deputy ? "2" : "1",
+                           vrn);
+  qOrg->open();
+  pick(this, 3, dsOrg, QStringLiteral("Name"), QStringLiteral("VRNTER"));
 }
