@@ -24,6 +24,7 @@ function(rosterra_logic_library name)
   endif()
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} rosterra_core)
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  rosterra_precompiled(${name} logic)
   set_property(GLOBAL APPEND PROPERTY ROSTERRA_LOGIC_TARGETS ${name})
   set_property(GLOBAL APPEND PROPERTY ROSTERRA_LOGIC_SOURCES ${ARG_SOURCES})
 endfunction()
@@ -39,4 +40,49 @@ function(rosterra_forms_library name)
   add_library(${name} SHARED ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} rosterra_widgets rosterra_core)
+  rosterra_precompiled(${name} forms)
 endfunction()
+
+# Precompiled headers. Nearly every source includes the same Qt and standard
+# headers, and parsing them is most of a compile: each set below is parsed once
+# per build, by a small object library, and every target of its kind reuses it
+# (their compiler flags are the same: -fPIC everywhere, as Qt asks). The logic
+# set holds no GUI header, so a logic target still sees no widget; the forms set
+# adds the widgets most forms use. Only headers that rarely change belong in a
+# set: a change to one rebuilds every target that reuses it. With the option
+# off every source parses its own includes, as a check that none is missing.
+option(ROSTERRA_PCH "Precompile the Qt and standard headers the sources share" ON)
+set(ROSTERRA_PCH_LOGIC
+    <algorithm> <array> <functional> <map> <memory> <optional> <utility> <vector>
+    <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QLocale>
+    <QObject> <QRegularExpression> <QSet> <QString> <QStringList> <QVariant>)
+set(ROSTERRA_PCH_FORMS ${ROSTERRA_PCH_LOGIC}
+    <QAction> <QApplication> <QCheckBox> <QCloseEvent> <QComboBox> <QDialog> <QFrame>
+    <QGridLayout> <QGroupBox> <QHBoxLayout> <QHeaderView> <QKeyEvent> <QLabel> <QLineEdit>
+    <QListWidget> <QMainWindow> <QMenu> <QMenuBar> <QPlainTextEdit> <QPushButton>
+    <QRadioButton> <QStatusBar> <QTabWidget> <QTableView> <QVBoxLayout> <QWidget>)
+
+# rosterra_precompiled_set(KIND LINKS targets... HEADERS headers...)
+# Builds the set KIND from HEADERS, with the include paths and macros of LINKS.
+function(rosterra_precompiled_set kind)
+  cmake_parse_arguments(ARG "" "" "LINKS;HEADERS" ${ARGN})
+  if(NOT ROSTERRA_PCH)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/pch/${kind}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Builds the precompiled set ${kind}.\n")
+  add_library(rosterra_pch_${kind} OBJECT ${source})
+  set_target_properties(rosterra_pch_${kind} PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON)
+  target_link_libraries(rosterra_pch_${kind} PRIVATE ${ARG_LINKS})
+  target_precompile_headers(rosterra_pch_${kind} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+# rosterra_precompiled(TARGET KIND): the target's sources reuse the set KIND.
+function(rosterra_precompiled target kind)
+  if(ROSTERRA_PCH)
+    target_precompile_headers(${target} REUSE_FROM rosterra_pch_${kind})
+  endif()
+endfunction()
+
+rosterra_precompiled_set(logic LINKS Qt6::Core HEADERS ${ROSTERRA_PCH_LOGIC})
+rosterra_precompiled_set(forms LINKS Qt6::Widgets HEADERS ${ROSTERRA_PCH_FORMS})
