@@ -8,6 +8,7 @@
 #include "platform/widgets/treeview.h"
 #include "support/bench_campaign.h"
 #include "support/generated_list.h"
+#include "support/bench_times.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,26 +17,6 @@
 #include <vector>
 
 namespace {
-
-double milliseconds(const QElapsedTimer& timer) {
-  return double(timer.nsecsElapsed()) / 1e6;
-}
-
-struct Times {
-  std::vector<double> samples;
-  void add(double ms) { samples.push_back(ms); }
-  double median() {
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-  }
-  double worst() const { return *std::max_element(samples.begin(), samples.end()); }
-};
-
-void report(const char* what, Times& times, double limit) {
-  const double median = times.median();
-  std::printf("%-34s median %7.1f ms, worst %7.1f ms%s\n", what, median, times.worst(),
-              limit > 0 && median > limit ? "  (over the limit)" : "");
-}
 
 } // namespace
 
@@ -101,10 +82,10 @@ int main(int argc, char** argv) {
     saveRefresh.add(milliseconds(timer));
     editor.hide();
   }
-  report("FormShow (limit 200 ms)", show, 200);
-  report("show with FormShow and paint", shown, 0);
-  report("save into the link table", save, 0);
-  report("refresh of a command (limit 200 ms)", saveRefresh, 200);
+  report("FormShow (limit 200 ms)", show, 200, "limit");
+  report("show with FormShow and paint", shown, 0, "limit");
+  report("save into the link table", save, 0, "limit");
+  report("refresh of a command (limit 200 ms)", saveRefresh, 200, "limit");
   if (campaign.unexpectedBoxes() > 0) std::printf("%d unexpected boxes\n", campaign.unexpectedBoxes());
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "lists/xregroups.h"
 #include "platform/widgets/checklistbox.h"
 #include "support/bench_campaign.h"
+#include "support/bench_times.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,26 +19,6 @@
 #include <vector>
 
 namespace {
-
-double milliseconds(const QElapsedTimer& timer) {
-  return double(timer.nsecsElapsed()) / 1e6;
-}
-
-struct Times {
-  std::vector<double> samples;
-  void add(double ms) { samples.push_back(ms); }
-  double median() {
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-  }
-  double worst() const { return *std::max_element(samples.begin(), samples.end()); }
-};
-
-void report(const char* what, Times& times, double aim) {
-  const double median = times.median();
-  std::printf("%-36s median %7.1f ms, worst %7.1f ms%s\n", what, median, times.worst(),
-              aim > 0 && median > aim ? "  (over the aim)" : "");
-}
 
 // Territories in threes: a subject whole, then two of its parts. The groups
 // take the first two thirds of the subjects, each subject whole or by its
@@ -135,9 +116,9 @@ int main(int argc, char** argv) {
     editor.N7Click();
     editor.hide();
   }
-  report("\"Новая\" (aim: under 100 ms)", newGroup, 100);
-  report("\"Редактировать\" (aim: under 100 ms)", editGroup, 100);
-  report("a tick of a part", tick, 0);
+  report("\"Новая\" (aim: under 100 ms)", newGroup, 100, "aim");
+  report("\"Редактировать\" (aim: under 100 ms)", editGroup, 100, "aim");
+  report("a tick of a part", tick, 0, "aim");
   if (campaign.unexpectedBoxes() > 0) std::printf("%d unexpected boxes\n", campaign.unexpectedBoxes());
   return 0;
 }
