@@ -111,22 +111,6 @@ QString personsTableOf(const QString& linkTable) {
   return (prefix.compare(QLatin1String("p"), Qt::CaseInsensitive) == 0 ? QString() : prefix) + kPersons;
 }
 
-// A key as the profile functions compare it.
-QString foldedKey(const QString& key) {
-  return key.trimmed().toCaseFolded();
-}
-
-// A section's values by folded key, the first of a repeated key winning as
-// it does for the profile reader: thousands of look-ups without a read each.
-QHash<QString, QString> sectionValues(const platform::IniFile& ini, const QString& section) {
-  QHash<QString, QString> values;
-  for (const QString& line : ini.readSectionValues(section)) {
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    const QString key = foldedKey(line.left(eq));
-    if (!values.contains(key)) values.insert(key, line.mid(eq + 1));
-  }
-  return values;
-}
 
 // The texts of one field of every row of a table.
 QStringList columnOf(const QString& tablePath, const QString& field) {
@@ -151,7 +135,7 @@ private:
   bool unpack();
   void restoreShortNames();
   void mergeTable(const QString& file);
-  void warnLookAlikes(const QStringList& codes, const QHash<QString, QString>& names);
+  void warnLookAlikes(const QStringList& codes, const platform::IniSection& names);
   QStringList partCodes(const QString& file);
   void reportListPlaces();
   QString workCopy(const QString& file, const QString& target);
@@ -315,16 +299,16 @@ void Import::mergeTable(const QString& file) {
   const bool divide = role_ == MachineRole::Divide;
   const platform::IniFile importedIndex(path(QStringLiteral("a"), QStringLiteral("i_plist.ini")));
   const QStringList codes = importedIndex.readSection(QStringLiteral("i_plist"));
-  const QHash<QString, QString> importedNames = sectionValues(importedIndex, QStringLiteral("i_pname"));
+  const platform::IniSection importedNames(importedIndex, QStringLiteral("i_pname"));
   const bool personsTable = file.contains(kPersons, Qt::CaseInsensitive);
   if (personsTable) {
     WriteListDuplicateKeys(engine_, work, QStringLiteral("p34"), 1);
     if (!divide) warnLookAlikes(codes, importedNames);
   }
 
-  const QHash<QString, QString> present = sectionValues(platform::IniFile(nolist), QStringLiteral("nolist"));
+  const platform::IniSection present(platform::IniFile(nolist), QStringLiteral("nolist"));
   auto isPresent = [&](const QString& code) {
-    return platform::profileInteger(present.value(foldedKey(code)), 0) == 1;
+    return present.readInteger(code, 0) == 1;
   };
   QStringList skip, replace;
   if (divide) {
@@ -341,17 +325,16 @@ void Import::mergeTable(const QString& file) {
   if (!skip.isEmpty() && !divide) {
     report_ << QStringLiteral("<b>Сведения о следующих персонах НЕ будут импортированы, так как записи<b>")
             << QStringLiteral("<b>с их данными найдены в базе данных главной машины:<b>");
-    const QHash<QString, QString> names =
-        sectionValues(platform::IniFile(propertyTable ? noplist : nolist), QStringLiteral("noname"));
+    const platform::IniSection names(platform::IniFile(propertyTable ? noplist : nolist), QStringLiteral("noname"));
     for (const QString& code : skip)
-      report_ << names.value(foldedKey(code));
+      report_ << names.readString(code, QString());
   }
   if (personsTable) {
     QStringList& added = newPersons_[file.toLower()];
     for (const QString& code : codes) {
       if (isPresent(code)) continue;
       added << code;
-      newNames_.insert(code, importedNames.value(foldedKey(code)));
+      newNames_.insert(code, importedNames.readString(code, QString()));
     }
   }
 
@@ -374,10 +357,10 @@ void Import::mergeTable(const QString& file) {
 
 // The match warnings of a persons table: the main base's look-alikes of each
 // imported person, its index read once.
-void Import::warnLookAlikes(const QStringList& codes, const QHash<QString, QString>& names) {
+void Import::warnLookAlikes(const QStringList& codes, const platform::IniSection& names) {
   const LookAlikeIndex index(path(QStringLiteral("a"), QStringLiteral("p34list.ini")));
   for (const QString& code : codes) {
-    const QString name = names.value(foldedKey(code));
+    const QString name = names.readString(code, QString());
     const QString match = index.find(name);
     if (match.isEmpty()) continue;
     report_ << QString() << QStringLiteral("В импортируемых сведениях присутствуют записи для кандидата")
