@@ -59,9 +59,7 @@ void printGroupMembers(const PrintContext& context, const GroupPrint& print) {
 }
 
 void copyOrThrow(const QString& from, const QString& to) {
-  if (!platform::files::copyFile(from, to))
-    throw platform::Error(
-        QStringLiteral("Не удалось скопировать файл %1 в %2. Документ не сформирован.").arg(from, to));
+  if (!platform::files::copyFile(from, to)) throw NotCopiedError(from, to);
 }
 
 } // namespace
@@ -124,8 +122,7 @@ void PrintPartyMembers(const PrintContext& context, bool federal) {
     const QString kept = frame.outPath(PrintFrame::keptCopyName(kPartyList));
     if (!platform::files::fileExists(kept)) copyOrThrow(frame.outPath(kPartyList), kept);
     if (!engine.FilterPartyMemberLines(kept, frame.outPath(kPartyList)))
-      throw platform::Error(QStringLiteral("Не удалось записать файл %1. Документ не сформирован.")
-                                .arg(frame.outPath(kPartyList)));
+      throw NotWrittenError(frame.outPath(kPartyList));
   }
   frame.journal(ActionCode::PartyMembersPrinted, frame.templatePath(templateName));
   if (!frame.headerCheck(HeaderRecord::Association)) return;

@@ -12,11 +12,16 @@ namespace {
 
 const QString kOut = QStringLiteral("o");
 
-QString failedCopyText(const QString& from, const QString& to) {
-  return QStringLiteral("Не удалось скопировать файл %1 в %2. Документ не сформирован.").arg(from, to);
+} // namespace
+
+platform::Error NotWrittenError(const QString& path) {
+  return platform::Error(QStringLiteral("Не удалось записать файл %1. Документ не сформирован.").arg(path));
 }
 
-} // namespace
+platform::Error NotCopiedError(const QString& from, const QString& to) {
+  return platform::Error(
+      QStringLiteral("Не удалось скопировать файл %1 в %2. Документ не сформирован.").arg(from, to));
+}
 
 PrintFrame::PrintFrame(const PrintContext& context)
     : engine_(context.Engine), main_(context.MainIniPath), commissionMark_(context.CommissionMark) {}
@@ -46,7 +51,7 @@ QString PrintFrame::documentLabel(const QString& documentName) {
 // new, so it stops the command.
 void PrintFrame::copyFile(const QString& from, const QString& to) const {
   if (!platform::files::fileExists(from)) return;
-  if (!platform::files::copyFile(from, to)) throw platform::Error(failedCopyText(from, to));
+  if (!platform::files::copyFile(from, to)) throw NotCopiedError(from, to);
 }
 
 void PrintFrame::handoffCopies(const QStringList& names) const {
@@ -61,7 +66,7 @@ void PrintFrame::copyToSortFolder(const QString& tableName) const {
   try {
     tablefiles::copyTable(from, to);
   } catch (const platform::Error&) {
-    throw platform::Error(failedCopyText(from, to));
+    throw NotCopiedError(from, to);
   }
 }
 
@@ -78,8 +83,7 @@ void PrintFrame::exportText(ActionCode code, const QString& name, const TextWrit
 
 void PrintFrame::writeText(const QString& name, const TextWriter& writer) const {
   const QString path = outPath(name);
-  if (!writer(path))
-    throw platform::Error(QStringLiteral("Не удалось записать файл %1. Документ не сформирован.").arg(path));
+  if (!writer(path)) throw NotWrittenError(path);
 }
 
 void PrintFrame::exportTable(ActionCode code, const QString& name, const QString& tablePath) const {
@@ -118,9 +122,7 @@ void PrintFrame::cutFromKeptCopy(const QString& name,
                                  const QString& lineKey) const {
   const QString kept = outPath(keptCopyName(name));
   if (!platform::files::fileExists(kept)) copyFile(outPath(name), kept);
-  if (!(engine_.*filter)(kept, outPath(name), lineKey))
-    throw platform::Error(
-        QStringLiteral("Не удалось записать файл %1. Документ не сформирован.").arg(outPath(name)));
+  if (!(engine_.*filter)(kept, outPath(name), lineKey)) throw NotWrittenError(outPath(name));
 }
 
 void PrintFrame::journal(ActionCode code, const QString& target) const {
@@ -145,10 +147,8 @@ void PrintFrame::printForm(const QString& listName, TextTransform transform) con
   if (commissionMode()) return;
   const QString list = outPath(listName);
   const QString printed = outPath(QStringLiteral("m_") + listName);
-  if (!(engine_.*transform)(list, printed))
-    throw platform::Error(
-        QStringLiteral("Не удалось записать файл %1. Документ не сформирован.").arg(printed));
-  if (!platform::files::copyFile(printed, list)) throw platform::Error(failedCopyText(printed, list));
+  if (!(engine_.*transform)(list, printed)) throw NotWrittenError(printed);
+  if (!platform::files::copyFile(printed, list)) throw NotCopiedError(printed, list);
 }
 
 void PrintFrame::runTemplate(const QString& templateName) const {

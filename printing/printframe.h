@@ -17,6 +17,7 @@
 // no plain name. A missing source of a copy is skipped.
 #include "engine/settings.h"
 #include "engine/xlog.h"
+#include "platform/core/error.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,11 @@ enum class HeaderRecord {
   Association, // union.dbf: "НЕ заполнен файл сведений об избирательном объединении"
   Candidate, // pres.dbf: "НЕ заполнен файл сведений о кандидате на должность"
 };
+
+// The failures that stop a print, naming the file: a text or a cut that could
+// not be written, a copy that failed although its source was there.
+platform::Error NotWrittenError(const QString& path);
+platform::Error NotCopiedError(const QString& from, const QString& to);
 
 // A text writer of the engine, called with the text's full path.
 using TextWriter = std::function<bool(const QString& textPath)>;

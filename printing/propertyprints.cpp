@@ -73,9 +73,7 @@ void cutForPersons(const PrintFrame& frame, const QString& name, const QStringLi
   const QString kept = frame.outPath(PrintFrame::keptCopyName(name));
   if (!platform::files::fileExists(kept)) platform::files::copyFile(frame.outPath(name), kept);
   platform::TextFileWriter out(frame.outPath(name));
-  if (!out.open())
-    throw platform::Error(
-        QStringLiteral("Не удалось записать файл %1. Документ не сформирован.").arg(frame.outPath(name)));
+  if (!out.open()) throw NotWrittenError(frame.outPath(name));
   platform::TextFileReader in(kept);
   if (in.open()) {
     QString line;
@@ -86,9 +84,7 @@ void cutForPersons(const PrintFrame& frame, const QString& name, const QStringLi
           break;
         }
   }
-  if (!out.commit())
-    throw platform::Error(
-        QStringLiteral("Не удалось записать файл %1. Документ не сформирован.").arg(frame.outPath(name)));
+  if (!out.commit()) throw NotWrittenError(frame.outPath(name));
 }
 
 // The card's persons by code: name and birth date, for the rows of one text
@@ -251,8 +247,7 @@ void PrintCandidateAndSpouseProperty(const PrintContext& context) {
       frame.cutFromKeptCopy(name, &tdbengine::FilterPropertyLinesByPerson, rows.rowPersonKeys.value(0));
       if (!engine.FilterPropertyLinesByPerson(kept, frame.outPath(SecondPersonName(name)),
                                               rows.rowPersonKeys.value(1)))
-        throw platform::Error(QStringLiteral("Не удалось записать файл %1. Документ не сформирован.")
-                                  .arg(frame.outPath(SecondPersonName(name))));
+        throw NotWrittenError(frame.outPath(SecondPersonName(name)));
     }
     // The second person's co-owners in files of his own, as the nominating
     // side writes them; the medium's whole texts stay as they came.
@@ -260,8 +255,7 @@ void PrintCandidateAndSpouseProperty(const PrintContext& context) {
       const QString name = QLatin1String(text);
       if (!engine.FilterPropertyLinesByPerson(frame.outPath(name), frame.outPath(SecondPersonName(name)),
                                               rows.rowPersonKeys.value(1)))
-        throw platform::Error(QStringLiteral("Не удалось записать файл %1. Документ не сформирован.")
-                                  .arg(frame.outPath(SecondPersonName(name))));
+        throw NotWrittenError(frame.outPath(SecondPersonName(name)));
     }
   }
   if (frame.exporting()) exportCardTexts(frame, {rows.rowKeys[0], rows.rowKeys[1]}, true);

@@ -139,27 +139,49 @@ TEST_F(Frame, ReportOptionFilesHoldOneByteEach) {
 }
 
 TEST_F(Frame, FailuresStopThePrintBeforeTheTemplateWithABoxNamingTheFile) {
+  const QString notWritten = QStringLiteral("Не удалось записать файл %1. Документ не сформирован.");
+  const QString notCopied = QStringLiteral("Не удалось скопировать файл %1 в %2. Документ не сформирован.");
   const struct {
     const char* name;
     std::function<void()> spoil;
     const char* named; // the file the message names
+    QString message;   // the print's own message, word for word; empty: a lower layer's
     QStringList journal;
   } cases[] = {
-      {"option file", [this] { QDir().mkpath(drive.host(winPath("rptpropadr.txt"))); }, "rptpropadr.txt", {}},
-      {"hand-off copy", [this] { blockOut("code.ini"); }, "code.ini", {}},
-      {"sort-folder copy", [this] { QDir().mkpath(drive.host(path("s", "plist.dbf"))); }, "plist.dbf", {}},
-      {"list text", [this] { blockOut("prop.txt"); }, "prop.txt", {"74 prop.txt"}},
+      {"option file",
+       [this] { QDir().mkpath(drive.host(winPath("rptpropadr.txt"))); },
+       "rptpropadr.txt",
+       {},
+       {}},
+      {"hand-off copy",
+       [this] { blockOut("code.ini"); },
+       "code.ini",
+       notCopied.arg(path("l", "code.ini"), path("o", "code.ini")),
+       {}},
+      {"sort-folder copy",
+       [this] { QDir().mkpath(drive.host(path("s", "plist.dbf"))); },
+       "plist.dbf",
+       notCopied.arg(path("a", "plist.dbf"), path("s", "plist.dbf")),
+       {}},
+      {"list text",
+       [this] { blockOut("prop.txt"); },
+       "prop.txt",
+       notWritten.arg(path("o", "prop.txt")),
+       {"74 prop.txt"}},
       {"groups text",
        [this] { blockOut("groups.txt"); },
        "groups.txt",
+       notWritten.arg(path("o", "groups.txt")),
        {"74 prop.txt", "72 union.txt", "73 groups.txt"}},
       {"print form",
        [this] { blockOut("m_prop.txt"); },
        "m_prop.txt",
+       notWritten.arg(path("o", "m_prop.txt")),
        {"74 prop.txt", "72 union.txt", "73 groups.txt", "51 c:\\Pelvorn\\docs\\prop_gd.doc"}},
       {"damaged table",
        [this] { drive.writeFile(path("a", "union.dbf"), "не таблица"); },
        "union.dbf",
+       {},
        {"74 prop.txt", "72 union.txt"}},
   };
   for (const auto& c : cases) {
@@ -169,6 +191,9 @@ TEST_F(Frame, FailuresStopThePrintBeforeTheTemplateWithABoxNamingTheFile) {
       printing::PrintProportionalList(context(), [] { printing::WriteReportOptions(true, true); });
     });
     EXPECT_TRUE(text.contains(c.named)) << c.name << ": " << text.toStdString();
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(text, c.message) << c.name;
+    }
     EXPECT_EQ(journal().mid(before), c.journal) << c.name;
     EXPECT_EQ(opened(), QString()) << c.name;
     // Clean up for the next case: the blocking folders and what was written.
