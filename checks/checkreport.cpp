@@ -44,8 +44,7 @@ bool copySettings(tdbengine& engine) {
     if (!platform::files::fileExists(from)) continue;
     const QString to = engine.PathOf(QStringLiteral("o"), QString::fromLatin1(name));
     if (platform::files::copyFile(from, to)) continue;
-    platform::tell(QStringLiteral("Не удалось скопировать файл ") + from + QStringLiteral(" в ") + to,
-                   platform::Icon::Error);
+    platform::tell(platform::files::copyFailureText(from, to), platform::Icon::Error);
     return false;
   }
   return true;

@@ -111,7 +111,6 @@ QString personsTableOf(const QString& linkTable) {
   return (prefix.compare(QLatin1String("p"), Qt::CaseInsensitive) == 0 ? QString() : prefix) + kPersons;
 }
 
-
 // The texts of one field of every row of a table.
 QStringList columnOf(const QString& tablePath, const QString& field) {
   platform::Table table(tablePath);
@@ -307,9 +306,7 @@ void Import::mergeTable(const QString& file) {
   }
 
   const platform::IniSection present(platform::IniFile(nolist), QStringLiteral("nolist"));
-  auto isPresent = [&](const QString& code) {
-    return present.readInteger(code, 0) == 1;
-  };
+  auto isPresent = [&](const QString& code) { return present.readInteger(code, 0) == 1; };
   QStringList skip, replace;
   if (divide) {
     // The part's persons are the carrier's to change; anyone else's rows
@@ -325,7 +322,8 @@ void Import::mergeTable(const QString& file) {
   if (!skip.isEmpty() && !divide) {
     report_ << QStringLiteral("<b>Сведения о следующих персонах НЕ будут импортированы, так как записи<b>")
             << QStringLiteral("<b>с их данными найдены в базе данных главной машины:<b>");
-    const platform::IniSection names(platform::IniFile(propertyTable ? noplist : nolist), QStringLiteral("noname"));
+    const platform::IniSection names(platform::IniFile(propertyTable ? noplist : nolist),
+                                     QStringLiteral("noname"));
     for (const QString& code : skip)
       report_ << names.readString(code, QString());
   }
@@ -487,8 +485,7 @@ void PrintImportReport(tdbengine& engine, const QStringList& lines) {
     const QString from = engine.PathOf(QStringLiteral("l"), name);
     const QString to = engine.PathOf(QStringLiteral("o"), name);
     if (files::fileExists(from) && !files::copyFile(from, to)) {
-      platform::tell(QStringLiteral("Не удалось скопировать файл %1 в %2").arg(from, to),
-                     platform::Icon::Warning);
+      platform::tell(files::copyFailureText(from, to), platform::Icon::Warning);
       return;
     }
   }

@@ -64,10 +64,6 @@ QString durationText(std::chrono::milliseconds limit) {
   return QStringLiteral("%1 с").arg((limit.count() + 999) / 1000);
 }
 
-QString copyFailure(const QString& from, const QString& to) {
-  return QStringLiteral("Не удалось скопировать файл %1 в %2").arg(from, to);
-}
-
 } // namespace
 
 MediumFile Packed(const QString& kind, const QString& name, const QString& archiveName) {
@@ -145,7 +141,8 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   // An old descriptor must not outlive a failed write beside a new archive.
   for (const QString& name : {kDescriptor, kArchive}) {
     if (files::fileExists(medium + name) && !files::removeFile(medium + name)) {
-      platform::tell(QStringLiteral("Не удалось удалить файл %1 на носителе").arg(medium + name), platform::Icon::Error);
+      platform::tell(QStringLiteral("Не удалось удалить файл %1 на носителе").arg(medium + name),
+                     platform::Icon::Error);
       return false;
     }
   }
@@ -155,7 +152,7 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
     const QString from = engine.PathOf(file.kind, file.name);
     const QString to = engine.PathOf(QStringLiteral("arc"), file.archiveName);
     if (!copyIfPresent(from, to)) {
-      platform::tell(copyFailure(from, to), platform::Icon::Error);
+      platform::tell(files::copyFailureText(from, to), platform::Icon::Error);
       return false;
     }
   }
@@ -164,7 +161,7 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   for (const QString& name : toMedium) {
     const QString from = engine.PathOf(QStringLiteral("l"), name);
     if (!copyIfPresent(from, medium + name)) {
-      platform::tell(copyFailure(from, medium + name), platform::Icon::Error);
+      platform::tell(files::copyFailureText(from, medium + name), platform::Icon::Error);
       return false;
     }
   }
@@ -182,18 +179,19 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   if (!RunAndWait(PackCommandLine(engine))) return false;
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
   if (!copyIfPresent(archive, medium + kArchive)) {
-    platform::tell(copyFailure(archive, medium + kArchive), platform::Icon::Error);
+    platform::tell(files::copyFailureText(archive, medium + kArchive), platform::Icon::Error);
     return false;
   }
   if (!files::copyFile(descriptorPath, medium + kDescriptor)) {
-    platform::tell(copyFailure(descriptorPath, medium + kDescriptor), platform::Icon::Error);
+    platform::tell(files::copyFailureText(descriptorPath, medium + kDescriptor), platform::Icon::Error);
     return false;
   }
   // After the medium is complete: the settings.ini it carries keeps the role
   // the machine had before, and a failed write leaves the role alone.
   if (spec.ownRoleMain)
     CampaignSettings(engine.PathOf(QStringLiteral("l"), kSettings)).setMachineRole(MachineRole::Main);
-  platform::dialogs().message(spec.doneText, platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Information);
+  platform::dialogs().message(spec.doneText, platform::kListsCaption, platform::Buttons::Ok,
+                              platform::Icon::Information);
   journal(engine, spec.journalCode);
   return true;
 }
@@ -209,18 +207,19 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   }
   if (tdbengine::ReadCampaignName(medium + kSettings) !=
       tdbengine::ReadCampaignName(engine.PathOf(QStringLiteral("l"), kSettings))) {
-    platform::tell(QStringLiteral("Носитель создан для другой избирательной кампании!"), platform::Icon::Error);
+    platform::tell(QStringLiteral("Носитель создан для другой избирательной кампании!"),
+                   platform::Icon::Error);
     return std::nullopt;
   }
   const QString descriptorPath = engine.PathOf(QStringLiteral("t"), kDescriptor);
   if (!files::copyFile(medium + kDescriptor, descriptorPath)) {
-    platform::tell(copyFailure(medium + kDescriptor, descriptorPath), platform::Icon::Error);
+    platform::tell(files::copyFailureText(medium + kDescriptor, descriptorPath), platform::Icon::Error);
     return std::nullopt;
   }
   engine.ClearDirectory(QStringLiteral("arc"));
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
   if (!copyIfPresent(medium + kArchive, archive)) {
-    platform::tell(copyFailure(medium + kArchive, archive), platform::Icon::Error);
+    platform::tell(files::copyFailureText(medium + kArchive, archive), platform::Icon::Error);
     return std::nullopt;
   }
   if (!UnpackMediumArchive(engine).isEmpty()) return std::nullopt;
@@ -235,7 +234,7 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
         const QString from = engine.PathOf(QStringLiteral("arc"), shortName + ext);
         const QString to = engine.PathOf(QStringLiteral("arc"), longName + ext);
         if (!copyIfPresent(from, to)) {
-          platform::tell(copyFailure(from, to), platform::Icon::Error);
+          platform::tell(files::copyFailureText(from, to), platform::Icon::Error);
           return std::nullopt;
         }
       }
@@ -265,7 +264,8 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   }
   if (!unsound.isEmpty()) {
     platform::tell(QStringLiteral("Носитель не принят: недопустимые строки [files] в auto.ini:\n") +
-        unsound.join(QLatin1Char('\n')), platform::Icon::Error);
+                       unsound.join(QLatin1Char('\n')),
+                   platform::Icon::Error);
     return std::nullopt;
   }
   journal(engine, static_cast<int>(ActionCode::MachineSetUp));
@@ -277,7 +277,9 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
     const QString from = engine.PathOf(QStringLiteral("arc"), key);
     const QString to = engine.PathOf(kind, key);
     if (!copyIfPresent(from, to)) {
-      platform::tell(copyFailure(from, to) + QStringLiteral(". Настройка с носителя не выполнена."), platform::Icon::Error);
+      platform::tell(files::copyFailureText(from, to) +
+                         QStringLiteral(". Настройка с носителя не выполнена."),
+                     platform::Icon::Error);
       return std::nullopt;
     }
   }

@@ -21,7 +21,7 @@ void makeWorkingCopy(const QString& templatePath, const QString& actualPath, con
           QStringLiteral("Не удалось создать файл %1 из шаблона %2").arg(actualPath, templatePath));
   }
   if (!files::copyFile(actualPath, workPath))
-    throw platform::Error(QStringLiteral("Не удалось скопировать файл %1 в %2").arg(actualPath, workPath));
+    throw platform::Error(files::copyFailureText(actualPath, workPath));
 }
 
 void checkReadable(const QString& tablePath) {

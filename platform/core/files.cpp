@@ -81,6 +81,10 @@ bool copyFile(const QString& fromWinPath, const QString& toWinPath) {
   return out.commit();
 }
 
+QString copyFailureText(const QString& fromWinPath, const QString& toWinPath) {
+  return QStringLiteral("Не удалось скопировать файл %1 в %2").arg(fromWinPath, toWinPath);
+}
+
 bool removeFile(const QString& winPath) {
   const QString host = hostOrEmpty(winPath);
   return !host.isEmpty() && QFileInfo(host).isFile() && QFile::remove(host);

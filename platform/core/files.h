@@ -13,6 +13,9 @@ bool dirExists(const QString& winPath);
 // Copy with overwrite; true on success. The copy is written aside and renamed,
 // so a failed copy never leaves a half-written target.
 bool copyFile(const QString& fromWinPath, const QString& toWinPath);
+// What the operator is told when a copy failed: "Не удалось скопировать файл
+// <from> в <to>".
+QString copyFailureText(const QString& fromWinPath, const QString& toWinPath);
 bool removeFile(const QString& winPath);
 // Removes the plain file of a folder named as the host names it (a name that
 // listFiles gave; it may hold a "\", which a Windows path would take for a
@@ -27,8 +30,8 @@ QStringList listFiles(const QString& winFolder, const QString& pattern = QString
 // Names of the sub-folders of a folder ("." and ".." left out), sorted.
 QStringList listDirs(const QString& winFolder);
 
-bool makeDir(const QString& winPath);  // one level; true when it exists afterwards
-bool makePath(const QString& winPath); // with parents; true when it exists afterwards
+bool makeDir(const QString& winPath);   // one level; true when it exists afterwards
+bool makePath(const QString& winPath);  // with parents; true when it exists afterwards
 bool removeDir(const QString& winPath); // empty folder only
 
 // Whole-file read; throws platform::Error naming the file when it cannot be read.
