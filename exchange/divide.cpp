@@ -20,12 +20,6 @@ const QString kA = QStringLiteral("a");
 const QString kL = QStringLiteral("l");
 const QString kT = QStringLiteral("t");
 
-const QStringList kCandidateFields{
-    "DATE_ACT", "TIME_ACT",  "PERSONCODE", "RGNUM",    "OTYPE",      "ONUM",   "ONAME",  "SNAME",
-    "LPLACE",   "LADDRESS",  "ECODE",      "UINFO",    "GINFO",      "FINFO",  "ABIRTH", "PMEMBER",
-    "LNUM",     "LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH", "JPLACE", "JPOS",   "DPOS",
-    "SCODE",    "DTYPE",     "DSERIAL",    "DNUMBER",  "DDATE",      "DPLACE", "DCODE"};
-
 const QStringList kRepresentativeFields{
     "DATE_ACT", "TIME_ACT", "PERSONCODE", "LNUM",       "LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH",
     "PCODE",    "PTYPE",    "JPLACE",     "JPOS",       "DPOS",      "INDEX",      "SCODE",    "TOWN",
@@ -124,6 +118,15 @@ const QString kNoUnion =
 
 } // namespace
 
+const QStringList& DivisionPersonFields() {
+  static const QStringList fields{
+      "DATE_ACT", "TIME_ACT",  "PERSONCODE", "RGNUM",    "OTYPE",      "ONUM",   "ONAME",  "SNAME",
+      "LPLACE",   "LADDRESS",  "ECODE",      "UINFO",    "GINFO",      "FINFO",  "ABIRTH", "PMEMBER",
+      "LNUM",     "LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH", "JPLACE", "JPOS",   "DPOS",
+      "SCODE",    "DTYPE",     "DSERIAL",    "DNUMBER",  "DDATE",      "DPLACE", "DCODE"};
+  return fields;
+}
+
 void AppendDivisionRow(platform::DataSet& from, platform::DataSet& to, const QStringList& fields) {
   to.append();
   for (const QString& name : fields) {
@@ -168,7 +171,7 @@ Division candidateDivision(const QString& first, const QString& second) {
   d.personsTable = second + QStringLiteral("persons.dbf");
   d.templateTable = first + QStringLiteral("list.dbf");
   d.archiveName = d.personsTable;
-  d.fields = &kCandidateFields;
+  d.fields = &DivisionPersonFields();
   d.checks = {{kA, QStringLiteral("union.dbf"), kNoUnion},
               {kL, QStringLiteral("regroups.ini"),
                QStringLiteral("Не введены сведения о региональных группах! Создание носителя невозможно!")}};

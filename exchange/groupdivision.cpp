@@ -26,11 +26,6 @@ const QString kRgdata = QStringLiteral("rgdata");
 
 const QStringList kLinkFields{"DATE_ACT", "TIME_ACT", "PERSONCODE", "RGNUM",
                               "OTYPE",    "ONUM",     "ONAME",      "LNUM"};
-const QStringList kPersonFields{
-    "DATE_ACT", "TIME_ACT",  "PERSONCODE", "RGNUM",    "OTYPE",      "ONUM",   "ONAME",  "SNAME",
-    "LPLACE",   "LADDRESS",  "ECODE",      "UINFO",    "GINFO",      "FINFO",  "ABIRTH", "PMEMBER",
-    "LNUM",     "LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH", "JPLACE", "JPOS",   "DPOS",
-    "SCODE",    "DTYPE",     "DSERIAL",    "DNUMBER",  "DDATE",      "DPLACE", "DCODE"};
 const QStringList kDeclarations{"income.dbf", "property.dbf", "carz.dbf",
                                 "opaper.dbf", "stock.dbf",    "account.dbf"};
 
@@ -105,7 +100,8 @@ void buildCarrierList(tdbengine& engine, const QString& numbers) {
                 engine.PathOf(kT, QStringLiteral("p2list.dbf")), RowCopy::Text, kLinkFields);
   fillFromQuery(engine, carrierRowsQuery(engine, QStringLiteral("persons.dbf"), numbers),
                 engine.PathOf(kC, QStringLiteral("plist.dbf")),
-                engine.PathOf(kT, QStringLiteral("persons.dbf")), RowCopy::DivisionPerson, kPersonFields);
+                engine.PathOf(kT, QStringLiteral("persons.dbf")), RowCopy::DivisionPerson,
+                DivisionPersonFields());
 }
 
 MediumFile fromTrash(const QString& name) {
