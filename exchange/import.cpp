@@ -132,7 +132,6 @@ public:
 
 private:
   bool unpack();
-  void restoreShortNames();
   void mergeTable(const QString& file);
   void warnLookAlikes(const QStringList& codes, const platform::IniSection& names);
   QStringList partCodes(const QString& file);
@@ -235,20 +234,10 @@ bool Import::unpack() {
     stop(failure);
     return false;
   }
-  restoreShortNames();
+  // A name that could not be restored leaves its table missing from the
+  // archive folder, which the table's own step reports.
+  RestoreShortArchiveNames(engine_);
   return true;
-}
-
-void Import::restoreShortNames() {
-  const QList<QPair<QString, QString>> names{{QStringLiteral("rpersons"), QStringLiteral("rupersons")},
-                                             {QStringLiteral("kpersons"), QStringLiteral("kdpersons")}};
-  for (const auto& [shortName, longName] : names) {
-    if (!files::fileExists(path(QStringLiteral("arc"), shortName + QStringLiteral(".dbf")))) continue;
-    for (const QString& ext : {QStringLiteral(".dbf"), QStringLiteral(".dbt")}) {
-      const QString from = path(QStringLiteral("arc"), shortName + ext);
-      if (files::fileExists(from)) files::copyFile(from, path(QStringLiteral("arc"), longName + ext));
-    }
-  }
 }
 
 void Import::mergeTable(const QString& file) {

@@ -126,6 +126,22 @@ QString UnpackMediumArchive(tdbengine& engine) {
   return failure;
 }
 
+QStringList RestoreShortArchiveNames(tdbengine& engine) {
+  const QList<QPair<QString, QString>> shortNames{{QStringLiteral("rpersons"), QStringLiteral("rupersons")},
+                                                  {QStringLiteral("kpersons"), QStringLiteral("kdpersons")}};
+  QStringList failures;
+  for (const auto& [shortName, longName] : shortNames) {
+    if (!files::fileExists(engine.PathOf(QStringLiteral("arc"), shortName + QStringLiteral(".dbf"))))
+      continue;
+    for (const QString& ext : {QStringLiteral(".dbf"), QStringLiteral(".dbt")}) {
+      const QString from = engine.PathOf(QStringLiteral("arc"), shortName + ext);
+      const QString to = engine.PathOf(QStringLiteral("arc"), longName + ext);
+      if (!copyIfPresent(from, to)) failures << files::copyFailureText(from, to);
+    }
+  }
+  return failures;
+}
+
 QStringList UnsoundMediumFiles(const platform::IniFile& descriptor) {
   QStringList unsound;
   for (const QString& key : descriptor.readSection(kFiles)) {
@@ -223,21 +239,11 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
     return std::nullopt;
   }
   if (!UnpackMediumArchive(engine).isEmpty()) return std::nullopt;
+  // A table restored only in part would be set up as if the medium held none.
   if (restoreShortNames) {
-    const QList<QPair<QString, QString>> shortNames{
-        {QStringLiteral("rpersons"), QStringLiteral("rupersons")},
-        {QStringLiteral("kpersons"), QStringLiteral("kdpersons")}};
-    for (const auto& [shortName, longName] : shortNames) {
-      const QString table = engine.PathOf(QStringLiteral("arc"), shortName + QStringLiteral(".dbf"));
-      if (!files::fileExists(table)) continue;
-      for (const QString& ext : {QStringLiteral(".dbf"), QStringLiteral(".dbt")}) {
-        const QString from = engine.PathOf(QStringLiteral("arc"), shortName + ext);
-        const QString to = engine.PathOf(QStringLiteral("arc"), longName + ext);
-        if (!copyIfPresent(from, to)) {
-          platform::tell(files::copyFailureText(from, to), platform::Icon::Error);
-          return std::nullopt;
-        }
-      }
+    if (const QStringList failures = RestoreShortArchiveNames(engine); !failures.isEmpty()) {
+      platform::tell(failures.first(), platform::Icon::Error);
+      return std::nullopt;
     }
   }
   const platform::IniFile descriptor(descriptorPath);

@@ -89,6 +89,13 @@ bool RunAndWait(const QStringList& commandLine, const QString& failed = kArchive
 // when there is no archive to unpack), else the text of the one box shown.
 QString UnpackMediumArchive(tdbengine& engine);
 
+// Inside the archive folder, the tables that travel under short names
+// (rpersons, kpersons) copied back to their own names (rupersons, kdpersons),
+// each with its memo file when there is one; a table whose .dbf is not there
+// is left alone. Every copy is tried; the texts of those that failed, in
+// order, or nothing.
+QStringList RestoreShortArchiveNames(tdbengine& engine);
+
 // The [files] entries of a descriptor that no reader may take: a key that is
 // no plain file name, or a value other than "a", "l" or "t" (empty counts as
 // the default "t"). Each as "key=value"; empty when all are sound.

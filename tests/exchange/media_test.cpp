@@ -293,4 +293,70 @@ TEST_F(MediaTest, ArchiverKeepsCyrillicLongNamesAndIgnoresStoredFolders) {
   EXPECT_FALSE(QFileInfo::exists(third + "/sub"));
 }
 
+TEST_F(MediaTest, ShortArchiveNamesAreCopiedBackBesideThemselves) {
+  struct Case {
+    const char* what;
+    QStringList inArchive;    // names written into the archive folder
+    QStringList blocked;      // targets that a folder of that name makes unwritable
+    QStringList restored;     // long names that must then hold their short name's bytes
+    QStringList notThere;     // long names that must not exist
+    QStringList failedCopies; // "from>to" of each failure told
+  };
+  const QList<Case> cases{
+      {"both tables with memo files",
+       {"rpersons.dbf", "rpersons.dbt", "kpersons.dbf", "kpersons.dbt"},
+       {},
+       {"rupersons.dbf", "rupersons.dbt", "kdpersons.dbf", "kdpersons.dbt"},
+       {},
+       {}},
+      {"a table without its memo file", {"kpersons.dbf"}, {}, {"kdpersons.dbf"}, {"kdpersons.dbt"}, {}},
+      {"a memo file without its table", {"rpersons.dbt"}, {}, {}, {"rupersons.dbt"}, {}},
+      {"nothing under a short name", {"persons.dbf"}, {}, {}, {"rupersons.dbf", "kdpersons.dbf"}, {}},
+      {"a failed copy stops none of the others",
+       {"rpersons.dbf", "rpersons.dbt", "kpersons.dbf"},
+       {"rupersons.dbf"},
+       {"rupersons.dbt", "kdpersons.dbf"},
+       {},
+       {"rpersons.dbf>rupersons.dbf"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine->ClearDirectory("arc");
+    QDir(drive.host(path("arc", ""))).removeRecursively();
+    QDir().mkpath(drive.host(path("arc", "")));
+    for (const QString& name : c.inArchive)
+      drive.writeFile(path("arc", name), name.toLatin1());
+    for (const QString& name : c.blocked)
+      QDir().mkpath(drive.host(path("arc", name)));
+
+    QStringList expectedFailures;
+    for (const QString& pair : c.failedCopies)
+      expectedFailures << files::copyFailureText(path("arc", pair.section('>', 0, 0)),
+                                                 path("arc", pair.section('>', 1, 1)));
+    EXPECT_EQ(exchange::RestoreShortArchiveNames(*engine), expectedFailures);
+    for (const QString& name : c.restored) {
+      const QString shortName = name.startsWith("ru") ? "r" + name.mid(2) : "k" + name.mid(2);
+      EXPECT_EQ(bytes(path("arc", name)), shortName.toLatin1()) << name.toStdString();
+    }
+    for (const QString& name : c.notThere)
+      EXPECT_FALSE(files::fileExists(path("arc", name))) << name.toStdString();
+  }
+}
+
+// The set-up reader tells the failed copy and sets nothing up.
+TEST_F(MediaTest, SetupReaderStopsWhenAShortNameCannotBeRestored) {
+  drive.writeFile(path("a", "kdpersons.dbf"), "k");
+  const QList<exchange::MediumFile> written{exchange::Packed("a", "kdpersons.dbf", "kpersons.dbf")};
+  dialogs.ok();
+  exchange::WriteTransferMedium(*engine, {"divide", "no", written, true, false, exchange::kSetupDone, 204},
+                                kMedium);
+  dialogs.verify();
+  onMachine(2);
+  // Emptying the archive folder removes files only: the folder keeps the long name taken.
+  QDir().mkpath(drive.host(path("arc", "kdpersons.dbf")));
+  dialogs.ok(files::copyFailureText(path("arc", "kpersons.dbf"), path("arc", "kdpersons.dbf")));
+  EXPECT_FALSE(exchange::ReadSetupMedium(*engine, choose(), true, [&](const QString&) { return written; }));
+  EXPECT_FALSE(files::fileExists(path("a", "kdpersons.dbf")));
+}
+
 } // namespace
