@@ -17,17 +17,23 @@ QString regroupsPath(tdbengine& engine) {
   return engine.PathOf(QStringLiteral("l"), QStringLiteral("regroups.ini"));
 }
 
-// The text of a file as it stands, to be put back; none for a missing file.
-std::optional<QByteArray> keep(const QString& path) {
-  if (!platform::files::fileExists(path)) return std::nullopt;
-  return platform::files::readFile(path);
-}
-
-void putBack(const QString& path, const std::optional<QByteArray>& old) {
-  if (old)
-    platform::files::saveFileAtomic(path, *old);
-  else
-    platform::files::removeFile(path);
+// regroups.ini saved and the rebuilt p2list.dbf put in place as one change:
+// should either fail, regroups.ini gets its old text back (or goes again, when
+// there was none) and the old table stays.
+void saveWithTable(tdbengine& engine, tablefiles::RebuiltTable& table, const std::function<void()>& saveIni) {
+  const QString ini = regroupsPath(engine);
+  std::optional<QByteArray> old;
+  if (platform::files::fileExists(ini)) old = platform::files::readFile(ini);
+  try {
+    saveIni();
+    table.commit();
+  } catch (const platform::Error&) {
+    if (old)
+      platform::files::saveFileAtomic(ini, *old);
+    else
+      platform::files::removeFile(ini);
+    throw;
+  }
 }
 
 } // namespace
@@ -61,15 +67,7 @@ void MoveGroupRows(tdbengine& engine, const QList<int>& newNumbers, const std::f
   }
   old.close();
 
-  const QString ini = regroupsPath(engine);
-  const std::optional<QByteArray> oldIni = keep(ini);
-  saveIni();
-  try {
-    rebuilt.commit();
-  } catch (const platform::Error&) {
-    putBack(ini, oldIni);
-    throw;
-  }
+  saveWithTable(engine, rebuilt, saveIni);
 }
 
 bool DeleteRegionalGroup(tdbengine& engine, const QString& key) {
@@ -114,13 +112,5 @@ void DeleteAllRegionalGroups(tdbengine& engine) {
     return;
   }
   tablefiles::RebuiltTable emptied(engine.PathOf(QStringLiteral("c"), QStringLiteral("p2list.dbf")), links);
-  const QString ini = regroupsPath(engine);
-  const std::optional<QByteArray> oldIni = keep(ini);
-  saveIni();
-  try {
-    emptied.commit();
-  } catch (const platform::Error&) {
-    putBack(ini, oldIni);
-    throw;
-  }
+  saveWithTable(engine, emptied, saveIni);
 }

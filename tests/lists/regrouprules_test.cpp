@@ -9,6 +9,8 @@
 #include "platform/core/files.h"
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class RegionalGroupRules : public ListsFixture {
@@ -183,6 +185,34 @@ TEST_F(RegionalGroupRules, AFailedTableChangesNeitherFile) {
   EXPECT_THROW(DeleteRegionalGroup(*engine, "Первая"), platform::Error);
   EXPECT_EQ(platform::files::readFile(path("l", "regroups.ini")), before);
   EXPECT_EQ(rows(path("a", "p2list.dbf"), {"RGNUM", "PERSONCODE"}), QStringList({"1|A", "2|B"}));
+}
+
+// Should regroups.ini's save fail midway, it gets its old text back (or goes
+// again when there was none) and the table stays as it was.
+TEST_F(RegionalGroupRules, AFailedIniSaveChangesNeitherFile) {
+  const struct {
+    const char* name;
+    const char* oldText; // nullptr: no regroups.ini
+  } cases[] = {{"an existing file", "[regroups]\r\nПервая=\r\nВторая=\r\n"}, {"no file", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::files::removeFile(path("l", "regroups.ini"));
+    if (c.oldText) writeText("base1\\list\\regroups.ini", c.oldText);
+    const std::optional<QByteArray> before =
+        c.oldText ? std::optional(platform::files::readFile(path("l", "regroups.ini"))) : std::nullopt;
+    links("a", "p2list.dbf", {"1||1|A", "2||1|B"});
+    EXPECT_THROW(MoveGroupRows(*engine, {2, 1},
+                               [&] {
+                                 regroups().writeString("regroups", "Третья", "");
+                                 throw platform::Error("отказ записи");
+                               }),
+                 platform::Error);
+    if (before)
+      EXPECT_EQ(platform::files::readFile(path("l", "regroups.ini")), *before);
+    else
+      EXPECT_FALSE(platform::files::fileExists(path("l", "regroups.ini")));
+    EXPECT_EQ(rows(path("a", "p2list.dbf"), {"RGNUM", "PERSONCODE"}), QStringList({"1|A", "2|B"}));
+  }
 }
 
 TEST_F(RegionalGroupRules, CloseWritesTheGroupNumbersAndWarns) {
