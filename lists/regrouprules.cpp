@@ -38,6 +38,17 @@ QString numberText(double value) {
 
 } // namespace
 
+bool IsSelfBounded(const platform::IniFile& bounds, const QString& territory) {
+  return bounds.valueExists(territory, territory);
+}
+
+int CountSubjectTerritories(const platform::IniFile& regroups, int code) {
+  int count = 0;
+  for (const QString& territory : regroups.readSection(kSubjects))
+    if (regroups.readInteger(kSubjects, territory, 0) == code) ++count;
+  return count;
+}
+
 GroupSaveCheck CheckGroupSave(tdbengine& engine, const QString& group, const QList<Territory>& ticked) {
   const CampaignSettings settings(listFile(engine, "settings.ini"));
   const int fp80 = settings.fp80();
@@ -60,7 +71,7 @@ GroupSaveCheck CheckGroupSave(tdbengine& engine, const QString& group, const QLi
     if (subjects.readInteger(kSubjects, t.name, 0) == 0 && c != 99) check.allWhole = false;
     check.voters += voterCount(population, QStringLiteral("subj_pop"), t.name) +
                     voterCount(population, QStringLiteral("part_pop"), t.name);
-    const bool own = bounds.valueExists(t.name, t.name);
+    const bool own = IsSelfBounded(bounds, t.name);
     if (own) {
       selfBounded = true;
       selfBoundedTerritory = t.name;
@@ -108,12 +119,6 @@ GroupSaveCheck CheckGroupSave(tdbengine& engine, const QString& group, const QLi
   }
 
   // Parts of different subjects, where a subject is listed in several entries.
-  const auto entriesOf = [&](int subject) {
-    int entries = 0;
-    for (const QString& territory : regroups.readSection(kSubjects))
-      if (code(territory) == subject) ++entries;
-    return entries;
-  };
   int reference = 0;
   for (const Territory& t : ticked) {
     const int territoryCode = code(t.name);
@@ -122,7 +127,8 @@ GroupSaveCheck CheckGroupSave(tdbengine& engine, const QString& group, const QLi
       continue;
     }
     if (territoryCode != reference && territoryCode != 99 &&
-        (entriesOf(reference) > 1 || entriesOf(territoryCode) > 1)) {
+        (CountSubjectTerritories(regroups, reference) > 1 ||
+         CountSubjectTerritories(regroups, territoryCode) > 1)) {
       check.mixed = true;
       break;
     }

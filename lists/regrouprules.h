@@ -10,6 +10,19 @@
 
 class tdbengine;
 
+namespace platform {
+class IniFile;
+}
+
+// A territory whose own section of bounds.ini holds its own name as a key,
+// whatever the value: an island, bordering only itself.
+bool IsSelfBounded(const platform::IniFile& bounds, const QString& territory);
+
+// The number of territories of regroups.ini [subjects] whose code (the value
+// as an integer; missing or no number: 0) is the given one: more than one
+// means the subject is listed by its parts.
+int CountSubjectTerritories(const platform::IniFile& regroups, int code);
+
 // A territory of the check list: its index (place in regroups.ini
 // [subjects]) and its name.
 struct Territory {

@@ -215,6 +215,30 @@ TEST_F(RegionalGroupRules, AFailedIniSaveChangesNeitherFile) {
   }
 }
 
+TEST_F(RegionalGroupRules, SelfBoundedTerritoriesAndTerritoriesOfASubject) {
+  writeText("base1\\list\\bounds.ini", "[Остров]\r\nОстров=1\r\n[Скала]\r\nСкала=0\r\n[Мыс]\r\nМыс=\r\n"
+                                       "[Город А]\r\nГород Б=1\r\nПустошь=1\r\n[Пустошь]\r\nГород А=1\r\n");
+  const platform::IniFile bounds(path("l", "bounds.ini"));
+  const struct {
+    const char* territory;
+    bool selfBounded;
+  } islands[] = {{"Остров", true},   {"Скала", true},    {"Мыс", true},
+                 {"Город А", false}, {"Пустошь", false}, {"Нет такой", false}};
+  for (const auto& c : islands)
+    EXPECT_EQ(IsSelfBounded(bounds, c.territory), c.selfBounded) << c.territory;
+
+  writeText("base1\\list\\regroups.ini",
+            "[subjects]\r\nГород А=10\r\nГород Б=10\r\nРайон В=010\r\n"
+            "Область Д=30\r\nБез кода=\r\nНечисло=абв\r\n[other]\r\nЧужой=30\r\n");
+  const platform::IniFile groups(path("l", "regroups.ini"));
+  const struct {
+    int code;
+    int territories;
+  } subjects[] = {{10, 3}, {30, 1}, {0, 2}, {99, 0}};
+  for (const auto& c : subjects)
+    EXPECT_EQ(CountSubjectTerritories(groups, c.code), c.territories) << c.code;
+}
+
 TEST_F(RegionalGroupRules, CloseWritesTheGroupNumbersAndWarns) {
   settings("urovproved=1\r\n");
   writeText("base1\\list\\regroups.ini",
