@@ -9,7 +9,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
-#include "printing/memberprints.h"
+#include "printing/listeditorprint.h"
 
 namespace files = platform::files;
 

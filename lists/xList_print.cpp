@@ -2,7 +2,7 @@
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
 #include "lists/xList.h"
-#include "printing/memberprints.h"
+#include "printing/listeditorprint.h"
 
 void TForm21::N22Click() {
   // The persons printed are exactly those outside the tree as shown.

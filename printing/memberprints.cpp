@@ -1,23 +1,16 @@
 #include "printing/memberprints.h"
 
 #include "engine/settings.h"
-#include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
-#include "platform/core/ini.h"
 
 namespace printing {
 
 namespace {
 
-const QString kList = QStringLiteral("list");
 const QString kPartyList = QStringLiteral("kand_pr.txt");
-
-CampaignSettings campaign(const PrintFrame& frame) {
-  return CampaignSettings(frame.engine().PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
-}
 
 // A referendum group: its member table, header table, texts and document.
 struct GroupPrint {
@@ -107,7 +100,8 @@ void PrintPartyMembers(const PrintContext& context, bool federal) {
   }
 
   engine.RebuildProportionalList();
-  const int urovproved = campaign(frame).urovproved();
+  const int urovproved =
+      CampaignSettings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini"))).urovproved();
   frame.handoffCopies({QStringLiteral("settings.ini"), QStringLiteral("code.ini")});
   if (frame.exporting()) {
     // The memo file goes along: the export reads the copy whole.
@@ -129,77 +123,6 @@ void PrintPartyMembers(const PrintContext& context, bool federal) {
   if (federal && urovproved != 1) return;
   frame.printForm(list, &tdbengine::TransformProportionalListText);
   frame.runTemplate(templateName);
-}
-
-QString ListIniPath(const tdbengine& engine) {
-  return engine.PathOf(QStringLiteral("o"), QStringLiteral("xl.ini"));
-}
-
-void WriteListIniKind(const tdbengine& engine, const QString& kind) {
-  platform::IniFile ini(ListIniPath(engine));
-  ini.beginUpdate();
-  ini.writeString(kList, QStringLiteral("name"), kind);
-  ini.deleteKey(kList, QStringLiteral("code"));
-  ini.endUpdate();
-}
-
-void WriteListIniCarrier(const tdbengine& engine, const QString& carrier) {
-  platform::IniFile ini(ListIniPath(engine));
-  ini.writeString(kList, QStringLiteral("code"), QStringLiteral("носителя ") + carrier);
-}
-
-QString ListPrefixOf(const QString& listName) {
-  QString prefix = QStringLiteral("p");
-  for (const char* kind : {"m", "u", "ru", "d", "kd"})
-    if (listName.contains(QLatin1String(kind) + QStringLiteral("2list"))) prefix = QLatin1String(kind);
-  return prefix;
-}
-
-void PrintPersonsOutsideList(const PrintContext& context, const QString& listName,
-                             const std::function<void()>& reload) {
-  const PrintFrame frame(context);
-  tdbengine& engine = frame.engine();
-  const QString prefix = ListPrefixOf(listName);
-  const bool candidates = prefix == QLatin1String("p") || prefix == QLatin1String("m");
-  const QString subList = candidates ? QStringLiteral("plist.dbf") : QStringLiteral("ulist.dbf");
-  QString persons, association, groups;
-  if (frame.exporting()) {
-    persons = frame.outName(OutFileKey::Persons);
-    association = frame.outName(OutFileKey::Union);
-    groups = frame.outName(OutFileKey::Groups);
-  }
-
-  WriteListIniKind(engine, prefix);
-  const int vtype = campaign(frame).vtype();
-  reload();
-  if (candidates)
-    engine.BuildSubListExcluded(prefix);
-  else
-    engine.BuildRepresentativeSubList(prefix);
-  frame.handoffCopies({QStringLiteral("settings.ini"), QStringLiteral("code.ini")});
-  if (frame.exporting()) {
-    tablefiles::copyTable(engine.PathOf(QStringLiteral("t"), subList), frame.sortedPath(subList));
-    engine.SortTable(engine.PathOf(QStringLiteral("c"), subList), frame.sortedPath(subList),
-                     {QStringLiteral("LAST_NAME"), QStringLiteral("FIRST_NAME"), QStringLiteral("MID_NAME"),
-                      QStringLiteral("DATE_BIRTH")},
-                     {});
-    frame.exportTable(ActionCode::ProportionalListTextWritten, persons, frame.sortedPath(subList));
-    frame.exportTable(ActionCode::AssociationTextWritten, association,
-                      frame.actualPath(QStringLiteral("union.dbf")));
-    frame.exportText(ActionCode::GroupsTextWritten, groups,
-                     [&engine](const QString& path) { return engine.WriteRegionalGroupsText(path); });
-  }
-  frame.journal(ActionCode::ProportionalListPrinted, frame.templatePath(QStringLiteral("prop.doc")));
-  if (vtype == 1) {
-    if (!frame.headerCheck(HeaderRecord::Association)) return;
-  } else if (vtype == 0) {
-    if (!frame.headerCheck(HeaderRecord::Candidate)) return;
-  } else {
-    return;
-  }
-  frame.printForm(persons, candidates ? &tdbengine::TransformProportionalListText
-                                      : &tdbengine::TransformRepresentativesTextFederal);
-  frame.runTemplate(candidates ? QStringLiteral("persons.doc") : QStringLiteral("upersons.doc"));
 }
 
 } // namespace printing

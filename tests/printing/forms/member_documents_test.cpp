@@ -5,6 +5,7 @@
 #include "platform/core/error.h"
 #include "platform/widgets/document_office.h"
 #include "platform/widgets/document_preview.h"
+#include "printing/listeditorprint.h"
 #include "printing/memberprints.h"
 #include "printing/print_fixture.h"
 #include "support/snapshot.h"
