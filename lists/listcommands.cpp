@@ -35,7 +35,7 @@ bool openWorkingCopies(tdbengine& engine, const ListKind& kind) {
 
 } // namespace
 
-void EnterList(QWidget* owner, tdbengine& engine, const QString& listName) {
+void EnterList(QWidget* owner, tdbengine& engine, const QString& listName, const QString& mainIniPath) {
   const ListKind* kind = ListKindOf(listName);
   if (!kind) return;
   if (listName == QLatin1String("m2list.dbf") &&
@@ -60,6 +60,7 @@ void EnterList(QWidget* owner, tdbengine& engine, const QString& listName) {
     editor.ListName = kind->listName;
     editor.ListPath = engine.PathOf(QStringLiteral("t"), kind->listName);
     editor.SettingsFolder = engine.ListDir();
+    editor.MainIniPath = mainIniPath;
     if (editor.exec() == platform::mrOk) {
       if (editor.CloseFailed)
         platform::dialogs().message(QStringLiteral("Список не сохранен. Рабочие копии оставлены в папке ") +
@@ -72,7 +73,8 @@ void EnterList(QWidget* owner, tdbengine& engine, const QString& listName) {
   rewritePersonIndex(engine, listName);
 }
 
-void OpenEmptyListEditor(QWidget* owner, tdbengine& engine) {
+void OpenEmptyListEditor(QWidget* owner, tdbengine& engine, const QString& mainIniPath) {
   TForm21 editor(owner, &engine);
+  editor.MainIniPath = mainIniPath;
   editor.exec();
 }

@@ -141,6 +141,7 @@ public:
   QString ListPath;            // the working copy of the link table (set by the caller)
   QString ListName;            // the list kind, "p2list.dbf" (set by the caller)
   QString SettingsFolder;      // the campaign's list folder (set by the caller)
+  QString MainIniPath;         // the main settings file, for the print's [out] names (set by the caller)
   // One flag per edit-tree node by absolute index: 1 for a root expanded
   // when the tree was last saved; none until the first tree build.
   std::optional<QList<int>> ExpandedRoots;

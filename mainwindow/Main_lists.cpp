@@ -9,31 +9,31 @@
 #include "platform/core/ini.h"
 
 void TMainForm::N28Click() {
-  EnterList(this, *Engine, QStringLiteral("p2list.dbf"));
+  EnterList(this, *Engine, QStringLiteral("p2list.dbf"), MainIniPath);
 }
 
 void TMainForm::N29Click() {
-  EnterList(this, *Engine, QStringLiteral("m2list.dbf"));
+  EnterList(this, *Engine, QStringLiteral("m2list.dbf"), MainIniPath);
 }
 
 void TMainForm::N10Click() {
-  EnterList(this, *Engine, QStringLiteral("u2list.dbf"));
+  EnterList(this, *Engine, QStringLiteral("u2list.dbf"), MainIniPath);
 }
 
 void TMainForm::N9Click() {
-  EnterList(this, *Engine, QStringLiteral("d2list.dbf"));
+  EnterList(this, *Engine, QStringLiteral("d2list.dbf"), MainIniPath);
 }
 
 void TMainForm::nkpdoverClick() {
-  EnterList(this, *Engine, QStringLiteral("kd2list.dbf"));
+  EnterList(this, *Engine, QStringLiteral("kd2list.dbf"), MainIniPath);
 }
 
 void TMainForm::N35Click() {
-  EnterList(this, *Engine, QStringLiteral("ru2list.dbf"));
+  EnterList(this, *Engine, QStringLiteral("ru2list.dbf"), MainIniPath);
 }
 
 void TMainForm::Button5Click() {
-  OpenEmptyListEditor(this, *Engine);
+  OpenEmptyListEditor(this, *Engine, MainIniPath);
 }
 
 void TMainForm::N11Click() {

@@ -115,7 +115,7 @@ protected:
       ran = true;
       action(*form);
     });
-    EnterList(nullptr, *engine, listName);
+    EnterList(nullptr, *engine, listName, winPath("Main.ini"));
     EXPECT_TRUE(ran);
   }
   QStringList journal() { return rowsInFile(winPath("base1\\log\\log.dbf"), {"ACTN_CODE"}, " "); }

@@ -5,7 +5,6 @@
 #include "lists/xList.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
-#include "platform/core/paths.h"
 #include "platform/core/text.h"
 #include "platform/widgets/treeview.h"
 #include "support/recording_office.h"
@@ -33,18 +32,15 @@ protected:
     table("union", "a", "union.dbf", {{{"CONFNAME", "Партия \"Зеленый край\""}}});
     regroups({"Северная"});
     writeText("out\\xl.ini", "[list]\r\nname=u\r\ncode=носителя Б\r\nextra=1\r\n");
-    // The program's folder with the start-up file naming the main settings.
-    platform::setProgramDir(winPath(""));
-    writeText("inifile.ini", "[settings]\r\ninifile=" + winPath("Main.ini") + "\r\n");
     dialogs.verify();
   }
-  void TearDown() override { platform::setProgramDir(QString()); }
 
   std::unique_ptr<TForm21> editor(const QString& listName) {
     auto form = std::make_unique<TForm21>(nullptr, engine.get());
     form->ListName = listName;
     form->ListPath = path("t", listName);
     form->SettingsFolder = engine->ListDir();
+    form->MainIniPath = winPath("Main.ini");
     form->FormShow();
     return form;
   }
@@ -148,6 +144,20 @@ TEST_F(ListPrint, WithoutACampaignKindTheTextsAreWrittenAndNothingPrinted) {
   EXPECT_EQ(printedNames().size(), 1);
   EXPECT_EQ(opened(), QString());
   EXPECT_TRUE(dialogs.boxes().isEmpty());
+}
+
+TEST_F(ListPrint, TheTextNamesComeFromTheMainSettingsTheEditorWasGiven) {
+  settings("vtype=1\r\nzbool=1\r\n");
+  writeText("Other.ini", "[out]\r\npersons=lica.txt\r\nunion=obed.txt\r\n");
+  persons("t", "persons.dbf", {{"A", "Яковлев", "Яков", "", ""}, {"B", "Борисов", "Борис", "", ""}});
+  links("t", "p2list.dbf", {"0||1|A"});
+  auto form = editor("p2list.dbf");
+  form->MainIniPath = winPath("Other.ini");
+  form->N22Click();
+  EXPECT_EQ(journal(),
+            QStringList({"74 lica.txt", "72 obed.txt", "73 groups.txt", "51 " + kDocs + "prop.doc"}));
+  EXPECT_TRUE(platform::files::fileExists(path("o", "lica.txt")));
+  EXPECT_FALSE(platform::files::fileExists(path("o", "persons.txt")));
 }
 
 } // namespace

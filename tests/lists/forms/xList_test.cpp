@@ -330,7 +330,7 @@ TEST_F(ListEditor, AFailedCopyBackSavesNothingAndDeletesNothing) {
 
 TEST_F(ListEditor, DistrictListNeedsTheDistrictReference) {
   dialogs.ok("Отсутствуют сведения об избирательных округах! Ввод списка невозможен!");
-  EnterList(nullptr, *engine, "m2list.dbf");
+  EnterList(nullptr, *engine, "m2list.dbf", winPath("Main.ini"));
   EXPECT_FALSE(platform::files::fileExists(path("a", "m2list.dbf")));
   EXPECT_TRUE(journal().isEmpty());
 }
@@ -339,7 +339,7 @@ TEST_F(ListEditor, ADamagedTableOpensNoEditor) {
   table("ulist", "a", "dpersons.dbf");
   drive.writeFile(path("a", "dpersons.dbf"), "damaged");
   dialogs.ok();
-  EnterList(nullptr, *engine, "d2list.dbf");
+  EnterList(nullptr, *engine, "d2list.dbf", winPath("Main.ini"));
   EXPECT_TRUE(dialogs.texts().last().contains("dpersons.dbf")) << dialogs.texts().last().toStdString();
   EXPECT_EQ(platform::files::readFile(path("a", "dpersons.dbf")), "damaged");
 }
@@ -359,7 +359,7 @@ TEST_F(ListEditor, AListThatDoesNotOpenStillRewritesThePersonIndex) {
     writeText("base1\\actual\\p2list.ini", "[p2list]\r\nOLD=1\r\n");
     drive.writeFile(path("a", c.damaged), "damaged");
     dialogs.ok();
-    EnterList(nullptr, *engine, "p2list.dbf");
+    EnterList(nullptr, *engine, "p2list.dbf", winPath("Main.ini"));
     const QStringList boxes = dialogs.texts();
     dialogs.verify();
     ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
