@@ -38,16 +38,10 @@ bool writeReportFile(tdbengine& engine, const QStringList& report) {
 
 // settings.ini and code.ini beside the report, for the template; false (with
 // a box) when one that exists could not be copied.
-bool copySettings(tdbengine& engine) {
-  for (const char* name : {"settings.ini", "code.ini"}) {
-    const QString from = engine.PathOf(QStringLiteral("l"), QString::fromLatin1(name));
-    if (!platform::files::fileExists(from)) continue;
-    const QString to = engine.PathOf(QStringLiteral("o"), QString::fromLatin1(name));
-    if (platform::files::copyFile(from, to)) continue;
-    platform::tell(platform::files::copyFailureText(from, to), platform::Icon::Error);
-    return false;
-  }
-  return true;
+bool copySettings(const tdbengine& engine) {
+  const QString failure = engine.CopySettingsToOut();
+  if (!failure.isEmpty()) platform::tell(failure, platform::Icon::Error);
+  return failure.isEmpty();
 }
 
 } // namespace

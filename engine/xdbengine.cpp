@@ -38,6 +38,16 @@ bool tdbengine::LoadDirectories(const QString& mainIniPath) {
   return !layout.databasedir.isEmpty();
 }
 
+QString tdbengine::CopySettingsToOut() const {
+  for (const QString& name : {QStringLiteral("settings.ini"), QStringLiteral("code.ini")}) {
+    const QString from = PathOf(QStringLiteral("l"), name);
+    const QString to = PathOf(QStringLiteral("o"), name);
+    if (platform::files::fileExists(from) && !platform::files::copyFile(from, to))
+      return platform::files::copyFailureText(from, to);
+  }
+  return {};
+}
+
 QString tdbengine::PathOf(const QString& kind, const QString& fileName) const {
   QString dir = DirOf(CampaignFolder);
   if (kind == QLatin1String("c"))

@@ -50,6 +50,11 @@ public:
   // The table's dictionary ini in the list folder (file name less its last
   // four characters, + ".ini").
   QString TableIniPath(const QString& tablePath) const;
+  // Copies settings.ini and code.ini of the list folder, those that exist, to
+  // the out folder, where a report's template reads the campaign. Empty when
+  // done; else the operator's text for the copy that failed (none after it
+  // is tried).
+  QString CopySettingsToOut() const;
   QString ListDir() const; // CampaignFolder + ListSubDir, joined unchanged
   QString ArcDir() const;  // CampaignFolder + ArcSubDir, joined unchanged
   // Next value of the campaign counter prefix + "rnum" of settings.ini.

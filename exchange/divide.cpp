@@ -26,10 +26,6 @@ const QStringList kRepresentativeFields{
     "STREET",   "TELEFAX",  "DTYPE",      "DSERIAL",    "DNUMBER",   "DDATE",      "DPLACE",   "DCODE",
     "RONUM",    "GM",       "POWERS",     "POWERS_ADD", "PMORE",     "ROSNAME",    "RONAME"};
 
-void warn(const QString& text, const QString& caption = platform::kListsCaption) {
-  platform::dialogs().message(text, caption, platform::Buttons::Ok, platform::Icon::Warning);
-}
-
 // What one division writes: its tables, checks and the medium's files.
 struct Division {
   QString listTable;
@@ -93,7 +89,8 @@ void run(tdbengine& engine, const MediumChooser& choose, const Division& d, int 
   const QString list = engine.PathOf(kA, d.listTable);
   const int count = files::fileExists(list) ? engine.RecordCount(list) : 0;
   if (count < 1) {
-    warn(QStringLiteral("Список не сформирован!"), QStringLiteral("Ошибка!"));
+    platform::tell(QStringLiteral("Список не сформирован!"), platform::Icon::Warning,
+                   QStringLiteral("Ошибка!"));
     return;
   }
   const QList<int> sizes = PartSizes(count, n);
@@ -102,7 +99,7 @@ void run(tdbengine& engine, const MediumChooser& choose, const Division& d, int 
     bool passed = true;
     for (const auto& [kind, name, text] : d.checks) {
       if (files::fileExists(engine.PathOf(kind, name))) continue;
-      warn(text);
+      platform::tell(text, platform::Icon::Warning);
       passed = false;
     }
     if (!passed) continue;

@@ -29,10 +29,6 @@ const QStringList kLinkFields{"DATE_ACT", "TIME_ACT", "PERSONCODE", "RGNUM",
 const QStringList kDeclarations{"income.dbf", "property.dbf", "carz.dbf",
                                 "opaper.dbf", "stock.dbf",    "account.dbf"};
 
-void box(const QString& text, const QString& caption = platform::kListsCaption) {
-  platform::dialogs().message(text, caption, platform::Buttons::Ok, platform::Icon::Warning);
-}
-
 QString regroups(const QString& settingsFolder) {
   return settingsFolder + QStringLiteral("regroups.ini");
 }
@@ -154,10 +150,11 @@ bool SaveDivision(const QString& settingsFolder, const GroupList& groups, const 
   for (const Carrier& carrier : carriers) {
     for (const QString& key : carrier.groups) {
       if (groups.numberOf(key)) continue;
-      box(QStringLiteral("Группа \"%1\" носителя \"%2\" не найдена среди региональных групп. Разделение не "
+      platform::tell(
+          QStringLiteral("Группа \"%1\" носителя \"%2\" не найдена среди региональных групп. Разделение не "
                          "сохранено.")
               .arg(key, carrier.name),
-          QStringLiteral("Внимание!"));
+          platform::Icon::Warning, platform::kAttentionCaption);
       return false;
     }
   }
@@ -192,24 +189,28 @@ void PrepareCarrierMedia(tdbengine& engine, const MediumChooser& choose, const G
                          const QList<Carrier>& carriers) {
   const QString list = engine.PathOf(kA, QStringLiteral("p2list.dbf"));
   if (!files::fileExists(list) || engine.RecordCount(list) < 1) {
-    box(QStringLiteral("Список кандидатов по пропорциональной системе не сформирован!"),
-        QStringLiteral("Ошибка!"));
+    platform::tell(QStringLiteral("Список кандидатов по пропорциональной системе не сформирован!"),
+                   platform::Icon::Warning, QStringLiteral("Ошибка!"));
     return;
   }
   for (const Carrier& carrier : carriers) {
     bool passed = true;
     if (!files::fileExists(engine.PathOf(kA, QStringLiteral("union.dbf")))) {
-      box(QStringLiteral("Не введены сведения об избирательном объединении! Создание дискеты невозможно!"));
+      platform::tell(
+          QStringLiteral("Не введены сведения об избирательном объединении! Создание дискеты невозможно!"),
+          platform::Icon::Warning);
       passed = false;
     }
     if (!files::fileExists(engine.PathOf(kL, QStringLiteral("regroups.ini")))) {
-      box(QStringLiteral("Не введены сведения о региональных группах! Создание дискеты невозможно!"));
+      platform::tell(
+          QStringLiteral("Не введены сведения о региональных группах! Создание дискеты невозможно!"),
+          platform::Icon::Warning);
       passed = false;
     }
     if (!passed) continue;
     // An empty IN list would fail the statement; an unknown group has no number.
     if (const QString fault = carrierFault(groups, carrier); !fault.isEmpty()) {
-      box(fault + QStringLiteral(" Носитель не создан."));
+      platform::tell(fault + QStringLiteral(" Носитель не создан."), platform::Icon::Warning);
       continue;
     }
     const QString medium = choose(QStringLiteral("Выбор места сохранения"));
@@ -237,7 +238,7 @@ void PrepareCarrierMedia(tdbengine& engine, const MediumChooser& choose, const G
 void PrintCarrierCandidates(const printing::PrintContext& context, const GroupList& groups,
                             const Carrier& carrier) {
   if (const QString fault = carrierFault(groups, carrier); !fault.isEmpty()) {
-    box(fault + QStringLiteral(" Печать невозможна."));
+    platform::tell(fault + QStringLiteral(" Печать невозможна."), platform::Icon::Warning);
     return;
   }
   const printing::PrintFrame frame(context);

@@ -470,13 +470,9 @@ void PrintImportReport(tdbengine& engine, const QStringList& lines) {
   }
   // The template reads the campaign's name beside the report; without a
   // fresh copy it would print an older one.
-  for (const QString& name : {kSettings, QStringLiteral("code.ini")}) {
-    const QString from = engine.PathOf(QStringLiteral("l"), name);
-    const QString to = engine.PathOf(QStringLiteral("o"), name);
-    if (files::fileExists(from) && !files::copyFile(from, to)) {
-      platform::tell(files::copyFailureText(from, to), platform::Icon::Warning);
-      return;
-    }
+  if (const QString failure = engine.CopySettingsToOut(); !failure.isEmpty()) {
+    platform::tell(failure, platform::Icon::Warning);
+    return;
   }
   engine.RunWordMacro(engine.PathOf(QStringLiteral("d"), QStringLiteral("report_i.doc")), 1, 0, 1);
 }

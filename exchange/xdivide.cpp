@@ -170,9 +170,8 @@ void TForm25::N3Click() {
 
 void TForm25::N4Click() {
   if (!SaveDivision()) return;
-  platform::dialogs().message(QStringLiteral("Разделение на носители успешно сохранено!"),
-                              QStringLiteral("Внимание!"), platform::Buttons::Ok,
-                              platform::Icon::Information);
+  platform::tell(QStringLiteral("Разделение на носители успешно сохранено!"), platform::Icon::Information,
+                 platform::kAttentionCaption);
 }
 
 void TForm25::N5Click() {
@@ -186,10 +185,7 @@ void TForm25::N6Click() {
   // Only a carrier is deleted; a group goes back to the box by dragging.
   QTreeWidgetItem* node = TreeView1->selectedNode();
   if (!isCarrier(node)) return;
-  if (platform::dialogs().message(QStringLiteral("Удалить носитель?"), QStringLiteral("Внимание!"),
-                                  platform::Buttons::YesNo,
-                                  platform::Icon::Question) != platform::Answer::Yes)
-    return;
+  if (!platform::askYes(QStringLiteral("Удалить носитель?"), platform::kAttentionCaption)) return;
   for (int c = 0; c < node->childCount(); ++c)
     ListBox1->addRow(node->child(c)->text(0));
   delete node;

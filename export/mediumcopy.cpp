@@ -9,12 +9,6 @@
 
 namespace {
 
-
-bool ask(const QString& text) {
-  return platform::dialogs().message(text, platform::kListsCaption, platform::Buttons::YesNo, platform::Icon::Question) ==
-         platform::Answer::Yes;
-}
-
 // Copies out-folder texts by their [out] names to one destination.
 class MediumWriter {
 public:
@@ -94,7 +88,7 @@ QStringList offerDocuments(int vtype, const ExportSettings& s, const QString& de
   else if ((s.urovproved == 2 || s.urovproved == 3) && vtype == 1)
     kind = ExportDocsKind::Regional;
   if (!kind) return {};
-  if (!ask(QStringLiteral(
+  if (!platform::askYes(QStringLiteral(
           "Преобразовать экспортируемые сведения в файлы Microsoft Word? В зависимости от объема "
           "представляемых сведений и производительности ПК для выполнения данной операции может "
           "потребоваться до 30 минут")))
@@ -118,7 +112,7 @@ void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const Exp
   checkPassed = false;
   if (steps.checkAndExport && !steps.checkAndExport()) return;
   if (!checkPassed) {
-    if (!ask(QStringLiteral(
+    if (!platform::askYes(QStringLiteral(
             "Внимание! Обнаружены существенные ошибки в заполнении сведений. Сведения НЕ будут "
             "приняты в Комиссии. Продолжить копирование на другой носитель?")))
       return;

@@ -8,17 +8,12 @@
 
 namespace {
 
-const QString kAttention = QStringLiteral("Внимание!");
 
-bool askYes(const QString& text) {
-  return platform::dialogs().message(text, kAttention, platform::Buttons::YesNo, platform::Icon::Question) ==
-         platform::Answer::Yes;
-}
 
 } // namespace
 
 void TForm21::exitClick() {
-  if (!askYes(QStringLiteral("Сохранить перед выходом?"))) {
+  if (!platform::askYes(QStringLiteral("Сохранить перед выходом?"), platform::kAttentionCaption)) {
     setModalResult(platform::mrClosed);
     return;
   }
@@ -27,7 +22,8 @@ void TForm21::exitClick() {
 }
 
 void TForm21::cancelClick() {
-  if (askYes(QStringLiteral("Выйти без сохранения? Все изменения будут утеряны!")))
+  if (platform::askYes(QStringLiteral("Выйти без сохранения? Все изменения будут утеряны!"),
+                       platform::kAttentionCaption))
     setModalResult(platform::mrCancel);
 }
 

@@ -45,17 +45,15 @@ void TForm21::TreeView1DragDrop(QWidget* source, const QPoint& pos) {
       bool isNumber = false;
       const int district = number.trimmed().toInt(&isNumber);
       if (!isNumber) {
-        platform::dialogs().message(QStringLiteral("Неверный номер округа «") + number + QStringLiteral("»"),
-                                    QStringLiteral("Внимание!"), platform::Buttons::Ok,
-                                    platform::Icon::Warning);
+        platform::tell(QStringLiteral("Неверный номер округа «") + number + QStringLiteral("»"),
+                       platform::Icon::Warning, platform::kAttentionCaption);
         return;
       }
       const int cap = DistrictCap(SettingsFolder + QStringLiteral("okrugs.ini"), district);
       const int held = root->childCount();
       if (held >= cap || held + int(ListView1->selectedRows().size()) > cap) {
-        platform::dialogs().message(
-            QStringLiteral("Число кандидатов в округе не может превышать ") + QString::number(cap),
-            QStringLiteral("Внимание!"), platform::Buttons::Ok, platform::Icon::Warning);
+        platform::tell(QStringLiteral("Число кандидатов в округе не может превышать ") + QString::number(cap),
+                       platform::Icon::Warning, platform::kAttentionCaption);
         return;
       }
     }

@@ -11,7 +11,6 @@
 
 namespace {
 
-const QString kAttention = QStringLiteral("Внимание!");
 const QString kError = QStringLiteral("Ошибка!");
 
 } // namespace
@@ -93,9 +92,9 @@ void TForm21::N7Click() {
   else if (family == ListFamily::Majoritarian)
     other = Other::Proportional;
 
-  if (kind &&
-      platform::dialogs().message(QStringLiteral("Удалить лица?"), kAttention, platform::Buttons::YesNo,
-                                  platform::Icon::Question) == platform::Answer::Yes) {
+  if (kind && platform::dialogs().message(QStringLiteral("Удалить лица?"), platform::kAttentionCaption,
+                                          platform::Buttons::YesNo,
+                                          platform::Icon::Question) == platform::Answer::Yes) {
     // The working copy of the other list can be stale or missing (after an
     // import, or once the temporary folder was cleared): its saved table
     // counts too, or a person deleted here would vanish from it.

@@ -22,16 +22,10 @@
 
 namespace {
 
-const QString kAttention = QStringLiteral("Внимание!");
 const QString kBackToEditing = QStringLiteral("Вернуться к редактированию списка");
 const QString kAddFilter = QStringLiteral("Добавить фильтр/Искать");
 const QString kChangeFilter = QStringLiteral("Сменить/снять фильтр");
 const QString kGroupFind = QStringLiteral("Поиск по региональной группе");
-
-bool askYes(const QString& text, const QString& caption = kAttention) {
-  return platform::dialogs().message(text, caption, platform::Buttons::YesNo, platform::Icon::Question) ==
-         platform::Answer::Yes;
-}
 
 // An input box whose Cancel gives the default, as the finds ask.
 QString askFind(const QString& caption, const QString& prompt) {
@@ -98,7 +92,9 @@ void TForm21::MarkSort(QAction* item, const QString& offCaption) {
 }
 
 void TForm21::N10Click() {
-  if (!askYes(SortRootMode ? kBackToEditing + QLatin1Char('?') : QStringLiteral("Сортировать по алфавиту?")))
+  if (!platform::askYes(SortRootMode ? kBackToEditing + QLatin1Char('?')
+                                     : QStringLiteral("Сортировать по алфавиту?"),
+                        platform::kAttentionCaption))
     return;
   SortRootMode = !SortRootMode;
   SortRootIndex = TreeView1->absoluteIndex(TreeView1->selectedNode());
@@ -107,8 +103,9 @@ void TForm21::N10Click() {
 }
 
 void TForm21::N17Click() {
-  if (!askYes(SortAllMode ? kBackToEditing + QLatin1Char('?')
-                          : QStringLiteral("Сортировать по алфавиту весь список?")))
+  if (!platform::askYes(SortAllMode ? kBackToEditing + QLatin1Char('?')
+                                    : QStringLiteral("Сортировать по алфавиту весь список?"),
+                        platform::kAttentionCaption))
     return;
   SortAllMode = !SortAllMode;
   RefreshListEditor();
@@ -201,8 +198,8 @@ void TForm21::N14Click() {
       TreeView1->setSelectedNode(node);
       return;
     }
-  platform::dialogs().message(QStringLiteral("Лицо не найдено!"), kAttention, platform::Buttons::Ok,
-                              platform::Icon::Information);
+  platform::dialogs().message(QStringLiteral("Лицо не найдено!"), platform::kAttentionCaption,
+                              platform::Buttons::Ok, platform::Icon::Information);
 }
 
 void TForm21::N15Click() {
@@ -228,9 +225,9 @@ void TForm21::N16Click() {
     found = root;
     TreeView1->setSelectedNode(root);
     root->setExpanded(true);
-    if (!askYes(QStringLiteral("Совпадение найдено: ") + root->text(0) +
-                    QStringLiteral(". Продолжить поиск региональных групп?"),
-                QStringLiteral("Совпадение найдено")))
+    if (!platform::askYes(QStringLiteral("Совпадение найдено: ") + root->text(0) +
+                              QStringLiteral(". Продолжить поиск региональных групп?"),
+                          QStringLiteral("Совпадение найдено")))
       break;
   }
   if (!found) {
@@ -238,7 +235,7 @@ void TForm21::N16Click() {
                                 platform::Buttons::Ok, platform::Icon::Information);
     return;
   }
-  if (!askYes(QStringLiteral("Искать по номеру в группе?"), kGroupFind)) return;
+  if (!platform::askYes(QStringLiteral("Искать по номеру в группе?"), kGroupFind)) return;
   const QString number =
       platform::lowerCase(askFind(kGroupFind, QStringLiteral("Введите номер в региональной группе")));
   for (int i = 0; i < found->childCount(); ++i)

@@ -43,10 +43,6 @@ namespace {
 const QString kChoose = QStringLiteral("Выбрать");
 const QString kRelease = QStringLiteral("Закрыть");
 
-void say(const QString& text, platform::Icon icon = platform::Icon::None) {
-  platform::dialogs().message(text, platform::kListsCaption, platform::Buttons::Ok, icon);
-}
-
 QFont largeFont(const QFont& base, double factor, bool bold) {
   QFont font = base;
   font.setPointSizeF(base.pointSizeF() * factor);
@@ -81,7 +77,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Engine = std::make_unique<tdbengine>(this, Timer1);
   } catch (const std::exception& e) {
     // Without an engine nothing can run: the window closes when shown.
-    say(QString::fromStdString(e.what()), platform::Icon::Error);
+    platform::tell(QString::fromStdString(e.what()), platform::Icon::Error);
     CloseAtShow = true;
     return;
   }
@@ -90,7 +86,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   try {
     if (!LoadStartupSettings()) CloseAtShow = true;
   } catch (const platform::Error& e) {
-    say(e.message(), platform::Icon::Error);
+    platform::tell(e.message(), platform::Icon::Error);
     CloseAtShow = true;
   }
 }
@@ -252,7 +248,7 @@ bool TMainForm::LoadStartupSettings() {
     setVisible({N6, N23, log1, Settings1}, false);
     Panel1->findChild<QLabel*>()->setText(QStringLiteral("Режим работы: ИЗБИРАТЕЛЬНАЯ КОМИССИЯ"));
     Panel1->show();
-    say(QStringLiteral("Внимание! Выбран уровень работы Избирательная комиссия!"));
+    platform::tell(QStringLiteral("Внимание! Выбран уровень работы Избирательная комиссия!"));
   }
   // A pending first launch is done only when its installation succeeds; until
   // then the close must leave `firstlaunch` set.
@@ -270,14 +266,16 @@ bool TMainForm::LoadStartupSettings() {
     try {
       FirstLaunchOk = Engine->InstallReferenceBooks();
     } catch (const platform::Error& e) {
-      say(e.message(), platform::Icon::Error);
+      platform::tell(e.message(), platform::Icon::Error);
       FirstLaunchOk = false;
     }
     if (FirstLaunchOk)
-      say(QStringLiteral("Инициализация справочников завершена. Задача будет закрыта. Для продолжения работы "
+      platform::tell(
+          QStringLiteral("Инициализация справочников завершена. Задача будет закрыта. Для продолжения работы "
                          "запустите ее снова"));
     else
-      say(QStringLiteral("Инициализация справочников НЕ выполнена. Задача будет закрыта. При следующем "
+      platform::tell(
+          QStringLiteral("Инициализация справочников НЕ выполнена. Задача будет закрыта. При следующем "
                          "запуске она будет повторена."),
           platform::Icon::Warning);
     CloseAtShow = true;
@@ -306,7 +304,7 @@ void TMainForm::sayWhyNoLayout() {
   else
     text = QStringLiteral("В основном файле настройки %1 не указана папка данных (ключ databasedir).")
                .arg(MainIniPath);
-  say(text + QStringLiteral(" Задача будет закрыта."), platform::Icon::Error);
+  platform::tell(text + QStringLiteral(" Задача будет закрыта."), platform::Icon::Error);
 }
 
 // ---------------------------------------------------------------------------
@@ -372,7 +370,7 @@ void TMainForm::N20Click() {
   if (!answer.isEmpty())
     Engine->OperatorName = answer;
   else
-    say(QStringLiteral("Фамилия оператора НЕ была изменена!"));
+    platform::tell(QStringLiteral("Фамилия оператора НЕ была изменена!"));
 }
 
 void TMainForm::HelpAbout() {}
@@ -409,9 +407,9 @@ void TMainForm::FormClose() {
     try {
       work();
     } catch (const platform::Error& e) {
-      say(e.message(), platform::Icon::Error);
+      platform::tell(e.message(), platform::Icon::Error);
     } catch (const std::exception& e) {
-      say(QString::fromStdString(e.what()), platform::Icon::Error);
+      platform::tell(QString::fromStdString(e.what()), platform::Icon::Error);
     }
   };
 

@@ -36,8 +36,8 @@ QString TMainForm::listFile(const QString& name) const {
 void TMainForm::Button1Click() {
   if (Button1->text() == kChoose) {
     if (ComboBox1->currentIndex() < 0) {
-      platform::dialogs().message(QStringLiteral("Не выбрана избирательная кампания из списка"),
-                                  QStringLiteral("Внимание!"));
+      platform::tell(QStringLiteral("Не выбрана избирательная кампания из списка"), platform::Icon::None,
+                     platform::kAttentionCaption);
       return;
     }
     SelectCampaign(ComboBox1->currentText());

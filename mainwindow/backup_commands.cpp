@@ -64,8 +64,8 @@ void N64Click(QWidget* owner, tdbengine& engine, const QString& mainIniPath) {
   TForm23 form(owner, &engine);
   form.MainSettingsPath = mainIniPath;
   if (form.exec() == platform::mrOk)
-    platform::dialogs().message(QStringLiteral("Резервная копия восстановлена"), QStringLiteral("Внимание!"),
-                                platform::Buttons::Ok);
+    platform::tell(QStringLiteral("Резервная копия восстановлена"), platform::Icon::None,
+                   platform::kAttentionCaption);
 }
 
 } // namespace BackupCommands

@@ -19,10 +19,6 @@ const QString kTrash = QStringLiteral("t");
 const QString kList = QStringLiteral("l");
 const QString kDefaultArchive = QStringLiteral("arc01");
 
-void say(const QString& text, platform::Icon icon = platform::Icon::None) {
-  platform::dialogs().message(text, platform::kListsCaption, platform::Buttons::Ok, icon);
-}
-
 std::optional<QString> askName(const QString& prompt) {
   return platform::dialogs().input(platform::kListsCaption, prompt, kDefaultArchive);
 }
@@ -42,9 +38,9 @@ std::optional<QStringList> parkPersons(tdbengine& engine) {
     const QString source = engine.PathOf(kActual, name);
     if (!files::fileExists(source)) continue;
     if (unsettled.contains(name) || !files::copyFile(source, engine.PathOf(kTrash, name))) {
-      say(QStringLiteral("Не удалось сохранить файл %1 в директории %2. Сведения не удалены.")
-              .arg(name, engine.PathOf(kTrash, QString())),
-          platform::Icon::Error);
+      platform::tell(QStringLiteral("Не удалось сохранить файл %1 в директории %2. Сведения не удалены.")
+                         .arg(name, engine.PathOf(kTrash, QString())),
+                     platform::Icon::Error);
       return std::nullopt;
     }
     parked << name;
@@ -58,9 +54,9 @@ void bringPersonsBack(tdbengine& engine, const QStringList& parked) {
     if (!failed.contains(name) && !files::copyFile(engine.PathOf(kTrash, name), engine.PathOf(kActual, name)))
       failed << name;
   if (!failed.isEmpty())
-    say(QStringLiteral("Не восстановлены файлы %1; их копии остались в директории %2")
-            .arg(failed.join(QStringLiteral(", ")), engine.PathOf(kTrash, QString())),
-        platform::Icon::Error);
+    platform::tell(QStringLiteral("Не восстановлены файлы %1; их копии остались в директории %2")
+                       .arg(failed.join(QStringLiteral(", ")), engine.PathOf(kTrash, QString())),
+                   platform::Icon::Error);
 }
 
 // The regional groups, their division among machines and the territories
@@ -94,14 +90,15 @@ const QStringList& SavedPersonsFiles() {
 void ClearOutFolder(tdbengine& engine) {
   if (!platform::askYes(QStringLiteral("Очистить директорию с выходными файлами?"))) return;
   engine.ClearDirectory(kOut);
-  say(QStringLiteral("Директория с выходными файлами очищена"));
+  platform::tell(QStringLiteral("Директория с выходными файлами очищена"));
 }
 
 void ClearAllData(tdbengine& engine, const std::function<bool()>& backup) {
   if (!platform::askYes(QStringLiteral("Очистить директорию с выходными файлами и удалить актуальные сведения?"))) return;
   if (!platform::askYes(QStringLiteral("ВСЕ актуальные сведения будут удалены. Продолжить?"))) return;
   if (platform::askYes(QStringLiteral("Создать резервную копию?")) && !backup()) {
-    say(QStringLiteral("Резервная копия не создана. Сведения не удалены."), platform::Icon::Warning);
+    platform::tell(QStringLiteral("Резервная копия не создана. Сведения не удалены."),
+                   platform::Icon::Warning);
     return;
   }
   QStringList parked;
@@ -121,7 +118,7 @@ void ClearAllData(tdbengine& engine, const std::function<bool()>& backup) {
   // folder may hold under the same name is no longer current.
   bringPersonsBack(engine, parked);
 
-  say(QStringLiteral("Директория с выходными файлами очищена, актуальные сведения удалены"));
+  platform::tell(QStringLiteral("Директория с выходными файлами очищена, актуальные сведения удалены"));
 }
 
 void RestoreEnteredData(tdbengine& engine) {
@@ -138,15 +135,15 @@ void RestoreEnteredData(tdbengine& engine) {
   if (!source) return;
 
   if (!tdbengine::IsPlainName(*source)) {
-    say(QStringLiteral("Недопустимое имя директории: «%1»").arg(*source), platform::Icon::Error);
+    platform::tell(QStringLiteral("Недопустимое имя директории: «%1»").arg(*source), platform::Icon::Error);
     return;
   }
   const QString sourceFolder = engine.ArchiveFolder(*source);
   const bool sourceMadeNow =
       archive && engine.ArchiveFolder(*archive).compare(sourceFolder, Qt::CaseInsensitive) == 0;
   if (!sourceMadeNow && !files::dirExists(sourceFolder)) {
-    say(QStringLiteral("Не найдена директория %1. Сведения не изменены.").arg(sourceFolder),
-        platform::Icon::Error);
+    platform::tell(QStringLiteral("Не найдена директория %1. Сведения не изменены.").arg(sourceFolder),
+                   platform::Icon::Error);
     return;
   }
   // The actual folder is cleared only once its archive is safe.
@@ -155,5 +152,5 @@ void RestoreEnteredData(tdbengine& engine) {
   engine.ClearDirectory(kActual);
   engine.ClearDirectory(kOut);
   if (!engine.RestoreDirectory(kActual, *source)) return;
-  say(QStringLiteral("Сведения восстановлены"));
+  platform::tell(QStringLiteral("Сведения восстановлены"));
 }

@@ -23,16 +23,10 @@ TSignMainForm* SignMainForm = nullptr;
 
 namespace {
 
-const QString kAttention = QStringLiteral("Внимание!");
 const char* const kColumns[] = {"LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH"};
 const char* const kTitles[] = {"Фамилия", "Имя", "Отчество", "Дата рождения"};
 const int kLeftWidths[4] = {126, 75, 95, 83};
 const int kRightWidths[4] = {117, 100, 98, 82};
-
-bool askYes(const QString& text) {
-  return platform::dialogs().message(text, kAttention, platform::Buttons::YesNo, platform::Icon::Question) ==
-         platform::Answer::Yes;
-}
 
 } // namespace
 
@@ -220,7 +214,7 @@ void TSignMainForm::MenuItem2Click() {
 void TSignMainForm::N6Click() {
   const QString code = CurrentCode(QueryUnSign);
   if (code.isEmpty()) return;
-  if (!askYes(QStringLiteral("Удалить запись?"))) return;
+  if (!platform::askYes(QStringLiteral("Удалить запись?"), platform::kAttentionCaption)) return;
   RunForSigner(qDelete, tablard::DeleteSignerText(CampaignFolder), code);
 }
 
@@ -267,13 +261,15 @@ void TSignMainForm::saveClick() {
 }
 
 void TSignMainForm::cancelClick() {
-  if (!askYes(QStringLiteral("Выйти без сохранения? Все изменения будут утеряны!"))) return;
+  if (!platform::askYes(QStringLiteral("Выйти без сохранения? Все изменения будут утеряны!"),
+                        platform::kAttentionCaption))
+    return;
   tablard::DiscardWorkingCopy(tablard::SignFiles(CampaignFolder));
   setModalResult(platform::mrCancel);
 }
 
 void TSignMainForm::exitClick() {
-  if (askYes(QStringLiteral("Сохранить перед выходом?")) &&
+  if (platform::askYes(QStringLiteral("Сохранить перед выходом?"), platform::kAttentionCaption) &&
       !tablard::SaveWorkingCopy(tablard::SignFiles(CampaignFolder))) {
     // The changes would be lost with the window: it stays open.
     tablard::SignMessage(QStringLiteral("Данные записать не удалось!"));

@@ -34,12 +34,12 @@ Dialogs* current = nullptr;
 
 } // namespace
 
-void tell(const QString& text, Icon icon) {
-  dialogs().message(text, kListsCaption, Buttons::Ok, icon);
+void tell(const QString& text, Icon icon, const QString& caption) {
+  dialogs().message(text, caption, Buttons::Ok, icon);
 }
 
-bool askYes(const QString& text) {
-  return dialogs().message(text, kListsCaption, Buttons::YesNo, Icon::Question) == Answer::Yes;
+bool askYes(const QString& text, const QString& caption) {
+  return dialogs().message(text, caption, Buttons::YesNo, Icon::Question) == Answer::Yes;
 }
 
 Dialogs& dialogs() {

@@ -37,13 +37,16 @@ public:
   virtual std::optional<QString> chooseFolder(const QString& caption, const QString& folder) = 0;
 };
 
-// The caption of the program's own boxes.
+// The caption of the program's own boxes, and of the questions asked before
+// work is lost.
 inline const QString kListsCaption = QStringLiteral("Списки БД");
+inline const QString kAttentionCaption = QStringLiteral("Внимание!");
 
-// The program's boxes under that caption: a text with OK and the icon given,
-// and a Yes/No question (question icon), true when answered Yes.
-void tell(const QString& text, Icon icon = Icon::None);
-bool askYes(const QString& text);
+// The program's boxes (under that caption unless another is given): a text
+// with OK and the icon given, and a Yes/No question (question icon), true
+// when answered Yes.
+void tell(const QString& text, Icon icon = Icon::None, const QString& caption = kListsCaption);
+bool askYes(const QString& text, const QString& caption = kListsCaption);
 
 // The service in use. Until one is installed every box throws platform::Error
 // with its text, so a box shown too early is never lost silently.
