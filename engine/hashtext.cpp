@@ -60,6 +60,15 @@ QString join(const QStringList& fields) {
   return fields.join(kSep);
 }
 
+void appendField(QString& line, qsizetype position, const QString& value) {
+  if (position > 0) line += kSep;
+  line += value;
+}
+
+void appendSeparator(QByteArray& line, qsizetype position) {
+  if (position > 0) line += char(kSep.unicode());
+}
+
 QStringList splitAll(const QString& line) {
   return line.split(kSep);
 }

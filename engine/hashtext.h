@@ -10,6 +10,13 @@ namespace hashtext {
 
 // Joins field values with a single "#", nothing quoted.
 QString join(const QStringList& fields);
+// The same, one field at a time into a line being built (a writer that reuses
+// its line for every record): the separator goes before every field but the
+// one at position 0.
+void appendField(QString& line, qsizetype position, const QString& value);
+// The separator before a field of a line in code page 1251 whose values the
+// writer appends itself.
+void appendSeparator(QByteArray& line, qsizetype position);
 
 // Cuts a line at every "#": n separators give n + 1 fields, empty ones kept.
 QStringList splitAll(const QString& line);

@@ -12,6 +12,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -125,18 +126,26 @@ std::vector<platform::Field*> fieldsOf(platform::Table& table, const QStringList
 // line breaks leave the value and the table; a "#" is reported and left out
 // of the text, so that the record keeps its fields (a row that is not
 // written is cleaned all the same). identity, when given, replaces the values
-// of the four identity columns in the text.
-QString cleanExportLine(platform::Table& table, const QString& tablePath, const QStringList& keys,
-                        const std::vector<platform::Field*>& fields, const QStringList* identity,
-                        bool written) {
-  QStringList values;
-  values.reserve(keys.size());
+// of the four identity columns in the text. The line and the value are
+// buffers that the caller reuses for every row of the table, so that a row
+// that needs no cleaning takes no new strings.
+struct RowBuffers {
+  QString value;
+  QString line;
+};
+
+const QString& cleanExportLine(platform::Table& table, const QString& tablePath, const QStringList& keys,
+                               const std::vector<platform::Field*>& fields, const QStringList* identity,
+                               bool written, RowBuffers& buffers) {
+  QString& line = buffers.line;
+  line.truncate(0);
   for (qsizetype k = 0; k < keys.size(); ++k) {
     const QString& key = keys[k];
     platform::Field* field = fields[size_t(k)];
-    const QString text = field->asString();
-    QString value = hashtext::removeLineBreaks(text);
-    if (value != text) {
+    QString& value = buffers.value;
+    field->readString(value);
+    if (hashtext::hasLineBreak(value)) {
+      value = hashtext::removeLineBreaks(value);
       table.edit();
       field->setAsString(value);
       table.post();
@@ -149,13 +158,32 @@ QString cleanExportLine(platform::Table& table, const QString& tablePath, const 
       showHashMarkError(key, rowOwner(table, tablePath));
       value.remove(QLatin1Char('#'));
     }
-    values << value;
+    hashtext::appendField(line, k, value);
   }
-  return hashtext::join(values);
+  return line;
 }
 
-QString plainLine(platform::Table& table, const QStringList& keys, const std::vector<platform::Field*>& fields,
-                  const QString* cleanedFor) {
+// A row whose values need no cleaning, as its line in code page 1251 made
+// from the values as the table stores them (no text is decoded and encoded
+// again). False when a value holds a line break or a "#", or a character the
+// code page lacks: that row goes through cleanExportLine, which cleans and
+// reports it.
+bool storedLine(const std::vector<platform::Field*>& fields, QByteArray& line) {
+  line.truncate(0);
+  for (size_t k = 0; k < fields.size(); ++k) {
+    hashtext::appendSeparator(line, qsizetype(k));
+    const qsizetype start = line.size();
+    if (!fields[k]->appendCp1251(line)) return false;
+    const char* value = line.constData() + start;
+    const char* end = line.constData() + line.size();
+    if (std::find_if(value, end, [](char c) { return c == '\r' || c == '\n' || c == '#'; }) != end)
+      return false;
+  }
+  return true;
+}
+
+QString plainLine(platform::Table& table, const QStringList& keys,
+                  const std::vector<platform::Field*>& fields, const QString* cleanedFor) {
   QStringList values;
   values.reserve(keys.size());
   for (qsizetype k = 0; k < keys.size(); ++k) {
@@ -189,13 +217,19 @@ bool tdbengine::ExportTable(const QString& textPath, const QString& tablePath) {
     if (!table->eof()) {
       platform::Field* code = index ? table->fieldByName(QStringLiteral("PERSONCODE")) : nullptr;
       const std::vector<platform::Field*> fields = fieldsOf(*table, keys);
+      RowBuffers buffers;
+      QByteArray stored;
       for (; !table->eof(); table->next()) {
         bool written = true;
         if (code) {
           const QString person = code->asString();
           written = !person.isEmpty() && index->readInteger(person, 0) != 0;
         }
-        const QString line = cleanExportLine(*table, tablePath, keys, fields, nullptr, written);
+        if (storedLine(fields, stored)) {
+          if (written) out.writeEncodedLine(stored);
+          continue;
+        }
+        const QString& line = cleanExportLine(*table, tablePath, keys, fields, nullptr, written, buffers);
         if (written) out.writeLine(line);
       }
     }
@@ -216,9 +250,10 @@ bool tdbengine::ExportPersonRowsAs(const QString& textPath, const QString& table
     table->first();
     if (!table->eof()) {
       const std::vector<platform::Field*> fields = fieldsOf(*table, keys);
+      RowBuffers buffers;
       for (; !table->eof(); table->next()) {
         const bool written = test(*table);
-        const QString line = cleanExportLine(*table, tablePath, keys, fields, &identity, written);
+        const QString& line = cleanExportLine(*table, tablePath, keys, fields, &identity, written, buffers);
         if (written) out.writeLine(line);
       }
     }

@@ -8,6 +8,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/sql/dbfsource.h"
 #include "platform/core/sql/engine.h"
+#include "platform/core/text.h"
 #include "platform/core/textutil.h"
 
 #include <QFileInfo>
@@ -29,6 +30,13 @@ QString shownText(const sql::Column& c, QString text) {
   return isNumber(c) ? withDecimalSeparator(std::move(text)) : text;
 }
 
+bool appendEncoded(const QString& text, QByteArray& out) {
+  QByteArray bytes;
+  if (!tryToCp1251(text, bytes)) return false;
+  out += bytes;
+  return true;
+}
+
 // Where a dataset's rows come from. Records are numbered as in the file
 // (deleted ones included); a query's rows are its records.
 class Backend {
@@ -38,6 +46,8 @@ public:
   virtual int recordCount() const = 0;
   virtual bool isDeleted(int rec) = 0;
   virtual QString text(int rec, int col) = 0;
+  virtual void readText(int rec, int col, QString& into) { into = text(rec, col); }
+  virtual bool appendCp1251(int rec, int col, QByteArray& out) { return appendEncoded(text(rec, col), out); }
   virtual Value value(int rec, int col) = 0;
   // True when another writer changed the rows since they were read; thorough
   // also looks at the file itself.
@@ -73,6 +83,16 @@ public:
   int recordCount() const override { return table_->recordCount(); }
   bool isDeleted(int rec) override { return table_->isDeleted(rec); }
   QString text(int rec, int col) override { return shownText(columns_[col], table_->text(rec, col)); }
+  void readText(int rec, int col, QString& into) override {
+    table_->text(rec, col, into);
+    if (isNumber(columns_[col])) into = withDecimalSeparator(std::move(into));
+  }
+  bool appendCp1251(int rec, int col, QByteArray& out) override {
+    // The decimal separator is the operator's, whatever the code page holds.
+    if (isNumber(columns_[col])) return appendEncoded(text(rec, col), out);
+    table_->appendCp1251(rec, col, out);
+    return true;
+  }
   Value value(int rec, int col) override { return sql::valueFromText(columns_[col], table_->text(rec, col)); }
   bool stale(bool thorough) override {
     return counter_->load() != seen_ || (thorough && sql::fileStamp(host_) != stamp_);
@@ -135,7 +155,7 @@ private:
   }
   void afterWrite(bool current) {
     const quint64 now = ++*counter_;
-    if (current) seen_ = now; // our own write needs no re-read
+    if (current) seen_ = now;                   // our own write needs no re-read
     if (!bulk_) stamp_ = sql::fileStamp(host_); // a bulk takes it once, at its end
   }
 
@@ -242,6 +262,27 @@ QString Field::asString() const {
   if (d.state == DataSetState::Edit || d.state == DataSetState::Insert) return d.backend->bufferText(index_);
   const int rec = d.currentRecord();
   return rec >= 0 ? d.backend->text(rec, index_) : QString();
+}
+
+void Field::readString(QString& into) const {
+  DataSet::Impl& d = *owner_->d;
+  if (d.state == DataSetState::Edit || d.state == DataSetState::Insert) {
+    into = d.backend->bufferText(index_);
+    return;
+  }
+  const int rec = d.currentRecord();
+  if (rec >= 0)
+    d.backend->readText(rec, index_, into);
+  else
+    into.resize(0);
+}
+
+bool Field::appendCp1251(QByteArray& bytes) const {
+  DataSet::Impl& d = *owner_->d;
+  if (d.state == DataSetState::Edit || d.state == DataSetState::Insert)
+    return appendEncoded(d.backend->bufferText(index_), bytes);
+  const int rec = d.currentRecord();
+  return rec < 0 || d.backend->appendCp1251(rec, index_, bytes);
 }
 
 void Field::setAsString(const QString& value) {

@@ -34,6 +34,14 @@ public:
   // Russian; see platform::decimalSeparator); D as "dd.mm.yyyy" (empty for a
   // blank date); L as "T"/"F" (empty when unset).
   QString asString() const;
+  // The same text into `into`, whose buffer is reused: a loop over many rows
+  // reads a table's values without a new string for each.
+  void readString(QString& into) const;
+  // The text of asString() in code page 1251, appended to bytes; a table's
+  // character and memo fields give their stored bytes without decoding them.
+  // False, with nothing appended, when a character of the text has no byte
+  // in the code page.
+  bool appendCp1251(QByteArray& bytes) const;
   // Setting the text converts it to the field's type; a number takes "," or
   // "." as its separator; a text the type cannot hold (a bad date, a
   // non-number) throws platform::Error naming the field. Setting puts a

@@ -329,7 +329,7 @@ void DbfTable::Impl::fieldText(const char* rec, int field, QString& out) {
   if (f.type == 'M') {
     const quint32 block = memoPointer(field, p, f.length);
     if (block == 0) {
-      out.clear();
+      out.truncate(0);
       return;
     }
     const QByteArray text = readMemo(block, field);
@@ -421,8 +421,8 @@ void DbfTable::Impl::flushPending() {
   if (pending.empty()) return;
   const int first = count - pendingRows();
   pending.push_back(kEndOfFile);
-  const bool written = pwriteAll(fd, pending.data(), pending.size(),
-                                 qint64(headerLength) + qint64(first) * recordLength);
+  const bool written =
+      pwriteAll(fd, pending.data(), pending.size(), qint64(headerLength) + qint64(first) * recordLength);
   pending.pop_back();
   if (!written) throw writeError();
   pending.clear();
@@ -541,6 +541,24 @@ QString DbfTable::text(int row, int field) {
 void DbfTable::text(int row, int field, QString& out) {
   d->field(field);
   d->fieldText(d->raw(row), field, out);
+}
+
+void DbfTable::appendCp1251(int row, int field, QByteArray& out) {
+  const DbfField& f = d->field(field);
+  const char* p = d->raw(row) + f.offset;
+  if (f.type == 'C') {
+    out.append(p, withoutTrailingBlanks(p, f.length));
+    return;
+  }
+  if (f.type == 'M') {
+    const quint32 block = d->memoPointer(field, p, f.length);
+    if (block != 0) out += d->readMemo(block, field);
+    return;
+  }
+  // Numbers, dates and flags are short; their text holds stored bytes at most.
+  QString text;
+  valueText(f, p, text);
+  out += toCp1251(text);
 }
 
 DbfRecord DbfTable::record(int row) {

@@ -103,6 +103,10 @@ public:
   QString text(int row, int field);
   // As text(), reusing out's storage (no allocation once it is large enough).
   void text(int row, int field, QString& out);
+  // text() in code page 1251, appended to out. Character and memo fields give
+  // their bytes as stored, without decoding them: every byte of the code page
+  // stands for one character and back, so the bytes are those of the text.
+  void appendCp1251(int row, int field, QByteArray& out);
 
   DbfRecord record(int row);
   // As record(), with every memo value read into the record, so that it can

@@ -21,6 +21,8 @@ void decodeInto(const char* p, int n, QString& out);
 // null); throws platform::Error for a character the code page cannot hold.
 void encodeInto(const QChar* text, int n, char* out);
 void valueText(const DbfField& f, const char* p, QString& out);
+// The length of p[0, n) without its trailing blanks (spaces and zeros).
+int withoutTrailingBlanks(const char* p, int n);
 void storeValue(const DbfField& f, const QString& value, char* p);
 
 // Checks a field list for a new table and fills in implicit widths and

@@ -250,13 +250,27 @@ void decodeInto(const char* p, int n, QString& out) {
     d[i] = QChar(table[static_cast<unsigned char>(p[i])]);
 }
 
+// Wide fields hold short
+// values, so the blanks are passed over eight at a time: a word whose bytes
+// are each a blank or a zero has no bit set outside 0x20.
+int withoutTrailingBlanks(const char* p, int n) {
+  constexpr quint64 kNotBlankBits = ~quint64(0x2020202020202020);
+  while (n >= 8) {
+    quint64 word;
+    std::memcpy(&word, p + n - 8, 8);
+    if (word & kNotBlankBits) break;
+    n -= 8;
+  }
+  while (n > 0 && isBlank(p[n - 1]))
+    --n;
+  return n;
+}
+
 void valueText(const DbfField& f, const char* p, QString& out) {
   int n = f.length;
   switch (f.type) {
   case 'C':
-    while (n > 0 && isBlank(p[n - 1]))
-      --n;
-    decodeInto(p, n, out);
+    decodeInto(p, withoutTrailingBlanks(p, n), out);
     return;
   case 'N':
   case 'F': {
@@ -277,7 +291,7 @@ void valueText(const DbfField& f, const char* p, QString& out) {
       blank = blank && (c == 0 || c == ' ' || (c >= 9 && c <= 13) || c == 0xA0 || c == '0');
     }
     if (blank) {
-      out.clear();
+      out.truncate(0);
     } else if (digits) {
       static constexpr int order[10] = {6, 7, -1, 4, 5, -1, 0, 1, 2, 3};
       out.resize(10);
@@ -310,13 +324,11 @@ void valueText(const DbfField& f, const char* p, QString& out) {
       out = QStringLiteral("F");
       return;
     default:
-      out.clear();
+      out.truncate(0);
       return;
     }
   default:
-    while (n > 0 && isBlank(p[n - 1]))
-      --n;
-    decodeInto(p, n, out);
+    decodeInto(p, withoutTrailingBlanks(p, n), out);
   }
 }
 

@@ -26,6 +26,7 @@ struct TextFileWriter::Impl {
   QString hostPath;
   std::unique_ptr<QSaveFile> file;
   bool finished = false;
+  QByteArray bytes; // reused for every line
 };
 
 TextFileWriter::TextFileWriter(const QString& winPath) : d(std::make_unique<Impl>()), winPath_(winPath) {}
@@ -52,25 +53,39 @@ bool TextFileWriter::open() {
 
 void TextFileWriter::writeLine(const QString& line) {
   if (!d->file || d->finished) throw Error(QStringLiteral("Файл %1 не открыт для записи").arg(winPath_));
-  QByteArray bytes;
   QChar bad;
-  if (!tryToCp1251(line, bytes, &bad)) {
+  if (!tryToCp1251(line, d->bytes, &bad)) {
     throw Error(QStringLiteral("Файл %1: знак \"%2\" (U+%3) нельзя записать в кодировке 1251")
                     .arg(winPath_, QString(bad))
                     .arg(bad.unicode(), 4, 16, QLatin1Char('0')));
   }
+  writeBytes(d->bytes);
+}
+
+void TextFileWriter::writeEncodedLine(QByteArrayView line) {
+  if (!d->file || d->finished) throw Error(QStringLiteral("Файл %1 не открыт для записи").arg(winPath_));
+  writeBytes(line);
+}
+
+void TextFileWriter::writeBytes(QByteArrayView line) {
   // A line break inside the line (a memo written as stored) ends in CR LF too.
-  if (bytes.contains('\n')) {
+  if (line.contains('\n')) {
     QByteArray crlf;
-    crlf.reserve(bytes.size() + 2);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-      if (bytes.at(i) == '\n' && (i == 0 || bytes.at(i - 1) != '\r')) crlf.append('\r');
-      crlf.append(bytes.at(i));
+    crlf.reserve(line.size() + 2);
+    for (qsizetype i = 0; i < line.size(); ++i) {
+      if (line.at(i) == '\n' && (i == 0 || line.at(i - 1) != '\r')) crlf.append('\r');
+      crlf.append(line.at(i));
     }
-    bytes = crlf;
+    crlf.append("\r\n", 2);
+    writeRaw(crlf);
+    return;
   }
-  bytes.append("\r\n", 2);
-  if (d->file->write(bytes) != bytes.size())
+  writeRaw(line);
+  writeRaw(QByteArrayView("\r\n", 2));
+}
+
+void TextFileWriter::writeRaw(QByteArrayView bytes) {
+  if (d->file->write(bytes.data(), bytes.size()) != bytes.size())
     throw Error(QStringLiteral("Ошибка записи файла %1: %2").arg(winPath_, d->file->errorString()));
 }
 

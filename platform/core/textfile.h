@@ -2,6 +2,7 @@
 // Line-by-line text files in code page 1251 on Windows-form paths: the
 // '#'-separated texts that the Word templates and the commission's database
 // read. Both classes stream, so memory does not grow with the file.
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
 
@@ -25,6 +26,9 @@ public:
   // well, so every line of the file ends the same way. Throws platform::Error naming the file when a
   // character does not fit code page 1251 or the write fails.
   void writeLine(const QString& line);
+  // The same for a line already in code page 1251 (a writer that takes its
+  // values as a table stores them).
+  void writeEncodedLine(QByteArrayView line);
   // Puts the written file in place of the target; false (target removed) when
   // that fails.
   bool commit();
@@ -35,6 +39,9 @@ public:
   QString errorString() const { return error_; }
 
 private:
+  void writeBytes(QByteArrayView line);
+  void writeRaw(QByteArrayView bytes);
+
   struct Impl;
   std::unique_ptr<Impl> d;
   QString winPath_;

@@ -1,5 +1,8 @@
 // The '#'-separated texts that the engine writes, byte for byte.
+#include "platform/core/dataset.h"
+#include "platform/core/dbf.h"
 #include "platform/core/error.h"
+#include "support/number_locale.h"
 #include "texts_fixture.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +122,41 @@ TEST_F(TableExport, RowLeftOutByTheFilterIsStillCleaned) {
   EXPECT_TRUE(engine->ExportTable(path("o", "doxod.txt"), p));
   EXPECT_EQ(bytesOf(path("o", "doxod.txt")), crlfLines({"A1#Иванов#Иван#зарплата"}));
   EXPECT_EQ(column(p, "ADD").last(), "вкладв банке");
+}
+
+// Every kind of field as the table shows it: character values without their
+// padding whatever their length (blanks inside kept), numbers with the
+// operator's decimal separator, dates, flags and memo texts; values after a
+// longer one take nothing of it.
+TEST_F(TableExport, EveryKindOfFieldIsWrittenAsTheTableShowsIt) {
+  const PinnedNumberLocale russian{QLocale(QLocale::Russian, QLocale::Russia)};
+  writeIni("l", "typed.ini", "[export]\r\nNAME=\r\nNUM=\r\nBORN=\r\nOK=\r\nNOTE=\r\n");
+  const QString p = path("a", "typed.dbf");
+  platform::DbfTable::create(
+      drive.host(p), {{"NAME", 'C', 20}, {"NUM", 'N', 8, 2}, {"BORN", 'D'}, {"OK", 'L'}, {"NOTE", 'M'}});
+  const QStringList rows[] = {
+      {"ровно двадцать знаков", "-0,25", "29.02.1980", "T", "длинная заметка о чём-то"},
+      {"Ёж  O'Neil", "3,5", "", "F", "коротко"},
+      {"", "", "", "", ""},
+      {"восемь з", "1234", "01.01.2000", "", "x"},
+      {"  с пробелом  внутри", "0", "31.12.1999", "T", ""},
+  };
+  {
+    platform::Table t(p);
+    t.open();
+    for (const QStringList& row : rows) {
+      t.append();
+      for (int f = 0; f < row.size(); ++f)
+        t.field(f)->setAsString(row[f]);
+      t.post();
+    }
+  }
+  EXPECT_TRUE(engine->ExportTable(path("o", "typed.txt"), p));
+  EXPECT_EQ(bytesOf(path("o", "typed.txt")),
+            crlfLines({"ровно двадцать знако#-0,25#29.02.1980#T#длинная заметка о чём-то",
+                       "Ёж  O'Neil#3,5##F#коротко", "####", "восемь з#1234#01.01.2000##x",
+                       "  с пробелом  внутри#0#31.12.1999#T#"}));
+  EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(TableExport, EmptyMissingAndUnlistedTables) {

@@ -3,6 +3,7 @@
 #include "platform/core/dbf.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/core/text.h"
 
 #include "support/number_locale.h"
 #include "support/temp_drive.h"
@@ -294,6 +295,62 @@ TEST_F(DataSetTest, TypedFieldsReadAndWrite) {
   EXPECT_EQ(t.fieldByName("CNT")->asInteger(), 12);
 }
 
+// The loops that write many rows read into one reused string, or take the
+// stored bytes: either gives the field's text, row after row, whatever the
+// value before it held.
+TEST_F(DataSetTest, ReusedStringsAndStoredBytesGiveTheFieldsText) {
+  makeTyped(u("C:\\t.dbf"));
+  Table t(u("C:\\t.dbf"));
+  t.open();
+  const QStringList rows[] = {
+      {u("ровно двадцать знако"), "-0,25", "12", "29.02.1980", "T", u("строка 1\r\nстрока 2")},
+      {u("Ёж  O'Neil"), "3,5", "", "", "F", ""},
+      {"", "", "", "", "", ""},
+      {u("восемь з"), "1234", "0", "01.01.2000", "", "x"},
+      {u("1 000 000"), "0,5", "-7", "", "", u("№ ¤ — «»")},
+      {u("  пробелы  внутри"), "0", "999", "31.12.1999", "T", ""},
+  };
+  for (const QStringList& row : rows) {
+    t.append();
+    for (int f = 0; f < row.size(); ++f)
+      t.field(f)->setAsString(row[f]);
+    // A row being typed reads from its buffer.
+    QString reused;
+    QByteArray bytes;
+    for (int f = 0; f < row.size(); ++f) {
+      t.field(f)->readString(reused);
+      EXPECT_EQ(reused, t.field(f)->asString());
+      bytes.clear();
+      EXPECT_TRUE(t.field(f)->appendCp1251(bytes));
+      EXPECT_EQ(bytes, toCp1251(t.field(f)->asString()));
+    }
+    t.post();
+  }
+  QString reused;
+  int row = 0;
+  for (t.first(); !t.eof(); t.next(), ++row) {
+    for (int f = 0; f < t.fieldCount(); ++f) {
+      SCOPED_TRACE(testing::Message() << "row " << row << " field " << f);
+      const QString text = t.field(f)->asString();
+      EXPECT_EQ(text, rows[row][f]); // typed as the table shows them
+      t.field(f)->readString(reused);
+      EXPECT_EQ(reused, text);
+      QByteArray bytes("before#");
+      EXPECT_TRUE(t.field(f)->appendCp1251(bytes));
+      EXPECT_EQ(bytes, "before#" + toCp1251(text));
+    }
+  }
+
+  // A text outside the code page appends nothing.
+  Query q;
+  q.setSql(u("SELECT 'ā' AS ODD FROM 'C:\\t.dbf'"));
+  q.open();
+  ASSERT_FALSE(q.eof());
+  QByteArray bytes("kept");
+  EXPECT_FALSE(q.fieldByName("ODD")->appendCp1251(bytes));
+  EXPECT_EQ(bytes, "kept");
+}
+
 TEST_F(DataSetTest, EditInsertAppendDeleteOnDisk) {
   standardPersons();
   Table t(u("C:\\base\\persons.dbf"));
@@ -369,9 +426,7 @@ TEST_F(DataSetTest, TwoTablesOnOneFileSeeEachOthersRows) {
 TEST_F(DataSetTest, ABulkAppendWritesItsRowsWhenItEnds) {
   standardPersons();
   const QString path = u("C:\\base\\persons.dbf");
-  const auto onDisk = [&] {
-    return DbfTable(drive.host(path)).recordCount();
-  };
+  const auto onDisk = [&] { return DbfTable(drive.host(path)).recordCount(); };
   for (const bool closeEnds : {false, true}) {
     Table t(path);
     t.open();
@@ -399,8 +454,7 @@ TEST_F(DataSetTest, ABulkAppendWritesItsRowsWhenItEnds) {
   }
   Table again(path);
   again.open();
-  EXPECT_EQ(column(again, "LAST_NAME").mid(4),
-            L({"Новиков", "Орлов", "Лебедев", "Новиков", "Орлов"}));
+  EXPECT_EQ(column(again, "LAST_NAME").mid(4), L({"Новиков", "Орлов", "Лебедев", "Новиков", "Орлов"}));
 }
 
 TEST_F(DataSetTest, LocateAndFilter) {
