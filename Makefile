@@ -9,8 +9,11 @@ CCACHE ?= ON
 deps:
 	@sh tools/install-deps.sh
 
+# A new build folder is generated for Ninja, which keeps every core busy across
+# the libraries; an existing one keeps the generator it was made with.
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSTERRA_CCACHE=$(CCACHE) >/dev/null
+	@gen=; [ -f $(BUILD)/CMakeCache.txt ] || gen="-G Ninja"; \
+	cmake -S . -B $(BUILD) $$gen -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSTERRA_CCACHE=$(CCACHE) >/dev/null
 
 # Everything: the program, the tests, the fuzz targets and the benchmarks.
 build: configure
