@@ -25,6 +25,7 @@ function(rosterra_logic_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} rosterra_core)
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
   rosterra_precompiled(${name} logic)
+  rosterra_batched(${name})
   set_property(GLOBAL APPEND PROPERTY ROSTERRA_LOGIC_TARGETS ${name})
   set_property(GLOBAL APPEND PROPERTY ROSTERRA_LOGIC_SOURCES ${ARG_SOURCES})
 endfunction()
@@ -41,6 +42,7 @@ function(rosterra_forms_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} rosterra_widgets rosterra_core)
   rosterra_precompiled(${name} forms)
+  rosterra_batched(${name})
 endfunction()
 
 # Precompiled headers. Nearly every source includes the same Qt and standard
@@ -86,3 +88,44 @@ endfunction()
 
 rosterra_precompiled_set(logic LINKS Qt6::Core HEADERS ${ROSTERRA_PCH_LOGIC})
 rosterra_precompiled_set(forms LINKS Qt6::Widgets HEADERS ${ROSTERRA_PCH_FORMS})
+
+# Batched compiles of the libraries. Even with the precompiled sets, every
+# source instantiates and emits the same Qt and standard templates again: a
+# library's sources compiled in batches of eight (each batch one translation
+# unit including its sources in order) cost about half the CPU time. The
+# sources of a batch share one file scope, so two sources of a library whose
+# file-local helpers (anonymous namespace or static) have the same name do not
+# compile together: such a source is listed below and compiled alone. When a
+# new helper's name clashes with another source's ("redefinition of
+# '{anonymous}::...'" in a unity_*.cxx), give it a distinct name or list its
+# source here. With the option off every source is compiled on its own, as a
+# check that each one stands alone.
+option(ROSTERRA_UNITY "Compile each library's sources in batches" ON)
+set(ROSTERRA_UNITY_ALONE
+    candidate/rowchecks.cpp candidate/xkddata_person.cpp candidate/xpres_rules.cpp
+    checks/checkrun.cpp
+    engine/xdbengine_refs.cpp
+    exchange/divide.cpp exchange/groupdivision.cpp exchange/media.cpp exchange/transfer.cpp
+    export/exportdocs.cpp
+    lists/regrouprules.cpp lists/xList_close.cpp lists/xList_drag.cpp lists/xList_moves.cpp
+    lists/xList_views.cpp
+    mainwindow/Main_campaign.cpp
+    persons/groupheader.cpp persons/xppname.cpp
+    platform/core/dbfmemo.cpp platform/core/initext.cpp platform/core/office.cpp
+    platform/core/spreadsheet.cpp
+    tableeditor/listchecks.cpp tableeditor/numberrules.cpp)
+
+# rosterra_batched(TARGET): TARGET's sources compile in batches (above).
+function(rosterra_batched target)
+  if(NOT ROSTERRA_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+    if(relative IN_LIST ROSTERRA_UNITY_ALONE)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
