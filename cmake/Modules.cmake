@@ -121,6 +121,9 @@ function(rosterra_batched target)
     return()
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # A source's private class may hold a type of its own anonymous namespace;
+  # in a batch the compiler takes the source for a header and warns.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   get_target_property(sources ${target} SOURCES)
   foreach(source ${sources})
     file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
