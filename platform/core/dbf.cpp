@@ -618,6 +618,13 @@ void DbfTable::setText(DbfRecord& record, int field, const QString& value) const
   }
 }
 
+void DbfTable::setEncodedText(DbfRecord& record, int field, QByteArrayView text) const {
+  d->checkRecord(record);
+  const DbfField& f = d->field(field);
+  if (f.type != 'C' || !storeEncodedText(f, text, record.bytes_.data() + f.offset))
+    setText(record, field, fromCp1251(text.toByteArray()));
+}
+
 int DbfTable::append(const DbfRecord& record) {
   return d->append(record);
 }

@@ -119,6 +119,10 @@ public:
   // takes "dd.mm.yyyy"; L takes T/F/Y/N (either case) or "1"/"0"; empty text
   // blanks the field. Throws naming the file and the field.
   void setText(DbfRecord& record, int field, const QString& value) const;
+  // As setText(record, field, fromCp1251(text)), for text still in code page
+  // 1251: a character field takes the bytes as they are (cut or padded to its
+  // width) when every one of them is a character the code page holds.
+  void setEncodedText(DbfRecord& record, int field, QByteArrayView text) const;
 
   // ---- Writing (ReadWrite only) ----
   // Appends and returns the new row.

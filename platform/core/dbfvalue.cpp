@@ -242,6 +242,27 @@ void encodeInto(const QChar* text, int n, char* out) {
   }
 }
 
+bool storeEncodedText(const DbfField& f, QByteArrayView text, char* p) {
+  // A byte is stored as it is when it decodes to a character that encodes
+  // back to it; any other needs the text's own way (and its error).
+  static const std::array<bool, 256> asItIs = [] {
+    std::array<bool, 256> t{};
+    const auto& decode = decodeTable();
+    const auto& encode = encodeTable();
+    for (int b = 0; b < 256; ++b) {
+      const char16_t c = decode[size_t(b)];
+      t[size_t(b)] = c < 0x80 ? c == b : encode[c] == b;
+    }
+    return t;
+  }();
+  for (const char c : text)
+    if (!asItIs[static_cast<unsigned char>(c)]) return false;
+  const int n = std::min(int(text.size()), f.length);
+  std::memcpy(p, text.data(), size_t(n));
+  std::memset(p + n, ' ', size_t(f.length - n));
+  return true;
+}
+
 void decodeInto(const char* p, int n, QString& out) {
   const auto& table = decodeTable();
   out.resize(n);

@@ -1,7 +1,8 @@
 #include "platform/core/clock.h"
 #include "platform/core/dbf.h"
-#include "platform/core/paths.h"
 #include "platform/core/error.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,6 +127,51 @@ TEST_F(DbfTest, LongCharacterTextIsCutToWidth) {
   DbfRecord r = t.blankRecord();
   t.setText(r, 0, "абвгд");
   EXPECT_EQ(t.text(t.append(r), 0), "абв");
+}
+
+// Text still in code page 1251 is stored as its decoded text would be: the
+// same bytes, or the same error, for every type of field.
+TEST_F(DbfTest, EncodedTextIsStoredAsItsDecodedText) {
+  QByteArray everyByte(256, '\0');
+  for (int b = 0; b < 256; ++b)
+    everyByte[b] = char(b);
+  const QByteArray cases[] = {"",
+                              "Ivanov",
+                              "\xc8\xe2\xe0\xed\xee\xe2",             // Иванов
+                              "a text longer than twenty characters", // cut to the width
+                              QByteArray("tail\0\0", 6),
+                              " 12.5",
+                              "3,5",
+                              "01.02.2003",
+                              "31.02.2003",
+                              "T",
+                              "\x98\xad\xa0",
+                              everyByte.mid(1, 100),
+                              everyByte.mid(128)};
+  DbfTable::create(file("t.dbf"), allTypes());
+  DbfTable t(file("t.dbf"), DbfTable::ReadWrite);
+  for (int field = 0; field < t.fieldCount(); ++field)
+    for (const QByteArray& text : cases) {
+      SCOPED_TRACE(QStringLiteral("%1 <- %2")
+                       .arg(t.fields()[field].name, QString::fromLatin1(text.toHex()))
+                       .toStdString());
+      DbfRecord decoded = t.blankRecord();
+      DbfRecord encoded = t.blankRecord();
+      QString decodedError, encodedError;
+      try {
+        t.setText(decoded, field, fromCp1251(text));
+      } catch (const Error& e) {
+        decodedError = e.message();
+      }
+      try {
+        t.setEncodedText(encoded, field, text);
+      } catch (const Error& e) {
+        encodedError = e.message();
+      }
+      EXPECT_EQ(encodedError, decodedError);
+      EXPECT_EQ(encoded.bytes(), decoded.bytes());
+      EXPECT_EQ(t.text(encoded, field), t.text(decoded, field));
+    }
 }
 
 TEST_F(DbfTest, MemoRoundTripBothFormats) {
