@@ -130,8 +130,7 @@ int main(int argc, char** argv) {
 
   QElapsedTimer property;
   property.start();
-  for (const PropertyKind& kind : ListedPropertyKinds())
-    BuildListedPropertyTable(engine, kind, PersonsSource::ListPersons);
+  BuildListedPropertyTables(engine, PersonsSource::ListPersons);
   const double propertyMs = milliseconds(property);
 
   std::printf("property tables of listed persons  %8.1f ms\n", propertyMs);

@@ -69,6 +69,15 @@ std::unique_ptr<platform::TableReplacement> replacementOf(const QString& targetP
   return replacement;
 }
 
+// A replacement of the target whose aside files are a copy of the template.
+std::unique_ptr<platform::TableReplacement> templateAside(const QString& templatePath,
+                                                          const QString& targetPath, QString& asidePath) {
+  auto replacement = replacementOf(targetPath, asidePath);
+  requireTemplate(templatePath);
+  copyAsideWithMemo(templatePath, asidePath, targetPath);
+  return replacement;
+}
+
 } // namespace
 
 QString memoOf(const QString& tablePath) {
@@ -100,11 +109,9 @@ void copyTable(const QString& fromPath, const QString& toPath) {
 
 RebuiltTable::RebuiltTable(const QString& templatePath, const QString& targetPath) {
   QString aside;
-  replacement_ = replacementOf(targetPath, aside);
+  replacement_ = templateAside(templatePath, targetPath, aside);
   // Should this fail, the members go in reverse order: the table is closed,
   // then the replacement removes the copy.
-  requireTemplate(templatePath);
-  copyAsideWithMemo(templatePath, aside, targetPath);
   table_ = std::make_unique<platform::Table>(aside);
   table_->open();
   // Nobody reads the copy until it is in place: its rows go in in bulk.
@@ -129,6 +136,23 @@ void commitTogether(const std::vector<RebuiltTable*>& tables) {
     group.push_back(rebuilt->replacement_.get());
   }
   platform::commitTogether(group);
+}
+
+RebuiltRecords::RebuiltRecords(const QString& templatePath, const QString& targetPath) {
+  QString aside;
+  replacement_ = templateAside(templatePath, targetPath, aside);
+  table_ = std::make_unique<platform::DbfTable>(platform::toHostPath(aside), platform::DbfTable::ReadWrite);
+  table_->beginBulkAppend();
+}
+
+RebuiltRecords::~RebuiltRecords() {
+  table_.reset(); // closed before the replacement removes its copy
+}
+
+void RebuiltRecords::commit() {
+  table_->endBulkAppend();
+  table_.reset();
+  replacement_->commit();
 }
 
 StagedCopy::StagedCopy(const QString& sourcePath, const QString& targetPath) {

@@ -4,6 +4,7 @@
 // place whole (platform::TableReplacement), so that a table is never left
 // half-written or paired with another version's memo file, even by a crash.
 #include "platform/core/dataset.h"
+#include "platform/core/dbf.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,24 @@ private:
   friend void commitTogether(const std::vector<RebuiltTable*>& tables);
   std::unique_ptr<platform::TableReplacement> replacement_;
   std::unique_ptr<platform::Table> table_;
+};
+
+// As RebuiltTable, for a builder that lays out whole records itself (the
+// cheaper way for many rows): the copy is open as a platform::DbfTable whose
+// appended records go in in bulk.
+class RebuiltRecords {
+public:
+  RebuiltRecords(const QString& templatePath, const QString& targetPath);
+  ~RebuiltRecords();
+  RebuiltRecords(const RebuiltRecords&) = delete;
+  RebuiltRecords& operator=(const RebuiltRecords&) = delete;
+
+  platform::DbfTable& table() { return *table_; }
+  void commit();
+
+private:
+  std::unique_ptr<platform::TableReplacement> replacement_;
+  std::unique_ptr<platform::DbfTable> table_;
 };
 
 // Commits the rebuilt tables as one step that a crash cannot split: after it,

@@ -245,8 +245,7 @@ CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath,
 
   const ExportSettings settings = ReadExportSettings(engine, VtypeReader::CheckAndExport);
   const PersonsSource source = settings.vtypeFlag ? PersonsSource::ListPersons : PersonsSource::CandidateCard;
-  for (const PropertyKind& kind : ListedPropertyKinds())
-    BuildListedPropertyTable(engine, kind, source);
+  BuildListedPropertyTables(engine, source);
 
   TextWriter out(engine, mainIniPath);
   if (steps.check) steps.check();

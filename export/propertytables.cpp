@@ -5,6 +5,13 @@
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
+
+#include <QHash>
+#include <array>
+#include <cstring>
+#include <optional>
 
 namespace files = platform::files;
 
@@ -20,6 +27,222 @@ const char* const kRowFields[] = {"DATE_ACT", "TIME_ACT", "PERSONCODE"};
 // Makes the actual table from its clean template when it is missing.
 void ensureTable(const QString& templatePath, const QString& tablePath) {
   if (!files::fileExists(tablePath)) tablefiles::copyTemplateFiles(templatePath, tablePath);
+}
+
+// The tables of one kind, the missing actual ones made from their templates.
+struct KindTables {
+  QString clean, actual, result;
+  QString persons;
+  QString link; // empty for the candidate's card
+};
+
+KindTables preparedTables(tdbengine& engine, const PropertyKind& kind, PersonsSource source) {
+  const QString file = kind.name + QStringLiteral(".dbf");
+  KindTables t;
+  t.clean = engine.PathOf(QStringLiteral("c"), file);
+  t.actual = engine.PathOf(QStringLiteral("a"), file);
+  t.result = engine.PathOf(QStringLiteral("t"), file);
+  const bool card = source == PersonsSource::CandidateCard;
+  t.persons = engine.PathOf(QStringLiteral("a"), card ? "jlist.dbf" : "persons.dbf");
+  const QString personsTemplate = engine.PathOf(QStringLiteral("c"), card ? "jlist.dbf" : "plist.dbf");
+  // The candidate's card is the whole set of its persons: they never stand in
+  // the party list's link table, which would leave every text empty.
+  if (!card) {
+    t.link = engine.PathOf(QStringLiteral("a"), QStringLiteral("p2list.dbf"));
+    ensureTable(engine.PathOf(QStringLiteral("c"), QStringLiteral("p2list.dbf")), t.link);
+  }
+  tablefiles::requireTemplate(t.clean);
+  ensureTable(t.clean, t.actual);
+  ensureTable(personsTemplate, t.persons);
+  return t;
+}
+
+// The join as a statement, which reads every field as its type gives it.
+void buildThroughStatement(const KindTables& t, const PropertyKind& kind) {
+  platform::Query query;
+  query.setSql(ListedPropertySelectText(t.persons, t.actual, t.link));
+  query.open();
+
+  tablefiles::RebuiltTable rebuilt(t.clean, t.result);
+  platform::Table& table = rebuilt.table();
+  // Each result column with its target field, looked up once by name (a name
+  // missing on either side throws, naming it).
+  std::vector<std::pair<platform::Field*, platform::Field*>> copies;
+  const auto pair = [&](const QString& column, const QString& field) {
+    copies.emplace_back(query.fieldByName(column), table.fieldByName(field));
+  };
+  for (const char* field : kRowFields)
+    pair(QLatin1String(field), QLatin1String(field));
+  for (const auto& [field, column] : kIdentityColumns)
+    pair(QLatin1String(column), QLatin1String(field));
+  for (const QString& field : kind.fields)
+    pair(field, field);
+  for (query.first(); !query.eof(); query.next()) {
+    table.append();
+    for (const auto& [from, to] : copies)
+      to->setAsString(from->asString());
+    table.post();
+  }
+  rebuilt.commit();
+}
+
+// ---- The same join in memory, for tables that hold its fields as text (as
+// every table the system makes does): a text column of the statement's result
+// is the field's bytes without trailing blanks, decoded, and is stored as the
+// text, so the bytes go across as they are (DbfTable::setEncodedText).
+
+// A character field's bytes in a record without trailing blanks or zeros.
+// Most of a wide field is blank: eight bytes at a time.
+QByteArrayView storedText(const char* record, const platform::DbfField& f) {
+  static constexpr quint64 blanks = 0x2020202020202020ull;
+  int n = f.length;
+  const char* p = record + f.offset;
+  for (quint64 word; n >= 8; n -= 8) {
+    std::memcpy(&word, p + n - 8, 8);
+    if (word != blanks && word != 0) break;
+  }
+  while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
+    --n;
+  return QByteArrayView(p, n);
+}
+
+// The character fields of those names, in that order; nothing when a field is
+// missing or of another type.
+std::optional<std::vector<platform::DbfField>> textFields(const platform::DbfTable& table,
+                                                          const QStringList& names) {
+  std::vector<platform::DbfField> fields;
+  for (const QString& name : names) {
+    const int i = table.fieldIndex(name);
+    if (i < 0 || table.fields()[i].type != 'C') return std::nullopt;
+    fields.push_back(table.fields()[i]);
+  }
+  return fields;
+}
+
+QString codeOf(const char* record, const platform::DbfField& code) {
+  return platform::fromCp1251(storedText(record, code).toByteArray());
+}
+
+// A person as the persons table holds him, with the number of result rows
+// each of his declaration rows gives: one per row of his code in the link
+// table, or one for the candidate's card, which has none.
+struct ListedPerson {
+  QString code;
+  std::array<QByteArray, 4> identity; // as kIdentityColumns, code page 1251
+  int copies = 1;
+};
+
+// The persons of the join in the persons table's order; nothing when a table
+// holds one of these fields other than as text.
+std::optional<std::vector<ListedPerson>> readListedPersons(const KindTables& t) {
+  QHash<QString, int> links;
+  if (!t.link.isEmpty()) {
+    platform::DbfTable link(platform::toHostPath(t.link));
+    const auto code = textFields(link, {QStringLiteral("PERSONCODE")});
+    if (!code) return std::nullopt;
+    for (int row = 0; row < link.recordCount(); ++row) {
+      const char* record = link.rawRecord(row);
+      if (record[0] != '*') ++links[codeOf(record, code->front())];
+    }
+  }
+  platform::DbfTable persons(platform::toHostPath(t.persons));
+  QStringList names{QStringLiteral("PERSONCODE")};
+  for (const auto& [field, column] : kIdentityColumns)
+    names << QLatin1String(field);
+  const auto fields = textFields(persons, names);
+  if (!fields) return std::nullopt;
+  std::vector<ListedPerson> out;
+  for (int row = 0; row < persons.recordCount(); ++row) {
+    const char* record = persons.rawRecord(row);
+    if (record[0] == '*') continue;
+    ListedPerson person;
+    person.code = codeOf(record, (*fields)[0]);
+    if (!t.link.isEmpty()) person.copies = links.value(person.code);
+    if (person.copies == 0) continue;
+    for (size_t i = 0; i < person.identity.size(); ++i)
+      person.identity[i] = storedText(record, (*fields)[i + 1]).toByteArray();
+    out.push_back(std::move(person));
+  }
+  return out;
+}
+
+// The persons, read once for all the kinds a command builds.
+class ListedPersons {
+public:
+  // Null when the statement has to join them.
+  const std::vector<ListedPerson>* of(const KindTables& t) {
+    if (!read_) persons_ = readListedPersons(t);
+    read_ = true;
+    return persons_ ? &*persons_ : nullptr;
+  }
+
+private:
+  bool read_ = false;
+  std::optional<std::vector<ListedPerson>> persons_;
+};
+
+// The join in memory, in the statement's order: the persons in their order,
+// each one's declaration rows in theirs. False, with nothing written, when a
+// field is missing or not text in the declaration table or the template; the
+// statement then does the work and reports what is wrong.
+bool buildInMemory(const KindTables& t, const PropertyKind& kind, const std::vector<ListedPerson>& persons) {
+  platform::DbfTable declarations(platform::toHostPath(t.actual));
+  QStringList names;
+  for (const char* field : kRowFields)
+    names << QLatin1String(field);
+  names << kind.fields;
+  const auto sources = textFields(declarations, names);
+  if (!sources) return false;
+  const platform::DbfField& code =
+      declarations.fields()[declarations.fieldIndex(QStringLiteral("PERSONCODE"))];
+
+  // The declaration rows, whole, and each code's rows in table order.
+  const int length = declarations.recordLength();
+  std::vector<char> records;
+  records.reserve(size_t(declarations.recordCount()) * length);
+  QHash<QString, std::vector<int>> rowsOf;
+  for (int row = 0, kept = 0; row < declarations.recordCount(); ++row) {
+    const char* record = declarations.rawRecord(row);
+    if (record[0] == '*') continue;
+    records.insert(records.end(), record, record + length);
+    rowsOf[codeOf(record, code)].push_back(kept++);
+  }
+
+  tablefiles::RebuiltRecords rebuilt(t.clean, t.result);
+  platform::DbfTable& table = rebuilt.table();
+  QStringList targetNames = names;
+  for (const auto& [field, column] : kIdentityColumns)
+    targetNames << QLatin1String(field);
+  std::vector<int> targets;
+  for (const QString& name : targetNames) {
+    targets.push_back(table.fieldIndex(name));
+    if (targets.back() < 0) return false;
+  }
+  const int identity = int(names.size()); // where the identity fields start among the targets
+
+  // Every listed field is set for every row, so one record serves them all.
+  platform::DbfRecord record = table.blankRecord();
+  for (const ListedPerson& person : persons) {
+    const auto rows = rowsOf.constFind(person.code);
+    if (rows == rowsOf.constEnd()) continue;
+    for (size_t i = 0; i < person.identity.size(); ++i)
+      table.setEncodedText(record, targets[identity + i], person.identity[i]);
+    for (const int row : *rows) {
+      const char* source = records.data() + size_t(row) * length;
+      for (size_t i = 0; i < sources->size(); ++i)
+        table.setEncodedText(record, targets[i], storedText(source, (*sources)[i]));
+      for (int copy = 0; copy < person.copies; ++copy)
+        table.append(record);
+    }
+  }
+  rebuilt.commit();
+  return true;
+}
+
+void buildKind(tdbengine& engine, const PropertyKind& kind, PersonsSource source, ListedPersons& persons) {
+  const KindTables t = preparedTables(engine, kind, source);
+  const std::vector<ListedPerson>* listed = persons.of(t);
+  if (!listed || !buildInMemory(t, kind, *listed)) buildThroughStatement(t, kind);
 }
 
 } // namespace
@@ -74,48 +297,12 @@ QString ListedPropertySelectText(const QString& personsPath, const QString& decl
 }
 
 void BuildListedPropertyTable(tdbengine& engine, const PropertyKind& kind, PersonsSource source) {
-  const QString file = kind.name + QStringLiteral(".dbf");
-  const QString cleanKind = engine.PathOf(QStringLiteral("c"), file);
-  const QString actualKind = engine.PathOf(QStringLiteral("a"), file);
-  const QString result = engine.PathOf(QStringLiteral("t"), file);
-  const bool card = source == PersonsSource::CandidateCard;
-  const QString persons = engine.PathOf(QStringLiteral("a"), card ? "jlist.dbf" : "persons.dbf");
-  const QString personsTemplate = engine.PathOf(QStringLiteral("c"), card ? "jlist.dbf" : "plist.dbf");
+  ListedPersons persons;
+  buildKind(engine, kind, source, persons);
+}
 
-  // The candidate's card is the whole set of its persons: they never stand in
-  // the party list's link table, which would leave every text empty.
-  QString link;
-  if (!card) {
-    link = engine.PathOf(QStringLiteral("a"), QStringLiteral("p2list.dbf"));
-    ensureTable(engine.PathOf(QStringLiteral("c"), QStringLiteral("p2list.dbf")), link);
-  }
-  tablefiles::requireTemplate(cleanKind);
-  ensureTable(cleanKind, actualKind);
-  ensureTable(personsTemplate, persons);
-
-  platform::Query query;
-  query.setSql(ListedPropertySelectText(persons, actualKind, link));
-  query.open();
-
-  tablefiles::RebuiltTable rebuilt(cleanKind, result);
-  platform::Table& table = rebuilt.table();
-  // Each result column with its target field, looked up once by name (a name
-  // missing on either side throws, naming it).
-  std::vector<std::pair<platform::Field*, platform::Field*>> copies;
-  const auto pair = [&](const QString& column, const QString& field) {
-    copies.emplace_back(query.fieldByName(column), table.fieldByName(field));
-  };
-  for (const char* field : kRowFields)
-    pair(QLatin1String(field), QLatin1String(field));
-  for (const auto& [field, column] : kIdentityColumns)
-    pair(QLatin1String(column), QLatin1String(field));
-  for (const QString& field : kind.fields)
-    pair(field, field);
-  for (query.first(); !query.eof(); query.next()) {
-    table.append();
-    for (const auto& [from, to] : copies)
-      to->setAsString(from->asString());
-    table.post();
-  }
-  rebuilt.commit();
+void BuildListedPropertyTables(tdbengine& engine, PersonsSource source) {
+  ListedPersons persons;
+  for (const PropertyKind& kind : ListedPropertyKinds())
+    buildKind(engine, kind, source, persons);
 }

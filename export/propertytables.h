@@ -40,8 +40,12 @@ PersonsSource PersonsSourceOf(int value);
 // declaration table and p2list.dbf are first made from their clean templates
 // when missing. The new table is built aside and replaces the old one whole;
 // a missing template or a table that cannot be read throws platform::Error
-// naming it and leaves the old table as it was.
+// naming it and leaves the old table as it was. The rows come in the order
+// of the persons table, each person's in the order of the declaration table.
 void BuildListedPropertyTable(tdbengine& engine, const PropertyKind& kind, PersonsSource source);
+// BuildListedPropertyTable for the ten kinds in build order, the persons and
+// the link table read once for all of them.
+void BuildListedPropertyTables(tdbengine& engine, PersonsSource source);
 
 // The statement that joins persons, declarations and (for the list persons)
 // the link table, paths quoted.

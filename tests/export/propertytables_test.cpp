@@ -3,6 +3,7 @@
 // missing table or template gives.
 #include "export/propertytables.h"
 #include "platform/core/error.h"
+#include "platform/core/paths.h"
 #include "support/engine_tables_fixture.h"
 
 namespace {
@@ -41,6 +42,10 @@ protected:
            {{"PERSONCODE", "P1"}, {"DATE_ACT", "02.03.2027"}, {"INTYPE", "вклад"}, {"INSUM", "7"}}});
   }
 
+  void deleteRow(const QString& tablePath, int row) {
+    platform::DbfTable(platform::toHostPath(tablePath), platform::DbfTable::ReadWrite).setDeleted(row);
+  }
+
   QStringList result(const QString& kind = "income") {
     return rows(path("t", kind + ".dbf"), {"PERSONCODE", "LAST_NAME", "FIRST_NAME", "DATE_BIRTH", "INTYPE"});
   }
@@ -59,6 +64,48 @@ TEST_F(PropertyTables, OnlyListedPersonsUnderTheirCurrentName) {
     EXPECT_EQ(got, want) << "run " << run;
   }
   EXPECT_EQ(rows(path("t", "income.dbf"), {"DATE_ACT", "INSUM"}).contains("02.03.2027|7"), true);
+}
+
+// Persons out of the declarations' order, one standing twice in the link
+// table, deleted rows in every table: the rows follow the persons' order, each
+// one's in the declarations' order, once for each link row, whether the join
+// is made on the text fields or, with a number among them, by the statement.
+TEST_F(PropertyTables, RowsFollowThePersonsOnceForEachLinkRow) {
+  table("plist", "a", "persons.dbf",
+        {{{"PERSONCODE", "P2"}, {"LAST_NAME", "Петров"}},
+         {{"PERSONCODE", "P1"}, {"LAST_NAME", "Иванов"}},
+         {{"PERSONCODE", "P3"}, {"LAST_NAME", "Сидоров"}},
+         {{"PERSONCODE", "P4"}, {"LAST_NAME", "Орлов"}}});
+  deleteRow(path("a", "persons.dbf"), 2);
+  table("p2list", "a", "p2list.dbf",
+        {{{"PERSONCODE", "P1"}},
+         {{"PERSONCODE", "P2"}},
+         {{"PERSONCODE", "P1"}},
+         {{"PERSONCODE", "P3"}},
+         {{"PERSONCODE", "P4"}}});
+  deleteRow(path("a", "p2list.dbf"), 4);
+  const QStringList expected{"P2|Петров|пенсия|2", "P1|Иванов|зарплата|1", "P1|Иванов|зарплата|1",
+                             "P1|Иванов|вклад|4", "P1|Иванов|вклад|4"};
+
+  for (const bool numberField : {false, true}) {
+    SCOPED_TRACE(numberField ? "INSUM a number" : "text fields");
+    const QString incomes = path("a", "income.dbf");
+    platform::files::removeFile(incomes);
+    platform::DbfSchema schema =
+        platform::readDbfSchema(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/schemas/income.txt"));
+    for (platform::DbfField& field : schema.fields)
+      if (numberField && field.name == "INSUM") field = platform::DbfField("INSUM", 'N', 10);
+    makeTable(incomes, schema.fields);
+    addRows(incomes, {{{"PERSONCODE", "P1"}, {"INTYPE", "зарплата"}, {"INSUM", "1"}},
+                      {{"PERSONCODE", "P2"}, {"INTYPE", "пенсия"}, {"INSUM", "2"}},
+                      {{"PERSONCODE", "P4"}, {"INTYPE", "аренда"}, {"INSUM", "3"}},
+                      {{"PERSONCODE", "P1"}, {"INTYPE", "вклад"}, {"INSUM", "4"}},
+                      {{"PERSONCODE", "P3"}, {"INTYPE", "премия"}, {"INSUM", "5"}},
+                      {{"PERSONCODE", "P2"}, {"INTYPE", "дивиденды"}, {"INSUM", "6"}}});
+    deleteRow(incomes, 5);
+    BuildListedPropertyTable(*engine, ListedPropertyKind("income"), PersonsSource::ListPersons);
+    EXPECT_EQ(rows(path("t", "income.dbf"), {"PERSONCODE", "LAST_NAME", "INTYPE", "INSUM"}), expected);
+  }
 }
 
 TEST_F(PropertyTables, TheCandidateCardNeedsNoLinkTable) {
