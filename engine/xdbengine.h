@@ -195,6 +195,9 @@ public:
   // gives an empty output.
   bool FilterPropertyLinesByPerson(const QString& inputPath, const QString& outputPath,
                                    const QString& personKey);
+  // The lines of any of several persons (a candidate's card), in their order.
+  bool FilterPropertyLinesByPerson(const QString& inputPath, const QString& outputPath,
+                                   const QStringList& personKeys);
   bool FilterListLinesByPerson(const QString& inputPath, const QString& outputPath, const QString& personKey);
   bool FilterPartyMemberLines(const QString& inputPath, const QString& outputPath);
 

@@ -325,8 +325,16 @@ bool tdbengine::ExportTablePlain(const QString& textPath, const QString& tablePa
 
 bool tdbengine::FilterPropertyLinesByPerson(const QString& inputPath, const QString& outputPath,
                                             const QString& personKey) {
-  return filterLines(inputPath, outputPath,
-                     [&](const QString& line) { return hashtext::propertyLineMatches(line, personKey); });
+  return FilterPropertyLinesByPerson(inputPath, outputPath, QStringList{personKey});
+}
+
+bool tdbengine::FilterPropertyLinesByPerson(const QString& inputPath, const QString& outputPath,
+                                            const QStringList& personKeys) {
+  return filterLines(inputPath, outputPath, [&](const QString& line) {
+    for (const QString& key : personKeys)
+      if (hashtext::propertyLineMatches(line, key)) return true;
+    return false;
+  });
 }
 
 bool tdbengine::FilterListLinesByPerson(const QString& inputPath, const QString& outputPath,

@@ -117,12 +117,21 @@ void PrintFrame::restoreKeptCopy(const QString& name) const {
   copyFile(outPath(keptCopyName(name)), outPath(name));
 }
 
+QString PrintFrame::keptCopy(const QString& name) const {
+  const QString kept = outPath(keptCopyName(name));
+  if (!platform::files::fileExists(kept)) copyFile(outPath(name), kept);
+  return kept;
+}
+
 void PrintFrame::cutFromKeptCopy(const QString& name,
                                  bool (tdbengine::*filter)(const QString&, const QString&, const QString&),
                                  const QString& lineKey) const {
-  const QString kept = outPath(keptCopyName(name));
-  if (!platform::files::fileExists(kept)) copyFile(outPath(name), kept);
-  if (!(engine_.*filter)(kept, outPath(name), lineKey)) throw NotWrittenError(outPath(name));
+  if (!(engine_.*filter)(keptCopy(name), outPath(name), lineKey)) throw NotWrittenError(outPath(name));
+}
+
+void PrintFrame::cutFromKeptCopy(const QString& name, const QStringList& personKeys) const {
+  if (!engine_.FilterPropertyLinesByPerson(keptCopy(name), outPath(name), personKeys))
+    throw NotWrittenError(outPath(name));
 }
 
 void PrintFrame::journal(ActionCode code, const QString& target) const {

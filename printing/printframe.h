@@ -106,6 +106,9 @@ public:
   void cutFromKeptCopy(const QString& name,
                        bool (tdbengine::*filter)(const QString&, const QString&, const QString&),
                        const QString& lineKey) const;
+  // The same for several persons of a candidate's card: the lines of each of
+  // their keys (positions 0-3) stay.
+  void cutFromKeptCopy(const QString& name, const QStringList& personKeys) const;
   static QString keptCopyName(const QString& name);
 
   // (8) The print's journal record.
@@ -125,6 +128,9 @@ public:
 
 private:
   void copyFile(const QString& from, const QString& to) const;
+  // The kept copy of a text, made from the text when the out folder has none
+  // yet; its path.
+  QString keptCopy(const QString& name) const;
 
   tdbengine& engine_;
   MainSettings main_;

@@ -1,13 +1,11 @@
 #include "printing/propertyprints.h"
 
-#include "engine/hashtext.h"
 #include "engine/xdbengine.h"
 #include "export/chooserrows.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
-#include "platform/core/textfile.h"
 
 #include <optional>
 
@@ -65,26 +63,6 @@ std::optional<QStringList> identityOf(const PrintFrame& frame, const QString& co
     return identity;
   }
   return std::nullopt;
-}
-
-// The kept copy made once, then the text rewritten with the lines of every
-// key given.
-void cutForPersons(const PrintFrame& frame, const QString& name, const QStringList& keys) {
-  const QString kept = frame.outPath(PrintFrame::keptCopyName(name));
-  if (!platform::files::fileExists(kept)) platform::files::copyFile(frame.outPath(name), kept);
-  platform::TextFileWriter out(frame.outPath(name));
-  if (!out.open()) throw NotWrittenError(frame.outPath(name));
-  platform::TextFileReader in(kept);
-  if (in.open()) {
-    QString line;
-    while (in.readLine(line))
-      for (const QString& key : keys)
-        if (hashtext::propertyLineMatches(line, key)) {
-          out.writeLine(line);
-          break;
-        }
-  }
-  if (!out.commit()) throw NotWrittenError(frame.outPath(name));
 }
 
 // The card's persons by code: name and birth date, for the rows of one text
@@ -277,7 +255,7 @@ void PrintCandidateFamilyProperty(const PrintContext& context) {
     }
     // Every person the card lists, as the nominating side prints them.
     for (const char* text : kCardTexts)
-      cutForPersons(frame, QLatin1String(text), rows.rowPersonKeys);
+      frame.cutFromKeptCopy(QLatin1String(text), rows.rowPersonKeys);
   }
   if (frame.exporting()) exportCardTexts(frame, {QString()}, false);
   if (!frame.commissionMode() && rows.lines.isEmpty()) {

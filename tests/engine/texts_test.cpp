@@ -261,6 +261,28 @@ TEST_F(TextFiles, PersonFiltersKeepWholeLinesOfThePerson) {
   EXPECT_EQ(bytesOf(path("o", "nedv.txt")), "");
 }
 
+TEST_F(TextFiles, PropertyFilterForSeveralPersonsKeepsTheLinesOfEachInTheirOrder) {
+  writeLines(path("o", "deneg_s.txt"),
+             {"Волков#Андрей##01.01.1960#1", "Чужой#Ч##03.03.1970#2", "Волкова#Ирина##02.02.1962#3",
+              "Волков#Андрей##01.01.1960#4", "Волков#Андрей##01.01.19601#5"});
+  const struct {
+    const char* what;
+    QStringList keys;
+    QStringList kept;
+  } cases[] = {
+      {"two persons",
+       {"Волкова Ирина02.02.1962", "ВолковАндрей01.01.1960", "ВолковаИрина02.02.1962"},
+       {"Волков#Андрей##01.01.1960#1", "Волкова#Ирина##02.02.1962#3", "Волков#Андрей##01.01.1960#4"}},
+      {"one person", {"ЧужойЧ03.03.1970"}, {"Чужой#Ч##03.03.1970#2"}},
+      {"nobody", {}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(engine->FilterPropertyLinesByPerson(path("o", "deneg_s.txt"), path("o", "deneg.txt"), c.keys))
+        << c.what;
+    EXPECT_EQ(bytesOf(path("o", "deneg.txt")), c.kept.isEmpty() ? QByteArray() : crlfLines(c.kept)) << c.what;
+  }
+}
+
 TEST_F(TextFiles, PartyMemberFilterReadsTheTransformedListText) {
   auto member = [](const QString& name, const QString& flag) {
     QStringList f(22, "");

@@ -189,4 +189,22 @@ TEST_F(FamilyPrints, TheWholeFamilyInOneSetOfTexts) {
   EXPECT_EQ(outText("deneg.txt"), "Волков#Андрей##01.01.1960#1\r\nВолкова#Ирина##02.02.1962#3\r\n");
 }
 
+TEST_F(FamilyPrints, AKeptCopyThatCannotBeMadeStopsTheFamilyPrintAndKeepsTheMediumsText) {
+  commissionMode();
+  platform::files::removeFile(path("a", "jlist.dbf"));
+  outFile("union_gl.txt", "П#Волков#Андрей##01.01.1960#a#b#c#d#e#Волкова#Ирина##02.02.1962\r\n");
+  const QString medium = "Волков#Андрей##01.01.1960#1\r\nЧужой#Ч##03.03.1970#2\r\n";
+  outFile("deneg.txt", medium);
+  QDir().mkpath(drive.host(path("o", "deneg_s.txt"))); // a folder where the kept copy belongs
+  try {
+    printing::PrintCandidateFamilyProperty(context());
+    ADD_FAILURE() << "the print did not stop";
+  } catch (const platform::Error& e) {
+    EXPECT_EQ(e.message(), "Не удалось скопировать файл " + path("o", "deneg.txt") + " в " +
+                               path("o", "deneg_s.txt") + ". Документ не сформирован.");
+  }
+  EXPECT_EQ(outText("deneg.txt"), medium);
+  EXPECT_TRUE(templatesRun().isEmpty());
+}
+
 } // namespace
