@@ -19,8 +19,8 @@ platform::Error NotWrittenError(const QString& path) {
 }
 
 platform::Error NotCopiedError(const QString& from, const QString& to) {
-  return platform::Error(
-      QStringLiteral("Не удалось скопировать файл %1 в %2. Документ не сформирован.").arg(from, to));
+  return platform::Error(platform::files::copyFailureText(from, to) +
+                         QStringLiteral(". Документ не сформирован."));
 }
 
 PrintFrame::PrintFrame(const PrintContext& context)
