@@ -9,8 +9,10 @@
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
+#include "platform/core/tablereplace.h"
 
 #include <QMap>
+#include <optional>
 
 namespace files = platform::files;
 
@@ -241,11 +243,15 @@ QString StoppedExportText(const QStringList& written) {
 
 CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath, const ExportMenuGates& gates,
                                   bool regionalCandidate, const CheckExportSteps& steps) {
+  // Each table rebuilt here is whole, old or new, whatever happens; the
+  // folders that keep them are flushed once, after the last of them.
+  std::optional<platform::DeferredFolderSyncs> flushedOnce(std::in_place);
   rebuildFlatLists(engine);
 
   const ExportSettings settings = ReadExportSettings(engine, VtypeReader::CheckAndExport);
   const PersonsSource source = settings.vtypeFlag ? PersonsSource::ListPersons : PersonsSource::CandidateCard;
   BuildListedPropertyTables(engine, source);
+  flushedOnce.reset();
 
   TextWriter out(engine, mainIniPath);
   if (steps.check) steps.check();

@@ -46,6 +46,18 @@ ReplaceHook& installedHook() {
   static ReplaceHook hook;
   return hook;
 }
+FolderSyncHook& folderSyncHook() {
+  static FolderSyncHook hook;
+  return hook;
+}
+int& deferringScopes() {
+  static int scopes = 0;
+  return scopes;
+}
+QSet<QString>& deferredFolders() {
+  static QSet<QString> folders;
+  return folders;
+}
 
 QString keyOf(const QString& hostTable) {
   return QDir::cleanPath(QDir::current().absoluteFilePath(hostTable));
@@ -102,10 +114,29 @@ QString resolvedFrom(const QString& folder, const QString& relative) {
 
 // Makes the renames and removals in a folder durable.
 void syncFolder(const QString& folder) {
+  FolderSyncHook hook;
+  {
+    const QMutexLocker lock(&stateMutex);
+    hook = folderSyncHook();
+  }
+  if (hook) hook(folder);
   const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd); // some file systems cannot flush a folder; the renames stand all the same
   ::close(fd);
+}
+
+// The same for renames and removals that are finished and need no order
+// after them: put off while a DeferredFolderSyncs lives.
+void syncFolderOnceDone(const QString& folder) {
+  {
+    const QMutexLocker lock(&stateMutex);
+    if (deferringScopes() > 0) {
+      deferredFolders().insert(folder);
+      return;
+    }
+  }
+  syncFolder(folder);
 }
 
 void runHook(ReplaceStep step, int rename) {
@@ -260,7 +291,7 @@ void applySteps(const QString& table, const std::vector<Step>& steps, int* renam
 
 void removeIntent(const QString& table) {
   removeIfThere(intentPath(table));
-  syncFolder(folderOf(table));
+  syncFolderOnceDone(folderOf(table));
 }
 
 void finish(const QString& table, const std::vector<Step>& steps) {
@@ -490,7 +521,7 @@ void TableReplacement::commit() {
     runHook(ReplaceStep::BeforeRename, 0);
     renameOver(folderOf(target_) + QLatin1Char('/') + steps.front().from, target_);
     started_ = true;
-    syncFolder(folderOf(target_));
+    syncFolderOnceDone(folderOf(target_));
     runHook(ReplaceStep::RenamesDone, -1);
     return;
   }
@@ -553,7 +584,30 @@ void commitTogether(const std::vector<TableReplacement*>& group) {
   const auto left = std::find(renamed.begin(), renamed.end(), false);
   if (left != renamed.end()) throw ReplacementPending(group[size_t(left - renamed.begin())]->target_);
   removeIfThere(mark);
-  syncFolder(folderOf(mark));
+  syncFolderOnceDone(folderOf(mark));
+}
+
+DeferredFolderSyncs::DeferredFolderSyncs() {
+  const QMutexLocker lock(&stateMutex);
+  ++deferringScopes();
+}
+
+DeferredFolderSyncs::~DeferredFolderSyncs() {
+  QSet<QString> folders;
+  {
+    const QMutexLocker lock(&stateMutex);
+    if (--deferringScopes() > 0) return;
+    folders.swap(deferredFolders());
+  }
+  for (const QString& folder : folders)
+    syncFolder(folder);
+}
+
+FolderSyncHook setFolderSyncHook(FolderSyncHook hook) {
+  const QMutexLocker lock(&stateMutex);
+  FolderSyncHook before = std::move(folderSyncHook());
+  folderSyncHook() = std::move(hook);
+  return before;
 }
 
 ReplacementPending::ReplacementPending(const QString& hostTable)

@@ -96,6 +96,26 @@ QString tableAsidePath(const QString& hostTable);
 // table when an intent record cannot be opened or its renames fail.
 void settleTable(const QString& hostTable);
 
+// While one lives, the folder flushes that only keep finished renames from
+// being undone by a crash are put off (a table is whole, old or new, either
+// way), and each folder is flushed once when the outermost one ends: a
+// command that replaces many tables in one folder flushes it once, not once
+// per table. The flushes that order a replacement's steps (its new files and
+// record before its renames, its renames before its record goes) are never
+// put off.
+class DeferredFolderSyncs {
+public:
+  DeferredFolderSyncs();
+  ~DeferredFolderSyncs();
+  DeferredFolderSyncs(const DeferredFolderSyncs&) = delete;
+  DeferredFolderSyncs& operator=(const DeferredFolderSyncs&) = delete;
+};
+
+// For tests: sees the host path of every folder as it is flushed (an empty
+// function removes it); returns the one before.
+using FolderSyncHook = std::function<void(const QString& folder)>;
+FolderSyncHook setFolderSyncHook(FolderSyncHook hook);
+
 // Points of commit() where a test stops the process or throws: right after the
 // intent record is written, before each rename (numbered from 0, the memo
 // file's first; a platform::Error thrown there is a rename that failed, and a

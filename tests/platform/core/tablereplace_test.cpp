@@ -66,7 +66,10 @@ protected:
   QTemporaryDir dir;
   QString path() const { return dir.filePath(QStringLiteral("plist.dbf")); }
 
-  void TearDown() override { setReplaceHook({}); }
+  void TearDown() override {
+    setReplaceHook({});
+    setFolderSyncHook({});
+  }
 
   void writeOld() {
     DbfTable::create(path(), kFields);
@@ -312,6 +315,54 @@ TEST_F(TableReplacementTest, ATableWithoutMemoFilesIsReplacedByOneRename) {
     EXPECT_EQ(files(), QStringList{"plist.dbf"});
     EXPECT_EQ(DbfTable(path()).text(0, 0), stopped ? "old" : "new");
   }
+}
+
+// A replacement flushes its folder once it is done, or, while a
+// DeferredFolderSyncs lives, each folder is flushed once when the outermost
+// one ends; a replacement with a record still flushes its folder before its
+// renames and before its record goes.
+TEST_F(TableReplacementTest, FinishedReplacementsFlushTheirFolderOnceWhenTheDeferringEnds) {
+  QTemporaryDir other;
+  const QString here = QDir(dir.path()).absolutePath();
+  const QString there = QDir(other.path()).absolutePath();
+  const QList<DbfField> plain = {{"NAME", 'C', 10}};
+  const auto replace = [](const QString& table, const QList<DbfField>& fields) {
+    DbfTable::create(table, fields);
+    DbfRewrite rw(table, fields);
+    DbfRecord r = rw.table().blankRecord();
+    rw.table().setText(r, 0, "new");
+    rw.table().append(r);
+    rw.commit();
+  };
+  QStringList flushed;
+  setFolderSyncHook([&](const QString& folder) { flushed << QDir(folder).absolutePath(); });
+
+  replace(dir.filePath("alone.dbf"), plain);
+  EXPECT_EQ(flushed, QStringList{here});
+  flushed.clear();
+  {
+    const DeferredFolderSyncs once;
+    replace(dir.filePath("a.dbf"), plain);
+    replace(dir.filePath("b.dbf"), plain);
+    replace(other.filePath("c.dbf"), plain);
+    EXPECT_EQ(flushed, QStringList{});
+    replace(dir.filePath("memo.dbf"), kFields);
+    EXPECT_EQ(flushed, (QStringList{here, here})); // the record in place, the renames done
+    {
+      const DeferredFolderSyncs inner;
+      replace(dir.filePath("d.dbf"), plain);
+    }
+    EXPECT_EQ(flushed, (QStringList{here, here})); // the outer one flushes
+    for (const QString& table : {dir.filePath("a.dbf"), dir.filePath("b.dbf"), other.filePath("c.dbf"),
+                                 dir.filePath("memo.dbf"), dir.filePath("d.dbf")})
+      EXPECT_EQ(DbfTable(table).text(0, 0), "new") << table.toStdString();
+    flushed.clear();
+  }
+  flushed.sort();
+  QStringList both{here, there};
+  both.sort();
+  EXPECT_EQ(flushed, both);
+  EXPECT_EQ(QDir(dir.path()).entryList({"*~*"}, QDir::Files), QStringList{});
 }
 
 TEST_F(TableReplacementTest, ANewVersionWithoutMemoFileTakesTheOldOnesAway) {
