@@ -65,10 +65,6 @@ void appendField(QString& line, qsizetype position, const QString& value) {
   line += value;
 }
 
-void appendSeparator(QByteArray& line, qsizetype position) {
-  if (position > 0) line += char(kSep.unicode());
-}
-
 QStringList splitAll(const QString& line) {
   return line.split(kSep);
 }

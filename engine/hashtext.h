@@ -14,9 +14,9 @@ QString join(const QStringList& fields);
 // its line for every record): the separator goes before every field but the
 // one at position 0.
 void appendField(QString& line, qsizetype position, const QString& value);
-// The separator before a field of a line in code page 1251 whose values the
-// writer appends itself.
-void appendSeparator(QByteArray& line, qsizetype position);
+// The separator of the fields, for a writer that builds its lines in code
+// page 1251 itself.
+constexpr char kSeparatorByte = '#';
 
 // Cuts a line at every "#": n separators give n + 1 fields, empty ones kept.
 QStringList splitAll(const QString& line);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -167,17 +168,22 @@ const QString& cleanExportLine(platform::Table& table, const QString& tablePath,
 // from the values as the table stores them (no text is decoded and encoded
 // again). False when a value holds a line break or a "#", or a character the
 // code page lacks: that row goes through cleanExportLine, which cleans and
-// reports it.
-bool storedLine(const std::vector<platform::Field*>& fields, QByteArray& line) {
-  line.truncate(0);
+// reports it. value is a buffer for the values that are not stored as text.
+bool storedLine(const std::vector<platform::Field*>& fields, std::string& line, QByteArray& value) {
+  line.clear();
   for (size_t k = 0; k < fields.size(); ++k) {
-    hashtext::appendSeparator(line, qsizetype(k));
-    const qsizetype start = line.size();
-    if (!fields[k]->appendCp1251(line)) return false;
-    const char* value = line.constData() + start;
-    const char* end = line.constData() + line.size();
-    if (std::find_if(value, end, [](char c) { return c == '\r' || c == '\n' || c == '#'; }) != end)
+    if (k > 0) line += hashtext::kSeparatorByte;
+    QByteArrayView bytes;
+    if (!fields[k]->storedCp1251(bytes)) {
+      value.truncate(0);
+      if (!fields[k]->appendCp1251(value)) return false;
+      bytes = value;
+    }
+    const char* end = bytes.data() + bytes.size();
+    if (std::find_if(bytes.data(), end,
+                     [](char c) { return c == '\r' || c == '\n' || c == hashtext::kSeparatorByte; }) != end)
       return false;
+    line.append(bytes.data(), size_t(bytes.size()));
   }
   return true;
 }
@@ -218,15 +224,16 @@ bool tdbengine::ExportTable(const QString& textPath, const QString& tablePath) {
       platform::Field* code = index ? table->fieldByName(QStringLiteral("PERSONCODE")) : nullptr;
       const std::vector<platform::Field*> fields = fieldsOf(*table, keys);
       RowBuffers buffers;
-      QByteArray stored;
+      std::string stored;
+      QByteArray value;
       for (; !table->eof(); table->next()) {
         bool written = true;
         if (code) {
           const QString person = code->asString();
           written = !person.isEmpty() && index->readInteger(person, 0) != 0;
         }
-        if (storedLine(fields, stored)) {
-          if (written) out.writeEncodedLine(stored);
+        if (storedLine(fields, stored, value)) {
+          if (written) out.writeEncodedLine(QByteArrayView(stored.data(), qsizetype(stored.size())));
           continue;
         }
         const QString& line = cleanExportLine(*table, tablePath, keys, fields, nullptr, written, buffers);

@@ -48,6 +48,7 @@ public:
   virtual QString text(int rec, int col) = 0;
   virtual void readText(int rec, int col, QString& into) { into = text(rec, col); }
   virtual bool appendCp1251(int rec, int col, QByteArray& out) { return appendEncoded(text(rec, col), out); }
+  virtual bool storedCp1251(int rec, int col, QByteArrayView& bytes) { return false; }
   virtual Value value(int rec, int col) = 0;
   // True when another writer changed the rows since they were read; thorough
   // also looks at the file itself.
@@ -91,6 +92,11 @@ public:
     // The decimal separator is the operator's, whatever the code page holds.
     if (isNumber(columns_[col])) return appendEncoded(text(rec, col), out);
     table_->appendCp1251(rec, col, out);
+    return true;
+  }
+  bool storedCp1251(int rec, int col, QByteArrayView& bytes) override {
+    if (columns_[col].type != FieldType::Character) return false;
+    bytes = table_->storedText(rec, col);
     return true;
   }
   Value value(int rec, int col) override { return sql::valueFromText(columns_[col], table_->text(rec, col)); }
@@ -283,6 +289,13 @@ bool Field::appendCp1251(QByteArray& bytes) const {
     return appendEncoded(d.backend->bufferText(index_), bytes);
   const int rec = d.currentRecord();
   return rec < 0 || d.backend->appendCp1251(rec, index_, bytes);
+}
+
+bool Field::storedCp1251(QByteArrayView& bytes) const {
+  DataSet::Impl& d = *owner_->d;
+  if (d.state != DataSetState::Browse) return false;
+  const int rec = d.currentRecord();
+  return rec >= 0 && d.backend->storedCp1251(rec, index_, bytes);
 }
 
 void Field::setAsString(const QString& value) {

@@ -42,6 +42,10 @@ public:
   // False, with nothing appended, when a character of the text has no byte
   // in the code page.
   bool appendCp1251(QByteArray& bytes) const;
+  // For a table's character field in a row that is not being edited: its
+  // text in code page 1251 as the table stores it, without a copy (valid
+  // until the dataset is next used). False for any other field or state.
+  bool storedCp1251(QByteArrayView& bytes) const;
   // Setting the text converts it to the field's type; a number takes "," or
   // "." as its separator; a text the type cannot hold (a bad date, a
   // non-number) throws platform::Error naming the field. Setting puts a

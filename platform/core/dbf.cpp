@@ -561,6 +561,13 @@ void DbfTable::appendCp1251(int row, int field, QByteArray& out) {
   out += toCp1251(text);
 }
 
+QByteArrayView DbfTable::storedText(int row, int field) {
+  const DbfField& f = d->field(field);
+  if (f.type != 'C') return {};
+  const char* p = d->raw(row) + f.offset;
+  return QByteArrayView(p, withoutTrailingBlanks(p, f.length));
+}
+
 DbfRecord DbfTable::record(int row) {
   DbfRecord r;
   r.bytes_ = QByteArray(d->raw(row), d->recordLength);

@@ -107,6 +107,10 @@ public:
   // their bytes as stored, without decoding them: every byte of the code page
   // stands for one character and back, so the bytes are those of the text.
   void appendCp1251(int row, int field, QByteArray& out);
+  // A character field's bytes as stored, without its trailing blanks: its
+  // text in code page 1251, valid until the next call on this table. Null for
+  // a field of another type.
+  QByteArrayView storedText(int row, int field);
 
   DbfRecord record(int row);
   // As record(), with every memo value read into the record, so that it can

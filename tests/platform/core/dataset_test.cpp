@@ -323,6 +323,8 @@ TEST_F(DataSetTest, ReusedStringsAndStoredBytesGiveTheFieldsText) {
       bytes.clear();
       EXPECT_TRUE(t.field(f)->appendCp1251(bytes));
       EXPECT_EQ(bytes, toCp1251(t.field(f)->asString()));
+      QByteArrayView stored;
+      EXPECT_FALSE(t.field(f)->storedCp1251(stored));
     }
     t.post();
   }
@@ -338,6 +340,12 @@ TEST_F(DataSetTest, ReusedStringsAndStoredBytesGiveTheFieldsText) {
       QByteArray bytes("before#");
       EXPECT_TRUE(t.field(f)->appendCp1251(bytes));
       EXPECT_EQ(bytes, "before#" + toCp1251(text));
+      // Only a character field is handed out as stored.
+      QByteArrayView stored;
+      EXPECT_EQ(t.field(f)->storedCp1251(stored), t.field(f)->type() == FieldType::Character);
+      if (t.field(f)->type() == FieldType::Character) {
+        EXPECT_EQ(stored.toByteArray(), toCp1251(text));
+      }
     }
   }
 
@@ -349,6 +357,8 @@ TEST_F(DataSetTest, ReusedStringsAndStoredBytesGiveTheFieldsText) {
   QByteArray bytes("kept");
   EXPECT_FALSE(q.fieldByName("ODD")->appendCp1251(bytes));
   EXPECT_EQ(bytes, "kept");
+  QByteArrayView stored;
+  EXPECT_FALSE(q.fieldByName("ODD")->storedCp1251(stored));
 }
 
 TEST_F(DataSetTest, EditInsertAppendDeleteOnDisk) {
