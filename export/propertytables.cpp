@@ -94,12 +94,12 @@ void buildThroughStatement(const KindTables& t, const PropertyKind& kind) {
 // A character field's bytes in a record without trailing blanks or zeros.
 // Most of a wide field is blank: eight bytes at a time.
 QByteArrayView storedText(const char* record, const platform::DbfField& f) {
-  static constexpr quint64 blanks = 0x2020202020202020ull;
+  static constexpr quint64 notBlank = ~0x2020202020202020ull; // a word of blanks and zeros has none of these
   int n = f.length;
   const char* p = record + f.offset;
   for (quint64 word; n >= 8; n -= 8) {
     std::memcpy(&word, p + n - 8, 8);
-    if (word != blanks && word != 0) break;
+    if (word & notBlank) break;
   }
   while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
     --n;

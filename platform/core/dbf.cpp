@@ -381,8 +381,12 @@ int DbfTable::Impl::append(const DbfRecord& r) {
   checkWritable();
   checkRecord(r);
   if (bulk) {
-    prepare(r);
-    pending.insert(pending.end(), scratch.begin(), scratch.begin() + recordLength);
+    if (hasMemo) {
+      prepare(r);
+      pending.insert(pending.end(), scratch.begin(), scratch.begin() + recordLength);
+    } else {
+      pending.insert(pending.end(), r.bytes_.cbegin(), r.bytes_.cend());
+    }
     ++count;
     if (pending.size() >= kBulkBytes) flushPending(); // a bounded buffer for the largest tables
     return count - 1;

@@ -5,6 +5,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -255,8 +256,12 @@ bool storeEncodedText(const DbfField& f, QByteArrayView text, char* p) {
     }
     return t;
   }();
-  for (const char c : text)
-    if (!asItIs[static_cast<unsigned char>(c)]) return false;
+  // Code page 1251 gives every byte a character of its own, so the bytes need
+  // no look at all.
+  static const bool everyByte = std::all_of(asItIs.begin(), asItIs.end(), [](bool b) { return b; });
+  if (!everyByte)
+    for (const char c : text)
+      if (!asItIs[static_cast<unsigned char>(c)]) return false;
   const int n = std::min(int(text.size()), f.length);
   std::memcpy(p, text.data(), size_t(n));
   std::memset(p + n, ' ', size_t(f.length - n));
