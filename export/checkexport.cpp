@@ -10,6 +10,7 @@
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/core/tablereplace.h"
+#include "platform/core/textfile.h"
 
 #include <QMap>
 #include <optional>
@@ -58,6 +59,15 @@ public:
   // A text of a fixed name without journal record.
   void writeUnrecorded(const QString& name, const std::function<bool(const QString&)>& writer) {
     writeFile(name, writer, nullptr);
+  }
+
+  // Texts handed to a batch that it could not put in place after all.
+  void settle(const QStringList& failedPaths) {
+    for (const QString& path : failedPaths) {
+      const QString name = path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
+      written.removeAll(name);
+      failed << name;
+    }
   }
 
   void journal(ActionCode code, const QString& target) {
@@ -169,6 +179,9 @@ void writeCampaignTexts(tdbengine& engine, TextWriter& out, const ExportSettings
   // The declarations: the candidate's own tables for a regional candidate,
   // else the listed persons' tables just built.
   const QString folder = regionalCandidate ? kActual : QStringLiteral("t");
+  // Nothing reads these texts before the last of them is written: they go to
+  // the disk together, each put in place once all of it is there.
+  platform::TextFileBatch together;
   const auto property = [&](OutFileKey key, ActionCode code, const char* table) {
     out.write(key, code, exportOf(engine, engine.PathOf(folder, QLatin1String(table))));
   };
@@ -199,6 +212,7 @@ void writeCampaignTexts(tdbengine& engine, TextWriter& out, const ExportSettings
     out.writeUnrecorded(QStringLiteral("ig.txt"),
                         [&engine](const QString& text) { return engine.WriteNominationHeaderText(text); });
   }
+  out.settle(together.finish());
 }
 
 // A missing out folder, or a file in its place, would be "cleared" and

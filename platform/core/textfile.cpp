@@ -5,9 +5,27 @@
 #include "platform/core/text.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace platform {
+
+// A text whose lines are all in its file beside the target, to be flushed to
+// the disk and put in place.
+struct FinishedText {
+  QString winPath;
+  QString hostPath;
+  QString asidePath;
+  int fd = -1;
+  int syncError = 0;
+};
 
 namespace {
 
@@ -20,39 +38,118 @@ QString hostPathOrEmpty(const QString& winPath, QString* error) {
   }
 }
 
+QString systemErrorText(int error) {
+  return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Bytes are gathered up to this size before they go to the file.
+constexpr qsizetype kWriteChunk = 1 << 16;
+
+// Puts a flushed text in place; false (file and target removed, why set) when
+// the flush or the rename failed.
+bool putInPlace(FinishedText& text, QString& why) {
+  const QByteArray aside = QFile::encodeName(text.asidePath);
+  int error = text.syncError;
+  if (::close(text.fd) != 0 && error == 0) error = errno;
+  text.fd = -1;
+  if (error == 0 && ::rename(aside.constData(), QFile::encodeName(text.hostPath).constData()) != 0)
+    error = errno;
+  if (error == 0) return true;
+  why = systemErrorText(error);
+  ::unlink(aside.constData());
+  QFile::remove(text.hostPath);
+  return false;
+}
+
+thread_local TextFileBatch* currentBatch = nullptr;
+
 } // namespace
 
+struct TextFileBatch::Impl {
+  std::vector<FinishedText> texts;
+  TextFileBatch* outer = nullptr;
+};
+
+TextFileBatch::TextFileBatch() : d(std::make_unique<Impl>()) {
+  d->outer = currentBatch;
+  currentBatch = this;
+}
+
+TextFileBatch::~TextFileBatch() {
+  finish();
+  currentBatch = d->outer;
+}
+
+QStringList TextFileBatch::finish() {
+  std::vector<FinishedText> texts;
+  texts.swap(d->texts);
+  // Side by side, the flushes of the texts reach the disk together.
+  std::vector<std::thread> flushes;
+  flushes.reserve(texts.size());
+  for (FinishedText& text : texts)
+    flushes.emplace_back([&text] { text.syncError = ::fdatasync(text.fd) == 0 ? 0 : errno; });
+  for (std::thread& flush : flushes)
+    flush.join();
+  QStringList failed;
+  for (FinishedText& text : texts) {
+    QString why;
+    if (!putInPlace(text, why)) failed << text.winPath;
+  }
+  return failed;
+}
+
+void TextFileBatch::take(FinishedText&& text) {
+  d->texts.push_back(std::move(text));
+}
+
 struct TextFileWriter::Impl {
-  QString hostPath;
-  std::unique_ptr<QSaveFile> file;
+  FinishedText file;
+  bool open = false;
   bool finished = false;
-  QByteArray bytes; // reused for every line
+  QByteArray pending; // bytes not yet in the file
+  QByteArray bytes;   // reused for every line
 };
 
 TextFileWriter::TextFileWriter(const QString& winPath) : d(std::make_unique<Impl>()), winPath_(winPath) {}
 
 TextFileWriter::~TextFileWriter() {
-  if (d->file && !d->finished) discard();
+  if (d->open && !d->finished) discard();
 }
 
 bool TextFileWriter::open() {
-  d->hostPath = hostPathOrEmpty(winPath_, &error_);
-  if (d->hostPath.isEmpty()) {
+  d->file.winPath = winPath_;
+  d->file.hostPath = hostPathOrEmpty(winPath_, &error_);
+  if (d->file.hostPath.isEmpty()) {
     if (error_.isEmpty()) error_ = QStringLiteral("Не удалось создать файл %1").arg(winPath_);
     return false;
   }
-  d->file = std::make_unique<QSaveFile>(d->hostPath);
   d->finished = false;
-  if (!d->file->open(QIODevice::WriteOnly)) {
-    error_ = QStringLiteral("Не удалось создать файл %1: %2").arg(winPath_, d->file->errorString());
-    d->file.reset();
+  // The lines go to a file of a fresh name beside the target; a target that
+  // exists keeps its permissions.
+  struct stat target {};
+  const bool exists = ::stat(QFile::encodeName(d->file.hostPath).constData(), &target) == 0;
+  if (exists && S_ISDIR(target.st_mode)) {
+    error_ = QStringLiteral("Не удалось создать файл %1: %2").arg(winPath_, systemErrorText(EISDIR));
     return false;
   }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    d->file.asidePath = d->file.hostPath + QLatin1Char('.') +
+                        QString::number(QRandomGenerator::global()->generate() % 0x1000000, 36);
+    d->file.fd = ::open(QFile::encodeName(d->file.asidePath).constData(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (d->file.fd >= 0 || errno != EEXIST) break;
+  }
+  if (d->file.fd < 0) {
+    error_ = QStringLiteral("Не удалось создать файл %1: %2").arg(winPath_, systemErrorText(errno));
+    return false;
+  }
+  if (exists) ::fchmod(d->file.fd, target.st_mode & 07777);
+  d->open = true;
   return true;
 }
 
 void TextFileWriter::writeLine(const QString& line) {
-  if (!d->file || d->finished) throw Error(QStringLiteral("Файл %1 не открыт для записи").arg(winPath_));
+  if (!d->open || d->finished) throw Error(QStringLiteral("Файл %1 не открыт для записи").arg(winPath_));
   QChar bad;
   if (!tryToCp1251(line, d->bytes, &bad)) {
     throw Error(QStringLiteral("Файл %1: знак \"%2\" (U+%3) нельзя записать в кодировке 1251")
@@ -63,7 +160,7 @@ void TextFileWriter::writeLine(const QString& line) {
 }
 
 void TextFileWriter::writeEncodedLine(QByteArrayView line) {
-  if (!d->file || d->finished) throw Error(QStringLiteral("Файл %1 не открыт для записи").arg(winPath_));
+  if (!d->open || d->finished) throw Error(QStringLiteral("Файл %1 не открыт для записи").arg(winPath_));
   writeBytes(line);
 }
 
@@ -85,24 +182,53 @@ void TextFileWriter::writeBytes(QByteArrayView line) {
 }
 
 void TextFileWriter::writeRaw(QByteArrayView bytes) {
-  if (d->file->write(bytes.data(), bytes.size()) != bytes.size())
-    throw Error(QStringLiteral("Ошибка записи файла %1: %2").arg(winPath_, d->file->errorString()));
+  d->pending.append(bytes);
+  if (d->pending.size() >= kWriteChunk) flushPending();
+}
+
+void TextFileWriter::flushPending() {
+  const char* at = d->pending.constData();
+  qsizetype left = d->pending.size();
+  while (left > 0) {
+    const ssize_t n = ::write(d->file.fd, at, size_t(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      throw Error(QStringLiteral("Ошибка записи файла %1: %2")
+                      .arg(winPath_, systemErrorText(n < 0 ? errno : ENOSPC)));
+    at += n;
+    left -= n;
+  }
+  d->pending.truncate(0);
 }
 
 bool TextFileWriter::commit() {
-  if (!d->file || d->finished) return false;
+  if (!d->open || d->finished) return false;
+  try {
+    flushPending();
+  } catch (const Error& e) {
+    error_ = QStringLiteral("Не удалось записать файл %1: %2").arg(winPath_, e.message());
+    discard();
+    return false;
+  }
   d->finished = true;
-  if (d->file->commit()) return true;
-  error_ = QStringLiteral("Не удалось записать файл %1: %2").arg(winPath_, d->file->errorString());
-  QFile::remove(d->hostPath);
+  if (currentBatch) {
+    currentBatch->take(std::move(d->file));
+    return true;
+  }
+  d->file.syncError = ::fdatasync(d->file.fd) == 0 ? 0 : errno;
+  QString why;
+  if (putInPlace(d->file, why)) return true;
+  error_ = QStringLiteral("Не удалось записать файл %1: %2").arg(winPath_, why);
   return false;
 }
 
 void TextFileWriter::discard() {
-  if (d->file && !d->finished) d->file->cancelWriting();
-  if (d->file) d->file->commit(); // after cancelWriting this only drops the aside file
+  if (d->open && !d->finished) {
+    ::close(d->file.fd);
+    ::unlink(QFile::encodeName(d->file.asidePath).constData());
+  }
   d->finished = true;
-  if (!d->hostPath.isEmpty()) QFile::remove(d->hostPath);
+  if (!d->file.hostPath.isEmpty()) QFile::remove(d->file.hostPath);
 }
 
 struct TextFileReader::Impl {

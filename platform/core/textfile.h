@@ -4,14 +4,16 @@
 // read. Both classes stream, so memory does not grow with the file.
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace platform {
 
 // Writes a text file whose every line ends in CR LF. The lines go to a file
-// beside the target and replace the target only at commit(), so a writer that
-// does not finish never leaves a partial text behind: without a commit the
-// target is removed (the old content is no longer valid for the data).
+// beside the target and replace the target only at commit(), once they are on
+// the disk, so a writer that does not finish never leaves a partial text
+// behind: without a commit the target is removed (the old content is no
+// longer valid for the data).
 class TextFileWriter {
 public:
   explicit TextFileWriter(const QString& winPath);
@@ -41,11 +43,41 @@ public:
 private:
   void writeBytes(QByteArrayView line);
   void writeRaw(QByteArrayView bytes);
+  void flushPending();
 
   struct Impl;
   std::unique_ptr<Impl> d;
   QString winPath_;
   QString error_;
+};
+
+struct FinishedText;
+
+// Texts written one after another that nothing reads before the last is
+// done: while one lives on the thread that writes them, a writer's commit()
+// hands its finished file over to it (and returns true) instead of flushing
+// it to the disk alone. finish() flushes all of them side by side, so that
+// the disk takes them together, and then puts each in place of its target in
+// the order they came. As with a commit of its own, a text is put in place
+// only once all of it is on the disk, so a crash never leaves part of one
+// under its name.
+class TextFileBatch {
+public:
+  TextFileBatch();
+  // Finishes the texts still held.
+  ~TextFileBatch();
+  TextFileBatch(const TextFileBatch&) = delete;
+  TextFileBatch& operator=(const TextFileBatch&) = delete;
+
+  // Puts the texts handed over in place; returns the Windows paths of those
+  // that could not be written (their targets removed).
+  QStringList finish();
+
+private:
+  friend class TextFileWriter;
+  void take(FinishedText&& text);
+  struct Impl;
+  std::unique_ptr<Impl> d;
 };
 
 // Reads a text file line by line. A line is taken whole, whatever its length;

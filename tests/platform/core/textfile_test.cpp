@@ -87,6 +87,38 @@ TEST(TextFileWriter, UnfinishedOrFailedWriteLeavesNoPartialFile) {
   EXPECT_EQ(QDir(drive.root()).entryList(QDir::Files), QStringList());
 }
 
+// Texts of a batch stay beside their targets until it finishes; then each is
+// in place whole, or, when it cannot be put there, named and gone. A batch
+// that ends without finish() puts its texts in place all the same.
+TEST(TextFileBatch, TextsGoInPlaceTogetherWhenTheBatchFinishes) {
+  TempDrive drive;
+  drive.writeFile("C:\\old.txt", "old\r\n");
+  QFile::setPermissions(drive.host("C:\\old.txt"), QFile::ReadOwner | QFile::WriteOwner);
+  const auto write = [](const QString& path, const QString& line) {
+    platform::TextFileWriter out(path);
+    ASSERT_TRUE(out.open());
+    out.writeLine(line);
+    EXPECT_TRUE(out.commit());
+  };
+  {
+    platform::TextFileBatch together;
+    write("C:\\old.txt", "новый");
+    write("C:\\a.txt", "первый");
+    write("C:\\b.txt", "второй");
+    EXPECT_EQ(readHost(drive.host("C:\\old.txt")), "old\r\n");
+    EXPECT_FALSE(QFile::exists(drive.host("C:\\a.txt")));
+    // A folder that took b.txt's place meanwhile keeps b.txt out.
+    ASSERT_TRUE(QDir().mkpath(drive.host("C:\\b.txt\\inside")));
+    EXPECT_EQ(together.finish(), QStringList{"C:\\b.txt"});
+    EXPECT_EQ(readHost(drive.host("C:\\old.txt")), cp("новый\r\n"));
+    EXPECT_EQ(readHost(drive.host("C:\\a.txt")), cp("первый\r\n"));
+    EXPECT_EQ(QFile::permissions(drive.host("C:\\old.txt")) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+    write("C:\\c.txt", "третий");
+  }
+  EXPECT_EQ(readHost(drive.host("C:\\c.txt")), cp("третий\r\n"));
+  EXPECT_EQ(QDir(drive.root()).entryList(QDir::Files), (QStringList{"a.txt", "c.txt", "old.txt"}));
+}
+
 TEST(TextFileReader, TakesWholeLinesAndStripsOnlyRealLineEnds) {
   TempDrive drive;
   const QString longLine(10000, 'x');
