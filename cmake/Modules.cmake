@@ -107,8 +107,7 @@ set(ROSTERRA_UNITY_ALONE
     engine/xdbengine_refs.cpp
     exchange/divide.cpp exchange/groupdivision.cpp exchange/media.cpp exchange/transfer.cpp
     export/exportdocs.cpp
-    lists/regrouprules.cpp lists/xList_close.cpp lists/xList_drag.cpp lists/xList_moves.cpp
-    lists/xList_views.cpp
+    lists/regrouprules.cpp lists/xList_drag.cpp lists/xList_moves.cpp
     mainwindow/Main_campaign.cpp
     persons/groupheader.cpp persons/xppname.cpp
     platform/core/dbfmemo.cpp platform/core/initext.cpp platform/core/office.cpp
