@@ -10,7 +10,6 @@
 
 #include <QHash>
 #include <array>
-#include <cstring>
 #include <optional>
 
 namespace files = platform::files;
@@ -88,22 +87,12 @@ void buildThroughStatement(const KindTables& t, const PropertyKind& kind) {
 
 // ---- The same join in memory, for tables that hold its fields as text (as
 // every table the system makes does): a text column of the statement's result
-// is the field's bytes without trailing blanks, decoded, and is stored as the
-// text, so the bytes go across as they are (DbfTable::setEncodedText).
+// is the field's text as the table reads it, and is stored as the text, so the
+// bytes go across as they are (DbfTable::setStoredText).
 
-// A character field's bytes in a record without trailing blanks or zeros.
-// Most of a wide field is blank: eight bytes at a time.
-QByteArrayView storedText(const char* record, const platform::DbfField& f) {
-  static constexpr quint64 notBlank = ~0x2020202020202020ull; // a word of blanks and zeros has none of these
-  int n = f.length;
-  const char* p = record + f.offset;
-  for (quint64 word; n >= 8; n -= 8) {
-    std::memcpy(&word, p + n - 8, 8);
-    if (word & notBlank) break;
-  }
-  while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
-    --n;
-  return QByteArrayView(p, n);
+// A character field's bytes in a record.
+QByteArrayView storedBytes(const char* record, const platform::DbfField& f) {
+  return QByteArrayView(record + f.offset, f.length);
 }
 
 // The character fields of those names, in that order; nothing when a field is
@@ -119,8 +108,13 @@ std::optional<std::vector<platform::DbfField>> textFields(const platform::DbfTab
   return fields;
 }
 
+// A person's code as the statement compares it: its text.
 QString codeOf(const char* record, const platform::DbfField& code) {
-  return platform::fromCp1251(storedText(record, code).toByteArray());
+  const char* p = record + code.offset;
+  int n = code.length;
+  while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
+    --n;
+  return platform::fromCp1251(QByteArray(p, n));
 }
 
 // A person as the persons table holds him, with the number of result rows
@@ -128,7 +122,7 @@ QString codeOf(const char* record, const platform::DbfField& code) {
 // table, or one for the candidate's card, which has none.
 struct ListedPerson {
   QString code;
-  std::array<QByteArray, 4> identity; // as kIdentityColumns, code page 1251
+  std::array<QByteArray, 4> identity; // as kIdentityColumns, the fields' bytes
   int copies = 1;
 };
 
@@ -160,7 +154,7 @@ std::optional<std::vector<ListedPerson>> readListedPersons(const KindTables& t) 
     if (!t.link.isEmpty()) person.copies = links.value(person.code);
     if (person.copies == 0) continue;
     for (size_t i = 0; i < person.identity.size(); ++i)
-      person.identity[i] = storedText(record, (*fields)[i + 1]).toByteArray();
+      person.identity[i] = storedBytes(record, (*fields)[i + 1]).toByteArray();
     out.push_back(std::move(person));
   }
   return out;
@@ -226,11 +220,11 @@ bool buildInMemory(const KindTables& t, const PropertyKind& kind, const std::vec
     const auto rows = rowsOf.constFind(person.code);
     if (rows == rowsOf.constEnd()) continue;
     for (size_t i = 0; i < person.identity.size(); ++i)
-      table.setEncodedText(record, targets[identity + i], person.identity[i]);
+      table.setStoredText(record, targets[identity + i], person.identity[i]);
     for (const int row : *rows) {
       const char* source = records.data() + size_t(row) * length;
       for (size_t i = 0; i < sources->size(); ++i)
-        table.setEncodedText(record, targets[i], storedText(source, (*sources)[i]));
+        table.setStoredText(record, targets[i], storedBytes(source, (*sources)[i]));
       for (int copy = 0; copy < person.copies; ++copy)
         table.append(record);
     }

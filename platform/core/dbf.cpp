@@ -629,11 +629,15 @@ void DbfTable::setText(DbfRecord& record, int field, const QString& value) const
   }
 }
 
-void DbfTable::setEncodedText(DbfRecord& record, int field, QByteArrayView text) const {
+void DbfTable::setStoredText(DbfRecord& record, int field, QByteArrayView stored) const {
   d->checkRecord(record);
   const DbfField& f = d->field(field);
-  if (f.type != 'C' || !storeEncodedText(f, text, record.bytes_.data() + f.offset))
-    setText(record, field, fromCp1251(text.toByteArray()));
+  if (f.type == 'C') {
+    copyStoredText(f, stored, record.bytes_.data() + f.offset);
+    return;
+  }
+  setText(record, field,
+          fromCp1251(QByteArray(stored.data(), withoutTrailingBlanks(stored.data(), int(stored.size())))));
 }
 
 int DbfTable::append(const DbfRecord& record) {

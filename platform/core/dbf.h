@@ -123,10 +123,11 @@ public:
   // takes "dd.mm.yyyy"; L takes T/F/Y/N (either case) or "1"/"0"; empty text
   // blanks the field. Throws naming the file and the field.
   void setText(DbfRecord& record, int field, const QString& value) const;
-  // As setText(record, field, fromCp1251(text)), for text still in code page
-  // 1251: a character field takes the bytes as they are (cut or padded to its
-  // width) when every one of them is a character the code page holds.
-  void setEncodedText(DbfRecord& record, int field, QByteArrayView text) const;
+  // As setText(record, field, text) with the text of a character field's
+  // stored bytes (code page 1251; the blanks and zeros that end them are no
+  // part of it, as text() reads them): a character field takes the bytes as
+  // they are, cut or padded to its width.
+  void setStoredText(DbfRecord& record, int field, QByteArrayView stored) const;
 
   // ---- Writing (ReadWrite only) ----
   // Appends and returns the new row.

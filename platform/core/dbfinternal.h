@@ -24,9 +24,9 @@ void valueText(const DbfField& f, const char* p, QString& out);
 // The length of p[0, n) without its trailing blanks (spaces and zeros).
 int withoutTrailingBlanks(const char* p, int n);
 void storeValue(const DbfField& f, const QString& value, char* p);
-// Code page 1251 text into a character field as it is, when storeValue of its
-// decoded text would write the same bytes; false (nothing written) otherwise.
-bool storeEncodedText(const DbfField& f, QByteArrayView text, char* p);
+// A character field's stored bytes into a character field as they are (cut
+// or padded to its width), which is what storeValue of their text writes.
+void copyStoredText(const DbfField& f, QByteArrayView stored, char* p);
 
 // Checks a field list for a new table and fills in implicit widths and
 // offsets; errors name the table (or schema) given.

@@ -5,7 +5,6 @@
 
 #include <QDate>
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -243,29 +242,16 @@ void encodeInto(const QChar* text, int n, char* out) {
   }
 }
 
-bool storeEncodedText(const DbfField& f, QByteArrayView text, char* p) {
-  // A byte is stored as it is when it decodes to a character that encodes
-  // back to it; any other needs the text's own way (and its error).
-  static const std::array<bool, 256> asItIs = [] {
-    std::array<bool, 256> t{};
-    const auto& decode = decodeTable();
-    const auto& encode = encodeTable();
-    for (int b = 0; b < 256; ++b) {
-      const char16_t c = decode[size_t(b)];
-      t[size_t(b)] = c < 0x80 ? c == b : encode[c] == b;
-    }
-    return t;
-  }();
-  // Code page 1251 gives every byte a character of its own, so the bytes need
-  // no look at all.
-  static const bool everyByte = std::all_of(asItIs.begin(), asItIs.end(), [](bool b) { return b; });
-  if (!everyByte)
-    for (const char c : text)
-      if (!asItIs[static_cast<unsigned char>(c)]) return false;
-  const int n = std::min(int(text.size()), f.length);
-  std::memcpy(p, text.data(), size_t(n));
-  std::memset(p + n, ' ', size_t(f.length - n));
-  return true;
+void copyStoredText(const DbfField& f, QByteArrayView stored, char* p) {
+  // Every byte of the code page decodes to a character of its own that
+  // encodes back to it, so text read from bytes goes back as those bytes.
+  // Blanks after the text are padding here as well; only zeros among them
+  // need the text found first.
+  int n = int(stored.size());
+  if (std::memchr(stored.data(), 0, size_t(n))) n = withoutTrailingBlanks(stored.data(), n);
+  const int kept = std::min(n, f.length);
+  std::memcpy(p, stored.data(), size_t(kept));
+  std::memset(p + kept, ' ', size_t(f.length - kept));
 }
 
 void decodeInto(const char* p, int n, QString& out) {

@@ -129,48 +129,59 @@ TEST_F(DbfTest, LongCharacterTextIsCutToWidth) {
   EXPECT_EQ(t.text(t.append(r), 0), "абв");
 }
 
-// Text still in code page 1251 is stored as its decoded text would be: the
-// same bytes, or the same error, for every type of field.
-TEST_F(DbfTest, EncodedTextIsStoredAsItsDecodedText) {
-  QByteArray everyByte(256, '\0');
-  for (int b = 0; b < 256; ++b)
-    everyByte[b] = char(b);
-  const QByteArray cases[] = {"",
-                              "Ivanov",
-                              "\xc8\xe2\xe0\xed\xee\xe2",             // Иванов
-                              "a text longer than twenty characters", // cut to the width
-                              QByteArray("tail\0\0", 6),
-                              " 12.5",
-                              "3,5",
-                              "01.02.2003",
-                              "31.02.2003",
-                              "T",
-                              "\x98\xad\xa0",
-                              everyByte.mid(1, 100),
-                              everyByte.mid(128)};
+// A field's stored bytes are stored as their text would be: the same bytes,
+// or the same error, for every type of field.
+TEST_F(DbfTest, StoredBytesAreStoredAsTheirText) {
+  QList<QByteArray> cases{"",
+                          "Ivanov",
+                          "\xc8\xe2\xe0\xed\xee\xe2    ", // Иванов, padded
+                          "a text longer than twenty characters",
+                          "twenty-one characters        ", // longer only by its blanks
+                          QByteArray("tail\0\0", 6),
+                          QByteArray("a\0b \0 \0", 8),
+                          QByteArray(" \0 ", 3),
+                          " 12.5",
+                          "3,5  ",
+                          "01.02.2003",
+                          "31.02.2003",
+                          "T",
+                          "\x98\xad\xa0"};
+  // Every byte, a field's width at a time.
+  for (int first = 1; first < 256; first += 20) {
+    QByteArray bytes;
+    for (int b = first; b < std::min(first + 20, 256); ++b)
+      bytes += char(b);
+    cases << bytes;
+  }
+  // The text of stored bytes: without the blanks and zeros that end them.
+  const auto textOf = [](QByteArray bytes) {
+    while (!bytes.isEmpty() && (bytes.back() == ' ' || bytes.back() == '\0'))
+      bytes.chop(1);
+    return fromCp1251(bytes);
+  };
   DbfTable::create(file("t.dbf"), allTypes());
   DbfTable t(file("t.dbf"), DbfTable::ReadWrite);
   for (int field = 0; field < t.fieldCount(); ++field)
-    for (const QByteArray& text : cases) {
+    for (const QByteArray& stored : cases) {
       SCOPED_TRACE(QStringLiteral("%1 <- %2")
-                       .arg(t.fields()[field].name, QString::fromLatin1(text.toHex()))
+                       .arg(t.fields()[field].name, QString::fromLatin1(stored.toHex()))
                        .toStdString());
-      DbfRecord decoded = t.blankRecord();
-      DbfRecord encoded = t.blankRecord();
-      QString decodedError, encodedError;
+      DbfRecord fromText = t.blankRecord();
+      DbfRecord fromBytes = t.blankRecord();
+      QString textError, bytesError;
       try {
-        t.setText(decoded, field, fromCp1251(text));
+        t.setText(fromText, field, textOf(stored));
       } catch (const Error& e) {
-        decodedError = e.message();
+        textError = e.message();
       }
       try {
-        t.setEncodedText(encoded, field, text);
+        t.setStoredText(fromBytes, field, stored);
       } catch (const Error& e) {
-        encodedError = e.message();
+        bytesError = e.message();
       }
-      EXPECT_EQ(encodedError, decodedError);
-      EXPECT_EQ(encoded.bytes(), decoded.bytes());
-      EXPECT_EQ(t.text(encoded, field), t.text(decoded, field));
+      EXPECT_EQ(bytesError, textError);
+      EXPECT_EQ(fromBytes.bytes(), fromText.bytes());
+      EXPECT_EQ(t.text(fromBytes, field), t.text(fromText, field));
     }
 }
 
