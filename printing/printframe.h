@@ -110,6 +110,9 @@ public:
   // their keys (positions 0-3) stay.
   void cutFromKeptCopy(const QString& name, const QStringList& personKeys) const;
   static QString keptCopyName(const QString& name);
+  // The kept copy of a text, made from the text when the out folder has none
+  // yet (a failed copy stops the print); its path.
+  QString keptCopy(const QString& name) const;
 
   // (8) The print's journal record.
   void journal(ActionCode code, const QString& target) const;
@@ -128,9 +131,6 @@ public:
 
 private:
   void copyFile(const QString& from, const QString& to) const;
-  // The kept copy of a text, made from the text when the out folder has none
-  // yet; its path.
-  QString keptCopy(const QString& name) const;
 
   tdbengine& engine_;
   MainSettings main_;

@@ -179,9 +179,7 @@ void PrintChosenCandidatesProperty(const PrintContext& context, const PersonChoo
                               QStringLiteral("MID_NAME"), QStringLiteral("DATE_BIRTH")});
       selected = choose(engine.PathOf(QStringLiteral("s"), QStringLiteral("plist.dbf")), false);
     } else {
-      const QString kept = frame.outPath(QStringLiteral("kand_pr_s.txt"));
-      if (!platform::files::fileExists(kept))
-        platform::files::copyFile(frame.outPath(QStringLiteral("kand_pr.txt")), kept);
+      frame.keptCopy(QStringLiteral("kand_pr.txt"));
       selected = choose(engine.PathOf(QStringLiteral("s"), QStringLiteral("plist.dbf")), true);
     }
     const int n = int(selected.size());
@@ -221,8 +219,8 @@ void PrintCandidateAndSpouseProperty(const PrintContext& context) {
   if (frame.commissionMode()) {
     for (const char* text : kCardTexts) {
       const QString name = QLatin1String(text);
-      const QString kept = frame.outPath(PrintFrame::keptCopyName(name));
       frame.cutFromKeptCopy(name, &tdbengine::FilterPropertyLinesByPerson, rows.rowPersonKeys.value(0));
+      const QString kept = frame.keptCopy(name);
       if (!engine.FilterPropertyLinesByPerson(kept, frame.outPath(SecondPersonName(name)),
                                               rows.rowPersonKeys.value(1)))
         throw NotWrittenError(frame.outPath(SecondPersonName(name)));

@@ -120,6 +120,22 @@ TEST_F(PropertyPrints, CommissionModeCutsFromKeptCopies) {
   EXPECT_EQ(outText("trans.txt"), "");
 }
 
+TEST_F(PropertyPrints, AListCopyThatCannotBeKeptStopsBeforeTheChooser) {
+  commissionMode();
+  const QString medium = "0#1#Орлова#Анна##14.02.1978#x\r\n";
+  outFile("kand_pr.txt", medium);
+  QDir().mkpath(drive.host(path("o", "kand_pr_s.txt"))); // a folder where the kept copy belongs
+  try {
+    printChosen({{"ОрловаАнна14.02.1978"}});
+    ADD_FAILURE() << "the print did not stop";
+  } catch (const platform::Error& e) {
+    EXPECT_EQ(e.message(), "Не удалось скопировать файл " + path("o", "kand_pr.txt") + " в " +
+                               path("o", "kand_pr_s.txt") + ". Документ не сформирован.");
+  }
+  EXPECT_TRUE(chooserTables.isEmpty());
+  EXPECT_EQ(outText("kand_pr.txt"), medium);
+}
+
 class FamilyPrints : public PropertyPrints {
 protected:
   void SetUp() override {
