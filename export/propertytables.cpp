@@ -6,6 +6,7 @@
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/paths.h"
+#include "platform/core/tablereplace.h"
 #include "platform/core/text.h"
 
 #include <QHash>
@@ -296,6 +297,8 @@ void BuildListedPropertyTable(tdbengine& engine, const PropertyKind& kind, Perso
 }
 
 void BuildListedPropertyTables(tdbengine& engine, PersonsSource source) {
+  // The ten tables share the temporary folder, flushed once after the last.
+  const platform::DeferredFolderSyncs flushedOnce;
   ListedPersons persons;
   for (const PropertyKind& kind : ListedPropertyKinds())
     buildKind(engine, kind, source, persons);

@@ -44,7 +44,8 @@ PersonsSource PersonsSourceOf(int value);
 // of the persons table, each person's in the order of the declaration table.
 void BuildListedPropertyTable(tdbengine& engine, const PropertyKind& kind, PersonsSource source);
 // BuildListedPropertyTable for the ten kinds in build order, the persons and
-// the link table read once for all of them.
+// the link table read once for all of them and the temporary folder flushed
+// once, after the last (platform::DeferredFolderSyncs).
 void BuildListedPropertyTables(tdbengine& engine, PersonsSource source);
 
 // The statement that joins persons, declarations and (for the list persons)

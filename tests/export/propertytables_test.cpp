@@ -4,7 +4,11 @@
 #include "export/propertytables.h"
 #include "platform/core/error.h"
 #include "platform/core/paths.h"
+#include "platform/core/tablereplace.h"
 #include "support/engine_tables_fixture.h"
+
+#include <QDir>
+#include <QScopeGuard>
 
 namespace {
 
@@ -186,6 +190,19 @@ TEST_F(PropertyTables, EveryKindCopiesItsOwnFields) {
                               .join("|")))
         << name;
   }
+}
+
+// The ten tables go into one folder, which is flushed once, after the last;
+// each table is whole before that all the same.
+TEST_F(PropertyTables, TheTemporaryFolderIsFlushedOnceAfterTheTenTables) {
+  listPersons();
+  incomes();
+  QStringList flushed;
+  platform::setFolderSyncHook([&](const QString& folder) { flushed << QDir(folder).absolutePath(); });
+  const auto unhook = qScopeGuard([] { platform::setFolderSyncHook({}); });
+  BuildListedPropertyTables(*engine, PersonsSource::ListPersons);
+  EXPECT_EQ(flushed, QStringList{QDir(platform::toHostPath(path("t", QString()))).absolutePath()});
+  EXPECT_EQ(result().size(), 2);
 }
 
 TEST_F(PropertyTables, AMissingTemplateIsNamedAndTheOldTableStays) {
