@@ -2,7 +2,7 @@
 # Installs the Debian packages that the build, the tests and the program need,
 # when any is missing.
 set -e
-PACKAGES="cmake make ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
+PACKAGES="cmake make ninja-build g++ lld pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
   clang libclang-rt-14-dev libsqlite3-dev libshp-dev python3-dbfread python3-dbf python3-xlrd
   arj xvfb xauth x11-xkb-utils libx11-dev qt6-translations-l10n libqt6sql6-odbc unixodbc libsqliteodbc"
 missing=""
