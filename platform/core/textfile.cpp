@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -86,8 +87,14 @@ QStringList TextFileBatch::finish() {
   // Side by side, the flushes of the texts reach the disk together.
   std::vector<std::thread> flushes;
   flushes.reserve(texts.size());
-  for (FinishedText& text : texts)
-    flushes.emplace_back([&text] { text.syncError = ::fdatasync(text.fd) == 0 ? 0 : errno; });
+  for (FinishedText& text : texts) {
+    const auto flush = [&text] { text.syncError = ::fdatasync(text.fd) == 0 ? 0 : errno; };
+    try {
+      flushes.emplace_back(flush);
+    } catch (const std::system_error&) {
+      flush(); // no thread to spare: this one waits for it
+    }
+  }
   for (std::thread& flush : flushes)
     flush.join();
   QStringList failed;
