@@ -17,9 +17,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
+#include <future>
 #include <optional>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -426,6 +429,25 @@ QString markToken(const QString& mark) {
   return exists(mark) ? readGroupMark(mark).token : QString();
 }
 
+// Flushes a new memo file and its table side by side, so that the disk takes
+// them together; a failure of either is thrown once both are done.
+void syncPair(const QString& memo, const QString& table) {
+  std::future<void> memoFlushed;
+  try {
+    memoFlushed = std::async(std::launch::async, [memo] { syncFile(memo); });
+  } catch (const std::system_error&) {
+    syncFile(memo); // no thread to spare: flushed here, one after the other
+  }
+  std::exception_ptr tableFailure;
+  try {
+    syncFile(table);
+  } catch (...) {
+    tableFailure = std::current_exception();
+  }
+  if (memoFlushed.valid()) memoFlushed.get();
+  if (tableFailure) std::rethrow_exception(tableFailure);
+}
+
 // The renames of a replacement, found and checked before any record binds
 // the next open to them; the new files are flushed.
 std::vector<Step> prepareSteps(const QString& target, const QString& aside) {
@@ -444,8 +466,10 @@ std::vector<Step> prepareSteps(const QString& target, const QString& aside) {
   if (newMemo) steps.push_back({nameOf(asideMemo), nameOf(targetMemo)});
   steps.push_back({nameOf(aside), nameOf(target)});
   if (!newMemo && exists(targetMemo)) steps.push_back({QString(), nameOf(targetMemo)});
-  if (newMemo) syncFile(asideMemo);
-  syncFile(aside);
+  if (newMemo)
+    syncPair(asideMemo, aside);
+  else
+    syncFile(aside);
   return steps;
 }
 
