@@ -23,7 +23,7 @@ namespace platform {
 struct FinishedText {
   QString winPath;
   QString hostPath;
-  QString asidePath;
+  QString asidePath; // empty while the file has no name of its own
   int fd = -1;
   int syncError = 0;
 };
@@ -48,16 +48,38 @@ constexpr qsizetype kWriteChunk = 1 << 16;
 
 // Puts a flushed text in place; false (file and target removed, why set) when
 // the flush or the rename failed.
+// A name beside the target that no file has yet.
+QString freshAsideName(const QString& hostPath) {
+  return hostPath + QLatin1Char('.') +
+         QString::number(QRandomGenerator::global()->generate() % 0x1000000, 36);
+}
+
+// Gives a file without a name one beside its target; errno on failure.
+int nameAside(FinishedText& text) {
+  const QByteArray self = "/proc/self/fd/" + QByteArray::number(text.fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    text.asidePath = freshAsideName(text.hostPath);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(text.asidePath).constData(),
+                 AT_SYMLINK_FOLLOW) == 0)
+      return 0;
+    if (errno != EEXIST) break;
+  }
+  const int error = errno;
+  text.asidePath.clear();
+  return error;
+}
+
 bool putInPlace(FinishedText& text, QString& why) {
-  const QByteArray aside = QFile::encodeName(text.asidePath);
   int error = text.syncError;
+  if (error == 0 && text.asidePath.isEmpty()) error = nameAside(text);
   if (::close(text.fd) != 0 && error == 0) error = errno;
   text.fd = -1;
+  const QByteArray aside = QFile::encodeName(text.asidePath);
   if (error == 0 && ::rename(aside.constData(), QFile::encodeName(text.hostPath).constData()) != 0)
     error = errno;
   if (error == 0) return true;
   why = systemErrorText(error);
-  ::unlink(aside.constData());
+  if (!aside.isEmpty()) ::unlink(aside.constData());
   QFile::remove(text.hostPath);
   return false;
 }
@@ -131,7 +153,9 @@ bool TextFileWriter::open() {
     return false;
   }
   d->finished = false;
-  // The lines go to a file of a fresh name beside the target; a target that
+  // The lines go to a file in the target's folder that has no name until it
+  // is complete (where the file system cannot do that, to one of a fresh
+  // name beside the target), so a crash leaves nothing behind; a target that
   // exists keeps its permissions.
   struct stat target {};
   const bool exists = ::stat(QFile::encodeName(d->file.hostPath).constData(), &target) == 0;
@@ -139,9 +163,15 @@ bool TextFileWriter::open() {
     error_ = QStringLiteral("Не удалось создать файл %1: %2").arg(winPath_, systemErrorText(EISDIR));
     return false;
   }
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    d->file.asidePath = d->file.hostPath + QLatin1Char('.') +
-                        QString::number(QRandomGenerator::global()->generate() % 0x1000000, 36);
+  const qsizetype slash = d->file.hostPath.lastIndexOf(QLatin1Char('/'));
+  const QString folder = slash < 0    ? QStringLiteral(".")
+                         : slash == 0 ? QStringLiteral("/")
+                                      : d->file.hostPath.left(slash);
+  d->file.asidePath.clear();
+  d->file.fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  const bool unnamedRefused = d->file.fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
+  for (int attempt = 0; unnamedRefused && attempt < 100; ++attempt) {
+    d->file.asidePath = freshAsideName(d->file.hostPath);
     d->file.fd = ::open(QFile::encodeName(d->file.asidePath).constData(),
                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (d->file.fd >= 0 || errno != EEXIST) break;
@@ -232,7 +262,7 @@ bool TextFileWriter::commit() {
 void TextFileWriter::discard() {
   if (d->open && !d->finished) {
     ::close(d->file.fd);
-    ::unlink(QFile::encodeName(d->file.asidePath).constData());
+    if (!d->file.asidePath.isEmpty()) ::unlink(QFile::encodeName(d->file.asidePath).constData());
   }
   d->finished = true;
   if (!d->file.hostPath.isEmpty()) QFile::remove(d->file.hostPath);
