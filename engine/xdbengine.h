@@ -236,6 +236,10 @@ public:
   void BuildSubListIncluded(QString listPrefix);
   void BuildSubListExcluded(QString listPrefix);
   void BuildRepresentativeSubList(QString listPrefix);
+  // The fields of a candidate's or a representative's persons row that a
+  // list subset and a division's persons table carry, in their order.
+  static const QStringList& CandidateSubsetFields();
+  static const QStringList& RepresentativeSubsetFields();
 
   // ---- Folder maintenance, archives and backups (xdbengine_folders.cpp) ---
   //

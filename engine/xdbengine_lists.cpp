@@ -21,24 +21,6 @@ const QStringList& candidateFlatFields() {
   return fields;
 }
 
-const QStringList& candidateSubsetFields() {
-  static const QStringList fields{
-      "DATE_ACT", "TIME_ACT",  "PERSONCODE", "RGNUM",    "OTYPE",      "ONUM",   "ONAME",  "SNAME",
-      "LPLACE",   "LADDRESS",  "ECODE",      "UINFO",    "GINFO",      "FINFO",  "ABIRTH", "PMEMBER",
-      "LNUM",     "LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH", "JPLACE", "JPOS",   "DPOS",
-      "SCODE",    "DTYPE",     "DSERIAL",    "DNUMBER",  "DDATE",      "DPLACE", "DCODE"};
-  return fields;
-}
-
-const QStringList& representativeFields() {
-  static const QStringList fields{
-      "DATE_ACT", "TIME_ACT", "PERSONCODE", "LNUM",       "LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH",
-      "PCODE",    "PTYPE",    "JPLACE",     "JPOS",       "DPOS",      "INDEX",      "SCODE",    "TOWN",
-      "STREET",   "TELEFAX",  "DTYPE",      "DSERIAL",    "DNUMBER",   "DDATE",      "DPLACE",   "DCODE",
-      "RONUM",    "GM",       "POWERS",     "POWERS_ADD", "PMORE",     "ROSNAME",    "RONAME"};
-  return fields;
-}
-
 QString quoted(const QString& path) {
   return platform::sqlQuote(path);
 }
@@ -96,8 +78,9 @@ void rebuildFlatList(tdbengine& engine, const FlatListSpec& list) {
   query.open();
 
   platform::Table& table = flat.table();
-  const QStringList& fields =
-      list.kind == FlatListKind::Representatives ? representativeFields() : candidateFlatFields();
+  const QStringList& fields = list.kind == FlatListKind::Representatives
+                                  ? tdbengine::RepresentativeSubsetFields()
+                                  : candidateFlatFields();
   for (query.first(); !query.eof(); query.next()) {
     table.append();
     for (const QString& field : fields) {
@@ -121,6 +104,24 @@ void rebuildFlatList(tdbengine& engine, const FlatListSpec& list) {
 }
 
 } // namespace
+
+const QStringList& tdbengine::CandidateSubsetFields() {
+  static const QStringList fields{
+      "DATE_ACT", "TIME_ACT",  "PERSONCODE", "RGNUM",    "OTYPE",      "ONUM",   "ONAME",  "SNAME",
+      "LPLACE",   "LADDRESS",  "ECODE",      "UINFO",    "GINFO",      "FINFO",  "ABIRTH", "PMEMBER",
+      "LNUM",     "LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH", "JPLACE", "JPOS",   "DPOS",
+      "SCODE",    "DTYPE",     "DSERIAL",    "DNUMBER",  "DDATE",      "DPLACE", "DCODE"};
+  return fields;
+}
+
+const QStringList& tdbengine::RepresentativeSubsetFields() {
+  static const QStringList fields{
+      "DATE_ACT", "TIME_ACT", "PERSONCODE", "LNUM",       "LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH",
+      "PCODE",    "PTYPE",    "JPLACE",     "JPOS",       "DPOS",      "INDEX",      "SCODE",    "TOWN",
+      "STREET",   "TELEFAX",  "DTYPE",      "DSERIAL",    "DNUMBER",   "DDATE",      "DPLACE",   "DCODE",
+      "RONUM",    "GM",       "POWERS",     "POWERS_ADD", "PMORE",     "ROSNAME",    "RONAME"};
+  return fields;
+}
 
 // ---- Flat list tables ------------------------------------------------------
 
@@ -185,7 +186,8 @@ void buildSubList(tdbengine& engine, const QString& listPrefix, bool included, b
   query.setSql(QStringLiteral("SELECT b.* FROM ") + quoted(personsPath) + QStringLiteral(" b"));
   query.open();
   platform::Table& table = result.table();
-  const QStringList& fields = representatives ? representativeFields() : candidateSubsetFields();
+  const QStringList& fields =
+      representatives ? tdbengine::RepresentativeSubsetFields() : tdbengine::CandidateSubsetFields();
   for (query.first(); !query.eof(); query.next()) {
     const bool found =
         codes.contains(platform::upperCase(query.fieldByName(QStringLiteral("PERSONCODE"))->asString()));

@@ -20,12 +20,6 @@ const QString kA = QStringLiteral("a");
 const QString kL = QStringLiteral("l");
 const QString kT = QStringLiteral("t");
 
-const QStringList kRepresentativeFields{
-    "DATE_ACT", "TIME_ACT", "PERSONCODE", "LNUM",       "LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH",
-    "PCODE",    "PTYPE",    "JPLACE",     "JPOS",       "DPOS",      "INDEX",      "SCODE",    "TOWN",
-    "STREET",   "TELEFAX",  "DTYPE",      "DSERIAL",    "DNUMBER",   "DDATE",      "DPLACE",   "DCODE",
-    "RONUM",    "GM",       "POWERS",     "POWERS_ADD", "PMORE",     "ROSNAME",    "RONAME"};
-
 // What one division writes: its tables, checks and the medium's files.
 struct Division {
   QString listTable;
@@ -115,15 +109,6 @@ const QString kNoUnion =
 
 } // namespace
 
-const QStringList& DivisionPersonFields() {
-  static const QStringList fields{
-      "DATE_ACT", "TIME_ACT",  "PERSONCODE", "RGNUM",    "OTYPE",      "ONUM",   "ONAME",  "SNAME",
-      "LPLACE",   "LADDRESS",  "ECODE",      "UINFO",    "GINFO",      "FINFO",  "ABIRTH", "PMEMBER",
-      "LNUM",     "LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH", "JPLACE", "JPOS",   "DPOS",
-      "SCODE",    "DTYPE",     "DSERIAL",    "DNUMBER",  "DDATE",      "DPLACE", "DCODE"};
-  return fields;
-}
-
 void AppendDivisionRow(platform::DataSet& from, platform::DataSet& to, const QStringList& fields) {
   to.append();
   for (const QString& name : fields) {
@@ -168,7 +153,7 @@ Division candidateDivision(const QString& first, const QString& second) {
   d.personsTable = second + QStringLiteral("persons.dbf");
   d.templateTable = first + QStringLiteral("list.dbf");
   d.archiveName = d.personsTable;
-  d.fields = &DivisionPersonFields();
+  d.fields = &tdbengine::CandidateSubsetFields();
   d.checks = {{kA, QStringLiteral("union.dbf"), kNoUnion},
               {kL, QStringLiteral("regroups.ini"),
                QStringLiteral("Не введены сведения о региональных группах! Создание носителя невозможно!")}};
@@ -184,7 +169,7 @@ Division representativeDivision(const QString& first, const QString& second, int
   d.templateTable = first + QStringLiteral("list.dbf");
   // Inside the archive the long prefixes are cut to one letter.
   d.archiveName = second.left(1) + QStringLiteral("persons.dbf");
-  d.fields = &kRepresentativeFields;
+  d.fields = &tdbengine::RepresentativeSubsetFields();
   if (vtype == 1) {
     d.checks = {{kA, QStringLiteral("union.dbf"), kNoUnion}};
     d.headerFiles = {Packed(kA, QStringLiteral("union.dbf"))};

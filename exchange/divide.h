@@ -14,10 +14,6 @@ class DataSet;
 
 namespace exchange {
 
-// The fields a division copies of a candidate's persons row: the proportional
-// list's division and the division by regional groups write the same layout.
-const QStringList& DivisionPersonFields();
-
 // Appends the current row of from to to, the named fields copied by name as
 // text, but the group number RGNUM as an integer (a blank one becomes 0), as
 // both divisions write their persons tables.

@@ -97,7 +97,7 @@ void buildCarrierList(tdbengine& engine, const QString& numbers) {
   fillFromQuery(engine, carrierRowsQuery(engine, QStringLiteral("persons.dbf"), numbers),
                 engine.PathOf(kC, QStringLiteral("plist.dbf")),
                 engine.PathOf(kT, QStringLiteral("persons.dbf")), RowCopy::DivisionPerson,
-                DivisionPersonFields());
+                tdbengine::CandidateSubsetFields());
 }
 
 MediumFile fromTrash(const QString& name) {
