@@ -243,12 +243,8 @@ void PrintCarrierCandidates(const printing::PrintContext& context, const GroupLi
   }
   const printing::PrintFrame frame(context);
   tdbengine& engine = frame.engine();
-  QString persons, association, groupsText;
-  if (frame.exporting()) {
-    persons = frame.outName(OutFileKey::Persons);
-    association = frame.outName(OutFileKey::Union);
-    groupsText = frame.outName(OutFileKey::Groups);
-  }
+  const auto [persons, association, groupsText] =
+      frame.exportNames({OutFileKey::Persons, OutFileKey::Union, OutFileKey::Groups});
   printing::WriteListIniCarrier(engine, carrier.name);
   frame.handoffCopies({QStringLiteral("settings.ini"), QStringLiteral("code.ini")});
   buildCarrierList(engine, *groups.numberList(carrier));
@@ -258,17 +254,8 @@ void PrintCarrierCandidates(const printing::PrintContext& context, const GroupLi
                         engine.PathOf(kS, QStringLiteral("persons.dbf")));
   engine.BuildSubListIncluded(QStringLiteral("p"));
   if (frame.exporting()) {
-    const QString sorted = engine.PathOf(kS, QStringLiteral("plist.dbf"));
-    tablefiles::copyTable(engine.PathOf(kT, QStringLiteral("plist.dbf")), sorted);
-    engine.SortTable(engine.PathOf(kC, QStringLiteral("plist.dbf")), sorted,
-                     {QStringLiteral("LAST_NAME"), QStringLiteral("FIRST_NAME"), QStringLiteral("MID_NAME"),
-                      QStringLiteral("DATE_BIRTH")},
-                     {});
-    frame.exportTable(ActionCode::ProportionalListTextWritten, persons, sorted);
-    frame.exportTable(ActionCode::AssociationTextWritten, association,
-                      engine.PathOf(kA, QStringLiteral("union.dbf")));
-    frame.exportText(ActionCode::GroupsTextWritten, groupsText,
-                     [&engine](const QString& path) { return engine.WriteRegionalGroupsText(path); });
+    frame.sortWorkingListByName(QStringLiteral("plist.dbf"));
+    frame.exportAssociationTexts(persons, association, groupsText);
   }
   if (!frame.headerCheck(printing::HeaderRecord::Association)) return;
   frame.printForm(persons, &tdbengine::TransformProportionalListText);

@@ -67,11 +67,7 @@ void printCandidateInformation(const PrintContext& context, const QStringList& c
                                std::optional<ActionCode> record, const QString& document) {
   const PrintFrame frame(context);
   tdbengine& engine = frame.engine();
-  QString pres, nomination;
-  if (frame.exporting()) {
-    pres = frame.outName(OutFileKey::Pres);
-    nomination = frame.outName(OutFileKey::UnionGl);
-  }
+  const auto [pres, nomination] = frame.exportNames({OutFileKey::Pres, OutFileKey::UnionGl});
 
   frame.handoffCopies(copies);
   if (frame.exporting()) {

@@ -1,7 +1,6 @@
 #include "printing/listeditorprint.h"
 
 #include "engine/settings.h"
-#include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
 #include "platform/core/ini.h"
 
@@ -44,12 +43,8 @@ void PrintPersonsOutsideList(const PrintContext& context, const QString& listNam
   const QString prefix = ListPrefixOf(listName);
   const bool candidates = prefix == QLatin1String("p") || prefix == QLatin1String("m");
   const QString subList = candidates ? QStringLiteral("plist.dbf") : QStringLiteral("ulist.dbf");
-  QString persons, association, groups;
-  if (frame.exporting()) {
-    persons = frame.outName(OutFileKey::Persons);
-    association = frame.outName(OutFileKey::Union);
-    groups = frame.outName(OutFileKey::Groups);
-  }
+  const auto [persons, association, groups] =
+      frame.exportNames({OutFileKey::Persons, OutFileKey::Union, OutFileKey::Groups});
 
   WriteListIniKind(engine, prefix);
   const int vtype =
@@ -61,16 +56,8 @@ void PrintPersonsOutsideList(const PrintContext& context, const QString& listNam
     engine.BuildRepresentativeSubList(prefix);
   frame.handoffCopies({QStringLiteral("settings.ini"), QStringLiteral("code.ini")});
   if (frame.exporting()) {
-    tablefiles::copyTable(engine.PathOf(QStringLiteral("t"), subList), frame.sortedPath(subList));
-    engine.SortTable(engine.PathOf(QStringLiteral("c"), subList), frame.sortedPath(subList),
-                     {QStringLiteral("LAST_NAME"), QStringLiteral("FIRST_NAME"), QStringLiteral("MID_NAME"),
-                      QStringLiteral("DATE_BIRTH")},
-                     {});
-    frame.exportTable(ActionCode::ProportionalListTextWritten, persons, frame.sortedPath(subList));
-    frame.exportTable(ActionCode::AssociationTextWritten, association,
-                      frame.actualPath(QStringLiteral("union.dbf")));
-    frame.exportText(ActionCode::GroupsTextWritten, groups,
-                     [&engine](const QString& path) { return engine.WriteRegionalGroupsText(path); });
+    frame.sortWorkingListByName(subList);
+    frame.exportAssociationTexts(persons, association, groups, subList);
   }
   frame.journal(ActionCode::ProportionalListPrinted, frame.templatePath(QStringLiteral("prop.doc")));
   if (vtype == 1) {

@@ -145,12 +145,8 @@ void WriteReportOptions(bool passport, bool address) {
 void PrintProportionalList(const PrintContext& context, const ReportOptionsStep& options) {
   const PrintFrame frame(context);
   tdbengine& engine = frame.engine();
-  QString list, association, groups;
-  if (frame.exporting()) {
-    list = frame.outName(OutFileKey::Prop);
-    association = frame.outName(OutFileKey::Union);
-    groups = frame.outName(OutFileKey::Groups);
-  }
+  const auto [list, association, groups] =
+      frame.exportNames({OutFileKey::Prop, OutFileKey::Union, OutFileKey::Groups});
 
   options();
   engine.RebuildProportionalList();
@@ -171,11 +167,7 @@ void PrintProportionalList(const PrintContext& context, const ReportOptionsStep&
 void PrintDistrictList(const PrintContext& context) {
   const PrintFrame frame(context);
   tdbengine& engine = frame.engine();
-  QString list, association;
-  if (frame.exporting()) {
-    list = frame.outName(OutFileKey::Mazh);
-    association = frame.outName(OutFileKey::Union);
-  }
+  const auto [list, association] = frame.exportNames({OutFileKey::Mazh, OutFileKey::Union});
 
   engine.RebuildMajoritarianList();
   // The district texts are written anew in both modes; without a districts
@@ -260,20 +252,10 @@ void PrintBranchRepresentatives(const PrintContext& context) {
 
 void PrintRegionalGroups(const PrintContext& context) {
   const PrintFrame frame(context);
-  tdbengine& engine = frame.engine();
-  QString association, groups;
-  if (frame.exporting()) {
-    association = frame.outName(OutFileKey::Union);
-    groups = frame.outName(OutFileKey::Groups);
-  }
+  const auto [association, groups] = frame.exportNames({OutFileKey::Union, OutFileKey::Groups});
 
   frame.handoffCopies(kConfigCopies);
-  if (frame.exporting()) {
-    frame.exportTable(ActionCode::AssociationTextWritten, association,
-                      frame.actualPath(QStringLiteral("union.dbf")));
-    frame.exportText(ActionCode::GroupsTextWritten, groups,
-                     [&engine](const QString& path) { return engine.WriteRegionalGroupsText(path); });
-  }
+  if (frame.exporting()) frame.exportAssociationAndGroups(association, groups);
   if (!frame.headerCheck(HeaderRecord::Association)) return;
   frame.runTemplate(QStringLiteral("regr.doc"));
 }

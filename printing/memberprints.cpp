@@ -92,12 +92,9 @@ void PrintPartyMembers(const PrintContext& context, bool federal) {
   const PrintFrame frame(context);
   tdbengine& engine = frame.engine();
   const QString templateName = federal ? QStringLiteral("ppmem_gd.doc") : QStringLiteral("ppmem.doc");
-  QString list = kPartyList, association, groups;
-  if (frame.exporting()) {
-    list = frame.outName(OutFileKey::Pmembers);
-    association = frame.outName(OutFileKey::Union);
-    groups = frame.outName(OutFileKey::Groups);
-  }
+  const auto [members, association, groups] =
+      frame.exportNames({OutFileKey::Pmembers, OutFileKey::Union, OutFileKey::Groups});
+  const QString list = frame.exporting() ? members : kPartyList;
 
   engine.RebuildProportionalList();
   const int urovproved =
@@ -109,7 +106,7 @@ void PrintPartyMembers(const PrintContext& context, bool federal) {
     engine.SortTable(engine.PathOf(QStringLiteral("c"), QStringLiteral("plist.dbf")),
                      frame.sortedPath(QStringLiteral("plist.dbf")),
                      {QStringLiteral("RGNUM"), QStringLiteral("LNUM")}, {QStringLiteral("PMEMBER='1'")});
-    frame.exportAssociationTexts(list, association, groups);
+    frame.exportAssociationTexts(members, association, groups);
   }
   if (frame.commissionMode()) {
     // The medium's whole list is kept once; every print filters it again.

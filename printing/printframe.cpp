@@ -76,6 +76,13 @@ void PrintFrame::sortInSortFolder(const QString& tableName, const QString& clean
                     engine_.PathOf(QStringLiteral("s"), tableName), order, {});
 }
 
+void PrintFrame::sortWorkingListByName(const QString& tableName) const {
+  tablefiles::copyTable(engine_.PathOf(QStringLiteral("t"), tableName), sortedPath(tableName));
+  sortInSortFolder(tableName, tableName,
+                   {QStringLiteral("LAST_NAME"), QStringLiteral("FIRST_NAME"), QStringLiteral("MID_NAME"),
+                    QStringLiteral("DATE_BIRTH")});
+}
+
 void PrintFrame::exportText(ActionCode code, const QString& name, const TextWriter& writer) const {
   journal(code, name);
   writeText(name, writer);
@@ -92,8 +99,12 @@ void PrintFrame::exportTable(ActionCode code, const QString& name, const QString
 }
 
 void PrintFrame::exportAssociationTexts(const QString& list, const QString& association,
-                                        const QString& groups) const {
-  exportTable(ActionCode::ProportionalListTextWritten, list, sortedPath(QStringLiteral("plist.dbf")));
+                                        const QString& groups, const QString& listTable) const {
+  exportTable(ActionCode::ProportionalListTextWritten, list, sortedPath(listTable));
+  exportAssociationAndGroups(association, groups);
+}
+
+void PrintFrame::exportAssociationAndGroups(const QString& association, const QString& groups) const {
   exportTable(ActionCode::AssociationTextWritten, association, actualPath(QStringLiteral("union.dbf")));
   exportText(ActionCode::GroupsTextWritten, groups,
              [this](const QString& path) { return engine_.WriteRegionalGroupsText(path); });

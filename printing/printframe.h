@@ -21,6 +21,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 
 class tdbengine;
@@ -67,6 +68,16 @@ public:
   // with the reader's default. Throws platform::Error for a name that is no
   // plain name.
   QString outName(OutFileKey key, OutFileReader reader = OutFileReader::Usual) const;
+  // The names of the texts a print exports, read before it writes anything,
+  // so that a name that is no plain name stops it first; empty in commission
+  // mode, where nothing is exported.
+  template <std::size_t N> std::array<QString, N> exportNames(const OutFileKey (&keys)[N]) const {
+    std::array<QString, N> names;
+    if (exporting())
+      for (std::size_t i = 0; i < N; ++i)
+        names[i] = outName(keys[i]);
+    return names;
+  }
   // Full paths in the out folder and of a template of the documents folder.
   QString outPath(const QString& name) const;
   QString templatePath(const QString& templateName) const;
@@ -84,6 +95,9 @@ public:
   // Rewrites the sort folder's table in that order, from the clean template.
   void sortInSortFolder(const QString& tableName, const QString& cleanTemplate,
                         const QStringList& order) const;
+  // A sub-list of the temporary folder copied to the sort folder and sorted
+  // there by name and birth date, the order the persons prints list it in.
+  void sortWorkingListByName(const QString& tableName) const;
 
   // (4) One text: the journal record with the bare name as target, then the
   // writer on the out folder's file of that name. Throws when the writer
@@ -93,9 +107,12 @@ public:
   void writeText(const QString& name, const TextWriter& writer) const;
   // The same for the engine's table export of a table.
   void exportTable(ActionCode code, const QString& name, const QString& tablePath) const;
-  // The association's three texts: the list from the sort folder's flat list
-  // plist.dbf, the association's record and the regional groups.
-  void exportAssociationTexts(const QString& list, const QString& association, const QString& groups) const;
+  // The association's three texts: the list from the sort folder's copy of
+  // the list table, the association's record and the regional groups.
+  void exportAssociationTexts(const QString& list, const QString& association, const QString& groups,
+                              const QString& listTable = QStringLiteral("plist.dbf")) const;
+  // The association's record and the regional groups alone.
+  void exportAssociationAndGroups(const QString& association, const QString& groups) const;
 
   // (7) Restore: the kept copy of a text ("kand_pr_s.txt" for "kand_pr.txt"),
   // when the out folder holds it, copied back over the text.
