@@ -7,21 +7,33 @@
 
 #include <QScopeGuard>
 
+namespace {
+
+// Loads the plug-in, holds it and its looked-up export in the window's members
+// (cleared again on the way out) and calls the export when it was found.
+template <typename Proc, typename Call>
+void callPluginExport(platform::Library*& heldLibrary, Proc& heldEntry, const char* exportName,
+                      const QString& consequence, const Call& call) {
+  platform::Library library;
+  heldLibrary = &library;
+  const auto release = qScopeGuard([&] {
+    heldEntry = nullptr;
+    heldLibrary = nullptr;
+  });
+  heldEntry = reinterpret_cast<Proc>(printing::LoadPluginExport(library, exportName, consequence));
+  if (heldEntry) call(heldEntry);
+}
+
+} // namespace
+
 void TMainForm::N78Click() {
   if (!printing::RequireActualFile(*Engine, QStringLiteral("pres.dbf"),
                                    QStringLiteral("Не заполнен файл сведений о кандидате на должность")))
     return;
   const std::optional<QByteArray> folder = printing::PluginFolderArgument(Engine->CampaignFolder);
   if (!folder) return;
-  platform::Library library;
-  PluginLibrary = &library;
-  const auto release = qScopeGuard([this] {
-    KandSignedListEntry = nullptr;
-    PluginLibrary = nullptr;
-  });
-  KandSignedListEntry = reinterpret_cast<tablard::KandSignedListProc>(
-      printing::LoadPluginExport(library, tablard::kKandSignedList));
-  if (KandSignedListEntry) KandSignedListEntry(folder->constData());
+  callPluginExport(PluginLibrary, KandSignedListEntry, tablard::kKandSignedList, QString(),
+                   [&](tablard::KandSignedListProc entry) { entry(folder->constData()); });
 }
 
 void TMainForm::N79Click() {
@@ -38,13 +50,6 @@ void TMainForm::CallCreateExcelFile(int mode) {
   const std::optional<QByteArray> folder =
       printing::PluginFolderArgument(Engine->CampaignFolder, consequence);
   if (!folder) return;
-  platform::Library library;
-  PluginLibrary = &library;
-  const auto release = qScopeGuard([this] {
-    CreateExcelFileEntry = nullptr;
-    PluginLibrary = nullptr;
-  });
-  CreateExcelFileEntry = reinterpret_cast<tablard::CreateExcelFileProc>(
-      printing::LoadPluginExport(library, tablard::kCreateExcelFile, consequence));
-  if (CreateExcelFileEntry) CreateExcelFileEntry(folder->constData(), mode);
+  callPluginExport(PluginLibrary, CreateExcelFileEntry, tablard::kCreateExcelFile, consequence,
+                   [&](tablard::CreateExcelFileProc entry) { entry(folder->constData(), mode); });
 }
