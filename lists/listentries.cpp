@@ -14,10 +14,29 @@
 
 namespace {
 
-PersonIdentity identityOf(platform::Field* last, platform::Field* first, platform::Field* mid,
-                          platform::Field* birth) {
-  return {last->asString(), first->asString(), mid->asString(), birth->asString()};
-}
+// The person columns of a persons table or a query over it, looked up once:
+// the current row's code and entry text.
+class PersonColumns {
+public:
+  explicit PersonColumns(const platform::DataSet& rows)
+      : code_(rows.fieldByName(QStringLiteral("PERSONCODE"))),
+        last_(rows.fieldByName(QStringLiteral("LAST_NAME"))),
+        first_(rows.fieldByName(QStringLiteral("FIRST_NAME"))),
+        mid_(rows.fieldByName(QStringLiteral("MID_NAME"))),
+        birth_(rows.fieldByName(QStringLiteral("DATE_BIRTH"))) {}
+
+  QString code() const { return code_->asString(); }
+  QString entryText() const {
+    return EntryText({last_->asString(), first_->asString(), mid_->asString(), birth_->asString()});
+  }
+
+private:
+  platform::Field* code_;
+  platform::Field* last_;
+  platform::Field* first_;
+  platform::Field* mid_;
+  platform::Field* birth_;
+};
 
 QSet<QString> upperCodes(const QStringList& codes) {
   QSet<QString> set;
@@ -111,11 +130,7 @@ QList<ListEntry> FreePersons(tdbengine& engine, const QString& personsTable,
   platform::Table table(engine.PathOf(QStringLiteral("t"), personsTable));
   table.setReadOnly(true);
   table.open();
-  platform::Field* code = table.fieldByName(QStringLiteral("PERSONCODE"));
-  platform::Field* last = table.fieldByName(QStringLiteral("LAST_NAME"));
-  platform::Field* first = table.fieldByName(QStringLiteral("FIRST_NAME"));
-  platform::Field* mid = table.fieldByName(QStringLiteral("MID_NAME"));
-  platform::Field* birth = table.fieldByName(QStringLiteral("DATE_BIRTH"));
+  const PersonColumns person(table);
   QList<QPair<platform::Field*, QString>> filter;
   if (!boxFilter.isEmpty())
     for (const auto& [field, value] : SplitBoxFilter(boxFilter))
@@ -124,7 +139,7 @@ QList<ListEntry> FreePersons(tdbengine& engine, const QString& personsTable,
 
   QList<ListEntry> entries;
   for (table.first(); !table.eof(); table.next()) {
-    const QString personCode = code->asString();
+    const QString personCode = person.code();
     if (isMember(personCode) || removedCodes.contains(platform::upperCase(personCode))) continue;
     bool kept = true;
     for (const auto& [field, value] : filter)
@@ -132,7 +147,7 @@ QList<ListEntry> FreePersons(tdbengine& engine, const QString& personsTable,
         kept = false;
         break;
       }
-    if (kept) entries << ListEntry{EntryText(identityOf(last, first, mid, birth)), personCode};
+    if (kept) entries << ListEntry{person.entryText(), personCode};
   }
   return entries;
 }
@@ -209,16 +224,12 @@ QList<ListEntry> RootEntries(tdbengine& engine, const QString& personsTable, con
   query.setSql(RootEntriesSql(engine.PathOf(QStringLiteral("t"), personsTable),
                               engine.PathOf(QStringLiteral("t"), linkTable), root, treeFilter));
   query.open();
-  platform::Field* code = query.fieldByName(QStringLiteral("PERSONCODE"));
-  platform::Field* last = query.fieldByName(QStringLiteral("LAST_NAME"));
-  platform::Field* first = query.fieldByName(QStringLiteral("FIRST_NAME"));
-  platform::Field* mid = query.fieldByName(QStringLiteral("MID_NAME"));
-  platform::Field* birth = query.fieldByName(QStringLiteral("DATE_BIRTH"));
+  const PersonColumns person(query);
   QList<ListEntry> entries;
   int place = 0;
   for (query.first(); !query.eof(); query.next()) {
-    const QString text = EntryText(identityOf(last, first, mid, birth));
-    entries << ListEntry{numbered ? NumberedText(++place, text) : text, code->asString()};
+    const QString text = person.entryText();
+    entries << ListEntry{numbered ? NumberedText(++place, text) : text, person.code()};
   }
   return entries;
 }
