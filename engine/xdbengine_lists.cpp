@@ -34,6 +34,22 @@ void copyAsText(platform::DataSet& from, platform::Table& to, const QString& fro
   to.fieldByName(field)->setAsString(from.fieldByName(fromColumn)->asString());
 }
 
+// Appends a row to the table for each row of the query that `wanted` keeps
+// and copies each field as text, unless `filled` fills it otherwise (and says
+// so); then closes the query.
+template <typename Wanted, typename Filled>
+void copyQueryRows(platform::Query& query, platform::Table& table, const QStringList& fields, Wanted wanted,
+                   Filled filled) {
+  for (query.first(); !query.eof(); query.next()) {
+    if (!wanted()) continue;
+    table.append();
+    for (const QString& field : fields)
+      if (!filled(field)) copyAsText(query, table, field, field);
+    table.post();
+  }
+  query.close();
+}
+
 enum class FlatListKind { Proportional, Majoritarian, Representatives };
 
 struct FlatListSpec {
@@ -81,25 +97,23 @@ void rebuildFlatList(tdbengine& engine, const FlatListSpec& list) {
   const QStringList& fields = list.kind == FlatListKind::Representatives
                                   ? tdbengine::RepresentativeSubsetFields()
                                   : candidateFlatFields();
-  for (query.first(); !query.eof(); query.next()) {
-    table.append();
-    for (const QString& field : fields) {
-      if (field == QLatin1String("LNUM")) {
-        copyAsText(query, table, QStringLiteral("LNUM2"), field);
-      } else if (field == QLatin1String("RGNUM")) {
-        const QString column = list.kind == FlatListKind::Proportional ? QStringLiteral("RGNUM1") : field;
-        table.fieldByName(field)->setAsInteger(query.fieldByName(column)->asInteger());
-      } else if (list.kind == FlatListKind::Majoritarian &&
-                 (field == QLatin1String("ONUM") || field == QLatin1String("ONAME") ||
-                  field == QLatin1String("OTYPE"))) {
-        copyAsText(query, table, field + QLatin1Char('1'), field);
-      } else {
-        copyAsText(query, table, field, field);
-      }
+  const auto filled = [&](const QString& field) {
+    if (field == QLatin1String("LNUM")) {
+      copyAsText(query, table, QStringLiteral("LNUM2"), field);
+    } else if (field == QLatin1String("RGNUM")) {
+      const QString column = list.kind == FlatListKind::Proportional ? QStringLiteral("RGNUM1") : field;
+      table.fieldByName(field)->setAsInteger(query.fieldByName(column)->asInteger());
+    } else if (list.kind == FlatListKind::Majoritarian &&
+               (field == QLatin1String("ONUM") || field == QLatin1String("ONAME") ||
+                field == QLatin1String("OTYPE"))) {
+      copyAsText(query, table, field + QLatin1Char('1'), field);
+    } else {
+      return false;
     }
-    table.post();
-  }
-  query.close();
+    return true;
+  };
+  const auto everyRow = [] { return true; };
+  copyQueryRows(query, table, fields, everyRow, filled);
   flat.commit();
 }
 
@@ -188,25 +202,24 @@ void buildSubList(tdbengine& engine, const QString& listPrefix, bool included, b
   platform::Table& table = result.table();
   const QStringList& fields =
       representatives ? tdbengine::RepresentativeSubsetFields() : tdbengine::CandidateSubsetFields();
-  for (query.first(); !query.eof(); query.next()) {
+  const auto wanted = [&] {
     const bool found =
         codes.contains(platform::upperCase(query.fieldByName(QStringLiteral("PERSONCODE"))->asString()));
-    if (found != included) continue;
-    table.append();
-    for (const QString& field : fields) {
-      if (!representatives && field == QLatin1String("RGNUM")) {
-        table.fieldByName(field)->setAsInteger(query.fieldByName(field)->asInteger() + 1 - rgbool);
-      } else if (noprint && !representatives &&
-                 (field == QLatin1String("LPLACE") || field == QLatin1String("LADDRESS") ||
-                  field == QLatin1String("ECODE"))) {
-        table.fieldByName(field)->setAsString(QStringLiteral("noprint"));
-      } else {
-        copyAsText(query, table, field, field);
-      }
+    return found == included;
+  };
+  const auto filled = [&](const QString& field) {
+    if (!representatives && field == QLatin1String("RGNUM")) {
+      table.fieldByName(field)->setAsInteger(query.fieldByName(field)->asInteger() + 1 - rgbool);
+    } else if (noprint && !representatives &&
+               (field == QLatin1String("LPLACE") || field == QLatin1String("LADDRESS") ||
+                field == QLatin1String("ECODE"))) {
+      table.fieldByName(field)->setAsString(QStringLiteral("noprint"));
+    } else {
+      return false;
     }
-    table.post();
-  }
-  query.close();
+    return true;
+  };
+  copyQueryRows(query, table, fields, wanted, filled);
   result.commit();
 }
 
