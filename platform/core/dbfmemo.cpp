@@ -46,10 +46,14 @@ QString errnoText() {
 
 namespace dbfdetail {
 
-bool preadAll(int fd, void* data, size_t size, qint64 offset) {
-  auto* p = static_cast<char*>(data);
+namespace {
+
+// A positioned read or write may do part of the span, or be interrupted by a
+// signal before doing any: repeat it until the whole span is done.
+template <typename Bytes, typename Call>
+bool wholeSpan(Call call, int fd, Bytes* p, size_t size, qint64 offset) {
   while (size > 0) {
-    const ssize_t n = ::pread(fd, p, size, offset);
+    const ssize_t n = call(fd, p, size, offset);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     p += n;
@@ -59,17 +63,14 @@ bool preadAll(int fd, void* data, size_t size, qint64 offset) {
   return true;
 }
 
+} // namespace
+
+bool preadAll(int fd, void* data, size_t size, qint64 offset) {
+  return wholeSpan(::pread, fd, static_cast<char*>(data), size, offset);
+}
+
 bool pwriteAll(int fd, const void* data, size_t size, qint64 offset) {
-  const auto* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::pwrite(fd, p, size, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= size_t(n);
-    offset += n;
-  }
-  return true;
+  return wholeSpan(::pwrite, fd, static_cast<const char*>(data), size, offset);
 }
 
 QString memoPathFor(const QString& tablePath) {
