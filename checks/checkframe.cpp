@@ -136,6 +136,13 @@ void Numbering::next(int number, const QString& text) {
   previous_ = number;
 }
 
+QString Numbering::nextRecord(const platform::DataSet& record, const Captions& captions, QStringList& notes) {
+  const QString field = QStringLiteral("LNUM");
+  const QString text = FieldText(record, field);
+  if (const auto number = ReadWholeNumber(record, field, captions, notes)) next(*number, text);
+  return QStringLiteral("Номер в списке: ") + text;
+}
+
 void Numbering::finish(QStringList& block) const {
   if (pieces_.isEmpty()) return;
   block << QStringLiteral("Нумерация списка не сплошная:") << pieces_.join(QStringLiteral("; ")) << QString();

@@ -91,6 +91,10 @@ void AddRecordMessages(QString& line, const QString& who, const QString& person,
 class Numbering {
 public:
   void next(int number, const QString& text);
+  // Reads LNUM of the current record (ReadWholeNumber) and goes on with it
+  // when it is a whole number. Gives the record's heading: "Номер в списке: "
+  // and LNUM as the table holds it.
+  QString nextRecord(const platform::DataSet& record, const Captions& captions, QStringList& notes);
   // After the last record: "Нумерация списка не сплошная:", the numbering text
   // and an empty line, when there was a break.
   void finish(QStringList& block) const;

@@ -89,11 +89,8 @@ bool CheckGroupMembers(tdbengine& engine, const QString& listName, QStringList& 
     checks::Numbering numbering;
     for (; !table->eof(); table->next()) {
       ++count;
-      const QString number = checks::FieldText(*table, QStringLiteral("LNUM"));
       QStringList notes;
-      if (const auto lnum = checks::ReadWholeNumber(*table, QStringLiteral("LNUM"), captions, notes))
-        numbering.next(*lnum, number);
-      const QString who = QStringLiteral("Номер в списке: ") + number;
+      const QString who = numbering.nextRecord(*table, captions, notes);
       const QString person = checks::PersonText(*table);
       QString line = checks::RecordLine(who, person, missingText(*table, required, captions, settings));
       const QString region = checks::FieldText(*table, QStringLiteral("SCODE"));

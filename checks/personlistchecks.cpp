@@ -93,11 +93,8 @@ bool checkPersonList(tdbengine& engine, const PersonList& list, const QString& l
   if (auto table = checks::OpenListTable(engine, QString::fromLatin1(list.table))) {
     checks::Numbering numbering;
     for (; !table->eof(); table->next()) {
-      const QString number = checks::FieldText(*table, QStringLiteral("LNUM"));
       QStringList notes;
-      if (const auto lnum = checks::ReadWholeNumber(*table, QStringLiteral("LNUM"), captions, notes))
-        numbering.next(*lnum, number);
-      const QString who = QStringLiteral("Номер в списке: ") + number;
+      const QString who = numbering.nextRecord(*table, captions, notes);
       const QString person = checks::PersonText(*table);
       QString missing = checks::MissingText(*table, required, captions);
       addOwnEntries(*table, list.rules, settings, missing);
