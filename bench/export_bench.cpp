@@ -17,6 +17,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
 #include "support/bench_campaign.h"
+#include "support/bench_times.h"
 #include "support/generated_list.h"
 
 #include <QCoreApplication>
@@ -26,10 +27,6 @@
 #include <cstdio>
 
 namespace {
-
-double milliseconds(const QElapsedTimer& timer) {
-  return double(timer.nsecsElapsed()) / 1e6;
-}
 
 // The declarations: rows spread over the ten kinds, each row the person's
 // code and a value in every own field.

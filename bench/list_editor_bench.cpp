@@ -7,18 +7,11 @@
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/treeview.h"
 #include "support/bench_campaign.h"
-#include "support/generated_list.h"
 #include "support/bench_times.h"
+#include "support/generated_list.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
-#include <vector>
-
-namespace {
-
-} // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -38,7 +31,8 @@ int main(int argc, char** argv) {
   campaign.writeText(QStringLiteral("l"), QStringLiteral("settings.ini"),
                      QStringLiteral("[defaults]\r\nrgbool=1\r\nzbool=1\r\nurovproved=2\r\n"));
   // The list hint would wait for the operator.
-  campaign.writeText(QStringLiteral("l"), QStringLiteral("hints.ini"), QStringLiteral("[hints]\r\np2list=0\r\n"));
+  campaign.writeText(QStringLiteral("l"), QStringLiteral("hints.ini"),
+                     QStringLiteral("[hints]\r\np2list=0\r\n"));
   QString groups = QStringLiteral("[regroups]\r\n");
   for (const QString& name : GeneratedGroupNames(shape.groups))
     groups += name + QStringLiteral("=\r\n");

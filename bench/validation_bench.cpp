@@ -9,27 +9,12 @@
 #include "platform/core/paths.h"
 #include "platform/widgets/dbgrid.h"
 #include "support/bench_campaign.h"
+#include "support/bench_times.h"
 #include "support/generated_list.h"
 #include "tableeditor/xdbedit.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
-#include <vector>
-
-namespace {
-
-double milliseconds(const QElapsedTimer& timer) {
-  return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -55,14 +40,14 @@ int main(int argc, char** argv) {
   campaign.engine().RebuildProportionalList();
   std::printf("flat proportional list: %d persons\n", shape.persons);
 
-  std::vector<double> first, again;
+  Times first, again;
   const QString working = campaign.path(QStringLiteral("t"), QStringLiteral("plist.dbf"));
   for (int round = 0; round < rounds; ++round) {
     for (const char* ext : {"dbf", "dbt"})
       platform::files::copyFile(
           campaign.path(QStringLiteral("a"), QStringLiteral("plist.") + QLatin1String(ext)),
           campaign.path(QStringLiteral("t"), QStringLiteral("plist.") + QLatin1String(ext)));
-    for (std::vector<double>* samples : {&first, &again}) {
+    for (Times* samples : {&first, &again}) {
       TfTEdit editor(nullptr, &campaign.engine());
       editor.TableName = QStringLiteral("plist.dbf");
       editor.SettingsFolder = campaign.engine().ListDir();
@@ -74,15 +59,15 @@ int main(int argc, char** argv) {
       QElapsedTimer timer;
       timer.start();
       editor.btSaveClick();
-      samples->push_back(milliseconds(timer));
+      samples->add(milliseconds(timer));
       if (editor.modalResult() != platform::mrSaved) std::printf("the save did not pass\n");
       campaign.engine().CloseGrid(*editor.DBGrid1);
     }
   }
-  const double m = median(first);
+  const double m = first.median();
   std::printf("first save of a copy    median %7.1f ms%s\n", m,
               m > limit ? "  (over the limit of 300 ms)" : "");
-  std::printf("a save with no rewrites median %7.1f ms\n", median(again));
+  std::printf("a save with no rewrites median %7.1f ms\n", again.median());
   if (campaign.unexpectedBoxes() > 0) std::printf("%d unexpected boxes\n", campaign.unexpectedBoxes());
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "platform/core/files.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
+#include "tests/support/pelvorn_files.h"
 
 #include <cstdio>
 
@@ -35,23 +36,6 @@ public:
   }
 };
 
-namespace {
-
-const QString kMainIni = QStringLiteral("[databasedirs]\r\n"
-                                        "databasedir=c:\\Pelvorn\\base\\\r\n"
-                                        "outdir=c:\\Pelvorn\\out\\\r\n"
-                                        "cleandir=clean\\\r\n"
-                                        "actualdir=actual\\\r\n"
-                                        "sortdir=sort\\\r\n"
-                                        "trashdir=trash\\\r\n"
-                                        "arcdir=arc\\\r\n"
-                                        "listdir=list\\\r\n"
-                                        "logdir=log\\\r\n"
-                                        "docdir=c:\\Pelvorn\\docs\\\r\n"
-                                        "backupdir=backup\\\r\n");
-
-} // namespace
-
 BenchCampaign::BenchCampaign() : dialogs_(std::make_unique<Dialogs>()) {
   if (!dir_.isValid()) throw platform::Error(QStringLiteral("cannot make a temporary folder"));
   platform::DriveMap& drives = platform::DriveMap::instance();
@@ -61,7 +45,8 @@ BenchCampaign::BenchCampaign() : dialogs_(std::make_unique<Dialogs>()) {
   for (const char* folder : {"actual", "clean", "list", "trash", "log", "sort", "arc", "backup"})
     platform::files::makePath(QStringLiteral("c:\\Pelvorn\\base1\\") + QLatin1String(folder));
   platform::files::makePath(QStringLiteral("c:\\Pelvorn\\out"));
-  platform::files::saveFileAtomic(QStringLiteral("c:\\Pelvorn\\Main.ini"), platform::toCp1251(kMainIni));
+  platform::files::saveFileAtomic(QStringLiteral("c:\\Pelvorn\\Main.ini"),
+                                  platform::toCp1251(databaseDirsSection()));
 
   previousDialogs_ = platform::setDialogs(dialogs_.get());
   engine_ = std::make_unique<tdbengine>(nullptr);

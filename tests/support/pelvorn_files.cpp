@@ -5,21 +5,6 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-QString databaseDirsSection() {
-  return QStringLiteral("[databasedirs]\r\n"
-                        "databasedir=c:\\Pelvorn\\base\\\r\n"
-                        "outdir=c:\\Pelvorn\\out\\\r\n"
-                        "cleandir=clean\\\r\n"
-                        "actualdir=actual\\\r\n"
-                        "sortdir=sort\\\r\n"
-                        "trashdir=trash\\\r\n"
-                        "arcdir=arc\\\r\n"
-                        "listdir=list\\\r\n"
-                        "logdir=log\\\r\n"
-                        "docdir=c:\\Pelvorn\\docs\\\r\n"
-                        "backupdir=backup\\\r\n");
-}
-
 namespace {
 
 void copyWritable(const QString& from, const QString& to) {
