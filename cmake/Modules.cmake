@@ -109,7 +109,7 @@ set(ROSTERRA_UNITY_ALONE
     export/exportdocs.cpp
     lists/regrouprules.cpp lists/xList_drag.cpp lists/xList_moves.cpp
     mainwindow/Main_campaign.cpp
-    persons/groupheader.cpp persons/xppname.cpp
+    persons/groupheader.cpp
     platform/core/dbfmemo.cpp platform/core/initext.cpp platform/core/office.cpp
     platform/core/spreadsheet.cpp
     tableeditor/listchecks.cpp tableeditor/numberrules.cpp)

@@ -15,12 +15,6 @@
 
 namespace {
 
-QFont boldFont(const QFont& base) {
-  QFont font = base;
-  font.setBold(true);
-  return font;
-}
-
 QString childPath(const QString& folder, const QString& name) {
   return folder.endsWith(u'\\') ? folder + name : folder + u'\\' + name;
 }
@@ -60,7 +54,7 @@ void TForm15::build() {
   page->addWidget(DirectoryListBox1, 1);
 
   Label4 = new QLabel(this);
-  Label4->setFont(boldFont(Label4->font()));
+  Label4->setFont(platform::boldFont(Label4->font()));
   Label4->setTextInteractionFlags(Qt::TextSelectableByMouse);
   DirectoryListBox1->setDirLabel(Label4);
   page->addWidget(Label4);
@@ -70,7 +64,7 @@ void TForm15::build() {
   Button2 = new QPushButton(QStringLiteral("Выбрать директорию:"), this);
   Button3 = new QPushButton(QStringLiteral("Отмена"), this);
   for (QPushButton* button : {Button1, Button2, Button3}) {
-    button->setFont(boldFont(button->font()));
+    button->setFont(platform::boldFont(button->font()));
     button->setAutoDefault(false);
   }
   Button2->setDefault(true);

@@ -23,11 +23,6 @@ namespace {
 const int kLevels = 5;
 const QString kClosedTitle = QStringLiteral("Выбор из справочника:");
 
-QFont boldFont(QFont font) {
-  font.setBold(true);
-  return font;
-}
-
 QString listTitle(int level) {
   if (level == 1) return QStringLiteral("Выбор из справочника: СТРАНЫ");
   if (level == 2) return QStringLiteral("Выбор из справочника: СУБЪЕКТЫ РФ");
@@ -121,7 +116,7 @@ void TForm18::build() {
   Button4 = new QPushButton(QStringLiteral("Выбрать адрес"), this);
   Button5 = new QPushButton(QStringLiteral("Отменить ввод адреса"), this);
   for (QPushButton* button : {Button4, Button5}) {
-    button->setFont(boldFont(button->font()));
+    button->setFont(platform::boldFont(button->font()));
     button->setAutoDefault(false);
   }
   auto* ends = new QHBoxLayout;
@@ -144,7 +139,7 @@ void TForm18::build() {
 QGroupBox* TForm18::buildChoicePanel() {
   auto* panel = new QGroupBox(this);
   Label7 = new QLabel(kClosedTitle, panel);
-  Label7->setFont(boldFont(Label7->font()));
+  Label7->setFont(platform::boldFont(Label7->font()));
   Query1 = new platform::Query(this);
   DataSource1 = new platform::DataSource(Query1, this);
   DBGrid1 = new platform::DBGrid(panel);
@@ -154,7 +149,7 @@ QGroupBox* TForm18::buildChoicePanel() {
   Edit7 = new QLineEdit(panel);
   Button1 = new QPushButton(QStringLiteral("Поиск"), panel);
   Label8 = new QLabel(QStringLiteral("Внимание!"), panel);
-  Label8->setFont(boldFont(Label8->font()));
+  Label8->setFont(platform::boldFont(Label8->font()));
   Label8->setStyleSheet(QStringLiteral("color: maroon"));
   Label9 = new QLabel(QStringLiteral("Поиск с учетом регистра"), panel);
   Button2 = new QPushButton(QStringLiteral("Выбрать"), panel);

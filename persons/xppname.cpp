@@ -22,11 +22,6 @@ namespace {
 
 const int kMaxNameWords = 7;
 
-QFont boldFont(QFont font) {
-  font.setBold(true);
-  return font;
-}
-
 } // namespace
 
 TForm16::TForm16(QWidget* owner, const QString& settingsFolder, QString& partyName,
@@ -50,7 +45,7 @@ TForm16::TForm16(QWidget* owner, const QString& settingsFolder, QString& partyNa
   for (QPushButton* button : {Button1, Button2, Button3})
     button->setAutoDefault(false);
   Label1 = new QLabel(QStringLiteral("Внимание!"), this);
-  Label1->setFont(boldFont(Label1->font()));
+  Label1->setFont(platform::boldFont(Label1->font()));
   Label1->setStyleSheet(QStringLiteral("color: maroon"));
   Label2 = new QLabel(QStringLiteral("Поиск с учетом регистра"), this);
 

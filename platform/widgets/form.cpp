@@ -126,4 +126,9 @@ void markMandatory(QLabel* label, bool on) {
   }
 }
 
+QFont boldFont(QFont font) {
+  font.setBold(true);
+  return font;
+}
+
 } // namespace platform

@@ -70,4 +70,7 @@ private:
 // Marks the label of a field that must be filled: bold maroon (on), or plain.
 void markMandatory(QLabel* label, bool on = true);
 
+// The font given, in bold.
+QFont boldFont(QFont font);
+
 } // namespace platform
