@@ -8,6 +8,18 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstddef>
+#include <fcntl.h>
+#include <functional>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray cp(const char* utf8) {
@@ -142,4 +154,112 @@ TEST(TextFileReader, TakesWholeLinesAndStripsOnlyRealLineEnds) {
   }
   platform::TextFileReader missing("C:\\нет.txt");
   EXPECT_FALSE(missing.open());
+}
+
+namespace {
+
+// Makes every later open of a file without a name fail as a file system
+// without such files (vfat, some network shares) fails it; false when the
+// kernel takes no such filter.
+bool refuseUnnamedFiles() {
+  constexpr unsigned kUnnamed = __O_TMPFILE;
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 4),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+      BPF_STMT(BPF_ALU | BPF_AND | BPF_K, kUnnamed),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kUnnamed, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Runs the steps in a child process that cannot make files without a name;
+// what the child found wrong comes back as text ("skip" when the filter
+// could not be set).
+QString inProcessWithoutUnnamedFiles(const std::function<QString()>& steps) {
+  int channel[2];
+  if (::pipe(channel) != 0) return QStringLiteral("no pipe");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    const QByteArray found = (refuseUnnamedFiles() ? steps() : QStringLiteral("skip")).toUtf8();
+    [[maybe_unused]] const auto written = ::write(channel[1], found.constData(), size_t(found.size()));
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  QByteArray found;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+    found.append(buffer, n);
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) return QStringLiteral("the child process did not end by itself");
+  return QString::fromUtf8(found);
+}
+
+} // namespace
+
+// Where the folder's file system has no files without a name, a text is
+// written under a fresh name beside its target and renamed over it: the same
+// result, a partial text still never under the target's name, nothing left
+// beside it.
+TEST(TextFileWriter, AFileSystemWithoutUnnamedFilesGetsTheSameTexts) {
+  TempDrive drive;
+  drive.writeFile("C:\\t.txt", "old\r\n");
+  const QString found = inProcessWithoutUnnamedFiles([&]() -> QString {
+    QStringList wrong;
+    const auto check = [&wrong](bool ok, const char* what) {
+      if (!ok) wrong << QString::fromUtf8(what);
+    };
+    const QString folder = drive.root();
+    errno = 0;
+    check(::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY, 0600) < 0 &&
+              errno == EOPNOTSUPP,
+          "the file system still takes files without a name");
+    const auto besideTarget = [&folder] {
+      return QDir(folder).entryList({QStringLiteral("t.txt.*")}, QDir::Files);
+    };
+    {
+      platform::TextFileWriter out("C:\\t.txt");
+      check(out.open(), "open failed");
+      out.writeLine(QStringLiteral("первая"));
+      check(besideTarget().size() == 1, "no named file beside the target while writing");
+      check(readHost(drive.host("C:\\t.txt")) == "old\r\n", "the target changed before the commit");
+      check(out.commit(), "commit failed");
+    }
+    check(readHost(drive.host("C:\\t.txt")) == cp("первая\r\n"), "the committed text differs");
+    {
+      platform::TextFileWriter out("C:\\t.txt");
+      check(out.open(), "second open failed");
+      out.writeLine(QStringLiteral("вторая"));
+      try {
+        out.writeLine(QString::fromUtf8("знак \u4e2d"));
+        wrong << QStringLiteral("a character outside the code page was written");
+      } catch (const platform::Error&) {
+      }
+    }
+    check(!QFile::exists(drive.host("C:\\t.txt")), "an unfinished text left its target");
+    {
+      platform::TextFileBatch together;
+      for (const char* name : {"a", "b"}) {
+        platform::TextFileWriter out(QStringLiteral("C:\\%1.txt").arg(QLatin1String(name)));
+        check(out.open(), "batch open failed");
+        out.writeLine(QLatin1String(name));
+        check(out.commit(), "batch commit failed");
+      }
+      check(together.finish().isEmpty(), "the batch reported a failure");
+    }
+    check(readHost(drive.host("C:\\a.txt")) == "a\r\n" && readHost(drive.host("C:\\b.txt")) == "b\r\n",
+          "the batch's texts differ");
+    check(QDir(folder).entryList(QDir::Files) == QStringList({"a.txt", "b.txt"}),
+          "files left beside the texts");
+    return wrong.join(QStringLiteral("; "));
+  });
+  if (found == QLatin1String("skip")) GTEST_SKIP() << "the kernel takes no system call filter here";
+  EXPECT_EQ(found, QString());
 }
