@@ -280,38 +280,23 @@ void IniFile::endUpdate() {
   if (--d->updateDepth == 0 && d->pending) d->save();
 }
 
-namespace {
-
-// A key as the file's lookups take it: without the blanks around it, letter
-// case folded.
-QString foldedKey(const QString& key) {
-  qsizetype b = 0, e = key.size();
-  while (b < e && (key[b] == u' ' || key[b] == u'\t'))
-    ++b;
-  while (e > b && (key[e - 1] == u' ' || key[e - 1] == u'\t'))
-    --e;
-  return key.sliced(b, e - b).toCaseFolded();
-}
-
-} // namespace
-
 IniSection::IniSection(const IniFile& file, const QString& section) {
   file.d->refresh();
   const QList<IniText::Entry> entries = file.d->text.entries(section);
   values_.reserve(entries.size());
   for (const IniText::Entry& e : entries) {
-    const QString key = foldedKey(e.key);
+    const QString key = IniText::foldedKey(e.key);
     if (!values_.contains(key)) values_.insert(key, e.value); // the first of a name is the one read
   }
 }
 
 QString IniSection::readString(const QString& key, const QString& def) const {
-  const auto it = values_.constFind(foldedKey(key));
+  const auto it = values_.constFind(IniText::foldedKey(key));
   return it == values_.constEnd() ? def : fromCp1251(*it);
 }
 
 int IniSection::readInteger(const QString& key, int def) const {
-  const auto it = values_.constFind(foldedKey(key));
+  const auto it = values_.constFind(IniText::foldedKey(key));
   if (it == values_.constEnd()) return def;
   return leadingInteger(*it).value_or(def);
 }

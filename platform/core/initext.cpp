@@ -44,6 +44,10 @@ QString keyName(const QString& name) {
 
 } // namespace
 
+QString IniText::foldedKey(const QString& key) {
+  return fold(keyName(key));
+}
+
 IniText::Line IniText::makeLine(const QByteArray& text, const QByteArray& eol, bool inSection) {
   Line line;
   line.text = text;
@@ -134,7 +138,7 @@ bool IniText::hasSection(const QString& section) const {
 std::optional<QByteArray> IniText::value(const QString& section, const QString& key) const {
   qsizetype b, e;
   if (!findSection(fold(section), b, e)) return std::nullopt;
-  const qsizetype i = findKey(b, e, fold(keyName(key)));
+  const qsizetype i = findKey(b, e, foldedKey(key));
   if (i < 0) return std::nullopt;
   const Line& l = lines_[i];
   return l.eq < 0 ? QByteArray() : trimBlanks(QByteArrayView(l.text).sliced(l.eq + 1));
@@ -281,7 +285,7 @@ bool IniText::setValues(const QString& section, const QList<QPair<QString, QByte
 bool IniText::removeKey(const QString& section, const QString& key) {
   qsizetype b, e;
   if (!findSection(fold(section), b, e)) return false;
-  const QString fk = fold(keyName(key));
+  const QString fk = foldedKey(key);
   bool changed = false;
   for (qsizetype i = e - 1; i > b; --i)
     if (lines_[i].kind == Kind::Key && lines_[i].folded == fk) {

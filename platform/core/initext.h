@@ -51,6 +51,9 @@ public:
   // section no "]" and no blanks around it.
   static bool validSectionName(const QString& name);
   static bool validKeyName(const QString& name);
+  // A key name as lookups compare it: without the blanks around it, letter
+  // case folded.
+  static QString foldedKey(const QString& key);
 
 private:
   enum class Kind { Other, Section, Key };
