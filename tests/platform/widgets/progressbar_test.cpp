@@ -1,4 +1,5 @@
 #include "platform/widgets/progressbar.h"
+#include "tests/support/paint_counter.h"
 
 #include <QLabel>
 #include <QTest>
@@ -6,21 +7,6 @@
 #include <gtest/gtest.h>
 
 using platform::ProgressBar;
-
-namespace {
-
-class PaintCounter : public QObject {
-public:
-  int paints = 0;
-
-protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
-} // namespace
 
 // A long run on the window thread never returns to the event loop; the bar and
 // the label beside it must paint all the same.

@@ -2,6 +2,7 @@
 // repaints, shows the wait cursor and takes no click.
 #include "platform/core/process.h"
 #include "platform/widgets/services.h"
+#include "tests/support/paint_counter.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -11,17 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class PaintCounter : public QObject {
-public:
-  int paints = 0;
-
-protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
 
 TEST(WaitCursor, WindowRepaintsUnderTheWaitCursorAndTakesNoClick) {
   QWidget window;
