@@ -1,5 +1,6 @@
 #pragma once
-// Internals shared by dbf.cpp, dbfvalue.cpp and dbfmemo.cpp.
+// Internals shared by dbf.cpp, dbfvalue.cpp, dbfmemo.cpp and the SQL layer's
+// table snapshot.
 #include "platform/core/dbf.h"
 #include "platform/core/error.h"
 

@@ -1,5 +1,6 @@
 #include "platform/core/sql/dbfsource.h"
 
+#include "platform/core/dbfinternal.h"
 #include "platform/core/error.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <cstring>
 #include <functional>
 #include <sys/stat.h>
 
@@ -41,9 +41,7 @@ std::vector<Column> columnsOf(const DbfTable& table) {
 Value decodeField(const Column& c, const char* p, int n) {
   switch (c.type) {
   case FieldType::Character: {
-    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
-      --n;
-    return Value::text(fromCp1251(QByteArray::fromRawData(p, n)));
+    return Value::text(fromCp1251(QByteArray::fromRawData(p, dbfdetail::withoutTrailingBlanks(p, n))));
   }
   case FieldType::Numeric:
   case FieldType::Float: {
@@ -109,20 +107,6 @@ bool blankPointer(const char* p, int n) {
   return true;
 }
 
-// Length of a field without its trailing blanks, eight bytes at a time.
-int trimmedLength(const char* p, int n) {
-  static constexpr quint64 blanks = 0x2020202020202020ull;
-  while (n >= 8) {
-    quint64 w;
-    std::memcpy(&w, p + n - 8, 8);
-    if (w != blanks && w != 0) break;
-    n -= 8;
-  }
-  while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
-    --n;
-  return n;
-}
-
 } // namespace
 
 DbfSnapshot::DbfSnapshot(DbfTable& table) : columns_(columnsOf(table)) {
@@ -146,7 +130,7 @@ DbfSnapshot::DbfSnapshot(DbfTable& table) : columns_(columnsOf(table)) {
         memo_.push_back(blankPointer(p, columns_[c].size) ? QString() : table.text(r, c));
         continue;
       }
-      cells_.append(p, trimmedLength(p, columns_[c].size));
+      cells_.append(p, dbfdetail::withoutTrailingBlanks(p, columns_[c].size));
     }
     starts_.push_back(quint32(cells_.size()));
   };
