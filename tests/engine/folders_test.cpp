@@ -202,17 +202,11 @@ TEST_F(Folders, ARestoreIsNotUndoneByAnInterruptedReplacement) {
        [&] { return engine->RestoreDatabase(1, "2024_5_3\\manual"); }},
       {"an archive", "base1\\arc\\arc01", [&] { return engine->RestoreDirectory("a", "arc01"); }},
   };
-  const struct {
-    const char* what;
-    platform::ReplaceStep step;
-    int rename;
-  } stops[] = {{"after the intent record", platform::ReplaceStep::IntentWritten, -1},
-               {"after the memo file's rename", platform::ReplaceStep::BeforeRename, 1}};
   QStringList copyRows;
   for (const QStringList& row : copy)
     copyRows << row.join('|');
   for (const auto& r : restores) {
-    for (const auto& stop : stops) {
+    for (const ReplacementStop& stop : kReplacementStops) {
       SCOPED_TRACE(std::string(r.what) + ", replacement stopped " + stop.what);
       makeTable(winPath(r.folder + "\\persons.dbf"), fields, copy);
       makeTable(winPath("base1\\actual\\persons.dbf"), fields, {{"старая", "старое"}});

@@ -37,3 +37,14 @@ QStringList rowsInFile(const QString& winPath, const QStringList& fields = {},
 // the next open to finish (the intent record is in place).
 void rewriteStopped(const QString& winPath, const QList<QStringList>& rows, platform::ReplaceStep step,
                     int rename = -1);
+
+// The points where rewriteStopped leaves a replacement with work for the next
+// open: right after its intent record, and after its memo file's rename.
+struct ReplacementStop {
+  const char* what;
+  platform::ReplaceStep step;
+  int rename;
+};
+inline constexpr ReplacementStop kReplacementStops[] = {
+    {"after the intent record", platform::ReplaceStep::IntentWritten, -1},
+    {"after the memo file's rename", platform::ReplaceStep::BeforeRename, 1}};

@@ -129,14 +129,8 @@ TEST_F(Clearing, AllPutsBackThePersonsWholeAfterAnInterruptedReplacement) {
       lines << row.join('|');
     return lines;
   };
-  const struct {
-    const char* what;
-    platform::ReplaceStep step;
-    int rename;
-  } stops[] = {{"after the intent record", platform::ReplaceStep::IntentWritten, -1},
-               {"after the memo file's rename", platform::ReplaceStep::BeforeRename, 1}};
   for (const QString& kind : {QString("a"), QString("t")}) {
-    for (const auto& stop : stops) {
+    for (const ReplacementStop& stop : kReplacementStops) {
       SCOPED_TRACE("persons.dbf of folder " + kind.toStdString() + ", replacement stopped " + stop.what);
       makeTable(path("a", "persons.dbf"), fields, actual);
       makeTable(path("t", "persons.dbf"), fields, {{"прежний", "прежнее"}});
