@@ -6,9 +6,21 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+
 namespace platform {
 
 namespace {
+
+// The ODBC driver manager turns the wide text of statements and rows into a
+// driver's narrow text through the process's character type; under the plain
+// C locale that loses every letter outside ASCII. The program's text is
+// Unicode throughout, so the character type is made UTF-8 before connecting.
+void useUtf8CharacterType() {
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
 
 class OdbcDatabase : public ExternalDatabase {
 public:
@@ -24,6 +36,7 @@ public:
       error_ = QStringLiteral("the ODBC driver of the SQL module is not installed");
       return false;
     }
+    useUtf8CharacterType();
     {
       QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connection_);
       added_ = true;

@@ -5,7 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 TEST(ExternalDatabase, ASelectionThroughOdbcGivesRowsByColumnNameInUpperCase) {
+  // Started under the plain C locale, as a bare session starts it: the
+  // Cyrillic texts must still come through whole.
+  const std::string characterType = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "C");
+  struct Restore {
+    std::string name;
+    ~Restore() { std::setlocale(LC_CTYPE, name.c_str()); }
+  } restore{characterType};
   OdbcSandbox sandbox;
   auto db = platform::newExternalDatabase();
   ASSERT_TRUE(db->open(OdbcSandbox::kSource, QStringLiteral("reader"), QStringLiteral("s3cret")))
