@@ -26,15 +26,10 @@ namespace {
 constexpr double kLimitSeconds = 10.0;
 const QString kMedium = QStringLiteral("A:\\");
 
-platform::DbfSchema schema(const QString& name) {
-  return platform::readDbfSchema(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/schemas/") + name +
-                                 QStringLiteral(".txt"));
-}
-
 // One row of a declaration table per person of the persons table.
 void writeDeclarations(const QString& personsPath, const QString& tablePath, const QString& table) {
   platform::DbfTable persons(platform::toHostPath(personsPath));
-  const platform::DbfSchema s = schema(table);
+  const platform::DbfSchema s = BenchSchema(table);
   platform::DbfRewrite rewrite(platform::toHostPath(tablePath), s.fields, s.format);
   platform::DbfTable& out = rewrite.table();
   const bool account = table == QLatin1String("account");

@@ -60,13 +60,17 @@ BenchCampaign::~BenchCampaign() {
   platform::setDialogs(previousDialogs_);
 }
 
+platform::DbfSchema BenchSchema(const QString& table) {
+  return platform::readDbfSchema(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/schemas/") + table +
+                                 QStringLiteral(".txt"));
+}
+
 QString BenchCampaign::path(const QString& kind, const QString& name) const {
   return engine_->PathOf(kind, name);
 }
 
 void BenchCampaign::makeTemplate(const QString& schema, const QString& name) {
-  const platform::DbfSchema s = platform::readDbfSchema(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/schemas/") +
-                                                        schema + QStringLiteral(".txt"));
+  const platform::DbfSchema s = BenchSchema(schema);
   platform::DbfTable::create(platform::toHostPath(path(QStringLiteral("c"), (name.isEmpty() ? schema : name) +
                                                                                 QStringLiteral(".dbf"))),
                              s.fields, s.format);

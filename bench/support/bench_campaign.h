@@ -3,6 +3,7 @@
 // c:\Pelvorn\base1\ with its folders, clean templates made from the schemas,
 // an engine over campaign 1, and a dialogs service that answers the
 // operator's name and reports any other box on stderr.
+#include "platform/core/dbf.h"
 #include "platform/core/dialogs.h"
 
 #include <QString>
@@ -11,6 +12,9 @@
 #include <memory>
 
 class tdbengine;
+
+// A table's structure as data/schemas/<table>.txt gives it.
+platform::DbfSchema BenchSchema(const QString& table);
 
 class BenchCampaign {
 public:

@@ -1,5 +1,6 @@
 #include "generated_list.h"
 
+#include "bench_campaign.h"
 #include "platform/core/dbf.h"
 #include "platform/core/paths.h"
 
@@ -47,11 +48,6 @@ QString city(QRandomGenerator& rng) {
                     "г. Ярославль", "г. Кострома", "г. Смоленск", "г. Брянск"});
 }
 
-platform::DbfSchema schema(const char* name) {
-  return platform::readDbfSchema(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/schemas/") +
-                                 QString::fromLatin1(name));
-}
-
 } // namespace
 
 QStringList GeneratedGroupNames(int groups) {
@@ -71,8 +67,8 @@ QStringList GeneratedGroupNames(int groups) {
 void WriteGeneratedProportionalList(const QString& personsPath, const QString& linkPath,
                                     const GeneratedListShape& shape) {
   QRandomGenerator rng(shape.seed);
-  const platform::DbfSchema personsSchema = schema("plist.txt");
-  const platform::DbfSchema linkSchema = schema("p2list.txt");
+  const platform::DbfSchema personsSchema = BenchSchema(QStringLiteral("plist"));
+  const platform::DbfSchema linkSchema = BenchSchema(QStringLiteral("p2list"));
   platform::DbfRewrite persons(platform::toHostPath(personsPath), personsSchema.fields, personsSchema.format);
   platform::DbfRewrite links(platform::toHostPath(linkPath), linkSchema.fields, linkSchema.format);
   platform::DbfTable& p = persons.table();
