@@ -35,6 +35,33 @@ protected:
   }
   void TearDown() override { platform::setOfficeFactory(nullptr); }
 
+  // The candidate K1 and his wife K2 in the list, with their son K3 if asked.
+  void volkovFamily(bool withSon) {
+    platform::files::removeFile(path("a", "jlist.dbf"));
+    const QString list = table("jlist", "a", "jlist.dbf",
+                               {{{"LNUM", "1"},
+                                 {"PERSONCODE", "K1"},
+                                 {"LAST_NAME", "Волков"},
+                                 {"FIRST_NAME", "Андрей"},
+                                 {"MID_NAME", "Петрович"},
+                                 {"DATE_BIRTH", "12.05.1965"}},
+                                {{"LNUM", "2"},
+                                 {"PERSONCODE", "K2"},
+                                 {"LAST_NAME", "Волкова"},
+                                 {"FIRST_NAME", "Ирина"},
+                                 {"MID_NAME", "Олеговна"},
+                                 {"DATE_BIRTH", "03.03.1968"},
+                                 {"RELATION", "супруга"}}});
+    if (withSon)
+      addRows(list, {{{"LNUM", "3"},
+                      {"PERSONCODE", "K3"},
+                      {"LAST_NAME", "Волков"},
+                      {"FIRST_NAME", "Илья"},
+                      {"MID_NAME", "Андреевич"},
+                      {"DATE_BIRTH", "07.07.2010"},
+                      {"RELATION", "сын"}}});
+  }
+
   // The candidate's and the spouse's rows share the numbers 1 (as rows
   // entered on two machines may): each co-owner stays with its own person.
   void sharedNumbers() {
@@ -276,21 +303,7 @@ TEST_F(PropertyDocuments, CommissionModePicksTheCandidatesRowsOutOfTheWholeTexts
 }
 
 TEST_F(PropertyDocuments, TheCandidateAndHisSpouse) {
-  platform::files::removeFile(path("a", "jlist.dbf"));
-  table("jlist", "a", "jlist.dbf",
-        {{{"LNUM", "1"},
-          {"PERSONCODE", "K1"},
-          {"LAST_NAME", "Волков"},
-          {"FIRST_NAME", "Андрей"},
-          {"MID_NAME", "Петрович"},
-          {"DATE_BIRTH", "12.05.1965"}},
-         {{"LNUM", "2"},
-          {"PERSONCODE", "K2"},
-          {"LAST_NAME", "Волкова"},
-          {"FIRST_NAME", "Ирина"},
-          {"MID_NAME", "Олеговна"},
-          {"DATE_BIRTH", "03.03.1968"},
-          {"RELATION", "супруга"}}});
+  volkovFamily(false);
   table("account", "a", "account.dbf",
         {{{"PERSONCODE", "K1"},
           {"ATYPE", "текущий"},
@@ -310,28 +323,7 @@ TEST_F(PropertyDocuments, TheCandidateAndHisSpouse) {
 }
 
 TEST_F(PropertyDocuments, TheWholeFamily) {
-  platform::files::removeFile(path("a", "jlist.dbf"));
-  table("jlist", "a", "jlist.dbf",
-        {{{"LNUM", "1"},
-          {"PERSONCODE", "K1"},
-          {"LAST_NAME", "Волков"},
-          {"FIRST_NAME", "Андрей"},
-          {"MID_NAME", "Петрович"},
-          {"DATE_BIRTH", "12.05.1965"}},
-         {{"LNUM", "2"},
-          {"PERSONCODE", "K2"},
-          {"LAST_NAME", "Волкова"},
-          {"FIRST_NAME", "Ирина"},
-          {"MID_NAME", "Олеговна"},
-          {"DATE_BIRTH", "03.03.1968"},
-          {"RELATION", "супруга"}},
-         {{"LNUM", "3"},
-          {"PERSONCODE", "K3"},
-          {"LAST_NAME", "Волков"},
-          {"FIRST_NAME", "Илья"},
-          {"MID_NAME", "Андреевич"},
-          {"DATE_BIRTH", "07.07.2010"},
-          {"RELATION", "сын"}}});
+  volkovFamily(true);
   sharedNumbers();
   // The son shares the father's surname: his rows stand under his own name.
   table("account", "a", "account.dbf",
