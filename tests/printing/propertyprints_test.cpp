@@ -149,6 +149,14 @@ protected:
           {{{"PERSONCODE", "K1"}, {"LAST_NAME", "Волков"}, {"BANKNAME", "Банк А"}},
            {{"PERSONCODE", "K2"}, {"LAST_NAME", "Волкова"}, {"BANKNAME", "Банк Б"}}});
   }
+
+  // Commission mode: no list of the card, the two persons come from the
+  // medium's text instead.
+  void commissionFamily() {
+    commissionMode();
+    platform::files::removeFile(path("a", "jlist.dbf"));
+    outFile("union_gl.txt", "П#Волков#Андрей##01.01.1960#a#b#c#d#e#Волкова#Ирина##02.02.1962\r\n");
+  }
 };
 
 TEST_F(FamilyPrints, CandidateAndSpouseEachInTheirOwnTexts) {
@@ -161,9 +169,7 @@ TEST_F(FamilyPrints, CandidateAndSpouseEachInTheirOwnTexts) {
 }
 
 TEST_F(FamilyPrints, CommissionModeGivesTheSpouseHisCoOwnersAndKeepsTheWholeText) {
-  commissionMode();
-  platform::files::removeFile(path("a", "jlist.dbf"));
-  outFile("union_gl.txt", "П#Волков#Андрей##01.01.1960#a#b#c#d#e#Волкова#Ирина##02.02.1962\r\n");
+  commissionFamily();
   const QString owners = "Волков#Андрей##01.01.1960#1#Волкова\r\nВолкова#Ирина##02.02.1962#1#Волков\r\n";
   outFile("ppowners.txt", owners);
   printing::PrintCandidateAndSpouseProperty(context());
@@ -196,9 +202,7 @@ TEST_F(FamilyPrints, TheWholeFamilyInOneSetOfTexts) {
   EXPECT_EQ(templatesRun(), QStringList("gjlux.doc shown"));
 
   // The commission's side keeps the lines of every person loaded.
-  commissionMode();
-  platform::files::removeFile(path("a", "jlist.dbf"));
-  outFile("union_gl.txt", "П#Волков#Андрей##01.01.1960#a#b#c#d#e#Волкова#Ирина##02.02.1962\r\n");
+  commissionFamily();
   outFile("deneg.txt",
           "Волков#Андрей##01.01.1960#1\r\nЧужой#Ч##03.03.1970#2\r\nВолкова#Ирина##02.02.1962#3\r\n");
   printing::PrintCandidateFamilyProperty(context());
@@ -206,9 +210,7 @@ TEST_F(FamilyPrints, TheWholeFamilyInOneSetOfTexts) {
 }
 
 TEST_F(FamilyPrints, AKeptCopyThatCannotBeMadeStopsTheFamilyPrintAndKeepsTheMediumsText) {
-  commissionMode();
-  platform::files::removeFile(path("a", "jlist.dbf"));
-  outFile("union_gl.txt", "П#Волков#Андрей##01.01.1960#a#b#c#d#e#Волкова#Ирина##02.02.1962\r\n");
+  commissionFamily();
   const QString medium = "Волков#Андрей##01.01.1960#1\r\nЧужой#Ч##03.03.1970#2\r\n";
   outFile("deneg.txt", medium);
   QDir().mkpath(drive.host(path("o", "deneg_s.txt"))); // a folder where the kept copy belongs
