@@ -24,17 +24,23 @@ namespace {
 
 class DemonstrationPrints : public DemonstrationFixture {
 protected:
-  void TearDown() override { platform::setOfficeFactory(nullptr); }
+  void TearDown() override {
+    DemonstrationFixture::TearDown();
+    platform::setOfficeFactory(nullptr);
+  }
+
+  // The program started after the first launch, its documents made by the
+  // document engine.
+  TMainForm& startWithDocumentEngine() {
+    startProgram();
+    platform::installDocumentEngine([this] { return window->Engine->PathOf(QStringLiteral("o"), QString()); });
+    return *window;
+  }
 };
 
 TEST_F(DemonstrationPrints, EachCampaignsPrintsFillTheirDocuments) {
-  layOut();
-  firstLaunch();
-  dialogs.input(QStringLiteral("Петров"));
-  TMainForm window;
+  TMainForm& window = startWithDocumentEngine();
   ASSERT_FALSE(window.CloseAtShow);
-  platform::installDocumentEngine(
-      [&window] { return window.Engine->PathOf(QStringLiteral("o"), QString()); });
 
   const struct {
     int campaign; // index in the campaign list
@@ -84,13 +90,8 @@ TEST_F(DemonstrationPrints, EachCampaignsPrintsFillTheirDocuments) {
 // document printed stands beside it and takes input, and once nobody is
 // chosen it is the window the operator looks at.
 TEST_F(DemonstrationPrints, PropertyDocumentsStayReachableBesideTheChooser) {
-  layOut();
-  firstLaunch();
-  dialogs.input(QStringLiteral("Петров"));
-  TMainForm window;
+  TMainForm& window = startWithDocumentEngine();
   ASSERT_FALSE(window.CloseAtShow);
-  platform::installDocumentEngine(
-      [&window] { return window.Engine->PathOf(QStringLiteral("o"), QString()); });
   window.ComboBox1->setCurrentIndex(0);
   window.Button1Click();
   window.show();
