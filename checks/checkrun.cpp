@@ -472,9 +472,7 @@ void RunDataCheck(tdbengine& engine, bool& checkPassed) {
   const CheckRunResult result = CheckEnteredData(engine);
   checkPassed = result.passed;
   if (!result.passed) return;
-  platform::dialogs().message(
-      result.checked ? QStringLiteral("База данных проверена, ошибок нет")
-                     : QStringLiteral("Сведения не проверены: настройки кампании не задают ни одного "
-                                      "раздела проверки"),
-      platform::kListsCaption, platform::Buttons::Ok);
+  platform::tell(result.checked ? QStringLiteral("База данных проверена, ошибок нет")
+                                : QStringLiteral("Сведения не проверены: настройки кампании не задают ни "
+                                                 "одного раздела проверки"));
 }

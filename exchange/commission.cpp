@@ -36,13 +36,11 @@ bool LoadCommissionMedium(tdbengine& engine, const MediumChooser& choose) {
 bool ReloadReferenceBooks(tdbengine& engine) {
   if (!platform::askYes(QStringLiteral("Загрузить справочники с носителя?"))) return false;
   const bool installed = engine.InstallReferenceBooks();
-  platform::dialogs().message(
-      installed
-          ? QStringLiteral("Обновление справочников завершено. Задача будет закрыта. Для продолжения работы "
-                           "запустите ее снова")
-          : QStringLiteral("Обновление справочников не выполнено. Задача будет закрыта. Для продолжения "
-                           "работы запустите ее снова"),
-      platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Information);
+  platform::tell(installed ? QStringLiteral("Обновление справочников завершено. Задача будет закрыта. Для "
+                                            "продолжения работы запустите ее снова")
+                           : QStringLiteral("Обновление справочников не выполнено. Задача будет закрыта. Для "
+                                            "продолжения работы запустите ее снова"),
+                 platform::Icon::Information);
   return true;
 }
 

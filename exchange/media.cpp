@@ -168,8 +168,7 @@ bool ReadDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose) 
     const QString from = medium + name;
     const QString to = engine.PathOf(kL, name);
     if (files::fileExists(from) && !files::copyFile(from, to)) {
-      platform::dialogs().message(files::copyFailureText(from, to), platform::kListsCaption,
-                                  platform::Buttons::Ok, platform::Icon::Error);
+      platform::tell(files::copyFailureText(from, to), platform::Icon::Error);
       return false;
     }
   }

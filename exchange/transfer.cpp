@@ -206,8 +206,7 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   // the machine had before, and a failed write leaves the role alone.
   if (spec.ownRoleMain)
     CampaignSettings(engine.PathOf(QStringLiteral("l"), kSettings)).setMachineRole(MachineRole::Main);
-  platform::dialogs().message(spec.doneText, platform::kListsCaption, platform::Buttons::Ok,
-                              platform::Icon::Information);
+  platform::tell(spec.doneText, platform::Icon::Information);
   journal(engine, spec.journalCode);
   return true;
 }

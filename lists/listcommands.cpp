@@ -26,8 +26,7 @@ bool openWorkingCopies(tdbengine& engine, const ListKind& kind) {
   try {
     CheckWorkingTables(engine, kind);
   } catch (const platform::Error& e) {
-    platform::dialogs().message(e.message() + QStringLiteral("\nСписок не может быть открыт."),
-                                platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Error);
+    platform::tell(e.message() + QStringLiteral("\nСписок не может быть открыт."), platform::Icon::Error);
     return false;
   }
   return true;
@@ -40,9 +39,7 @@ void EnterList(QWidget* owner, tdbengine& engine, const QString& listName, const
   if (!kind) return;
   if (listName == QLatin1String("m2list.dbf") &&
       !platform::files::fileExists(engine.PathOf(QStringLiteral("l"), QStringLiteral("obase.dbf")))) {
-    platform::dialogs().message(
-        QStringLiteral("Отсутствуют сведения об избирательных округах! Ввод списка невозможен!"),
-        platform::kListsCaption, platform::Buttons::Ok);
+    platform::tell(QStringLiteral("Отсутствуют сведения об избирательных округах! Ввод списка невозможен!"));
     return;
   }
   if (!openWorkingCopies(engine, *kind)) {
@@ -63,9 +60,9 @@ void EnterList(QWidget* owner, tdbengine& engine, const QString& listName, const
     editor.MainIniPath = mainIniPath;
     if (editor.exec() == platform::mrOk) {
       if (editor.CloseFailed)
-        platform::dialogs().message(QStringLiteral("Список не сохранен. Рабочие копии оставлены в папке ") +
-                                        tdbengine::DirOf(editor.ListPath),
-                                    platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Error);
+        platform::tell(QStringLiteral("Список не сохранен. Рабочие копии оставлены в папке ") +
+                           tdbengine::DirOf(editor.ListPath),
+                       platform::Icon::Error);
       else if (CopyBackWorkingCopies(engine, *kind))
         DeleteRemovedPersonsRows(engine, editor.DeletedPersonCodes);
     }

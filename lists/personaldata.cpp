@@ -40,9 +40,9 @@ std::unique_ptr<platform::Table> openPerson(tdbengine& engine, const QString& li
   table->open();
   table->first();
   if (table->locate(kPersonCode, {personCode})) return table;
-  platform::dialogs().message(
+  platform::tell(
       QStringLiteral("Персона с кодом %1 не найдена в таблице %2").arg(personCode, table->tableName()),
-      platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Error);
+      platform::Icon::Error);
   return nullptr;
 }
 

@@ -76,8 +76,7 @@ void reportLeftOut(const QList<IndexRow>& leftOut, const QString& tablePath, con
                         .arg(tablePath, iniPath)};
   for (const IndexRow& row : leftOut)
     lines << rowText(row);
-  platform::dialogs().message(lines.join(QLatin1Char('\n')), platform::kListsCaption, platform::Buttons::Ok,
-                              platform::Icon::Warning);
+  platform::tell(lines.join(QLatin1Char('\n')), platform::Icon::Warning);
 }
 
 QString indexPath(tdbengine& engine, const QString& prefix) {

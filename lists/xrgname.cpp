@@ -76,10 +76,9 @@ void TForm12::Button1Click() {
   const bool refused = Edit1->text() == QLatin1String("0") || MaskEdit1->text() == QLatin1String("0") ||
                        (ValueMode != 1 && !Edit1->text().isEmpty() && !IsValidGroupKey(Edit1->text()));
   if (refused) {
-    platform::dialogs().message(
-        ValueMode == 1 ? QStringLiteral("Введен недопустимый номер региональной группы!")
-                       : QStringLiteral("Введено недопустимое наименование региональной группы!"),
-        platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Warning);
+    platform::tell(ValueMode == 1 ? QStringLiteral("Введен недопустимый номер региональной группы!")
+                                  : QStringLiteral("Введено недопустимое наименование региональной группы!"),
+                   platform::Icon::Warning);
     return;
   }
   QString number = MaskEdit1->text();

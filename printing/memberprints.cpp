@@ -45,7 +45,7 @@ void printGroupMembers(const PrintContext& context, const GroupPrint& print) {
   frame.journal(print.record, PrintFrame::documentLabel(print.label));
   if (!frame.commissionMode() &&
       !engine.IsFirstRecordFieldFilled(frame.actualPath(print.header), QStringLiteral("diasg"))) {
-    platform::dialogs().message(print.emptyHeader, platform::kListsCaption, platform::Buttons::Ok);
+    platform::tell(print.emptyHeader);
     return;
   }
   frame.runTemplate(print.templateName);

@@ -156,10 +156,8 @@ bool PrintFrame::headerCheck(HeaderRecord record) const {
   if (engine_.IsFirstRecordFieldFilled(engine_.PathOf(QStringLiteral("a"), table),
                                        QStringLiteral("confname")))
     return true;
-  platform::dialogs().message(association
-                                  ? QStringLiteral("НЕ заполнен файл сведений об избирательном объединении")
-                                  : QStringLiteral("НЕ заполнен файл сведений о кандидате на должность"),
-                              platform::kListsCaption, platform::Buttons::Ok);
+  platform::tell(association ? QStringLiteral("НЕ заполнен файл сведений об избирательном объединении")
+                             : QStringLiteral("НЕ заполнен файл сведений о кандидате на должность"));
   return false;
 }
 
