@@ -8,11 +8,6 @@
 
 namespace exchange {
 
-namespace {
-
-
-} // namespace
-
 bool LoadCommissionMedium(tdbengine& engine, const MediumChooser& choose) {
   const QString folder = choose(QStringLiteral("Выбор места загрузки"));
   if (folder.isEmpty()) return false;

@@ -24,7 +24,8 @@ bool EditDistrictBook(tdbengine& engine, const DistrictBookEditSteps& steps) {
     tablefiles::copyTable(actual, working);
   } catch (const platform::Error& e) {
     platform::tell(
-        QStringLiteral("Не удалось подготовить справочник округов к редактированию: %1").arg(e.message()), platform::Icon::Error);
+        QStringLiteral("Не удалось подготовить справочник округов к редактированию: %1").arg(e.message()),
+        platform::Icon::Error);
     return false;
   }
   if (steps.ready) steps.ready();
@@ -33,9 +34,11 @@ bool EditDistrictBook(tdbengine& engine, const DistrictBookEditSteps& steps) {
   if (!engine.CheckDistrictTable(working)) return false;
   if (!tablefiles::saveTables([&] { tablefiles::copyTable(working, actual); },
                               [&](const platform::Error& e) {
-                                platform::tell(QStringLiteral("Справочник округов %1 не сохранен: %2\nИзменения "
-                                                         "остались в рабочей копии %3.")
-                                              .arg(actual, e.message(), working), platform::Icon::Error);
+                                platform::tell(
+                                    QStringLiteral("Справочник округов %1 не сохранен: %2\nИзменения "
+                                                   "остались в рабочей копии %3.")
+                                        .arg(actual, e.message(), working),
+                                    platform::Icon::Error);
                               }))
     return false;
   engine.WriteDistrictIni(actual);

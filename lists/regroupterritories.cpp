@@ -98,8 +98,7 @@ void CoupleTickedTerritory(const SubjectCoupling& subjects, const QStringList& t
     return;
   }
   bool partHeld = false;
-  list.forEachPart(index, [&](int j) {
-    partHeld = partHeld || marks[size_t(j)].checked || !marks[size_t(j)].enabled;
-  });
+  list.forEachPart(
+      index, [&](int j) { partHeld = partHeld || marks[size_t(j)].checked || !marks[size_t(j)].enabled; });
   if (!partHeld) list.forEachNamed(subject, [&](int j) { marks[size_t(j)] = {true, false}; });
 }

@@ -6,12 +6,6 @@
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 
-namespace {
-
-
-
-} // namespace
-
 void TForm21::exitClick() {
   if (!platform::askYes(QStringLiteral("Сохранить перед выходом?"), platform::kAttentionCaption)) {
     setModalResult(platform::mrClosed);

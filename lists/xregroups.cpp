@@ -284,7 +284,8 @@ void TForm3::showMarks(const std::vector<TerritoryMark>& marks) {
 
 void TForm3::lockGroupTerritories() {
   std::vector<TerritoryMark> marks = territoryMarks();
-  LockGroupTerritories(SubjectCoupling(SettingsFolder), territoryNames(), ReadGroupSection(kAvailable), marks);
+  LockGroupTerritories(SubjectCoupling(SettingsFolder), territoryNames(), ReadGroupSection(kAvailable),
+                       marks);
   showMarks(marks);
 }
 

@@ -12,11 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-
-} // namespace
-
 TForm12::TForm12(QWidget* owner, int valueMode, QString& valueText)
     : platform::Form(owner), ValueMode(valueMode), ValueText(valueText) {
   setObjectName(QStringLiteral("Form12"));

@@ -69,7 +69,9 @@ TEST_F(RegroupTerritories, OtherGroupsLockTheirTerritoriesAndTheirSubjects) {
       {"a whole subject locks its parts", {"0"}, {"-!", "-!", "-!", "-", "-", "-", "-", "-"}},
       {"a part locks its whole subject", {"2"}, {"-!", "-", "-!", "-", "-", "-", "-", "-"}},
       {"a part of a subject without a whole entry", {"3"}, {"-", "-", "-", "-!", "-", "-", "-", "-"}},
-      {"keys that are no index are passed over", {"x", "-1", "8", "7"}, {"-", "-", "-", "-", "-", "-", "-", "-!"}},
+      {"keys that are no index are passed over",
+       {"x", "-1", "8", "7"},
+       {"-", "-", "-", "-", "-", "-", "-", "-!"}},
   };
   for (const auto& c : cases) {
     std::vector<TerritoryMark> state = marks(QStringList(8, "-"));

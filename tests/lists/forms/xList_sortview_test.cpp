@@ -15,8 +15,7 @@ class ListEditorSortView : public ListEditor {
 protected:
   void SetUp() override {
     ListEditor::SetUp();
-    previousHook =
-        HandOverHook().install([this](const PersonalDataHandOver& person) { handed << person; });
+    previousHook = HandOverHook().install([this](const PersonalDataHandOver& person) { handed << person; });
   }
   void TearDown() override {
     HandOverHook().install(previousHook);

@@ -33,7 +33,8 @@ protected:
   // document engine.
   TMainForm& startWithDocumentEngine() {
     startProgram();
-    platform::installDocumentEngine([this] { return window->Engine->PathOf(QStringLiteral("o"), QString()); });
+    platform::installDocumentEngine(
+        [this] { return window->Engine->PathOf(QStringLiteral("o"), QString()); });
     return *window;
   }
 };
