@@ -78,11 +78,10 @@ TForm21::TForm21(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   PageControl1->setCurrentWidget(TabSheet1);
 
   connect(this, &platform::Form::shown, this, [this] {
-    if (!platform::runGuarded(platform::kListsCaption, [this] { FormShow(); }))
-      setModalResult(platform::mrCancel);
+    if (!platform::runGuarded(this, &TForm21::FormShow)) setModalResult(platform::mrCancel);
   });
   connect(this, &platform::Form::closed, this, [this] {
-    if (!platform::runGuarded(platform::kListsCaption, [this] { FormClose(); })) CloseFailed = true;
+    if (!platform::runGuarded(this, &TForm21::FormClose)) CloseFailed = true;
   });
 }
 
@@ -240,10 +239,7 @@ QAction* TForm21::item(QMenu* menu, QAction*& member, const char* name, const QS
   member = menu ? menu->addAction(caption) : menuBar()->addAction(caption);
   member->setObjectName(QString::fromLatin1(name));
   member->setVisible(visible);
-  if (handler)
-    connect(member, &QAction::triggered, this, [this, handler] {
-      platform::runGuarded(platform::kListsCaption, [=, this] { (this->*handler)(); });
-    });
+  if (handler) connect(member, &QAction::triggered, this, platform::guarded(this, handler));
   return member;
 }
 
@@ -265,8 +261,7 @@ void TForm21::buildMenus() {
   item(PopupMenu1, N11, "N11", QStringLiteral("Сортировать по алфавиту"), &TForm21::N11Click);
   item(PopupMenu1, N12, "N12", QStringLiteral("Добавить фильтр/Искать"), &TForm21::N12Click);
   item(PopupMenu1, N23, "N23", QStringLiteral("ВЫРЕЗАТЬ"), &TForm21::N23Click);
-  connect(PopupMenu1, &QMenu::aboutToShow, this,
-          [this] { platform::runGuarded(platform::kListsCaption, [this] { PopupMenu1Popup(); }); });
+  connect(PopupMenu1, &QMenu::aboutToShow, this, platform::guarded(this, &TForm21::PopupMenu1Popup));
 
   pmTEdit = new QMenu(this);
   item(pmTEdit, nFind, "nFind", QStringLiteral("Поиск"), nullptr, false);
@@ -289,8 +284,7 @@ void TForm21::buildMenus() {
   N27->setEnabled(false);
   for (QAction* mark : {N10, N12, N13, N17})
     mark->setCheckable(true);
-  connect(pmTEdit, &QMenu::aboutToShow, this,
-          [this] { platform::runGuarded(platform::kListsCaption, [this] { pmTEditPopup(); }); });
+  connect(pmTEdit, &QMenu::aboutToShow, this, platform::guarded(this, &TForm21::pmTEditPopup));
 
   PopupMenu2 = new QMenu(this);
   item(PopupMenu2, N19, "N19", QStringLiteral("Редактирование"), &TForm21::N19Click);
@@ -340,13 +334,10 @@ void TForm21::connectViews() {
        {static_cast<QAbstractItemView*>(TreeView1), static_cast<QAbstractItemView*>(ListView1),
         static_cast<QAbstractItemView*>(ListView2), static_cast<QAbstractItemView*>(TreeView3)})
     view->viewport()->installEventFilter(this);
-  connect(Button1, &QPushButton::clicked, this,
-          [this] { platform::runGuarded(platform::kListsCaption, [this] { Button1Click(); }); });
-  connect(Button2, &QPushButton::clicked, this,
-          [this] { platform::runGuarded(platform::kListsCaption, [this] { Button2Click(); }); });
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm21::Button1Click));
+  connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TForm21::Button2Click));
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
-    if (PageControl1->currentWidget() == TabSheet2)
-      platform::runGuarded(platform::kListsCaption, [this] { TabSheet2Show(); });
+    if (PageControl1->currentWidget() == TabSheet2) platform::runGuarded(this, &TForm21::TabSheet2Show);
   });
 }
 
@@ -375,7 +366,7 @@ bool TForm21::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm21::paintEvent(QPaintEvent* event) {
   platform::Form::paintEvent(event);
-  platform::runGuarded(platform::kListsCaption, [this] { FormPaint(); });
+  platform::runGuarded(this, &TForm21::FormPaint);
 }
 
 void TForm21::FormShow() {
@@ -442,5 +433,5 @@ void TForm21::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  platform::runGuarded(platform::kListsCaption, [this] { cancelClick(); });
+  platform::runGuarded(this, &TForm21::cancelClick);
 }
