@@ -2,8 +2,8 @@
 // What the association's record form (TForm6) and the group header form
 // (Txref) share: a maximised window with the menu "Сохранить", "Отменить",
 // "Выход", the pale yellow hint box under the fields, the status bar, the
-// answers of "Отменить" and "Выход", and the one table they edit closed at
-// the end.
+// answers of "Отменить" and "Выход" (the table editor asks them too), and the
+// one table they edit closed at the end.
 class QAction;
 class QPlainTextEdit;
 class QStatusBar;

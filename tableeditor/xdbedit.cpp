@@ -4,6 +4,7 @@
 
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
+#include "persons/recordform.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/guard.h"
@@ -218,10 +219,7 @@ void TfTEdit::closeEvent(QCloseEvent* event) {
 }
 
 void TfTEdit::cancelClick() {
-  if (platform::dialogs().message(QStringLiteral("Отменить изменения?"), platform::kListsCaption,
-                                  platform::Buttons::YesNo,
-                                  platform::Icon::Question) == platform::Answer::Yes)
-    setModalResult(platform::mrDiscarded);
+  CancelRecordForm(*this);
 }
 
 void TfTEdit::btQuitClick() {

@@ -4,6 +4,7 @@
 // the editor open with its rows.
 #include "tableeditor/xdbedit.h"
 
+#include "persons/recordform.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/widgets/dbgrid.h"
@@ -26,13 +27,7 @@ void TfTEdit::exitClick() {
     setModalResult(platform::mrDiscarded);
     return;
   }
-  if (platform::dialogs().message(QStringLiteral("Сохранить?"), platform::kListsCaption,
-                                  platform::Buttons::YesNo,
-                                  platform::Icon::Question) != platform::Answer::Yes) {
-    setModalResult(platform::mrDiscarded);
-    return;
-  }
-  saveWith(false);
+  if (ExitRecordFormSaving(*this)) saveWith(false);
 }
 
 void TfTEdit::saveWith(bool panel) {
