@@ -122,7 +122,7 @@ bool TfmChildren::ValidateChild() {
   const QStringList messages =
       ChildSaveFindings(values, Engine->PathOf(QStringLiteral("t"), QStringLiteral("jlist.dbf")), PersonCode);
   for (const QString& message : messages)
-    platform::dialogs().message(message, platform::kListsCaption);
+    platform::tell(message);
   return messages.isEmpty();
 }
 

@@ -130,7 +130,7 @@ void TForm7::prepareNextRow(const RowTab& tab) {
 
 bool TForm7::showFindings(const RowFindings& findings) {
   for (const QString& message : findings.messages)
-    platform::dialogs().message(message, platform::kListsCaption);
+    platform::tell(message);
   return findings.accepted();
 }
 

@@ -274,7 +274,7 @@ void TForm7::DBEdit16Exit() {
   try {
     documentDateRules();
   } catch (const platform::Error& e) {
-    platform::dialogs().message(e.message(), platform::kListsCaption);
+    platform::tell(e.message());
     DBEdit16->setFocus();
   }
 }
@@ -284,20 +284,17 @@ void TForm7::documentDateRules() {
   const QString text = DBEdit16->text();
   const bool validity = Label27->text() == QStringLiteral("Срок действия документа:");
   if (text.isEmpty()) {
-    platform::dialogs().message(
-        validity ? QStringLiteral("НЕ заполнено обязательное поле Срок действия документа!")
-                 : QStringLiteral("НЕ заполнено обязательное поле Дата выдачи документа!"),
-        platform::kListsCaption);
+    platform::tell(validity ? QStringLiteral("НЕ заполнено обязательное поле Срок действия документа!")
+                            : QStringLiteral("НЕ заполнено обязательное поле Дата выдачи документа!"));
     return;
   }
   if (BirthDate.isEmpty()) return;
   if (!validity && dateOutOfRange(QStringLiteral("Дата выдачи документа"), text)) {
-    platform::dialogs().message(kIssueDateRangeMessage, platform::kListsCaption);
+    platform::tell(kIssueDateRangeMessage);
     DBEdit16->setFocus();
   }
   if (validity && ReadTypedDate(QStringLiteral("Срок действия документа"), text) < platform::Clock::today()) {
-    platform::dialogs().message(QStringLiteral("Срок действия документа НЕ может быть меньше текущей даты!"),
-                                platform::kListsCaption);
+    platform::tell(QStringLiteral("Срок действия документа НЕ может быть меньше текущей даты!"));
     DBEdit16->setFocus();
   }
 }
@@ -308,12 +305,12 @@ void TForm7::documentDateExit(platform::DBEdit* edit) {
   try {
     wrong = dateOutOfRange(QStringLiteral("Дата документа"), edit->text());
   } catch (const platform::Error& e) {
-    platform::dialogs().message(e.message(), platform::kListsCaption);
+    platform::tell(e.message());
     edit->setFocus();
     return;
   }
   if (wrong) {
-    platform::dialogs().message(kIssueDateRangeMessage, platform::kListsCaption);
+    platform::tell(kIssueDateRangeMessage);
     edit->setFocus();
   }
 }

@@ -22,7 +22,7 @@ const QString kUnaddedRowsWarning = QStringLiteral(
 bool applyFindings(platform::DataSet& person, const DocumentFindings& findings) {
   if (findings.postSeries) PostFieldValue(person, QStringLiteral("DSERIAL"), *findings.postSeries);
   for (const QString& message : findings.messages)
-    platform::dialogs().message(message, platform::kListsCaption);
+    platform::tell(message);
   return findings.passed();
 }
 

@@ -253,7 +253,7 @@ void TxPrez::Button3Click() {
   const QString code = fieldText(Children, "PERSONCODE");
   // Without its code the form would add a new child instead.
   if (code.isEmpty()) {
-    platform::dialogs().message(kChildWithoutCode, platform::kListsCaption);
+    platform::tell(kChildWithoutCode);
     return;
   }
   {

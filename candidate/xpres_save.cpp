@@ -35,7 +35,7 @@ bool TxPrez::ValidateCandidate() {
   v.voteDate = settings.dvote(DvoteReader::CandidateCard);
   const CandidateFindings findings = CheckCandidate(v);
   for (const QString& message : findings.messages)
-    platform::dialogs().message(message, platform::kListsCaption);
+    platform::tell(message);
   if (findings.focusName) dbeIK->setFocus();
   return findings.passed;
 }

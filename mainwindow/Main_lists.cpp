@@ -51,6 +51,5 @@ void TMainForm::N11Click() {
   Engine->Journal->WriteAction(ActionCode::GroupsTextWritten, name, Engine->OperatorName);
   const QString text = Engine->PathOf(QStringLiteral("o"), name);
   if (!Engine->WriteRegionalGroupsText(text))
-    platform::dialogs().message(QStringLiteral("Не удалось записать файл ") + text, platform::kListsCaption,
-                                platform::Buttons::Ok, platform::Icon::Error);
+    platform::tell(QStringLiteral("Не удалось записать файл ") + text, platform::Icon::Error);
 }

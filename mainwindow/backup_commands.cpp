@@ -53,10 +53,9 @@ bool cbackupClick(tdbengine& engine, const QString& mainIniPath) {
     return true;
   });
   if (!made) return false;
-  platform::dialogs().message(QStringLiteral("Резервная копия БД создана - актуальные сведения скопированы в "
-                                             "директорию c:\\Pelvorn\\base%1\\backup")
-                                  .arg(cnum),
-                              platform::kListsCaption, platform::Buttons::Ok);
+  platform::tell(QStringLiteral("Резервная копия БД создана - актуальные сведения скопированы в "
+                                "директорию c:\\Pelvorn\\base%1\\backup")
+                     .arg(cnum));
   return true;
 }
 

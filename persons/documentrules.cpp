@@ -203,7 +203,7 @@ bool ApplyDocumentRules(platform::DataSet& record, const QString& settingsFolder
   if (findings.clearKind) PostFieldValue(record, QStringLiteral("DTYPE"), QString());
   if (findings.postSeries) PostFieldValue(record, QStringLiteral("DSERIAL"), *findings.postSeries);
   for (const QString& message : findings.messages)
-    platform::dialogs().message(message, platform::kListsCaption);
+    platform::tell(message);
   return findings.passed();
 }
 

@@ -262,8 +262,7 @@ void PostFieldValue(platform::DataSet& dataset, const QString& fieldName, const 
 
 void EnglishLayoutGuard(QChar& key) {
   if (platform::keyboardLayoutName(key) != QLatin1String(platform::kUsEnglishLayout)) return;
-  platform::dialogs().message(
-      QStringLiteral("Запрещено использование английских букв! Переключите раскладку!"),
-      platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Warning);
+  platform::tell(QStringLiteral("Запрещено использование английских букв! Переключите раскладку!"),
+                 platform::Icon::Warning);
   key = QChar();
 }

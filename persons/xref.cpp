@@ -179,7 +179,7 @@ void Txref::DBEdit3Exit() {
   const bool read = platform::runGuarded(platform::kListsCaption, [&] {
     inFuture = DecisionDateInFuture(DBEdit3->text(), platform::Clock::today());
   });
-  if (inFuture) platform::dialogs().message(kDecisionDateInFuture, platform::kListsCaption);
+  if (inFuture) platform::tell(kDecisionDateInFuture);
   if (!read || inFuture) DBEdit3->setFocus();
 }
 
@@ -202,7 +202,7 @@ bool Txref::ValidateGroupHeader() {
   const GroupHeaderFindings findings =
       CheckGroupHeader(v, ReadGroupKind(SettingsFolder), platform::Clock::today());
   for (const QString& message : findings.messages)
-    platform::dialogs().message(message, platform::kListsCaption);
+    platform::tell(message);
   if (findings.dateInFuture) DBEdit3->setFocus();
   return findings.passed();
 }

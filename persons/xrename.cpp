@@ -117,9 +117,8 @@ void TForm20::Button2Click() {
 
 void TForm20::ReplaceIdentity() {
   if (Edit6->text().isEmpty() || Edit5->text().isEmpty()) {
-    platform::dialogs().message(
-        QStringLiteral("Заполнены НЕ все идентифицирующие сведения (Фамилия, Имя, Дата рождения)"),
-        platform::kListsCaption);
+    platform::tell(
+        QStringLiteral("Заполнены НЕ все идентифицирующие сведения (Фамилия, Имя, Дата рождения)"));
     return;
   }
   const QString date = platform::formatDate(DateTimePicker2->date());
@@ -127,9 +126,8 @@ void TForm20::ReplaceIdentity() {
   // person's, identifies nobody else; the unchanged own record still does.
   if (Person && Person->locate(QStringLiteral("LAST_NAME;FIRST_NAME;MID_NAME;DATE_BIRTH"),
                                {Edit6->text(), Edit5->text(), Edit4->text(), date})) {
-    platform::dialogs().message(
-        QStringLiteral("Персона с указанными идентифицирующими сведениями ПРИСУТСТВУЕТ в списке!"),
-        platform::kListsCaption);
+    platform::tell(
+        QStringLiteral("Персона с указанными идентифицирующими сведениями ПРИСУТСТВУЕТ в списке!"));
     return;
   }
   LastName = Edit6->text();

@@ -269,7 +269,7 @@ void TForm6::countExit(platform::DBEdit* edit, bool majoritarian) {
     exit = majoritarian ? MajoritarianCountExit(edit->text(), settings.maxmnum())
                         : ProportionalCountExit(edit->text(), settings.maxpnum());
   });
-  if (!exit.message.isEmpty()) platform::dialogs().message(exit.message, platform::kListsCaption);
+  if (!exit.message.isEmpty()) platform::tell(exit.message);
   if (!read || exit.refocus) edit->setFocus();
 }
 
@@ -305,7 +305,7 @@ bool TForm6::ValidateUnion() {
   const AssociationFindings findings =
       CheckAssociation(SettingsFolder, v, ReadAssociationCheckSettings(SettingsFolder));
   for (const QString& message : findings.messages)
-    platform::dialogs().message(message, platform::kListsCaption);
+    platform::tell(message);
   return findings.passed;
 }
 

@@ -246,7 +246,7 @@ bool TForm11::ValidatePersonData() {
   if (findings.clearKind) post(QStringLiteral("DTYPE"), QString());
   if (findings.postSeries) post(QStringLiteral("DSERIAL"), *findings.postSeries);
   for (const QString& message : findings.messages)
-    platform::dialogs().message(message, platform::kListsCaption);
+    platform::tell(message);
   return findings.passed;
 }
 

@@ -110,8 +110,7 @@ void TForm11::addressLanguage(QChar& key) {
     DBComboBox2->setEnabled(false);
     AbroadAddress = true;
   } else if (!english && AbroadAddress) {
-    platform::dialogs().message(QStringLiteral("Внимание! Вы вводите адрес на русском языке"),
-                                platform::kListsCaption);
+    platform::tell(QStringLiteral("Внимание! Вы вводите адрес на русском языке"));
     Label4->setEnabled(true);
     DBComboBox2->setEnabled(true);
     AbroadAddress = false;

@@ -110,7 +110,7 @@ void TForm11::DBEdit16Exit() {
   const bool read = platform::runGuarded(platform::kListsCaption, [&] {
     finding = DocumentDateFinding(DBEdit16->text(), Label27->text() == kValidityLabel, BirthDate);
   });
-  if (finding) platform::dialogs().message(*finding, platform::kListsCaption);
+  if (finding) platform::tell(*finding);
   if (!read || finding) DBEdit16->setFocus();
 }
 

@@ -251,9 +251,7 @@ void TForm4::N2Click() {
   const QString table = ChosenTable();
   const QString field = ChosenField();
   if (field.isEmpty()) return;
-  if (platform::dialogs().message(QStringLiteral("Присоединить существующий справочник?"),
-                                  platform::kListsCaption, platform::Buttons::YesNo,
-                                  platform::Icon::Question) == platform::Answer::Yes) {
+  if (platform::askYes(QStringLiteral("Присоединить существующий справочник?"))) {
     showCatalogueView(true);
     return;
   }

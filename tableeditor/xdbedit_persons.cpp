@@ -45,9 +45,8 @@ void TfTEdit::DBGrid1DblClick() {
     identity = RowIdentity(*data);
   }
   if (identity[0].isEmpty() || identity[1].isEmpty() || identity[3].isEmpty()) {
-    platform::dialogs().message(
-        QStringLiteral("НЕ заполнены ВСЕ идентифицирующие поля (Фамилия, Имя, Дата рождения)!"),
-        platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Warning);
+    platform::tell(QStringLiteral("НЕ заполнены ВСЕ идентифицирующие поля (Фамилия, Имя, Дата рождения)!"),
+                   platform::Icon::Warning);
     return;
   }
   const bool chooser = choose->isVisible();
@@ -137,10 +136,7 @@ void TfTEdit::BitBtn2Click() {
   }
   const QStringList renamed = {lastName, firstName, midName, birthDate};
   if (result != platform::mrOk || renamed == old) return;
-  if (platform::dialogs().message(QStringLiteral("Изменить идентифицирующие сведения?"),
-                                  platform::kListsCaption, platform::Buttons::YesNo,
-                                  platform::Icon::Question) != platform::Answer::Yes)
-    return;
+  if (!platform::askYes(QStringLiteral("Изменить идентифицирующие сведения?"))) return;
   // The declaration tables are read before the row changes, so that a damaged
   // one leaves the person as it was everywhere.
   const QStringList tables = DeclarationTablesToRename(*Engine);
