@@ -83,5 +83,3 @@ void CapitaliseNameField(const QString& settingsFolder, platform::DataSet& datas
 // either that is missing from the working family table is appended, so the
 // card never edits another person's record. Nothing for a missing table.
 void EnsureCardPersons(const QString& jlistPath);
-
-

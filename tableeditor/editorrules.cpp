@@ -74,4 +74,3 @@ SortTerms ReadSortTerms(const QString& dictionaryPath) {
   const platform::IniFile dictionary(dictionaryPath);
   return {dictionary.readSection(QStringLiteral("order")), dictionary.readSection(QStringLiteral("rule"))};
 }
-

@@ -1,16 +1,13 @@
 #pragma once
 // What the table editor and its commands decide from a table's file name and
 // the campaign's settings: captions, hint lines, the column to start in, the
-// columns hidden, the template and terms of the re-sort after a save, and the
-// declaration tables handed on with the proportional list. Every per-table
-// decision is a case-sensitive substring test on the file name
+// columns hidden, and the template and terms of the re-sort after a save.
+// Every per-table decision is a case-sensitive substring test on the file name
 // ("rulist.dbf" contains "ulist.dbf", "kdlist.dbf" contains "dlist.dbf").
 #include "engine/settings.h"
 
 #include <QString>
 #include <QStringList>
-
-class tdbengine;
 
 // The table's file name: the path without its folder and its last four
 // characters, followed by ".dbf".
@@ -46,4 +43,3 @@ struct SortTerms {
   QStringList rule;
 };
 SortTerms ReadSortTerms(const QString& dictionaryPath);
-

@@ -115,4 +115,3 @@ TEST_F(EditorFilesTest, SortTermsInFileOrderAndNoneWithoutDictionary) {
   EXPECT_TRUE(none.order.isEmpty());
   EXPECT_TRUE(none.rule.isEmpty());
 }
-
