@@ -221,7 +221,7 @@ void TMainForm::Timer1Timer() {
 }
 
 void TMainForm::RunCommand(void (TMainForm::*handler)()) {
-  platform::runGuarded(platform::kListsCaption, [&] { (this->*handler)(); });
+  platform::runGuarded(this, handler);
 }
 
 // ---------------------------------------------------------------------------

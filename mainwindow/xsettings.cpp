@@ -54,8 +54,7 @@ void TForm1::build() {
   N2 = menuBar()->addAction(QStringLiteral("Сохранить"));
   N2->setVisible(false);
   N1 = menuBar()->addAction(QStringLiteral("Выход"));
-  connect(N2, &QAction::triggered, this,
-          [this] { platform::runGuarded(platform::kListsCaption, [this] { N2Click(); }); });
+  connect(N2, &QAction::triggered, this, platform::guarded(this, &TForm1::N2Click));
   connect(N1, &QAction::triggered, this, &TForm1::N1Click);
 
   auto* outer = new QVBoxLayout(this);

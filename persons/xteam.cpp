@@ -153,7 +153,7 @@ TForm6::TForm6(QWidget* owner) : platform::Form(owner) {
   connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm6::Button1Click));
   connect(this, &platform::Form::shown, this, [this] {
     // A table that cannot be opened ends the form unsaved.
-    if (!platform::runGuarded(platform::kListsCaption, [this] { BindUnionFields(); }))
+    if (!platform::runGuarded(this, &TForm6::BindUnionFields))
       setModalResult(platform::mrCancel);
   });
   connect(this, &platform::Form::closed, this, &TForm6::FormClose);
