@@ -243,13 +243,15 @@ void TForm7::Button14Click() {
 }
 
 void TForm7::Button25Click() {
-  if (!platform::askYes(QStringLiteral("Удалить выбранную запись?")) || !DetailOpen(QStringLiteral("ppot"))) return;
+  if (!platform::askYes(QStringLiteral("Удалить выбранную запись?")) || !DetailOpen(QStringLiteral("ppot")))
+    return;
   platform::Table& coOwners = *DetailTable.value(QStringLiteral("ppot"));
   if (!coOwners.isEmpty()) coOwners.deleteRecord();
 }
 
 void TForm7::Button26Click() {
-  if (!platform::askYes(QStringLiteral("Удалить выбранную запись?")) || !DetailOpen(QStringLiteral("cpot"))) return;
+  if (!platform::askYes(QStringLiteral("Удалить выбранную запись?")) || !DetailOpen(QStringLiteral("cpot")))
+    return;
   platform::Table& coOwners = *DetailTable.value(QStringLiteral("cpot"));
   if (!coOwners.isEmpty()) coOwners.deleteRecord();
 }

@@ -55,7 +55,8 @@ QFont largeFont(const QFont& base, double factor, bool bold) {
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   MainForm = this;
   // The check run shows its report in a window of the main window.
-  CheckReportWindowHook().install([this](const QStringList& lines) { return ExecCheckReportWindow(this, lines); });
+  CheckReportWindowHook().install(
+      [this](const QStringList& lines) { return ExecCheckReportWindow(this, lines); });
   // The list editor's add and edit commands open the person entry form.
   PersonFormHook().install(ExecPersonForm);
   setObjectName(QStringLiteral("MainForm"));

@@ -94,7 +94,9 @@ void ClearOutFolder(tdbengine& engine) {
 }
 
 void ClearAllData(tdbengine& engine, const std::function<bool()>& backup) {
-  if (!platform::askYes(QStringLiteral("Очистить директорию с выходными файлами и удалить актуальные сведения?"))) return;
+  if (!platform::askYes(
+          QStringLiteral("Очистить директорию с выходными файлами и удалить актуальные сведения?")))
+    return;
   if (!platform::askYes(QStringLiteral("ВСЕ актуальные сведения будут удалены. Продолжить?"))) return;
   if (platform::askYes(QStringLiteral("Создать резервную копию?")) && !backup()) {
     platform::tell(QStringLiteral("Резервная копия не создана. Сведения не удалены."),

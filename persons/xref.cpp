@@ -109,8 +109,7 @@ Txref::Txref(QWidget* owner) : platform::Form(owner) {
   connect(N1, &QAction::triggered, this, platform::guarded(this, &Txref::N1Click));
   connect(this, &platform::Form::shown, this, [this] {
     // A table that cannot be opened ends the form unsaved.
-    if (!platform::runGuarded(this, &Txref::BindGroupHeaderFields))
-      setModalResult(platform::mrCancel);
+    if (!platform::runGuarded(this, &Txref::BindGroupHeaderFields)) setModalResult(platform::mrCancel);
   });
   connect(this, &platform::Form::closed, this, &Txref::FormClose);
   platform::onExit(DBEdit3, platform::guarded(this, &Txref::DBEdit3Exit));

@@ -153,8 +153,7 @@ TForm6::TForm6(QWidget* owner) : platform::Form(owner) {
   connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm6::Button1Click));
   connect(this, &platform::Form::shown, this, [this] {
     // A table that cannot be opened ends the form unsaved.
-    if (!platform::runGuarded(this, &TForm6::BindUnionFields))
-      setModalResult(platform::mrCancel);
+    if (!platform::runGuarded(this, &TForm6::BindUnionFields)) setModalResult(platform::mrCancel);
   });
   connect(this, &platform::Form::closed, this, &TForm6::FormClose);
   platform::onExit(DBEdit4, platform::guarded(this, &TForm6::DBEdit4Exit));

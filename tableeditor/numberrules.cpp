@@ -67,7 +67,8 @@ bool sequenceRule(QStringList entries, const NumberTexts& texts, SaveMessages& m
     }
     previous = n;
   }
-  if (gap && texts.gapBox) platform::tell(QStringLiteral("Непоследовательная нумерация с пропусками"), platform::Icon::Warning);
+  if (gap && texts.gapBox)
+    platform::tell(QStringLiteral("Непоследовательная нумерация с пропусками"), platform::Icon::Warning);
   return result;
 }
 
@@ -162,8 +163,10 @@ bool CheckReferendumGroupList(ListSave& save, platform::DataSet& dataset, SaveMe
   const ListSaveSettings& s = save.Settings;
   const int rows = dataset.recordCount();
   if (s.referendumGroup == ReferendumGroup::RegionalSubgroup && rows < s.rsgNum)
-    platform::tell(QStringLiteral("Число членов региональной подгруппы меньше %1").arg(s.rsgNum), platform::Icon::Warning);
+    platform::tell(QStringLiteral("Число членов региональной подгруппы меньше %1").arg(s.rsgNum),
+                   platform::Icon::Warning);
   if (s.referendumGroup == ReferendumGroup::AgitationGroup && rows < s.iagNum)
-    platform::tell(QStringLiteral("Число членов инициативной агитационной группы меньше %1").arg(s.iagNum), platform::Icon::Warning);
+    platform::tell(QStringLiteral("Число членов инициативной агитационной группы меньше %1").arg(s.iagNum),
+                   platform::Icon::Warning);
   return result;
 }
