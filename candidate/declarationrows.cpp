@@ -10,8 +10,8 @@
 
 namespace {
 
+// Setting a field puts a browsed row into edit state.
 void clearFields(platform::DataSet& row, std::initializer_list<const char*> fields) {
-  if (row.state() == platform::DataSetState::Browse) row.edit();
   for (const char* field : fields)
     row.fieldByName(QString::fromLatin1(field))->setAsString(QString());
 }
