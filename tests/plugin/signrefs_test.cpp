@@ -64,6 +64,16 @@ platform::ExternalRow authority(const char* vrnter, const char* name, const char
   return {{"VRNTER", vrnter}, {"NAME", QString::fromUtf8(name)}, {"VID", vid}};
 }
 
+// No file under the folder, at any depth, holds the text.
+void expectNoFileHolds(const QString& root, const char* text) {
+  QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile file(files.next());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains(text)) << file.fileName().toStdString();
+  }
+}
+
 class ReferenceTables : public SignFixture {
 protected:
   void SetUp() override {
@@ -181,12 +191,7 @@ TEST_F(ReferenceTables, AnUnknownDataSourceThroughOdbcIsNamedAndThePasswordIsNow
   dialogs.ok("Не удалось подключиться к базе ELECT или сделать выборку.");
   run("s3cret-odbc");
   EXPECT_FALSE(platform::files::fileExists(QStringLiteral("c:\\makedist\\lists\\CLSign.dbf")));
-  QDirIterator files(drive.root(), QDir::Files, QDirIterator::Subdirectories);
-  while (files.hasNext()) {
-    QFile file(files.next());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(file.readAll().contains("s3cret-odbc")) << file.fileName().toStdString();
-  }
+  expectNoFileHolds(drive.root(), "s3cret-odbc");
 }
 
 namespace {
@@ -253,14 +258,8 @@ TEST_F(ReferenceTablesThroughOdbc, TheSelectionsRunOnTheServerAndFillBothTables)
               QStringList({"200|Глава Тверского района|1", "201|Совет Ильинского поселения|2",
                            "300|Совет д'Артаньяновки|2", "100|Губернатор|1"}));
   }
-  for (const QString& root : {drive.root(), sandbox.folder()}) {
-    QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-      QFile file(files.next());
-      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-      EXPECT_FALSE(file.readAll().contains("s3cret-odbc")) << file.fileName().toStdString();
-    }
-  }
+  for (const QString& root : {drive.root(), sandbox.folder()})
+    expectNoFileHolds(root, "s3cret-odbc");
 }
 
 TEST_F(ReferenceTablesThroughOdbc, NoTerritoriesIsToldAndTheAuthoritiesAreBuiltAllTheSame) {
