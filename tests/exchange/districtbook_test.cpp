@@ -1,25 +1,18 @@
 // The district book edited on a working copy: what a saved, a left and a
 // refused edit leave in the list folder, and when the form hears of the copy.
 #include "engine/xdbengine.h"
+#include "exchange/district_book_fixture.h"
 #include "exchange/districtbook.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
-#include "support/engine_tables_fixture.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-class DistrictBook : public EngineTablesFixture {
+class DistrictBook : public DistrictBookFixture {
 protected:
-  void SetUp() override {
-    EngineTablesFixture::SetUp();
-    QDir().mkpath(drive.host(winPath("base1\\log")));
-    table("obase", "c", "obase.dbf");
-    dialogs.verify();
-  }
-
   struct District {
     const char *number, *name, *mandates;
   };

@@ -1,7 +1,7 @@
 // The district reference book's operation chooser over campaign 1's list
 // folder: edits in the table editor on a working copy, the import and the
 // delete.
-#include "tests/support/engine_tables_fixture.h"
+#include "tests/exchange/district_book_fixture.h"
 #include "tests/support/form_driver.h"
 #include "tests/support/snapshot.h"
 
@@ -24,15 +24,8 @@ using namespace platform;
 
 namespace {
 
-class DistrictBookTest : public EngineTablesFixture {
+class DistrictBookTest : public DistrictBookFixture {
 protected:
-  void SetUp() override {
-    EngineTablesFixture::SetUp();
-    QDir().mkpath(drive.host(winPath("base1\\log")));
-    table("obase", "c", "obase.dbf");
-    dialogs.verify();
-  }
-
   // Runs the edit with the action applied to the table editor once it is up.
   void edit(TForm8& form, const std::function<void(TfTEdit&)>& act) {
     bool seen = false;
