@@ -93,6 +93,16 @@ protected:
     dialogs.verify();
     onMachine(1);
   }
+  // The machine that held a part of a divided list writes its data medium
+  // (the campaign's electoral system vsys), then the main machine is back.
+  void dividedPartWritesItsData(int vsys) {
+    dialogs.ok(exchange::kDataDone);
+    exchange::WriteTransferMedium(*engine,
+                                  {"divide", "yes", exchange::DistributedDataFiles(1, vsys, 1, false), false,
+                                   false, exchange::kDataDone, 200},
+                                  kMedium);
+    onMachine(1);
+  }
   void mainMachineHasItsPersons() {
     table("plist", "a", "persons.dbf",
           {{{"PERSONCODE", "K1"},
@@ -154,12 +164,7 @@ TEST_F(ImportTest, OtherMachinesPersonsJoinTheMainBase) {
   // The same persons sent back by a machine that held a part of a divided list.
   onMachine(2);
   addRows(path("a", "account.dbf"), {{{"PERSONCODE", "K1"}, {"BANKNAME", "Банк Г"}}});
-  dialogs.ok(exchange::kDataDone);
-  exchange::WriteTransferMedium(*engine,
-                                {"divide", "yes", exchange::DistributedDataFiles(1, 1, 1, false), false,
-                                 false, exchange::kDataDone, 200},
-                                kMedium);
-  onMachine(1);
+  dividedPartWritesItsData(1);
   const QStringList divided = exchange::ImportFromMedia(*engine, kMedium);
   EXPECT_EQ(divided, QStringList({"<b>Импортирование сведений<b>", "",
                                   "<b>Импортирование кандидатов по пропорциональной системе<b>",
@@ -319,12 +324,7 @@ TEST_F(ImportTest, DivisionMediumReplacesOnlyThePersonsOfItsPart) {
         {{{"PERSONCODE", "K1"}, {"INCOME_SUM", "150"}},
          {{"PERSONCODE", "K2"}, {"INCOME_SUM", "200"}},
          {{"PERSONCODE", "K3"}, {"INCOME_SUM", "300"}}});
-  dialogs.ok(exchange::kDataDone);
-  exchange::WriteTransferMedium(*engine,
-                                {"divide", "yes", exchange::DistributedDataFiles(1, 2, 1, false), false,
-                                 false, exchange::kDataDone, 200},
-                                kMedium);
-  onMachine(1);
+  dividedPartWritesItsData(2);
   // The main machine's edit of K2 after the division.
   table("income", "a", "income.dbf",
         {{{"PERSONCODE", "K1"}, {"INCOME_SUM", "100"}}, {{"PERSONCODE", "K2"}, {"INCOME_SUM", "250"}}});
