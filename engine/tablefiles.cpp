@@ -6,9 +6,6 @@
 #include "platform/core/paths.h"
 #include "platform/core/tablereplace.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace files = platform::files;
 
 namespace tablefiles {
@@ -35,20 +32,7 @@ void copyWithMemo(const QString& from, const QString& to, const QString& shownTo
 // not flushed: the replacement flushes the new version once, whole, before it
 // puts it in place, and removes it should anything fail before.
 void copyAsideOrThrow(const QString& from, const QString& to, const QString& shownTo) {
-  QFile in(platform::toHostPath(from));
-  QFile out(platform::toHostPath(to));
-  bool ok = QFileInfo(in).isFile() && in.open(QIODevice::ReadOnly) &&
-            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  while (ok) {
-    const QByteArray chunk = in.read(1 << 16);
-    if (chunk.isEmpty()) {
-      ok = in.error() == QFileDevice::NoError;
-      break;
-    }
-    ok = out.write(chunk) == chunk.size();
-  }
-  out.close();
-  if (!ok || out.error() != QFileDevice::NoError)
+  if (!files::copyFileUnflushed(from, to))
     throw platform::Error(QStringLiteral("Не удалось скопировать %1 в %2").arg(from, shownTo));
 }
 

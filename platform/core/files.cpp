@@ -81,6 +81,25 @@ bool copyFile(const QString& fromWinPath, const QString& toWinPath) {
   return out.commit();
 }
 
+bool copyFileUnflushed(const QString& fromWinPath, const QString& toWinPath) {
+  const QString from = hostOrEmpty(fromWinPath), to = hostOrEmpty(toWinPath);
+  if (from.isEmpty() || to.isEmpty()) return false;
+  QFile in(from);
+  QFile out(to);
+  bool ok = QFileInfo(in).isFile() && in.open(QIODevice::ReadOnly) &&
+            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  while (ok) {
+    const QByteArray chunk = in.read(1 << 16);
+    if (chunk.isEmpty()) {
+      ok = in.error() == QFileDevice::NoError;
+      break;
+    }
+    ok = out.write(chunk) == chunk.size();
+  }
+  out.close();
+  return ok && out.error() == QFileDevice::NoError;
+}
+
 QString copyFailureText(const QString& fromWinPath, const QString& toWinPath) {
   return QStringLiteral("Не удалось скопировать файл %1 в %2").arg(fromWinPath, toWinPath);
 }

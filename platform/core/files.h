@@ -13,6 +13,10 @@ bool dirExists(const QString& winPath);
 // Copy with overwrite; true on success. The copy is written aside and renamed,
 // so a failed copy never leaves a half-written target.
 bool copyFile(const QString& fromWinPath, const QString& toWinPath);
+// Copy with overwrite written straight into the target and not flushed, for a
+// target that its caller flushes and puts in place itself, or removes should
+// the copy fail (false: the source is missing or a read or write failed).
+bool copyFileUnflushed(const QString& fromWinPath, const QString& toWinPath);
 // What the operator is told when a copy failed: "Не удалось скопировать файл
 // <from> в <to>".
 QString copyFailureText(const QString& fromWinPath, const QString& toWinPath);
