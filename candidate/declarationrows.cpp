@@ -27,11 +27,6 @@ void stampNumber(platform::Table& coOwners, int number) {
 
 } // namespace
 
-void PostRow(platform::DataSet& row) {
-  if (row.state() == platform::DataSetState::Browse) row.edit();
-  row.post();
-}
-
 void DeleteAllRows(platform::DataSet& table) {
   if (table.state() != platform::DataSetState::Browse) table.cancel();
   table.first();

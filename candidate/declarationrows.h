@@ -15,8 +15,6 @@ class DataSet;
 class Table;
 } // namespace platform
 
-// Posts a row, put into edit state first when it is browsed.
-void PostRow(platform::DataSet& row);
 // Deletes every row (an edit in progress cancelled first).
 void DeleteAllRows(platform::DataSet& table);
 

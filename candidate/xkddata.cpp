@@ -158,8 +158,7 @@ void TForm7::SetupPersonForm() {
   if (Person->fieldByName(QStringLiteral("DTYPE"))->asString().isEmpty())
     PostFieldValue(*Person, QStringLiteral("DTYPE"), kDefaultDocumentKind);
   Label27->setText(DocumentDateCaption(Person->fieldByName(QStringLiteral("DTYPE"))->asString()));
-  if (Person->state() == platform::DataSetState::Browse) Person->edit();
-  Person->post();
+  PostRow(*Person);
 }
 
 QString TForm7::DocumentDateCaption(const QString& kind) {

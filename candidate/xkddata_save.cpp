@@ -89,7 +89,6 @@ void TForm7::finishSave() {
       platform::dialogs().message(kUnaddedRowsWarning, QString(), platform::Buttons::OkCancel,
                                   platform::Icon::Warning) != platform::Answer::Ok)
     return;
-  if (Person->state() == platform::DataSetState::Browse) Person->edit();
-  Person->post();
+  PostRow(*Person);
   setModalResult(platform::mrSaved);
 }

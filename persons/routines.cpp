@@ -258,6 +258,11 @@ void PostFieldValue(platform::DataSet& dataset, const QString& fieldName, const 
   dataset.post();
 }
 
+void PostRow(platform::DataSet& row) {
+  editRecord(row);
+  row.post();
+}
+
 // ---- Keyboard-layout guard -------------------------------------------------
 
 void EnglishLayoutGuard(QChar& key) {

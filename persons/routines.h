@@ -98,6 +98,8 @@ bool CopyPersonDetailsFromTable(platform::DataSet& dataset, const QString& table
 // Sets a field of the current record and posts it: the record is put into
 // edit state unless it already holds unposted changes.
 void PostFieldValue(platform::DataSet& dataset, const QString& fieldName, const QString& value);
+// Posts the current record, put into edit state first when it is browsed.
+void PostRow(platform::DataSet& row);
 
 // ---- Keyboard-layout guard -------------------------------------------------
 

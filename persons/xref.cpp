@@ -212,8 +212,7 @@ void Txref::save() {
   // the save with the form open.
   std::optional<int> code;
   if (!subject.isEmpty()) code = SubjectCode(SettingsFolder, subject, 0);
-  if (Table1->state() == platform::DataSetState::Browse) Table1->edit();
-  Table1->post();
+  PostRow(*Table1);
   const bool subgroup = ReadGroupKind(SettingsFolder).regionalSubgroup();
   CampaignSettings(SettingsFolder + QStringLiteral("settings.ini"))
       .setRefRsgterr(subgroup ? subject : QString());

@@ -309,8 +309,7 @@ bool TForm6::ValidateUnion() {
 }
 
 void TForm6::save() {
-  if (Table1->state() == platform::DataSetState::Browse) Table1->edit();
-  Table1->post();
+  PostRow(*Table1);
   CampaignSettings settings(SettingsFolder + QStringLiteral("settings.ini"));
   // In regional-party mode Edit1 starts empty: unless a party was chosen
   // now, the stored number stays, and the regional branches built from it.

@@ -259,8 +259,7 @@ void TForm11::N1Click() {
   if (ListName.contains(QStringLiteral("ru2list.dbf")) && !DBComboBox5->currentText().isEmpty())
     branchCode = SubjectCode(SettingsFolder, DBComboBox5->currentText());
 
-  if (Person->state() == platform::DataSetState::Browse) Person->edit();
-  Person->post();
+  PostRow(*Person);
   if (branchCode) post(QStringLiteral("RONUM"), QString::number(*branchCode));
   if (settings.referendum()) {
     if (DBComboBox3->currentText() == kTemporaryCertificate) {
@@ -283,7 +282,6 @@ void TForm11::Dsjl1Click() {
     leave(platform::mrDiscarded);
     return;
   }
-  if (Person->state() == platform::DataSetState::Browse) Person->edit();
-  Person->post();
+  PostRow(*Person);
   leave(platform::mrSaved);
 }
