@@ -5,6 +5,7 @@
 #include "printing/propertyprints.h"
 
 #include <deque>
+#include <functional>
 
 namespace {
 
@@ -37,6 +38,19 @@ protected:
     table("income", "a", "income.dbf",
           {{{"PERSONCODE", "P1"}, {"LAST_NAME", "Старая"}, {"INTYPE", "зарплата"}},
            {{"PERSONCODE", "P2"}, {"INTYPE", "пенсия"}}});
+  }
+
+  // A folder stands where the text's kept copy belongs: the print stops with
+  // the failed copy named.
+  void expectKeptCopyRefused(const QString& text, const QString& kept, const std::function<void()>& print) {
+    QDir().mkpath(drive.host(path("o", kept)));
+    try {
+      print();
+      ADD_FAILURE() << "the print did not stop";
+    } catch (const platform::Error& e) {
+      EXPECT_EQ(e.message(), "Не удалось скопировать файл " + path("o", text) + " в " + path("o", kept) +
+                                 ". Документ не сформирован.");
+    }
   }
 
   // Runs N42's command with the choices given in turn (then nobody).
@@ -124,14 +138,7 @@ TEST_F(PropertyPrints, AListCopyThatCannotBeKeptStopsBeforeTheChooser) {
   commissionMode();
   const QString medium = "0#1#Орлова#Анна##14.02.1978#x\r\n";
   outFile("kand_pr.txt", medium);
-  QDir().mkpath(drive.host(path("o", "kand_pr_s.txt"))); // a folder where the kept copy belongs
-  try {
-    printChosen({{"ОрловаАнна14.02.1978"}});
-    ADD_FAILURE() << "the print did not stop";
-  } catch (const platform::Error& e) {
-    EXPECT_EQ(e.message(), "Не удалось скопировать файл " + path("o", "kand_pr.txt") + " в " +
-                               path("o", "kand_pr_s.txt") + ". Документ не сформирован.");
-  }
+  expectKeptCopyRefused("kand_pr.txt", "kand_pr_s.txt", [this] { printChosen({{"ОрловаАнна14.02.1978"}}); });
   EXPECT_TRUE(chooserTables.isEmpty());
   EXPECT_EQ(outText("kand_pr.txt"), medium);
 }
@@ -213,14 +220,8 @@ TEST_F(FamilyPrints, AKeptCopyThatCannotBeMadeStopsTheFamilyPrintAndKeepsTheMedi
   commissionFamily();
   const QString medium = "Волков#Андрей##01.01.1960#1\r\nЧужой#Ч##03.03.1970#2\r\n";
   outFile("deneg.txt", medium);
-  QDir().mkpath(drive.host(path("o", "deneg_s.txt"))); // a folder where the kept copy belongs
-  try {
-    printing::PrintCandidateFamilyProperty(context());
-    ADD_FAILURE() << "the print did not stop";
-  } catch (const platform::Error& e) {
-    EXPECT_EQ(e.message(), "Не удалось скопировать файл " + path("o", "deneg.txt") + " в " +
-                               path("o", "deneg_s.txt") + ". Документ не сформирован.");
-  }
+  expectKeptCopyRefused("deneg.txt", "deneg_s.txt",
+                        [this] { printing::PrintCandidateFamilyProperty(context()); });
   EXPECT_EQ(outText("deneg.txt"), medium);
   EXPECT_TRUE(templatesRun().isEmpty());
 }
