@@ -4,6 +4,7 @@
 // country, the address classifier).
 #include "candidate/xkddata.h"
 
+#include "candidate/declarationrows.h"
 #include "candidate/declarationrules.h"
 #include "engine/xdbengine.h"
 #include "persons/documentrules.h"
@@ -150,13 +151,7 @@ void TForm7::ownershipKind(platform::DBComboBox* combo, QLabel* shareLabel, QLab
     return;
   }
   // Leaving joint ownership drops the co-owners typed for the row, unasked.
-  if (DetailOpen(coOwnerTag)) {
-    platform::Table& table = *DetailTable.value(coOwnerTag);
-    if (table.state() != platform::DataSetState::Browse) table.cancel();
-    table.first();
-    while (!table.eof())
-      table.deleteRecord();
-  }
+  if (DetailOpen(coOwnerTag)) DeleteAllRows(*DetailTable.value(coOwnerTag));
   showAll({coOwnersLabel, coOwners, remove}, false);
 }
 
