@@ -281,8 +281,6 @@ public:
   // A single folder or file name: not empty, not "." or "..", no separator,
   // drive colon, wildcard or control character, no trailing dot or blank.
   static bool IsPlainName(const QString& name);
-  // A folder given by its full path from a drive letter ("c:\...").
-  static bool IsAbsoluteFolder(const QString& folder);
 
   // ---- District and association reference tables (xdbengine_refs.cpp) ----
   //

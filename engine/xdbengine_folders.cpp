@@ -5,6 +5,7 @@
 #include "engine/tablefiles.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/files.h"
+#include "platform/core/paths.h"
 
 #include <QRegularExpression>
 
@@ -25,7 +26,7 @@ QString folderKeyOf(const QString& kind) {
 // out. A relative path or a missing folder lists nothing, so an operation can
 // never reach the files of whatever folder happens to be current.
 QStringList listPlainFiles(const QString& folder) {
-  if (!tdbengine::IsAbsoluteFolder(folder) || !files::dirExists(folder)) return {};
+  if (!platform::hasDriveRoot(folder) || !files::dirExists(folder)) return {};
   QStringList names = files::listFiles(folder);
   names.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('.')); });
   return names;
@@ -55,11 +56,6 @@ QString failedFilesText(const QStringList& failed) {
 
 } // namespace
 
-bool tdbengine::IsAbsoluteFolder(const QString& folder) {
-  static const QRegularExpression absolute(QStringLiteral("^[A-Za-z]:\\\\"));
-  return absolute.match(folder).hasMatch();
-}
-
 bool tdbengine::IsPlainName(const QString& name) {
   static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
@@ -79,7 +75,7 @@ QString tdbengine::BackupFolder(const QString& subFolder) const {
 bool tdbengine::ClearDirectory(const QString& kind) {
   const QString folder = PathOf(kind, QString());
   // An empty or relative folder would name whatever folder is current.
-  if (!IsAbsoluteFolder(folder)) {
+  if (!platform::hasDriveRoot(folder)) {
     showError(QStringLiteral("Папка «%1» не задана полным путём: проверьте ключ %2 раздела [databasedirs] "
                              "главного файла настроек. Файлы не удалены.")
                   .arg(folder, folderKeyOf(kind)));

@@ -8,6 +8,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "platform/core/ini.h"
 #include "platform/core/tablereplace.h"
 #include "platform/core/textfile.h"
@@ -220,7 +221,7 @@ void writeCampaignTexts(tdbengine& engine, TextWriter& out, const ExportSettings
 // folder not given by its full path is the clearing's to refuse.
 bool outFolderReady(tdbengine& engine) {
   const QString folder = engine.PathOf(kOut, QString());
-  if (!tdbengine::IsAbsoluteFolder(folder) || files::dirExists(folder)) return true;
+  if (!platform::hasDriveRoot(folder) || files::dirExists(folder)) return true;
   const QString bare = folder.endsWith(QLatin1Char('\\')) ? folder.chopped(1) : folder;
   const QString text = files::fileExists(bare) ? QStringLiteral("На месте папки выгрузки %1 находится файл.")
                                                : QStringLiteral("Папка выгрузки %1 не найдена.");

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <array>
@@ -145,6 +146,11 @@ void DriveMap::setCurrentDir(const QString& winPath) {
   if (!abs.endsWith(u'\\')) abs += u'\\';
   QMutexLocker guard(&d->mutex);
   d->currentDir = abs;
+}
+
+bool hasDriveRoot(const QString& winPath) {
+  static const QRegularExpression rooted(QStringLiteral("^[A-Za-z]:\\\\"));
+  return rooted.match(winPath).hasMatch();
 }
 
 QString absoluteWinPath(const QString& winPath) {

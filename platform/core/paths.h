@@ -46,6 +46,10 @@ private:
 // platform::Error for an empty path or a network path ("\\server\share").
 QString absoluteWinPath(const QString& winPath);
 
+// Whether a Windows path is given in full from a drive letter ("c:\..."): the
+// only kind whose meaning does not hang on the current folder.
+bool hasDriveRoot(const QString& winPath);
+
 // Host path of a Windows path. Relative paths are taken against the current
 // folder. Each existing component is matched case-insensitively against what is
 // on disk; components that do not exist keep the case they were given. Throws

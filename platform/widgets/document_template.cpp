@@ -70,6 +70,7 @@
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
+#include "platform/core/paths.h"
 #include "platform/core/text.h"
 
 #include <QHash>
@@ -268,8 +269,7 @@ bool isBareName(const QString& name) {
 }
 
 bool isFullWinPath(const QString& name) {
-  static const QRegularExpression full(QStringLiteral("^[A-Za-z]:\\\\"));
-  return full.match(name).hasMatch() && !name.contains(QLatin1String("\\..\\")) &&
+  return hasDriveRoot(name) && !name.contains(QLatin1String("\\..\\")) &&
          !name.endsWith(QLatin1String("\\.."));
 }
 
