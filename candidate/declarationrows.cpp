@@ -58,7 +58,7 @@ void ClearAcceptedIncomeRow(platform::DataSet& row, const IncomeValues& v) {
 }
 
 int DrawRowNumber(tdbengine& engine, const QString& prefix) {
-  const CampaignSettings settings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+  const CampaignSettings settings = CampaignSettings::of(engine);
   if (!settings.counterIsWhole(prefix))
     throw platform::Error(
         QStringLiteral("Счетчик %1 в settings.ini не является целым числом: «%2». Строка не добавлена.")

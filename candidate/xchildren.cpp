@@ -115,7 +115,7 @@ void TfmChildren::NameExit(platform::DBEdit* edit) {
 }
 
 bool TfmChildren::ValidateChild() {
-  const CampaignSettings settings(Engine->PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+  const CampaignSettings settings = CampaignSettings::of(*Engine);
   const ChildValues values{dbeCLastName->text(), dbeCFirstName->text(), dbeCDateBirth->text(),
                            ComboBox1->currentIndex() > 0 ? ComboBox1->currentText() : QString(),
                            settings.dvote(DvoteReader::ChildRecord)};

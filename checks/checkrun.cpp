@@ -27,7 +27,7 @@ struct RunSettings {
 };
 
 RunSettings readSettings(tdbengine& engine) {
-  const CampaignSettings s(engine.PathOf(kList, QStringLiteral("settings.ini")));
+  const CampaignSettings s = CampaignSettings::of(engine);
   return RunSettings{s.vtype(), s.maxpnum(),    s.maxmnum(), s.rgminnum(), s.rgq(RgqReader::CheckRun),
                      s.vsys(),  s.urovproved(), s.pvz(),     s.refer(),    s.referendumGroup(),
                      s.fp83(),  s.fp4(),        s.fp6(),     s.rgbool()};

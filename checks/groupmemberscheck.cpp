@@ -31,7 +31,7 @@ struct GroupSettings {
 };
 
 GroupSettings readSettings(tdbengine& engine) {
-  const CampaignSettings s(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+  const CampaignSettings s = CampaignSettings::of(engine);
   return GroupSettings{s.refer(ReferReader::GroupMembersCheck),
                        s.refIklevel(),
                        s.refSubjcod(),

@@ -56,7 +56,7 @@ class PartyListCheck {
 public:
   PartyListCheck(tdbengine& engine, Variant variant, const QString& listName, QStringList& report)
       : engine_(engine), variant_(variant), report_(report), captions_(engine, QStringLiteral("plist.ini")) {
-    const CampaignSettings settings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+    const CampaignSettings settings = CampaignSettings::of(engine);
     settings_ = ListSettings{settings.zbool(), settings.rgbool(), settings.maxznum(), settings.fp82()};
     groups_ = readGroups(engine, variant, settings);
     for (const QString& field : checks::RequiredFields(engine, listName))

@@ -83,7 +83,7 @@ void addOwnEntries(const platform::DataSet& record, unsigned rules, const RuleSe
 
 bool checkPersonList(tdbengine& engine, const PersonList& list, const QString& listName,
                      QStringList& report) {
-  const CampaignSettings campaign(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+  const CampaignSettings campaign = CampaignSettings::of(engine);
   const RuleSettings settings{campaign.vtype() == 1 && campaign.urovproved() == 1,
                               campaign.refIklevel() == 1 && campaign.refSubjcod() == 99};
   const QStringList required = checks::RequiredFields(engine, listName);

@@ -205,6 +205,10 @@ QList<OutFileKey> MainSettings::exportedOutFiles() {
 
 CampaignSettings::CampaignSettings(const QString& path) : ini_(path) {}
 
+CampaignSettings CampaignSettings::of(const tdbengine& engine) {
+  return CampaignSettings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+}
+
 QString CampaignSettings::name() const {
   return ini_.readString(kDefaults, "name", QString());
 }

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+class tdbengine;
+
 // ---------------------------------------------------------------------------
 // inifile.ini in the program's folder, section [settings].
 class StartupSettings {
@@ -226,6 +228,8 @@ enum class ReferendumGroup { None, RegionalSubgroup, AgitationGroup };
 class CampaignSettings {
 public:
   explicit CampaignSettings(const QString& path);
+  // The settings.ini of the engine's list folder: the current campaign's.
+  static CampaignSettings of(const tdbengine& engine);
 
   // Text keys.
   QString name() const;

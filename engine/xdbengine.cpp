@@ -93,7 +93,7 @@ QString tdbengine::ArcDir() const {
 }
 
 int tdbengine::NextNumber(const QString& prefix) {
-  CampaignSettings settings(PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+  CampaignSettings settings = CampaignSettings::of(*this);
   const int value = settings.counter(prefix);
   settings.setCounter(prefix, value + 1);
   return value;

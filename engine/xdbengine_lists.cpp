@@ -191,9 +191,7 @@ void buildSubList(tdbengine& engine, const QString& listPrefix, bool included, b
   tablefiles::RebuiltTable result(templatePath, engine.PathOf(t, templateName));
   if (!platform::files::fileExists(personsPath)) tablefiles::copyTemplateFiles(templatePath, personsPath);
   int rgbool = 0;
-  if (!representatives)
-    rgbool =
-        CampaignSettings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini"))).rgboolValue();
+  if (!representatives) rgbool = CampaignSettings::of(engine).rgboolValue();
   const bool noprint = listPrefix == QLatin1String("m");
 
   platform::Query query;

@@ -185,8 +185,7 @@ void writeDistrictIni(const tdbengine& engine, const QString& tablePath) {
     }
     ini.endUpdate();
   }
-  const int maxmnum =
-      CampaignSettings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini"))).maxmnum();
+  const int maxmnum = CampaignSettings::of(engine).maxmnum();
   if (maxmnum != total)
     platform::dialogs().message(
         QStringLiteral("Количество мандатов не соответствует введенному максимальному числу кандидатов по "

@@ -206,7 +206,7 @@ QStringList tdbengine::ExportFieldList(const QString& tablePath) const {
 }
 
 bool tdbengine::ExportTable(const QString& textPath, const QString& tablePath) {
-  const int vsys = CampaignSettings(PathOf(QStringLiteral("l"), QStringLiteral("settings.ini"))).vsys();
+  const int vsys = CampaignSettings::of(*this).vsys();
   platform::TextFileWriter out(textPath);
   if (!out.open()) return false;
   const QStringList keys = ExportFieldList(tablePath);
@@ -487,7 +487,7 @@ bool tdbengine::IsSelfNominated() {
 bool tdbengine::WriteRegionalGroupsText(const QString& textPath) {
   platform::TextFileWriter out(textPath);
   if (!out.open()) return false;
-  CampaignSettings settings(PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+  CampaignSettings settings = CampaignSettings::of(*this);
   const int urovproved = settings.urovproved();
   platform::IniFile regroups(PathOf(QStringLiteral("l"), QStringLiteral("regroups.ini")));
   const QString nonames =

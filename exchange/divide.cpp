@@ -196,7 +196,7 @@ void DivideCandidates(tdbengine& engine, const MediumChooser& choose, const QStr
 
 void DivideRepresentatives(tdbengine& engine, const MediumChooser& choose, const QString& first,
                            const QString& second, int n) {
-  const int vtype = CampaignSettings(engine.PathOf(kL, QStringLiteral("settings.ini"))).vtype();
+  const int vtype = CampaignSettings::of(engine).vtype();
   run(engine, choose, representativeDivision(first, second, vtype), n);
 }
 

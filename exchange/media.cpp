@@ -27,7 +27,7 @@ const QString kNoCandidate =
     QStringLiteral("Не введены сведения о выдвижении кандидата! Создание носителя невозможно!");
 
 CampaignSettings campaign(const tdbengine& engine) {
-  return CampaignSettings(engine.PathOf(kL, QStringLiteral("settings.ini")));
+  return CampaignSettings::of(engine);
 }
 
 // Runs every pre-check (file kind, name, box), each failing one with its box.

@@ -204,8 +204,7 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   }
   // After the medium is complete: the settings.ini it carries keeps the role
   // the machine had before, and a failed write leaves the role alone.
-  if (spec.ownRoleMain)
-    CampaignSettings(engine.PathOf(QStringLiteral("l"), kSettings)).setMachineRole(MachineRole::Main);
+  if (spec.ownRoleMain) CampaignSettings::of(engine).setMachineRole(MachineRole::Main);
   platform::tell(spec.doneText, platform::Icon::Information);
   journal(engine, spec.journalCode);
   return true;

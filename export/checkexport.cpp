@@ -233,7 +233,7 @@ bool outFolderReady(tdbengine& engine) {
 } // namespace
 
 ExportSettings ReadExportSettings(const tdbengine& engine, VtypeReader vtypeReader) {
-  const CampaignSettings s(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+  const CampaignSettings s = CampaignSettings::of(engine);
   ExportSettings r;
   r.vtypeFlag = s.vtypeFlag();
   r.vtype = s.vtype(vtypeReader);

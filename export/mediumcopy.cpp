@@ -100,8 +100,7 @@ QStringList offerDocuments(int vtype, const ExportSettings& s, const QString& de
 
 void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const ExportMenuGates& gates,
                         bool regionalCandidate, bool& checkPassed, const MediumCopySteps& steps) {
-  const int vtype = CampaignSettings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")))
-                        .vtype(VtypeReader::CopyToMedia);
+  const int vtype = CampaignSettings::of(engine).vtype(VtypeReader::CopyToMedia);
   if (vtype == 1) {
     platform::tell(QStringLiteral(
         "Проверьте введенные сведения об избирательном объединении. Сформируйте заново выходные "

@@ -153,7 +153,7 @@ QList<ListEntry> FreePersons(tdbengine& engine, const QString& personsTable,
 }
 
 QList<ListRoot> GroupRoots(tdbengine& engine) {
-  const CampaignSettings settings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+  const CampaignSettings settings = CampaignSettings::of(engine);
   const int rgbool = settings.rgboolValue();
   const int zbool = settings.zboolValue();
   const int urovproved = settings.urovproved();

@@ -37,7 +37,7 @@ QList<LinkRow> PlainLinkRows(const QList<QStringList>& rootCodes) {
 }
 
 std::pair<int, int> ProportionalSaveSettings(tdbengine& engine) {
-  const CampaignSettings settings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+  const CampaignSettings settings = CampaignSettings::of(engine);
   return {settings.rgboolValue(), settings.zboolValue()};
 }
 

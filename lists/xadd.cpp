@@ -160,8 +160,7 @@ bool TForm22::refused(const std::optional<EntryRefusal>& refusal) {
 }
 
 void TForm22::FormShow() {
-  const int urovproved =
-      CampaignSettings(Engine->PathOf(QStringLiteral("l"), QStringLiteral("settings.ini"))).urovproved();
+  const int urovproved = CampaignSettings::of(*Engine).urovproved();
   const bool powers = PowersFieldShown(PersonsTable, candidateCardShown(), urovproved);
   Label5->setVisible(powers);
   Edit4->setVisible(powers);

@@ -112,7 +112,7 @@ void ClearAllData(tdbengine& engine, const std::function<bool()>& backup) {
 
   engine.ClearDirectory(kOut);
   engine.ClearDirectory(kActual);
-  CampaignSettings settings(engine.PathOf(kList, QStringLiteral("settings.ini")));
+  CampaignSettings settings = CampaignSettings::of(engine);
   settings.setNumregup(QString());
   settings.setRgqText(QString());
   forgetRegionalGroups(engine);

@@ -148,7 +148,7 @@ QString WriteStatistics(tdbengine& engine) {
   found.rebuildFlatLists();
   found.countLists();
 
-  const CampaignSettings settings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+  const CampaignSettings settings = CampaignSettings::of(engine);
   const QString path = engine.PathOf(QStringLiteral("l"), QStringLiteral("stats.ini"));
   platform::IniFile out(path);
   out.beginUpdate();

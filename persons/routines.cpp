@@ -119,8 +119,7 @@ void SeedPersonCodes(std::uint32_t seed) {
 // ---- Minimum age -----------------------------------------------------------
 
 int MinimumAgeForList(tdbengine& engine, const QString& listName) {
-  return CampaignSettings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")))
-      .minimumAgeForList(listName);
+  return CampaignSettings::of(engine).minimumAgeForList(listName);
 }
 
 // ---- Names -----------------------------------------------------------------

@@ -26,8 +26,7 @@ struct ListInformationPrint {
 void printListInformation(const PrintContext& context, const ListInformationPrint& print) {
   const PrintFrame frame(context);
   tdbengine& engine = frame.engine();
-  const int vtype =
-      CampaignSettings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini"))).vtype();
+  const int vtype = CampaignSettings::of(engine).vtype();
   QString list, header;
   if (frame.exporting()) {
     list = frame.outName(print.listKey, print.reader);

@@ -47,8 +47,7 @@ void PrintPersonsOutsideList(const PrintContext& context, const QString& listNam
       frame.exportNames({OutFileKey::Persons, OutFileKey::Union, OutFileKey::Groups});
 
   WriteListIniKind(engine, prefix);
-  const int vtype =
-      CampaignSettings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini"))).vtype();
+  const int vtype = CampaignSettings::of(engine).vtype();
   reload();
   if (candidates)
     engine.BuildSubListExcluded(prefix);

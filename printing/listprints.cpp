@@ -16,7 +16,7 @@ const QStringList kConfigAndSubjects{QStringLiteral("settings.ini"), QStringLite
                                      QStringLiteral("sub.txt")};
 
 int campaignVtype(const PrintFrame& frame) {
-  return CampaignSettings(frame.engine().PathOf(QStringLiteral("l"), QStringLiteral("settings.ini"))).vtype();
+  return CampaignSettings::of(frame.engine()).vtype();
 }
 
 void writeOptionFile(const QString& path, bool on) {
@@ -190,9 +190,7 @@ void PrintDistrictList(const PrintContext& context) {
 
 void PrintRepresentatives(const PrintContext& context) {
   const PrintFrame frame(context);
-  const bool federal =
-      CampaignSettings(frame.engine().PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")))
-          .urovproved() == 1;
+  const bool federal = CampaignSettings::of(frame.engine()).urovproved() == 1;
   // The record names the association's document whichever level's template
   // is opened.
   printPersonsList(

@@ -97,8 +97,7 @@ void PrintPartyMembers(const PrintContext& context, bool federal) {
   const QString list = frame.exporting() ? members : kPartyList;
 
   engine.RebuildProportionalList();
-  const int urovproved =
-      CampaignSettings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini"))).urovproved();
+  const int urovproved = CampaignSettings::of(engine).urovproved();
   frame.handoffCopies({QStringLiteral("settings.ini"), QStringLiteral("code.ini")});
   if (frame.exporting()) {
     // The memo file goes along: the export reads the copy whole.

@@ -170,7 +170,7 @@ platform::DataSet* TfTEdit::Data() const {
 
 void TfTEdit::InitEditorHints() {
   Label1->clear();
-  const CampaignSettings settings(Engine->PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));
+  const CampaignSettings settings = CampaignSettings::of(*Engine);
   // A machine set up for property input may add and delete rows, not type.
   if (settings.machineRole(MachineRoleReader::TableEditor) == QLatin1String("property"))
     DBGrid1->setReadOnly(true);
