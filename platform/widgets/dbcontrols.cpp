@@ -208,6 +208,8 @@ DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent), FieldBi
   setEditable(false);
   connect(link_, &FieldLink::changed, this, &DBLookupComboBox::refresh);
   connect(this, &QComboBox::activated, this, [this](int index) {
+    // Nothing to write into, so nothing to show back: the pick is the choice.
+    if (dataField().isEmpty()) return;
     const bool written = link_->canModify() && link_->write(itemData(index).toString(), true);
     refresh();
     if (written) emit changed();

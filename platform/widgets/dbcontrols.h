@@ -109,7 +109,8 @@ private:
 
 // A pick-only combo box whose items are the rows of another dataset: it shows
 // the list field of the row whose key field equals the bound field, and a pick
-// writes that row's key into the bound field.
+// writes that row's key into the bound field. Without a bound field it is a
+// plain chooser: the row picked stays shown until the list is read again.
 class DBLookupComboBox : public QComboBox, public FieldBinding {
   Q_OBJECT
 public:

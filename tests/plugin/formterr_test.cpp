@@ -11,9 +11,11 @@
 
 #include "platform/widgets/dbcontrols.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -39,8 +41,24 @@ protected:
     form->FormActivate();
   }
 
-  // Opens a picker by the button, takes the item of that text (none when
-  // empty) and answers "Выбрать"; returns the list shown.
+  // Drops the list down and walks to the row with the keys, as the operator
+  // picks: Home, Down to the row, Enter.
+  static void pickOnList(QComboBox& list, int row) {
+    ASSERT_GE(row, 0);
+    list.setFocus();
+    list.showPopup();
+    QAbstractItemView* view = list.view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < row; ++i)
+      QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(list.currentIndex(), row) << "the row picked stays shown";
+  }
+
+  // Opens a picker by the button, takes the item of that text on its list
+  // (none when empty) and clicks "Выбрать"; returns the list shown.
   QStringList pickWith(void (TSignAddForm::*button)(), const QString& item, const char* shot = nullptr) {
     QStringList shown;
     QTimer::singleShot(0, [&] {
@@ -51,9 +69,9 @@ protected:
       }
       for (int i = 0; i < picker->LCBSign->count(); ++i)
         shown << picker->LCBSign->itemText(i);
-      picker->LCBSign->setCurrentIndex(item.isEmpty() ? -1 : picker->LCBSign->findText(item));
+      if (!item.isEmpty()) pickOnList(*picker->LCBSign, picker->LCBSign->findText(item));
       if (shot) snapshot(*picker, shot);
-      picker->Button1Click();
+      QTest::mouseClick(picker->Button1, Qt::LeftButton);
     });
     (form.get()->*button)();
     return shown;

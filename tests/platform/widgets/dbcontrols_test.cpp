@@ -8,6 +8,8 @@
 
 #include "platform/widgets/dbcontrols.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -135,6 +137,38 @@ TEST_F(DBControls, EditThroughEachControlReachesTheFile) {
     EXPECT_EQ(columnInFile(kPersons, c.field).at(0), c.expected);
     qDeleteAll(window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
   }
+}
+
+TEST_F(DBControls, ALookupWithoutAFieldKeepsTheRowPickedOnItsList) {
+  auto* lookup = new DBLookupComboBox;
+  layout->addWidget(lookup);
+  lookup->setListSource(&subjectSource);
+  lookup->setKeyField(QStringLiteral("SCODE"));
+  lookup->setListField(QStringLiteral("SNAME"));
+  ASSERT_EQ(lookup->currentIndex(), -1) << "nothing is chosen at first";
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QAbstractItemView* list = lookup->view();
+
+  // A click on the second row of the dropped-down list.
+  lookup->showPopup();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+  QTest::qWait(QApplication::doubleClickInterval() + 50); // a release right at the drop is no pick
+  const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
+  QTest::mouseMove(list->viewport(), second);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(lookup->currentText(), QStringLiteral("Москва"));
+  EXPECT_EQ(lookup->keyValue(), QStringLiteral("77"));
+
+  // Keys on the list: one row up and Enter.
+  lookup->showPopup();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+  QTest::keyClick(list, Qt::Key_Up);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(lookup->keyValue(), QStringLiteral("50"));
+  EXPECT_EQ(subjects.recNo(), 1) << "the list's own cursor stays";
 }
 
 TEST_F(DBControls, ControlsFollowTheRow) {
