@@ -390,6 +390,10 @@ void DBGrid::applyDefaultWidths() {
 void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous); // commits an open editor into the field
   if (following_ || !current.isValid()) return;
+  const bool columnLeft = current.column() != selectedColumn_;
+  // The rules of the column left see the row left, as typed: the move below
+  // posts that row and makes another one current.
+  if (columnLeft) emit colExit();
   if (!previous.isValid() || current.row() != previous.row()) {
     DataSet* set = model_->dataSet();
     if (set && set->active() && current.row() != model_->currentRow()) {
@@ -412,8 +416,7 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
       }
     }
   }
-  if (current.column() != selectedColumn_) {
-    emit colExit();
+  if (columnLeft) {
     selectedColumn_ = current.column();
     emit colEnter();
   }

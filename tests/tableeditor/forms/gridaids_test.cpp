@@ -169,6 +169,45 @@ TEST_F(GridAidsFormTest, LeavingAColumnRunsItsRule) {
   EXPECT_EQ(dialogs.boxes().last().caption, "Списки БД");
 }
 
+// F2 in a name of one row, a new text, then a click on another row and
+// column: the rules of the name run on the row left before the move.
+TEST_F(GridAidsFormTest, AClickOnAnotherRowRunsTheColumnRuleOnTheRowLeft) {
+  IniFile(path("l", "flc.ini")).writeString("names", "FIRST_NAME", "");
+  const struct {
+    const char* name;
+    QString typed;
+    QStringList boxes;
+    QStringList firstNames;
+  } cases[] = {
+      {"capitalised", "ольга", {}, {"Ольга", "Пётр"}},
+      {"required", "", {"НЕ заполнено обязательное поле Имя!"}, {"", "Пётр"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TfTEdit& editor =
+        open("plist", "plist.dbf",
+             {kIvanovRow, {{"LAST_NAME", "Петров"}, {"FIRST_NAME", "Пётр"}, {"DATE_BIRTH", "03.04.1980"}}});
+    DBGrid& grid = *editor.DBGrid1;
+    grid.setFocus();
+    cursorTo(editor, "FIRST_NAME");
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto* cell = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(cell, nullptr);
+    QTest::keyClick(cell, Qt::Key_Backspace); // the editor opens with its text selected
+    typeText(cell, c.typed);
+    for (const QString& box : c.boxes)
+      dialogs.ok(box);
+    const QRect other = grid.visualRect(grid.model()->index(1, grid.columnOfField("LAST_NAME")));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, other.center());
+    dialogs.verify();
+    EXPECT_EQ(grid.selectedField()->name(), "LAST_NAME");
+    EXPECT_EQ(editor.Data()->fieldByName("LAST_NAME")->asString(), "Петров") << "the row clicked is current";
+    EXPECT_EQ(column(path("t", "plist.dbf"), "FIRST_NAME"), c.firstNames);
+    engine->CloseGrid(grid);
+    editors.clear();
+  }
+}
+
 TEST_F(GridAidsFormTest, DeletionsOfAListAreQueuedInOrderAndOtherTablesOnlyCounted) {
   TfTEdit& list = open("plist", "plist.dbf",
                        {kIvanovRow,
