@@ -3,6 +3,7 @@
 #include "tableeditor/listchecks.h"
 
 #include "engine/settings.h"
+#include "persons/documentrules.h"
 #include "persons/routines.h"
 #include "platform/core/clock.h"
 #include "platform/core/dataset.h"
@@ -38,6 +39,13 @@ QDate referenceDate(const ListSave& save) {
                                        "возраст кандидатов нельзя")
                             .arg(save.Settings.dvote));
   return vote;
+}
+
+// A temporary certificate's DDATE is its validity, kept in DTPER where the
+// list has it: neither required nor bound to be past.
+bool holdsTemporaryCertificate(platform::DataSet& dataset) {
+  const platform::Field* kind = dataset.findField(QStringLiteral("DTYPE"));
+  return kind && kind->asString() == kTemporaryCertificate;
 }
 
 bool tooYoung(const QDate& birth, const QDate& reference, int minimumAge) {
@@ -233,10 +241,12 @@ bool CheckRecordRule(ListSave& save, platform::DataSet& dataset, const QString& 
     result = false;
   };
 
+  const bool certificate = holdsTemporaryCertificate(dataset);
   if (rule.contains(QLatin1String("notempty"))) {
     const QString field = rule.section(QLatin1Char(':'), 0, 0);
     const QString text = RequiredField(save, dataset, field)->asString();
-    if (text.isEmpty() && fieldShown(save, field)) {
+    const bool passedOver = certificate && field.toUpper() == QLatin1String("DDATE");
+    if (text.isEmpty() && fieldShown(save, field) && !passedOver) {
       messages.append(QStringLiteral("Не заполнено обязательное поле \"%1\": %2")
                           .arg(save.caption(field), PersonText(dataset, QStringLiteral("; "))));
       failed();
@@ -262,7 +272,7 @@ bool CheckRecordRule(ListSave& save, platform::DataSet& dataset, const QString& 
                          PersonText(dataset, QStringLiteral("; ")));
         failed();
       }
-    } else if (field == QLatin1String("DDATE")) {
+    } else if (field == QLatin1String("DDATE") && !certificate) {
       const QString text = dataset.fieldByName(field)->asString();
       if (text.isEmpty()) continue;
       if (dateOf(save, dataset, field, text) > today) {

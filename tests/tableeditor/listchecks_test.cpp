@@ -452,6 +452,42 @@ TEST_F(ListChecksTest, RecordRulesOfAgeBirthYearAndDocumentDate) {
   }
 }
 
+// The date of a temporary certificate is its validity: the save passes it
+// empty or ahead of today, where a passport's issue date is refused.
+TEST_F(ListChecksTest, ATemporaryCertificatePassesWithItsDateEmptyOrAhead) {
+  const QString certificate = "временное удостоверение личности гражданина РФ";
+  const QString passport = "паспорт гражданина РФ";
+  const QString missing = "Не заполнено обязательное поле \"Дата документа\": Иванов Иван; 01.01.1970";
+  const QString ahead = "Дата выдачи документа не может быть больше текущей";
+  const struct {
+    QString kind, date, text; // text: the one finding, empty when the save passes
+  } cases[] = {
+      {certificate, "", ""},           {certificate, "30.06.2004", ""}, {passport, "", missing},
+      {passport, "30.06.2004", ahead}, {passport, "01.03.2004", ""},
+  };
+  settings().writeInteger("defaults", "rgbool", 0);
+  for (const auto& [table, schema] :
+       {std::pair{"plist.dbf", "plist"}, std::pair{"rsg_reflist.dbf", "reflist"}}) {
+    files::removeFile(path("l", "flc.ini"));
+    for (const char* rule : {"LNUM:notempty", "DTYPE:notempty", "DDATE:notempty"})
+      ini("flc.ini").writeString(table, rule, "");
+    ini(QString(table).replace(".dbf", ".ini")).writeString("caption", "ddate", "Дата документа");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(table) + " " + c.kind.toStdString() + " " + c.date.toStdString());
+      const QString file =
+          list(schema, table, {"LNUM", "LAST_NAME", "FIRST_NAME", "DATE_BIRTH", "DTYPE", "DDATE"},
+               {{"1", "Иванов", "Иван", "01.01.1970", c.kind, c.date}});
+      if (!c.text.isEmpty()) dialogs.ok(c.text).ok(); // the finding, then the pointer to its row
+      const Outcome outcome = run(file, [&](ListSave& save, DataSet& data, SaveMessages&) {
+        return CheckListTable(save, data, path("l", "flc.ini"));
+      });
+      EXPECT_EQ(outcome.passed, c.text.isEmpty());
+      EXPECT_EQ(dialogs.texts().value(0), c.text);
+      dialogs.verify();
+    }
+  }
+}
+
 TEST_F(ListChecksTest, MandatoryFieldsAreReportedOnlyWhereTheOperatorSeesThem) {
   ini("plist.ini").writeString("caption", "jplace", "Место работы");
   ini("plist.ini").writeString("caption", "rgnum", "Номер группы");

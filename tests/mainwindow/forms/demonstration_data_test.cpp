@@ -365,6 +365,8 @@ TEST_F(DemonstrationData, ValuesPassTheFormsRulesButThePlantedFindings) {
     EXPECT_EQ(rsg[i]["SCODE"], group["SNAM"]);
     if (rsg[i]["DTYPE"] == QStringLiteral("временное удостоверение личности гражданина РФ")) {
       ++temporary;
+      // As the person form stores it: the validity in DTPER, DDATE empty.
+      EXPECT_TRUE(rsg[i]["DDATE"].isEmpty());
       EXPECT_GE(date(rsg[i]["DTPER"]), QDate(2026, 12, 31));
       EXPECT_FALSE(rsg[i]["DTOVD"].isEmpty());
     }
