@@ -87,6 +87,14 @@ void run(tdbengine& engine, const MediumChooser& choose, const Division& d, int 
                    QStringLiteral("Ошибка!"));
     return;
   }
+  // More media than rows would carry empty parts, each asking for a folder:
+  // a mistyped count is refused before anything is written.
+  if (n > count) {
+    platform::tell(
+        QStringLiteral("Количество носителей не может быть больше числа записей в списке (%1)!").arg(count),
+        platform::Icon::Warning, QStringLiteral("Ошибка!"));
+    return;
+  }
   const QList<int> sizes = PartSizes(count, n);
   const int per = count / n;
   for (int k = 0; k < n; ++k) {

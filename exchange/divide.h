@@ -29,7 +29,8 @@ QList<int> PartSizes(int count, int n);
 
 // The proportional list (first "p", second empty) and the lists of
 // representatives and trusted persons (first "u", second "u", "d", "ru" or
-// "kd"), divided onto n media.
+// "kd"), divided onto n media. More media than the list has rows are refused
+// in a box naming the largest count, and nothing is written.
 void DivideCandidates(tdbengine& engine, const MediumChooser& choose, const QString& first,
                       const QString& second, int n);
 void DivideRepresentatives(tdbengine& engine, const MediumChooser& choose, const QString& first,

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <limits>
 
 namespace files = platform::files;
 
@@ -138,13 +139,44 @@ TEST_F(DivideTest, MissingListOrHeaderIsToldAndNothingWritten) {
   exchange::DivideCandidates(*engine, choose({"A:\\"}), "p", "", 2);
   EXPECT_EQ(dialogs.boxes().value(0).caption, "Ошибка!");
   dialogs.verify();
-  table("p2list", "a", "p2list.dbf", {{{"PERSONCODE", "P1"}}});
+  table("p2list", "a", "p2list.dbf", {{{"PERSONCODE", "P1"}}, {{"PERSONCODE", "P2"}}});
   files::removeFile(path("a", "union.dbf"));
   // Every part is checked again.
   const QString noUnion = "Не введены сведения об избирательном объединении! Создание носителя невозможно!";
   dialogs.ok(noUnion).ok(noUnion);
   exchange::DivideCandidates(*engine, choose({"A:\\", "A:\\"}), "p", "", 2);
   EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(files::fileExists("A:\\auto.ini"));
+}
+
+TEST_F(DivideTest, MoreMediaThanRowsAreRefusedNamingTheLargestCount) {
+  const QString persons = table("plist", "a", "persons.dbf");
+  const QString links = table("p2list", "a", "p2list.dbf");
+  addRows(persons, {{{"PERSONCODE", "P1"}, {"LAST_NAME", "Андреев"}},
+                    {{"PERSONCODE", "P2"}, {"LAST_NAME", "Борисов"}}});
+  addRows(links, {{{"PERSONCODE", "P1"}}, {{"PERSONCODE", "P2"}}});
+  table("ulist", "a", "dpersons.dbf", {{{"PERSONCODE", "D1"}, {"LAST_NAME", "Орлов"}}});
+  table("p2list", "a", "d2list.dbf", {{{"PERSONCODE", "D1"}}});
+
+  // As many media as rows: a folder is asked for each part (none given here).
+  exchange::DivideCandidates(*engine, choose({}), "p", "", 2);
+  EXPECT_EQ(asked, 2);
+  const QList<std::tuple<QString, int, QString>> cases{
+      {"p", 3, "Количество носителей не может быть больше числа записей в списке (2)!"},
+      {"p", std::numeric_limits<int>::max(),
+       "Количество носителей не может быть больше числа записей в списке (2)!"},
+      {"d", 2, "Количество носителей не может быть больше числа записей в списке (1)!"}};
+  for (const auto& [list, n, box] : cases) {
+    asked = 0;
+    dialogs.ok(box);
+    if (list == "p")
+      exchange::DivideCandidates(*engine, choose({"A:\\"}), "p", "", n);
+    else
+      exchange::DivideRepresentatives(*engine, choose({"A:\\"}), "u", list, n);
+    EXPECT_EQ(dialogs.boxes().last().caption, "Ошибка!");
+    EXPECT_EQ(asked, 0) << list.toStdString() << " " << n;
+    dialogs.verify();
+  }
   EXPECT_FALSE(files::fileExists("A:\\auto.ini"));
 }
 
