@@ -19,6 +19,8 @@
 #include "platform/core/text.h"
 #include "platform/core/textfile.h"
 
+#include <QHash>
+#include <QPair>
 #include <functional>
 
 namespace files = platform::files;
@@ -28,6 +30,10 @@ namespace {
 
 const QStringList kDistrictFields = {QStringLiteral("OTYPE"), QStringLiteral("ONUM"), QStringLiteral("ONAME"),
                                      QStringLiteral("MNUM"), QStringLiteral("SNAME")};
+// Places of the district fields above.
+constexpr int kOtypeColumn = 0;
+constexpr int kOnumColumn = 1;
+constexpr int kMnumColumn = 3;
 const QStringList kAssociationFields = {QStringLiteral("NUMREGOO"), QStringLiteral("NAMOO"),
                                         QStringLiteral("URDEIST"),  QStringLiteral("SUBJCOD"),
                                         QStringLiteral("NUMREGUP"), QStringLiteral("SOKRNAM")};
@@ -47,19 +53,24 @@ bool reported(const std::function<void()>& operation) {
 
 // The records of a reference text, one per non-empty line; a line with fewer
 // fields than the text has columns gives empty texts for the missing ones.
-QList<QStringList> readReferenceText(const QString& textPath, int fieldCount) {
+// lineNumbers, when given, receives each record's line in the file (from 1).
+QList<QStringList> readReferenceText(const QString& textPath, int fieldCount,
+                                     QList<int>* lineNumbers = nullptr) {
   if (!textPath.contains(QLatin1String(".txt")))
     throw Error(QStringLiteral("Справочник загружается только из текстового файла (.txt): %1").arg(textPath));
   platform::TextFileReader reader(textPath);
   if (!reader.open()) throw Error(QStringLiteral("Не найден файл %1").arg(textPath));
   QList<QStringList> rows;
   QString line;
+  int number = 0;
   while (reader.readLine(line)) {
+    ++number;
     if (line.isEmpty()) continue;
     QStringList fields = hashtext::splitFirst(line, fieldCount);
     while (fields.size() < fieldCount)
       fields << QString();
     rows << fields;
+    if (lineNumbers) *lineNumbers << number;
   }
   return rows;
 }
@@ -169,6 +180,74 @@ int checkDistricts(const QList<District>& districts, const QString& tablePath) {
   return total;
 }
 
+// The widths of the named fields of a table.
+QList<int> fieldWidths(const QString& tablePath, const QStringList& fieldNames) {
+  platform::Table table(tablePath);
+  table.setReadOnly(true);
+  table.open();
+  QList<int> widths;
+  for (const QString& name : fieldNames)
+    widths << table.fieldByName(name)->size();
+  table.close();
+  return widths;
+}
+
+// What is wrong with each line of a districts text, as "строка N: ..." texts
+// in the order of the lines: a value wider than its field (the table would
+// cut it), a mandate count that is no whole number of 0 or more, a line
+// without a district number, and a district (kind and number) met before.
+QStringList districtTextFaults(const QList<QStringList>& rows, const QList<int>& lineNumbers,
+                               const QList<int>& widths) {
+  QStringList faults;
+  QHash<QPair<QString, QString>, int> seen; // district -> its first line
+  for (int i = 0; i < rows.size(); ++i) {
+    const QStringList& row = rows[i];
+    QStringList problems;
+    for (int f = 0; f < kDistrictFields.size(); ++f) {
+      // Trailing blanks are what the table pads with anyway; a number is
+      // stored without any blanks.
+      const QString value = f == kMnumColumn ? row[f].trimmed() : row[f];
+      qsizetype length = value.size();
+      while (length > 0 && value.at(length - 1).isSpace())
+        --length;
+      if (length > widths[f])
+        problems
+            << QStringLiteral("значение поля %1 длиннее %2 знаков").arg(kDistrictFields[f]).arg(widths[f]);
+    }
+    const QString mnum = row[kMnumColumn].trimmed();
+    bool whole = true;
+    const int mandates = mnum.isEmpty() ? 0 : mnum.toInt(&whole);
+    if (!whole || mandates < 0)
+      problems << QStringLiteral("число мандатов «%1» не целое неотрицательное число").arg(row[kMnumColumn]);
+    const QString onum = row[kOnumColumn].trimmed();
+    if (onum.isEmpty()) {
+      problems << QStringLiteral("не указан номер округа");
+    } else {
+      const QPair<QString, QString> district{row[kOtypeColumn].trimmed(), onum};
+      if (const auto first = seen.constFind(district); first != seen.constEnd())
+        problems << QStringLiteral("округ %1 (вид «%2») уже указан в строке %3")
+                        .arg(onum, district.first)
+                        .arg(first.value());
+      else
+        seen.insert(district, lineNumbers[i]);
+    }
+    if (!problems.isEmpty())
+      faults << QStringLiteral("строка %1: %2").arg(lineNumbers[i]).arg(problems.join(QStringLiteral("; ")));
+  }
+  return faults;
+}
+
+// The one box of a refused districts text; a long list is cut, the count of
+// the rest said.
+QString districtTextRefusal(const QString& textPath, const QStringList& faults) {
+  constexpr int kShown = 20;
+  QString text = QStringLiteral("Справочник округов не загружен: в файле %1 есть ошибки.\n").arg(textPath);
+  text += faults.mid(0, kShown).join(QLatin1Char('\n'));
+  if (faults.size() > kShown)
+    text += QStringLiteral("\n... и ещё строк с ошибками: %1").arg(faults.size() - kShown);
+  return text;
+}
+
 void writeDistrictIni(const tdbengine& engine, const QString& tablePath) {
   int total = 0;
   if (files::fileExists(tablePath)) {
@@ -222,18 +301,10 @@ bool tdbengine::ImportDistricts(const QString& textPath) {
   return reported([&] {
     const QString working = PathOf(QStringLiteral("t"), QStringLiteral("obase.dbf"));
     freshWorkingTable(PathOf(QStringLiteral("c"), QStringLiteral("obase.dbf")), working);
-    const QList<QStringList> rows = readReferenceText(textPath, kDistrictFields.size());
-    // The number of mandates must be a whole number before anything is written.
-    for (int i = 0; i < rows.size(); ++i) {
-      const QString mnum = rows[i][3].trimmed();
-      bool ok = true;
-      if (!mnum.isEmpty()) mnum.toInt(&ok);
-      if (!ok)
-        throw Error(QStringLiteral("Файл %1, округ %2: число мандатов «%3» не целое число")
-                        .arg(textPath)
-                        .arg(i + 1)
-                        .arg(rows[i][3]));
-    }
+    QList<int> lineNumbers;
+    const QList<QStringList> rows = readReferenceText(textPath, kDistrictFields.size(), &lineNumbers);
+    const QStringList faults = districtTextFaults(rows, lineNumbers, fieldWidths(working, kDistrictFields));
+    if (!faults.isEmpty()) throw Error(districtTextRefusal(textPath, faults));
     appendRows(working, kDistrictFields, rows);
     checkDistricts(readDistrictTable(working), working);
     // The book goes in first: the derived files never describe a book that

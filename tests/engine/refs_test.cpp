@@ -30,7 +30,7 @@ TEST_F(References, DistrictLinesGiveRecords) {
   const std::tuple<QString, QString, int> cases[] = {
       {"1#5#Центральный#1#Область\r\n", "1|5|Центральный|1|Область", 1},
       {"1#5#Центральный#1#Область#лишнее\r\n", "1|5|Центральный|1|Область", 1},
-      {"1##Центральный##Область\r\n", "1||Центральный||Область", 0},
+      {"1#5#Центральный##Область\r\n", "1|5|Центральный||Область", 0},
       {"#5#Центральный\r\n", "|5|Центральный||", 0},
       {"1#5#Центральный#1#Область", "1|5|Центральный|1|Область", 1},
   };
@@ -59,24 +59,24 @@ TEST_F(References, DistrictIniAndTexts) {
                               "1#1#Первый#3#А\r\n"
                               "2#4#Четвертый##Б\r\n"
                               "1#5#Пятый##А\r\n"
-                              "1##Без номера##\r\n"
+                              "#7#Без вида##\r\n"
                               "3#6# Шестой#0#В\r\n"); // a key is read without blanks
   ASSERT_TRUE(engine->ImportDistricts(winPath("in\\okrugs.txt")));
   dialogs.verify(); // 2 + 3 mandates equal maxmnum: no message
 
   platform::IniFile ini(winPath("base1\\list\\okrugs.ini"));
-  EXPECT_EQ(ini.readSection("omax"), QStringList({"1_3", "1_1", "2_4", "1_5", "1_empty", "3_6"}));
+  EXPECT_EQ(ini.readSection("omax"), QStringList({"1_3", "1_1", "2_4", "1_5", "empty_7", "3_6"}));
   EXPECT_EQ(ini.readString("omax", "1_1", "?"), "3");
   EXPECT_EQ(ini.readString("omax", "2_4", "?"), "");
   EXPECT_EQ(ini.readSection("onames"),
-            QStringList({"Третий", "Первый", "Четвертый", "Пятый", "Без номера", "Шестой"}));
+            QStringList({"Третий", "Первый", "Четвертый", "Пятый", "Без вида", "Шестой"}));
   EXPECT_EQ(ini.readString("keep", "a", ""), "1");
 
   // Ascending ONUM; the subject number grows where the subject changes.
   EXPECT_EQ(readText("base1\\list\\obase.txt"),
-            "##Без номера#\r\nА#1#Первый#3\r\nА#3#Третий#2\r\nБ#4#Четвертый#\r\nА#5#Пятый#\r\nВ#6# Шестой#0");
+            "А#1#Первый#3\r\nА#3#Третий#2\r\nБ#4#Четвертый#\r\nА#5#Пятый#\r\nВ#6# Шестой#0\r\n#7#Без вида#");
   EXPECT_EQ(readText("base1\\list\\sub_okr.txt"),
-            "#0#Без номера\r\nА#1#Первый\r\nА#1#Третий\r\nБ#2#Четвертый\r\nА#3#Пятый\r\nВ#4# Шестой");
+            "А#1#Первый\r\nА#1#Третий\r\nБ#2#Четвертый\r\nА#3#Пятый\r\nВ#4# Шестой\r\n#5#Без вида");
 }
 
 TEST_F(References, EmptyDistrictTable) {
@@ -120,6 +120,42 @@ TEST_F(References, BadDistrictTextChangesNothing) {
   dialogs.ok();
   EXPECT_FALSE(engine->ImportDistricts(winPath("in\\missing.txt")));
   EXPECT_EQ(dialogs.boxes().last().text, "Не найден файл c:\\Pelvorn\\in\\missing.txt");
+  EXPECT_EQ(districtOutputs(), before);
+}
+
+// A text the table would cut or misread is refused whole: one box lists the
+// faulty lines by their place in the file, blank lines counted.
+TEST_F(References, AMalformedDistrictTextIsRefusedNamingItsLines) {
+  settings(1);
+  writeText("in\\okrugs.txt", "1#1#Первый#1#А\r\n");
+  ASSERT_TRUE(engine->ImportDistricts(winPath("in\\okrugs.txt")));
+  const QStringList before = districtOutputs();
+
+  const QString longName = QString(101, QChar(u'я'));
+  writeText("in\\okrugs.txt", "1#1#Первый#1#А\r\n"
+                              "\r\n"
+                              "1#1234567890#Длинный номер#1#А\r\n"
+                              "1#3#" +
+                                  longName +
+                                  "#1#А\r\n"
+                                  "1#4#Четвертый#-1#А\r\n"
+                                  "1##Без номера#1#А\r\n"
+                                  "1#1#Повтор#1#А\r\n"
+                                  "2#1#Другой вид#1#А   \r\n"
+                                  "1#5#Пятый#1000#А\r\n");
+  const qsizetype shown = dialogs.boxes().size();
+  dialogs.ok();
+  EXPECT_FALSE(engine->ImportDistricts(winPath("in\\okrugs.txt")));
+  ASSERT_EQ(dialogs.boxes().size(), shown + 1) << "one box";
+  EXPECT_EQ(dialogs.boxes().last().caption, "Ошибка!");
+  EXPECT_EQ(dialogs.boxes().last().text,
+            "Справочник округов не загружен: в файле c:\\Pelvorn\\in\\okrugs.txt есть ошибки.\n"
+            "строка 3: значение поля ONUM длиннее 5 знаков\n"
+            "строка 4: значение поля ONAME длиннее 100 знаков\n"
+            "строка 5: число мандатов «-1» не целое неотрицательное число\n"
+            "строка 6: не указан номер округа\n"
+            "строка 7: округ 1 (вид «1») уже указан в строке 1\n"
+            "строка 9: значение поля MNUM длиннее 3 знаков");
   EXPECT_EQ(districtOutputs(), before);
 }
 
