@@ -96,6 +96,12 @@ TForm20::TForm20(QWidget* owner, const QString& settingsFolder, platform::DataSe
   layout->addLayout(buttons);
   for (QLineEdit* edit : {Edit1, Edit6})
     edit->setMinimumWidth(220);
+  // A new name takes no more than the list's field holds.
+  const std::pair<QLineEdit*, const char*> names[] = {
+      {Edit6, "LAST_NAME"}, {Edit5, "FIRST_NAME"}, {Edit4, "MID_NAME"}};
+  for (const auto& [edit, name] : names)
+    if (const platform::Field* field = Person ? Person->findField(QLatin1String(name)) : nullptr)
+      edit->setMaxLength(field->size());
 
   for (QLineEdit* edit : {Edit4, Edit5, Edit6})
     platform::onKeyPress(edit, [this](QChar& key) { Edit4KeyPress(key); });

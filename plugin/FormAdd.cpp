@@ -59,9 +59,11 @@ TSignAddForm::TSignAddForm(QWidget* owner) : platform::Form(owner) {
     page->addWidget(l);
     return l;
   };
-  const auto edit = [&](const char* text) {
+  // Each field takes no more than the column of KandSing.dbf it fills holds.
+  const auto edit = [&](const char* text, int width) {
     label(text);
     auto* e = new QLineEdit(this);
+    e->setMaxLength(width);
     page->addWidget(e);
     return e;
   };
@@ -77,10 +79,11 @@ TSignAddForm::TSignAddForm(QWidget* owner) : platform::Form(owner) {
     page->addLayout(row);
     return d;
   };
-  const auto picked = [&](QPushButton*& clear, QLineEdit*& field, QPushButton*& pick) {
+  const auto picked = [&](QPushButton*& clear, QLineEdit*& field, QPushButton*& pick, int width) {
     auto* row = new QHBoxLayout;
     clear = smallButton("X", this);
     field = new QLineEdit(this);
+    field->setMaxLength(width);
     pick = smallButton("...", this);
     row->addWidget(clear);
     row->addWidget(field, 1);
@@ -88,27 +91,27 @@ TSignAddForm::TSignAddForm(QWidget* owner) : platform::Form(owner) {
     page->addLayout(row);
   };
 
-  EdLName = edit("Фамилия");
-  EdFName = edit("Имя");
-  EdMName = edit("Отчество");
+  EdLName = edit("Фамилия", 40);
+  EdFName = edit("Имя", 40);
+  EdMName = edit("Отчество", 40);
   DateTimePicker1 = date("Дата рождения", kBirthStart);
   label("Наименование муниципального района или городского округа, где осуществляет свои полномочия депутат, "
         "глава:");
-  picked(BDel34, EditTer34, BTer34);
+  picked(BDel34, EditTer34, BTer34, 150);
   label("Наименование иного муниципального образования, где осуществляет свои полномочия депутат, глава (для "
         "депутатов представительных органов и глав городских и сельских поселений):");
-  picked(BDel58, EditTer58, BTer58);
+  picked(BDel58, EditTer58, BTer58, 150);
   label("Тип должности:");
   CBType = new QComboBox(this);
   CBType->addItems({QStringLiteral("Депутат"), QStringLiteral("Глава")});
   CBType->setCurrentIndex(-1);
   page->addWidget(CBType);
-  EdDolg = edit("Наименование должности:");
+  EdDolg = edit("Наименование должности:", 200);
   DateTimeSign = date("Дата внесения подписи:", kSignStart);
   Label7 =
       label("Наименование представительного органа муниципального образования, депутатом которого является "
             "лицо:");
-  picked(Button2, EditOrg, BOrg);
+  picked(Button2, EditOrg, BOrg, 200);
   page->addStretch(1);
 
   auto* buttons = new QHBoxLayout;

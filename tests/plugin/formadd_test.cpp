@@ -10,6 +10,7 @@
 #include "support/snapshot.h"
 
 #include "platform/core/clock.h"
+#include "platform/core/dataset.h"
 #include "platform/widgets/datepicker.h"
 
 #include <QComboBox>
@@ -83,6 +84,26 @@ TEST_F(SignerForm, AddDrawsAFreeCodeWritesTheSignerAndEmptiesTheForm) {
   EXPECT_EQ(form->CBType->currentIndex(), -1);
   EXPECT_EQ(form->DateTimePicker1->date(), QDate(2007, 1, 1));
   EXPECT_EQ(form->DateTimeSign->date(), QDate(2000, 1, 1));
+}
+
+TEST_F(SignerForm, EachFieldTakesNoMoreThanTheColumnItFills) {
+  auto form = open(QString());
+  form->CBType->setCurrentIndex(tablard::Deputy);
+  form->CBTypeChange();
+  platform::Table table(working());
+  table.setReadOnly(true);
+  table.open();
+  // The district first: typing it empties the fields below it.
+  const std::pair<QLineEdit*, const char*> fields[] = {
+      {form->EditTer34, "NAM34"},   {form->EditTer58, "NAM58"},    {form->EditOrg, "NAM_3"},
+      {form->EdLName, "LAST_NAME"}, {form->EdFName, "FIRST_NAME"}, {form->EdMName, "MID_NAME"},
+      {form->EdDolg, "DOLGLONG"}};
+  for (const auto& [edit, column] : fields) {
+    SCOPED_TRACE(column);
+    const int width = table.fieldByName(column)->size();
+    typeText(edit, QString(width + 1, QChar(u'я')));
+    EXPECT_EQ(edit->text().size(), width);
+  }
 }
 
 TEST_F(SignerForm, FailedRulesShowOneBoxAndWriteNothing) {

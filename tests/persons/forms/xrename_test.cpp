@@ -144,6 +144,19 @@ TEST_F(IdentityChange, NewNamesRefuseTheUsEnglishLayoutAndAreCapitalisedOnLeavin
   EXPECT_EQ(last, "Иванов-Петров"); // a later part keeps the case of its first letter
 }
 
+TEST_F(IdentityChange, ANewNameTakesNoMoreThanTheListsFieldHolds) {
+  TForm20 form(nullptr, listDir(), persons.get(), last, first, middle, birth);
+  for (const auto& [edit, name] : {std::pair<QLineEdit*, const char*>{form.Edit6, "LAST_NAME"},
+                                   {form.Edit5, "FIRST_NAME"},
+                                   {form.Edit4, "MID_NAME"}}) {
+    SCOPED_TRACE(name);
+    const int width = persons->fieldByName(name)->size();
+    edit->clear();
+    typeText(edit, QString(width + 1, QChar(u'я')));
+    EXPECT_EQ(edit->text().size(), width);
+  }
+}
+
 TEST_F(IdentityChange, Looks) {
   SKIP_UNLESS_SNAPSHOTS_WANTED();
   TForm20 form(nullptr, listDir(), persons.get(), last, first, middle, birth);
