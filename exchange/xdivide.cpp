@@ -152,14 +152,23 @@ void TForm25::N1Click() {
   setModalResult(platform::mrClosed);
 }
 
-QString TForm25::askCarrierName() {
-  return platform::dialogs()
-      .input(QStringLiteral("Создание носителя"), QStringLiteral("Введите название носителя"), QString())
-      .value_or(QString());
+std::optional<QString> TForm25::askCarrierName() {
+  const std::optional<QString> name = platform::dialogs().input(
+      QStringLiteral("Создание носителя"), QStringLiteral("Введите название носителя"), QString());
+  if (!name) return std::nullopt;
+  // A carrier without a name shows as nothing in the tree and on its medium.
+  if (name->trimmed().isEmpty()) {
+    platform::tell(QStringLiteral("Не введено название носителя!"), platform::Icon::Warning,
+                   platform::kAttentionCaption);
+    return std::nullopt;
+  }
+  return name;
 }
 
 void TForm25::N2Click() {
-  QTreeWidgetItem* root = TreeView1->addRoot(askCarrierName());
+  const std::optional<QString> name = askCarrierName();
+  if (!name) return;
+  QTreeWidgetItem* root = TreeView1->addRoot(*name);
   root->setFlags(root->flags() | Qt::ItemIsEditable);
 }
 
@@ -178,7 +187,7 @@ void TForm25::N5Click() {
   // Only a carrier has a name of its own; a group keeps its key.
   QTreeWidgetItem* node = TreeView1->selectedNode();
   if (!isCarrier(node)) return;
-  node->setText(0, askCarrierName());
+  if (const std::optional<QString> name = askCarrierName()) node->setText(0, *name);
 }
 
 void TForm25::N6Click() {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -81,6 +82,8 @@ protected:
 private:
   void build();
   exchange::GroupList groups() const;
-  QString askCarrierName();
+  // The name typed; nothing when the box is cancelled or, after saying so,
+  // when the name is blank.
+  std::optional<QString> askCarrierName();
   void removeFromBox(const QString& key);
 };

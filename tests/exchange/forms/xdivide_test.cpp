@@ -9,6 +9,7 @@
 #include "support/form_driver.h"
 #include "support/snapshot.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -154,14 +155,24 @@ TEST_F(DivisionWindow, CarrierCommands) {
   EXPECT_EQ(form->BoxLines(), QStringList({"0", "Западная", "Южная", "Северная"}));
   tree->setSelectedNode(node(tree, "Ржев"));
   dialogs.input(QString("Торжок"), "Введите название носителя");
-  form->N5Click();
+  form->N5->trigger();
+  // A cancelled box changes nothing; a blank name is refused.
+  const QString noName = "Не введено название носителя!";
   dialogs.input(std::nullopt, "Введите название носителя");
-  form->N2Click();
-  EXPECT_EQ(shape(tree), QStringList({"Торжок", ">Восточная", ""}));
+  form->N5->trigger();
+  dialogs.input(QString(" "), "Введите название носителя").ok(noName);
+  form->N5->trigger();
+  dialogs.input(std::nullopt, "Введите название носителя");
+  form->N2->trigger();
+  dialogs.input(QString(""), "Введите название носителя").ok(noName);
+  form->N2->trigger();
+  dialogs.input(QString("Кимры"), "Введите название носителя");
+  form->N2->trigger();
+  EXPECT_EQ(shape(tree), QStringList({"Торжок", ">Восточная", "Кимры"}));
   dialogs.ok("Разделение на носители успешно сохранено!");
   form->N4Click();
   const platform::IniFile ini(path("l", "regroups.ini"));
-  EXPECT_EQ(ini.readSectionValues("rgdata"), QStringList({"rgd0=Торжок", "rgd1="}));
+  EXPECT_EQ(ini.readSectionValues("rgdata"), QStringList({"rgd0=Торжок", "rgd1=Кимры"}));
   EXPECT_EQ(ini.readSectionValues("rgd0"), QStringList({"Восточная=4"}));
   EXPECT_FALSE(ini.sectionExists("rgd1"));
   // A group selected: no print.
