@@ -11,6 +11,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/process.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -49,12 +50,39 @@ bool copyIfPresent(const QString& from, const QString& to) {
   return files::copyFile(from, to);
 }
 
+// When a folder of the archive folder takes the name a file should have
+// there (in any case of its letters, as every path is looked up): the text
+// that says so and what to do, else nothing.
+QString folderInTheWay(const tdbengine& engine, const QString& name) {
+  const QString path = engine.PathOf(QStringLiteral("arc"), name);
+  if (!files::dirExists(path)) return QString();
+  // The folder under its own name, whatever the case asked for.
+  const QString own = QFileInfo(platform::toHostPath(path)).fileName();
+  return QStringLiteral("в папке архива это имя занято папкой %1; удалите эту папку")
+      .arg(engine.PathOf(QStringLiteral("arc"), own));
+}
+
 // A member the archiver puts straight into the archive folder as itself: no
 // folder part, which it would drop or, written the other way, keep as part of
 // a name nothing can delete, and no leading dot, on which it never ends.
 bool isPlainMember(const QString& name) {
   return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/')) &&
          !name.contains(QLatin1Char('\\'));
+}
+
+// Why a member of a medium's archive may not be unpacked, or nothing. A
+// folder (or any entry but a file) would stay in the archive folder, which
+// the clearing keeps, and every later medium naming it would fail; so would a
+// file whose name a folder there already takes.
+QString memberRefusal(const tdbengine& engine, const platform::ArchiveMember& member) {
+  if (!isPlainMember(member.name))
+    return QStringLiteral("Носитель не принят: в архиве носителя файл с недопустимым именем «%1»")
+        .arg(member.name);
+  if (!member.isFile)
+    return QStringLiteral("Носитель не принят: в архиве носителя «%1» хранится не как файл").arg(member.name);
+  if (const QString taken = folderInTheWay(engine, member.name); !taken.isEmpty())
+    return QStringLiteral("Носитель не принят: файл «%1» не распаковать, %2").arg(member.name, taken);
+  return QString();
 }
 
 // A time limit as the operator reads it: whole minutes, else seconds.
@@ -109,11 +137,9 @@ QString UnpackMediumArchive(tdbengine& engine) {
   if (!files::fileExists(archive)) return QString();
   QString failure;
   try {
-    for (const QString& member : platform::archiveMembers(archive)) {
-      if (isPlainMember(member)) continue;
-      failure =
-          QStringLiteral("Носитель не принят: в архиве носителя файл с недопустимым именем «%1»").arg(member);
-      break;
+    for (const platform::ArchiveMember& member : platform::archiveMembers(archive)) {
+      failure = memberRefusal(engine, member);
+      if (!failure.isEmpty()) break;
     }
   } catch (const platform::Error& error) {
     failure = QStringLiteral("Архив носителя повреждён или не читается (%1)").arg(error.message());
@@ -168,7 +194,10 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
     const QString from = engine.PathOf(file.kind, file.name);
     const QString to = engine.PathOf(QStringLiteral("arc"), file.archiveName);
     if (!copyIfPresent(from, to)) {
-      platform::tell(files::copyFailureText(from, to), platform::Icon::Error);
+      QString text = files::copyFailureText(from, to);
+      if (const QString taken = folderInTheWay(engine, file.archiveName); !taken.isEmpty())
+        text += QStringLiteral(": ") + taken;
+      platform::tell(text, platform::Icon::Error);
       return false;
     }
   }

@@ -82,11 +82,14 @@ inline const QString kArchiveUnreadable =
 bool RunAndWait(const QStringList& commandLine, const QString& failed = kArchiverFailed,
                 std::chrono::milliseconds limit = platform::kProcessTimeLimit, QString* reason = nullptr);
 
-// Unpacks the archive folder's send.arj there. Its member names are read
-// first: a name that is not a plain name (a "/" or "\" in it, a leading ".")
-// refuses the archive before anything is unpacked, since the archiver would
-// put such a file out of reach or never end. The empty text when done (also
-// when there is no archive to unpack), else the text of the one box shown.
+// Unpacks the archive folder's send.arj there. Its members are read first
+// and refuse the archive before anything is unpacked: a name that is not a
+// plain name (a "/" or "\" in it, a leading "."), since the archiver would
+// put such a file out of reach or never end; a member that is no file (a
+// folder), which would stay in the archive folder and block every later
+// medium; a name a folder there already takes, the box naming that folder.
+// The empty text when done (also when there is no archive to unpack), else
+// the text of the one box shown.
 QString UnpackMediumArchive(tdbengine& engine);
 
 // Inside the archive folder, the tables that travel under short names

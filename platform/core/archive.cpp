@@ -24,6 +24,9 @@ constexpr int kEntryType = 6;
 constexpr int kPackedSize = 12;
 constexpr int kShortestFixedPart = 30;
 constexpr int kArchiveHeaderType = 2;
+// The types of a member the archiver writes out as a file.
+constexpr int kBinaryFile = 0;
+constexpr int kTextFile = 1;
 
 quint32 crc32(const char* data, qsizetype size) {
   static const std::array<quint32, 256> table = [] {
@@ -54,20 +57,22 @@ class Reader {
 public:
   Reader(const QString& winPath, QByteArray bytes) : path_(winPath), bytes_(std::move(bytes)) {}
 
-  QStringList members() {
+  QList<ArchiveMember> members() {
     const QByteArray archiveHeader = basicPart();
     if (archiveHeader.isEmpty() || byte(archiveHeader, kEntryType) != kArchiveHeaderType)
       throw damaged(QStringLiteral("это не архив"));
-    QStringList names;
+    QList<ArchiveMember> members;
     for (;;) {
       const QByteArray entry = basicPart();
-      if (entry.isEmpty()) return names;
+      if (entry.isEmpty()) return members;
       const int fixed = byte(entry, kFixedLength);
       if (fixed < kShortestFixedPart || fixed >= entry.size())
-        throw damaged(QStringLiteral("заголовок файла %1 повреждён").arg(names.size() + 1));
+        throw damaged(QStringLiteral("заголовок файла %1 повреждён").arg(members.size() + 1));
       const qsizetype end = entry.indexOf('\0', fixed);
-      names << nameText(entry.mid(fixed, end < 0 ? -1 : end - fixed));
-      skip(word32(entry, kPackedSize), names.size());
+      const int type = byte(entry, kEntryType);
+      members << ArchiveMember{nameText(entry.mid(fixed, end < 0 ? -1 : end - fixed)),
+                               type == kBinaryFile || type == kTextFile};
+      skip(word32(entry, kPackedSize), int(members.size()));
     }
   }
 
@@ -130,7 +135,7 @@ private:
 
 } // namespace
 
-QStringList archiveMembers(const QString& winPath) {
+QList<ArchiveMember> archiveMembers(const QString& winPath) {
   return Reader(winPath, files::readFile(winPath)).members();
 }
 

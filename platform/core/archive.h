@@ -2,15 +2,22 @@
 // The members of an archive made by the archiver that the media scripts drive
 // (pack.bat, unpack.bat), read from its headers without unpacking anything,
 // so that the names can be judged before a file lands on disk.
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace platform {
 
-// The names of the archive's members in archive order, as stored (a stored
-// folder stays part of the name). Throws platform::Error naming the archive
-// (its Windows path) when it cannot be read, is no archive, or has a header
-// that is cut short or fails its check sum.
-QStringList archiveMembers(const QString& winPath);
+// A member as its header gives it: the name as stored (a stored folder stays
+// part of the name) and whether it is a file the archiver writes as one
+// (binary or text), not a folder, a volume or a chapter label.
+struct ArchiveMember {
+  QString name;
+  bool isFile = false;
+};
+
+// The archive's members in archive order. Throws platform::Error naming the
+// archive (its Windows path) when it cannot be read, is no archive, or has a
+// header that is cut short or fails its check sum.
+QList<ArchiveMember> archiveMembers(const QString& winPath);
 
 } // namespace platform

@@ -25,6 +25,9 @@ const QString kMedium = QStringLiteral("A:\\");
 const QString kNotPlain =
     QStringLiteral("Носитель не принят: в архиве носителя файл с недопустимым именем «%1»");
 const QString kUnlisted = QStringLiteral("Носитель не принят: недопустимые строки [files] в auto.ini:\n%1");
+const QString kNoFile = QStringLiteral("Носитель не принят: в архиве носителя «%1» хранится не как файл");
+const QString kTaken = QStringLiteral("Носитель не принят: файл «%1» не распаковать, в папке архива это имя "
+                                      "занято папкой %2; удалите эту папку");
 
 enum class Reader { Import, DistributedSetup, AutonomousSetup };
 
@@ -122,6 +125,17 @@ protected:
         result[QString(folder) + "\\" + name] = files::readFile(winPath(folder) + "\\" + name);
     return result;
   }
+  // The sub-folders of both machines' archive folders.
+  QStringList archiveSubFolders() {
+    QStringList result;
+    for (const char* arc : {"base1\\arc", "base2\\arc"})
+      for (const QString& name : QDir(drive.host(winPath(arc))).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        result << QString(arc) + "\\" + name;
+    return result;
+  }
+  void makeArchiveSubFolder(int machine, const QString& name) {
+    QDir().mkpath(drive.host(winPath(QStringLiteral("base%1\\arc").arg(machine))) + "/" + name);
+  }
   QString campaignName(int n) {
     return tdbengine::ReadCampaignName(winPath(QStringLiteral("base%1\\list\\settings.ini").arg(n)));
   }
@@ -145,6 +159,18 @@ TEST_F(CraftedMediaTest, NoCraftedMediumChangesATable) {
       {"a stored folder", Reader::AutonomousSetup,
        [&] { setArchive(RenameMember(archive(), "persons.dbf", "sub/persons.dbf")); },
        kNotPlain.arg("sub/persons.dbf"), QString()},
+      {"a folder stored under a table's name would stay in the archive folder", Reader::Import,
+       [&] { setArchive(RetypeMember(archive(), "account.dbf", 3)); }, kNoFile.arg("account.dbf"),
+       kNoFile.arg("account.dbf")},
+      {"a volume label in a set-up medium", Reader::DistributedSetup,
+       [&] { setArchive(RetypeMember(archive(), "union.dbf", 4)); }, kNoFile.arg("union.dbf"), QString()},
+      {"a folder an earlier medium left takes a table's name", Reader::Import,
+       [&] { makeArchiveSubFolder(1, "account.dbf"); },
+       kTaken.arg("account.dbf", "c:\\Pelvorn\\base1\\arc\\account.dbf"),
+       kTaken.arg("account.dbf", "c:\\Pelvorn\\base1\\arc\\account.dbf")},
+      {"the same in another case of its letters, on the set-up side", Reader::DistributedSetup,
+       [&] { makeArchiveSubFolder(2, "UNION.DBF"); },
+       kTaken.arg("union.dbf", "c:\\Pelvorn\\base2\\arc\\UNION.DBF"), QString()},
       {"a dot-name in a set-up medium", Reader::AutonomousSetup,
        [&] { setArchive(RenameMember(archive(), "union.dbf", ".union")); }, kNotPlain.arg(".union"),
        QString()},
@@ -183,6 +209,7 @@ TEST_F(CraftedMediaTest, NoCraftedMediumChangesATable) {
     writeGenuineMedium(c.reader);
     c.craft();
     const auto before = tables();
+    const QStringList subFolders = archiveSubFolders();
     const QString name2 = campaignName(2);
     if (!c.box.isEmpty()) dialogs.ok(c.box);
     if (c.reader == Reader::Import) {
@@ -207,7 +234,28 @@ TEST_F(CraftedMediaTest, NoCraftedMediumChangesATable) {
     // Nothing unpacked stays where a later medium would trip over it.
     for (const char* arc : {"base1\\arc", "base2\\arc"})
       EXPECT_TRUE(files::listFiles(winPath(arc)).filter("\\").isEmpty());
+    EXPECT_EQ(archiveSubFolders(), subFolders);
+    for (const QString& folder : subFolders)
+      QDir(drive.host(winPath(folder))).removeRecursively();
   }
+}
+
+// Writing a medium names the folder that takes a file's place in the archive
+// folder too; once it is gone, the medium is written.
+TEST_F(CraftedMediaTest, AFolderInTheArchiveFolderIsNamedByTheWriter) {
+  makeArchiveSubFolder(2, "account.dbf");
+  onMachine(2);
+  dialogs.ok("Не удалось скопировать файл c:\\Pelvorn\\base2\\actual\\account.dbf в "
+             "c:\\Pelvorn\\base2\\arc\\account.dbf: в папке архива это имя занято папкой "
+             "c:\\Pelvorn\\base2\\arc\\account.dbf; удалите эту папку");
+  exchange::WriteDistributedDataMedium(*engine, choose());
+  dialogs.verify();
+  EXPECT_FALSE(files::fileExists(kMedium + "auto.ini"));
+  QDir(drive.host(winPath("base2\\arc\\account.dbf"))).removeRecursively();
+  dialogs.ok(exchange::kDataDone);
+  exchange::WriteDistributedDataMedium(*engine, choose());
+  dialogs.verify();
+  EXPECT_TRUE(files::fileExists(kMedium + "auto.ini"));
 }
 
 // The autonomous machine keeps its own settings: a settings.ini inside the

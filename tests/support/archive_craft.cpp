@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 quint32 crc32(const QByteArray& data) {
@@ -58,10 +60,17 @@ QByteArray ArchiveOf(const QString& hostFolder, const QStringList& relativePaths
   return made.readAll();
 }
 
-QByteArray RenameMember(QByteArray archive, const QByteArray& from, const QByteArray& to) {
+namespace {
+
+// The archive with the basic part of the member named `name` changed by
+// `edit` (given the part and the length of its fixed part), its length and
+// check sum made anew.
+QByteArray editMember(QByteArray archive, const QByteArray& name,
+                      const std::function<void(QByteArray& part, int fixed)>& edit) {
   // Headers: mark 60 EA, the basic part's length, the part (its fixed part's
-  // length first, the packed size at 12, the name after the fixed part), its
-  // check sum, extended headers ended by a zero length, then the packed data.
+  // length first, the entry type at 6, the packed size at 12, the name after
+  // the fixed part), its check sum, extended headers ended by a zero length,
+  // then the packed data.
   qsizetype pos = 0;
   bool first = true;
   while (pos + 4 <= archive.size()) {
@@ -74,8 +83,8 @@ QByteArray RenameMember(QByteArray archive, const QByteArray& from, const QByteA
     next += 2;
     const int fixed = static_cast<unsigned char>(part[0]);
     const qsizetype end = part.indexOf('\0', fixed);
-    if (!first && part.mid(fixed, end - fixed) == from) {
-      part = part.left(fixed) + to + part.mid(end);
+    if (!first && part.mid(fixed, end - fixed) == name) {
+      edit(part, fixed);
       archive = archive.left(pos + 2) + bytes16(int(part.size())) + part + bytes32(crc32(part)) +
                 archive.mid(pos + 4 + length + 4);
       return archive;
@@ -83,6 +92,18 @@ QByteArray RenameMember(QByteArray archive, const QByteArray& from, const QByteA
     pos = next + (first ? 0 : qsizetype(word32(part, 12)));
     first = false;
   }
-  ADD_FAILURE() << "no member " << from.toStdString();
+  ADD_FAILURE() << "no member " << name.toStdString();
   return archive;
+}
+
+} // namespace
+
+QByteArray RenameMember(QByteArray archive, const QByteArray& from, const QByteArray& to) {
+  return editMember(std::move(archive), from, [&](QByteArray& part, int fixed) {
+    part = part.left(fixed) + to + part.mid(part.indexOf('\0', fixed));
+  });
+}
+
+QByteArray RetypeMember(QByteArray archive, const QByteArray& name, int type) {
+  return editMember(std::move(archive), name, [&](QByteArray& part, int) { part[6] = char(type); });
 }

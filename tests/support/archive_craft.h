@@ -15,3 +15,7 @@ QByteArray ArchiveOf(const QString& hostFolder, const QStringList& relativePaths
 
 // The archive with the member named `from` renamed `to`.
 QByteArray RenameMember(QByteArray archive, const QByteArray& from, const QByteArray& to);
+
+// The archive with the member of that name given another entry type (3 a
+// folder, 4 a volume label), as another archiver may store it.
+QByteArray RetypeMember(QByteArray archive, const QByteArray& name, int type);

@@ -14,9 +14,15 @@ namespace {
 struct ArchiveTest : ::testing::Test {
   TempDrive drive;
   QString folder() const { return drive.root() + QStringLiteral("/files"); }
-  QStringList membersOf(const QByteArray& archive) {
+  QList<platform::ArchiveMember> entriesOf(const QByteArray& archive) {
     drive.writeFile(QStringLiteral("C:\\send.arj"), archive);
     return platform::archiveMembers(QStringLiteral("C:\\send.arj"));
+  }
+  QStringList membersOf(const QByteArray& archive) {
+    QStringList names;
+    for (const platform::ArchiveMember& member : entriesOf(archive))
+      names << member.name;
+    return names;
   }
 };
 
@@ -31,6 +37,22 @@ TEST_F(ArchiveTest, NamesComeAsStoredInArchiveOrder) {
       RenameMember(RenameMember(archive, "persons.dbf", "..\\a\\persons.dbf"), "hidden.txt", ".hidden");
   EXPECT_EQ(membersOf(renamed), QStringList({"..\\a\\persons.dbf", "Сведения о кандидатах, длинное имя.dbf",
                                              "sub/x.txt", ".hidden"}));
+}
+
+// Files, whether stored as binary or as text, are files; a folder, a volume
+// or a chapter label is not.
+TEST_F(ArchiveTest, OnlyFileEntriesAreFiles) {
+  QDir().mkpath(folder());
+  const QByteArray archive = ArchiveOf(folder(), {"a.dbf", "b.txt", "c.dbf"});
+  const QList<std::pair<int, bool>> types{{0, true}, {1, true}, {3, false}, {4, false}, {5, false}};
+  for (const auto& [type, isFile] : types) {
+    SCOPED_TRACE(type);
+    const QList<platform::ArchiveMember> members = entriesOf(RetypeMember(archive, "b.txt", type));
+    ASSERT_EQ(members.size(), 3);
+    EXPECT_EQ(members[1].name, "b.txt");
+    EXPECT_EQ(members[1].isFile, isFile);
+    EXPECT_TRUE(members[0].isFile && members[2].isFile);
+  }
 }
 
 TEST_F(ArchiveTest, DamagedArchiveIsAnErrorNamingIt) {
