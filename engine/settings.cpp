@@ -271,6 +271,16 @@ void CampaignSettings::setMachineRole(const QString& role) {
   ini_.writeString(kDefaults, "auto", role);
 }
 
+QString CampaignSettings::divisionPart() const {
+  return ini_.readString(kDefaults, "part", QString());
+}
+void CampaignSettings::setDivisionPart(const QString& table) {
+  if (table.isEmpty())
+    ini_.deleteKey(kDefaults, QStringLiteral("part"));
+  else
+    ini_.writeString(kDefaults, "part", table);
+}
+
 int CampaignSettings::vtype(VtypeReader reader) const {
   int def = -1;
   switch (reader) {

@@ -245,6 +245,11 @@ public:
   QString qref() const;
   QString machineRole(MachineRoleReader reader = MachineRoleReader::Usual) const;
   void setMachineRole(const QString& role);
+  // `part`: on a machine that holds a part of a divided list, the persons
+  // table the division handed out (such as "upersons.dbf"); empty when
+  // missing. The empty text removes the key.
+  QString divisionPart() const;
+  void setDivisionPart(const QString& table);
 
   // Kind of election and electoral system: indices into [vtypes] and [vsys].
   int vtype(VtypeReader reader = VtypeReader::Usual) const;

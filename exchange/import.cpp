@@ -135,6 +135,7 @@ private:
   void mergeTable(const QString& file);
   void warnLookAlikes(const QStringList& codes, const platform::IniSection& names);
   QStringList partCodes(const QString& file);
+  QStringList replacedCodes(const QString& file, const QStringList& codes);
   void reportListPlaces();
   QString workCopy(const QString& file, const QString& target);
   void commit();
@@ -146,6 +147,9 @@ private:
   QString medium_;
   QStringList report_;
   QString role_;
+  // A divided list's carrier: the persons table of its part (empty when
+  // its medium does not name one).
+  QString divisionPart_;
   std::unique_ptr<platform::IniFile> descriptor_;
   QMap<QString, int> counts_;
   bool success_ = true;
@@ -171,6 +175,8 @@ QStringList Import::run() {
   if (!unpack()) return report_;
   descriptor_ = std::make_unique<platform::IniFile>(path(QStringLiteral("t"), kDescriptor));
   role_ = descriptor_->readString(kGeneral, QStringLiteral("auto"), QString());
+  if (role_ == MachineRole::Divide)
+    divisionPart_ = descriptor_->readString(kGeneral, kDivisionPartKey, QString());
   const QStringList list = descriptor_->readSection(kFiles);
   const QStringList unsound = UnsoundMediumFiles(*descriptor_);
   if (!unsound.isEmpty()) {
@@ -296,18 +302,13 @@ void Import::mergeTable(const QString& file) {
 
   const platform::IniSection present(platform::IniFile(nolist), QStringLiteral("nolist"));
   auto isPresent = [&](const QString& code) { return present.readInteger(code, 0) == 1; };
-  QStringList skip, replace;
-  if (divide) {
-    // The part's persons are the carrier's to change; anyone else's rows
-    // stay as the main machine has them, or join when it has none.
-    replace = partCodes(file);
-    const QSet<QString> part(replace.begin(), replace.end());
-    for (const QString& code : codes)
-      if (!part.contains(code) && isPresent(code)) skip << code;
-  } else {
-    for (const QString& code : codes)
-      if (isPresent(code)) skip << code;
-  }
+  // The part's persons are the carrier's to change; anyone else's rows stay
+  // as the main machine has them, or join when it has none.
+  const QStringList replace = replacedCodes(file, codes);
+  const QSet<QString> replaced(replace.begin(), replace.end());
+  QStringList skip;
+  for (const QString& code : codes)
+    if (!replaced.contains(code) && isPresent(code)) skip << code;
   if (!skip.isEmpty() && !divide) {
     report_ << QStringLiteral("<b>Сведения о следующих персонах НЕ будут импортированы, так как записи<b>")
             << QStringLiteral("<b>с их данными найдены в базе данных главной машины:<b>");
@@ -370,6 +371,28 @@ QStringList Import::partCodes(const QString& file) {
                                                        : QStringList());
   }
   return partCodes_.value(key);
+}
+
+// The persons whose rows of a table the medium replaces: none but on a
+// divided list's medium. A medium naming its part's table replaces that
+// table's persons there; in the declaration tables, when the part is of
+// persons.dbf, those of its persons whose rows the medium carries, so that a
+// part person without rows keeps the main machine's. The carrier's other
+// tables are stale copies of the whole list's and replace nothing. A medium
+// of a carrier set up before its part was named replaces, in every table,
+// the persons of the table itself or of the medium's persons.dbf.
+QStringList Import::replacedCodes(const QString& file, const QStringList& codes) {
+  if (role_ != MachineRole::Divide) return {};
+  if (divisionPart_.isEmpty()) return partCodes(file);
+  if (file.compare(divisionPart_, Qt::CaseInsensitive) == 0) return codes;
+  const KnownTable* known = knownByName(file);
+  if (!known || !known->property || divisionPart_.compare(kPersons, Qt::CaseInsensitive) != 0) return {};
+  const QStringList persons = partCodes(kPersons);
+  const QSet<QString> part(persons.begin(), persons.end());
+  QStringList replaced;
+  for (const QString& code : codes)
+    if (part.contains(code)) replaced << code;
+  return replaced;
 }
 
 // A link table passed over: the new persons it places, named so that the

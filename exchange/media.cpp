@@ -7,6 +7,7 @@
 #include "exchange/groupdivision.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/files.h"
+#include "platform/core/ini.h"
 
 namespace files = platform::files;
 
@@ -46,10 +47,25 @@ void addPersons(QList<MediumFile>& files, const QString& table) {
   files << Packed(kA, table + QStringLiteral(".dbf")) << Packed(kA, table + QStringLiteral(".dbt"));
 }
 
-void write(tdbengine& engine, const MediumChooser& choose, const MediumSpec& spec) {
+// The persons table a division's set-up medium handed out, as the set-up
+// reader left it: the one [files] key naming a persons table, when its table
+// came in the archive. Empty for none, or for more than one, which no
+// division writes: the data media then name no part.
+QString handedOutPart(const tdbengine& engine) {
+  const platform::IniFile descriptor(engine.PathOf(QStringLiteral("t"), QStringLiteral("auto.ini")));
+  QStringList tables;
+  for (const QString& key : descriptor.readSection(QStringLiteral("files")))
+    if (key.endsWith(QLatin1String("persons.dbf"), Qt::CaseInsensitive)) tables << key;
+  if (tables.size() != 1 || !files::fileExists(engine.PathOf(QStringLiteral("arc"), tables.first())))
+    return QString();
+  return tables.first();
+}
+
+void write(tdbengine& engine, const MediumChooser& choose, const MediumSpec& spec,
+           const QString& divisionPart = QString()) {
   const QString medium = choose(QStringLiteral("Выбор места сохранения"));
   if (medium.isEmpty()) return;
-  WriteTransferMedium(engine, spec, medium);
+  WriteTransferMedium(engine, spec, medium, divisionPart);
 }
 
 } // namespace
@@ -172,7 +188,11 @@ bool ReadDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose) 
       return false;
     }
   }
-  if (*role == MachineRole::Divide) campaign(engine).setMachineRole(MachineRole::Divide);
+  // The part stays named beside the role, for the data media this machine
+  // writes; any other medium leaves no part behind.
+  CampaignSettings settings = campaign(engine);
+  if (*role == MachineRole::Divide) settings.setMachineRole(MachineRole::Divide);
+  settings.setDivisionPart(*role == MachineRole::Divide ? handedOutPart(engine) : QString());
   return true;
 }
 
@@ -180,14 +200,15 @@ void WriteDistributedDataMedium(tdbengine& engine, const MediumChooser& choose) 
   const bool selfNominated = engine.IsSelfNominated();
   const CampaignSettings settings = campaign(engine);
   const int vtype = settings.vtype();
-  MediumSpec spec{settings.machineRole(MachineRoleReader::DistributedDataWriter),
+  const QString role = settings.machineRole(MachineRoleReader::DistributedDataWriter);
+  MediumSpec spec{role,
                   QStringLiteral("yes"),
                   DistributedDataFiles(vtype, settings.vsys(), settings.urovproved(), selfNominated),
                   false,
                   false,
                   kDataDone,
                   static_cast<int>(ActionCode::DataMediumWritten)};
-  write(engine, choose, spec);
+  write(engine, choose, spec, role == MachineRole::Divide ? settings.divisionPart() : QString());
 }
 
 void WriteAutonomousSetupMedium(tdbengine& engine, const MediumChooser& choose, const QString& role) {

@@ -179,7 +179,8 @@ QStringList UnsoundMediumFiles(const platform::IniFile& descriptor) {
   return unsound;
 }
 
-bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QString& medium) {
+bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QString& medium,
+                         const QString& divisionPart) {
   // An old descriptor must not outlive a failed write beside a new archive.
   for (const QString& name : {kDescriptor, kArchive}) {
     if (files::fileExists(medium + name) && !files::removeFile(medium + name)) {
@@ -217,6 +218,7 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
     descriptor.beginUpdate();
     descriptor.writeString(kGeneral, QStringLiteral("auto"), spec.role);
     descriptor.writeString(kGeneral, QStringLiteral("import"), spec.importFlag);
+    if (!divisionPart.isEmpty()) descriptor.writeString(kGeneral, kDivisionPartKey, divisionPart);
     for (const MediumFile& file : spec.files)
       descriptor.writeString(kFiles, file.name, file.filesValue);
     descriptor.endUpdate();

@@ -62,6 +62,11 @@ struct MediumSpec {
   int journalCode = 0;
 };
 
+// The [general] key of a divided list's carrier's data medium that names the
+// persons table of its part, so that the import replaces that table's
+// persons only.
+inline const QString kDivisionPartKey = QStringLiteral("part");
+
 inline const QString kSetupDone = QStringLiteral(
     "Копирование сведений завершено, носитель может быть использован для настройки автономной машины");
 inline const QString kDataDone = QStringLiteral("Копирование сведений завершено");
@@ -109,8 +114,10 @@ QStringList UnsoundMediumFiles(const platform::IniFile& descriptor);
 // auto.ini go first and the new auto.ini comes last, so a medium is complete
 // or has no descriptor. False (after a box naming what failed) when a copy of
 // an existing file or the archiver failed: then no completion box, no journal
-// record, no new auto.ini and the own role unchanged.
-bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QString& medium);
+// record, no new auto.ini and the own role unchanged. A carrier's data
+// medium names its part's table (divisionPart) in [general].
+bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QString& medium,
+                         const QString& divisionPart = QString());
 
 // Every file that a set-up writer of a role may list (any campaign's).
 using WriterFiles = std::function<QList<MediumFile>(const QString& role)>;

@@ -306,9 +306,10 @@ TEST_F(ImportTest, LinkTableIsPassedOverAndItsNewPersonsNamed) {
   EXPECT_FALSE(files::fileExists(path("a", "p2list.dbf")));
 }
 
-// A machine that held a part of a divided list brings its whole declaration
-// tables back, rows of persons outside its part among them: those stay as
-// the main machine has them since.
+// A machine that held a part of a divided list, set up before its data
+// media named the part's table, brings its whole declaration tables back,
+// rows of persons outside its part among them: those stay as the main
+// machine has them since; its persons.dbf is taken as the part.
 TEST_F(ImportTest, DivisionMediumReplacesOnlyThePersonsOfItsPart) {
   table("plist", "a", "persons.dbf",
         {{{"PERSONCODE", "K1"}, {"LAST_NAME", "Орлов"}, {"UINFO", "до деления"}},

@@ -1,0 +1,288 @@
+// A divided list's way back: the main machine (base1) divides, the carrier
+// (base2, once a copy of the main base, so its other tables are stale copies
+// of the whole list's) sets itself up from the medium, edits its part and
+// writes its data medium, the main machine edits what lies outside the part
+// and imports the medium. Every medium is written and read by the real
+// commands, through the archiver scripts and arj.
+#include "exchange/divide.h"
+#include "exchange/groupdivision.h"
+#include "exchange/import.h"
+#include "exchange/media.h"
+
+#include "engine/settings.h"
+#include "platform/core/dataset.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+#include "support/media_fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <functional>
+
+namespace files = platform::files;
+
+namespace {
+
+const QString kMedium = QStringLiteral("A:\\");
+const QString kOriginal = QStringLiteral("исходная");
+const QString kMain = QStringLiteral("главная");
+const QString kCarrier = QStringLiteral("с носителя");
+const QStringList kPersonsTables{"persons.dbf", "upersons.dbf", "rupersons.dbf", "dpersons.dbf"};
+const QStringList kDeclarationTables{"income.dbf", "property.dbf"};
+const QStringList kAllTables = kPersonsTables + kDeclarationTables;
+
+// The field an edit marks in a table's rows.
+QString markField(const QString& table) {
+  return kPersonsTables.contains(table) ? QStringLiteral("JPOS") : QStringLiteral("ADD");
+}
+
+struct Division {
+  const char* what;
+  std::function<void(tdbengine&, const exchange::MediumChooser&)> divide; // on the main machine
+  QString part;                                                           // the table handed out
+  QStringList partCodes;                                                  // its persons
+};
+
+class DivisionReturnTest : public MediaFixture {
+protected:
+  void SetUp() override {
+    EngineTablesFixture::SetUp();
+    mapMediaDrives();
+    makeTwoCampaigns(
+        {"log", "plist", "p2list", "ulist", "account", "income", "opaper", "stock", "property", "carz"},
+        "[defaults]\r\nname=Выборы депутатов\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n");
+    dialogs.verify();
+  }
+
+  void onMachine(int n) { engine->SwitchCampaign(n); }
+
+  // The first chooser answers the medium, every later one is cancelled.
+  exchange::MediumChooser firstPartOnly() {
+    return [asked = 0](const QString&) mutable { return asked++ == 0 ? kMedium : QString(); };
+  }
+
+  // The main machine's list before the division: three candidates in two
+  // regional groups with their declarations, two representatives, two of
+  // the regional branches and a trusted person, each row marked original.
+  void makeMainBase() {
+    onMachine(1);
+    writeText("base1\\list\\regroups.ini", "[regroups]\r\nСеверная=\r\nЮжная=\r\n");
+    table("union", "a", "union.dbf", {{{"CONFNAME", "Партия"}}});
+    table("plist", "a", "persons.dbf",
+          {{{"PERSONCODE", "K1"}, {"LAST_NAME", "Андреев"}, {"FIRST_NAME", "Пётр"}, {"JPOS", kOriginal}},
+           {{"PERSONCODE", "K2"}, {"LAST_NAME", "Борисов"}, {"FIRST_NAME", "Иван"}, {"JPOS", kOriginal}},
+           {{"PERSONCODE", "K3"}, {"LAST_NAME", "Волков"}, {"FIRST_NAME", "Олег"}, {"JPOS", kOriginal}}});
+    table("p2list", "a", "p2list.dbf",
+          {{{"PERSONCODE", "K1"}, {"RGNUM", "1"}, {"LNUM", "1"}},
+           {{"PERSONCODE", "K2"}, {"RGNUM", "2"}, {"LNUM", "1"}},
+           {{"PERSONCODE", "K3"}, {"RGNUM", "2"}, {"LNUM", "2"}}});
+    table("ulist", "a", "upersons.dbf",
+          {{{"PERSONCODE", "U1"}, {"LAST_NAME", "Громов"}, {"FIRST_NAME", "Ян"}, {"JPOS", kOriginal}},
+           {{"PERSONCODE", "U2"}, {"LAST_NAME", "Дёмин"}, {"FIRST_NAME", "Лев"}, {"JPOS", kOriginal}}});
+    table("p2list", "a", "u2list.dbf", {{{"PERSONCODE", "U1"}}, {{"PERSONCODE", "U2"}}});
+    table("ulist", "a", "rupersons.dbf",
+          {{{"PERSONCODE", "R1"}, {"LAST_NAME", "Жуков"}, {"FIRST_NAME", "Ян"}, {"JPOS", kOriginal}},
+           {{"PERSONCODE", "R2"}, {"LAST_NAME", "Зуев"}, {"FIRST_NAME", "Лев"}, {"JPOS", kOriginal}}});
+    table("p2list", "a", "ru2list.dbf", {{{"PERSONCODE", "R1"}}, {{"PERSONCODE", "R2"}}});
+    table("ulist", "a", "dpersons.dbf",
+          {{{"PERSONCODE", "D1"}, {"LAST_NAME", "Егоров"}, {"FIRST_NAME", "Ян"}, {"JPOS", kOriginal}}});
+    table("p2list", "a", "d2list.dbf", {{{"PERSONCODE", "D1"}}});
+    table("income", "a", "income.dbf",
+          {{{"PERSONCODE", "K1"}, {"INCOME_SUM", "100"}, {"ADD", kOriginal}},
+           {{"PERSONCODE", "K1"}, {"INCOME_SUM", "110"}, {"ADD", kOriginal}},
+           {{"PERSONCODE", "K2"}, {"INCOME_SUM", "200"}, {"ADD", kOriginal}},
+           {{"PERSONCODE", "K2"}, {"INCOME_SUM", "210"}, {"ADD", kOriginal}},
+           {{"PERSONCODE", "K2"}, {"INCOME_SUM", "220"}, {"ADD", kOriginal}},
+           {{"PERSONCODE", "K3"}, {"INCOME_SUM", "300"}, {"ADD", kOriginal}}});
+    table("property", "a", "property.dbf",
+          {{{"PERSONCODE", "K1"}, {"RNUM", "1"}, {"ADD", kOriginal}},
+           {{"PERSONCODE", "K2"}, {"RNUM", "1"}, {"ADD", kOriginal}},
+           {{"PERSONCODE", "K2"}, {"RNUM", "2"}, {"ADD", kOriginal}}});
+    for (const char* name : {"account", "opaper", "stock", "carz"})
+      table(name, "a", QString(name) + ".dbf");
+  }
+
+  // The carrier begins as a copy of the main base.
+  void copyMainBaseToCarrier() {
+    const QString from = drive.host(winPath("base1\\actual"));
+    const QString to = drive.host(winPath("base2\\actual"));
+    for (const QString& name : QDir(to).entryList(QDir::Files))
+      QFile::remove(to + "/" + name);
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+      ASSERT_TRUE(QFile::copy(from + "/" + name, to + "/" + name)) << name.toStdString();
+  }
+
+  void clearMedium() {
+    for (const QString& name : QDir(drive.host(kMedium)).entryList(QDir::Files))
+      QFile::remove(drive.host(kMedium) + "/" + name);
+  }
+
+  // Sets the field of the rows whose person the test picks; with an empty
+  // field name those rows are deleted.
+  void changeRows(const QString& table, const std::function<bool(const QString& code)>& picked,
+                  const QString& field, const QString& value) {
+    platform::Table t(path("a", table));
+    t.open();
+    t.first();
+    while (!t.eof()) {
+      if (!picked(t.fieldByName("PERSONCODE")->asString().trimmed())) {
+        t.next();
+      } else if (field.isEmpty()) {
+        t.deleteRecord();
+      } else {
+        t.edit();
+        t.fieldByName(field)->setAsString(value);
+        t.post();
+        t.next();
+      }
+    }
+  }
+
+  QStringList marked(const QString& table) {
+    return rows(path("a", table), {"PERSONCODE", markField(table)});
+  }
+  static QStringList of(const QStringList& rows, const std::function<bool(const QString&)>& picked) {
+    QStringList result;
+    for (const QString& row : rows)
+      if (picked(row.section('|', 0, 0))) result << row;
+    return result;
+  }
+};
+
+// After every kind of division: the part's edits arrive, the main machine's
+// edits outside the part survive and no table loses a row of a person
+// outside the part; a part person whose declaration rows the medium does not
+// carry keeps the main machine's.
+TEST_F(DivisionReturnTest, OnlyThePartComesBack) {
+  const QList<Division> divisions{
+      {"candidates' alphabetical division",
+       [](tdbengine& e, const exchange::MediumChooser& c) { exchange::DivideCandidates(e, c, "p", "", 2); },
+       "persons.dbf",
+       {"K1"}},
+      {"representatives' division",
+       [](tdbengine& e, const exchange::MediumChooser& c) {
+         exchange::DivideRepresentatives(e, c, "u", "u", 2);
+       },
+       "upersons.dbf",
+       {"U1"}},
+      {"regional branches' representatives, their table travelling under its short name",
+       [](tdbengine& e, const exchange::MediumChooser& c) {
+         exchange::DivideRepresentatives(e, c, "u", "ru", 2);
+       },
+       "rupersons.dbf",
+       {"R1"}},
+      {"group division",
+       [](tdbengine& e, const exchange::MediumChooser& c) {
+         exchange::PrepareCarrierMedia(e, c, exchange::LoadGroups(e, e.ListDir()), {{"Первый", {"Южная"}}});
+       },
+       "persons.dbf",
+       {"K2", "K3"}},
+  };
+  for (const Division& division : divisions) {
+    SCOPED_TRACE(division.what);
+    const QSet<QString> part(division.partCodes.begin(), division.partCodes.end());
+    const auto inPart = [&](const QString& code) { return part.contains(code) || code == "N1"; };
+    const bool candidatesPart = division.part == "persons.dbf";
+    makeMainBase();
+    copyMainBaseToCarrier();
+    clearMedium();
+    dialogs.ok(exchange::kSetupDone);
+    division.divide(*engine, firstPartOnly());
+    dialogs.verify();
+
+    onMachine(2);
+    ASSERT_TRUE(exchange::ReadDistributedSetupMedium(*engine, [](const QString&) { return kMedium; }));
+    EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).divisionPart(), division.part);
+    // The carrier edits its part and enters a person of its own; a part
+    // person's declaration rows it deletes.
+    changeRows(division.part, inPart, "JPOS", kCarrier);
+    platform::Table own(path("a", division.part));
+    own.open();
+    own.append();
+    for (const auto& [field, value] : {std::pair<const char*, QString>{"PERSONCODE", "N1"},
+                                       {"LAST_NAME", "Новиков"},
+                                       {"FIRST_NAME", "Ян"},
+                                       {"JPOS", kCarrier}})
+      own.fieldByName(field)->setAsString(value);
+    own.post();
+    own.close();
+    if (candidatesPart) {
+      changeRows("income.dbf", inPart, "ADD", kCarrier);
+      addRows(path("a", "income.dbf"), {{{"PERSONCODE", "N1"}, {"INCOME_SUM", "900"}, {"ADD", kCarrier}}});
+      changeRows("property.dbf", inPart, QString(), QString());
+    }
+    QMap<QString, QStringList> carrier;
+    for (const QString& table : kAllTables)
+      carrier[table] = marked(table);
+    clearMedium();
+    dialogs.ok(exchange::kDataDone);
+    exchange::WriteDistributedDataMedium(*engine, [](const QString&) { return kMedium; });
+    dialogs.verify();
+    EXPECT_EQ(platform::IniFile(kMedium + "auto.ini").readSectionValues("general"),
+              QStringList({"auto=divide", "import=yes", "part=" + division.part}));
+
+    // Meanwhile the main machine edits every row outside the part and adds
+    // a declaration row for a candidate outside it.
+    onMachine(1);
+    for (const QString& table : kAllTables) {
+      const bool ofThePart = table == division.part || (candidatesPart && kDeclarationTables.contains(table));
+      changeRows(
+          table, [&](const QString& code) { return !ofThePart || !part.contains(code); }, markField(table),
+          kMain);
+    }
+    const QString outsider = part.contains("K3") ? "K1" : "K3";
+    addRows(path("a", "income.dbf"), {{{"PERSONCODE", outsider}, {"INCOME_SUM", "1"}, {"ADD", kMain}}});
+    QMap<QString, QStringList> main;
+    for (const QString& table : kAllTables)
+      main[table] = marked(table);
+
+    const QStringList report = exchange::ImportFromMedia(*engine, kMedium);
+    EXPECT_EQ(report.last(), "Импорт прошел успешно") << report.join('\n').toStdString();
+    for (const QString& table : kAllTables) {
+      SCOPED_TRACE(table.toStdString());
+      QStringList expected = main[table];
+      if (table == division.part) {
+        // Its persons as the carrier has them, the new one among them.
+        expected =
+            of(main[table], [&](const QString& code) { return !part.contains(code); }) + carrier[table];
+        EXPECT_EQ(of(carrier[table], inPart).size(), division.partCodes.size() + 1);
+      } else if (candidatesPart && table == "income.dbf") {
+        // The part's rows as the carrier has them; those of everybody else
+        // as the main machine has them.
+        expected = of(main[table], [&](const QString& code) { return !part.contains(code); }) +
+                   of(carrier[table], inPart);
+      }
+      // Elsewhere nothing of the carrier's stale copies: property of the part
+      // persons too, which the medium does not carry.
+      EXPECT_EQ(marked(table), expected);
+    }
+  }
+}
+
+// Another set-up medium leaves no part behind: the machine's data medium
+// then names none.
+TEST_F(DivisionReturnTest, AnotherSetUpMediumLeavesNoPart) {
+  makeMainBase();
+  dialogs.ok(exchange::kSetupDone);
+  exchange::DivideRepresentatives(*engine, firstPartOnly(), "u", "d", 1);
+  onMachine(2);
+  ASSERT_TRUE(exchange::ReadDistributedSetupMedium(*engine, [](const QString&) { return kMedium; }));
+  EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).divisionPart(), "dpersons.dbf");
+  // A main machine that once held a part itself.
+  onMachine(1);
+  CampaignSettings(path("l", "settings.ini")).setDivisionPart("upersons.dbf");
+  dialogs.ok(exchange::kSetupDone);
+  exchange::WriteDistributedSetupMedium(*engine, [](const QString&) { return kMedium; });
+  onMachine(2);
+  ASSERT_TRUE(exchange::ReadDistributedSetupMedium(*engine, [](const QString&) { return kMedium; }));
+  EXPECT_FALSE(platform::IniFile(path("l", "settings.ini")).valueExists("defaults", "part"));
+  CampaignSettings(path("l", "settings.ini")).setMachineRole("divide");
+  dialogs.ok(exchange::kDataDone);
+  exchange::WriteDistributedDataMedium(*engine, [](const QString&) { return kMedium; });
+  dialogs.verify();
+  EXPECT_EQ(platform::IniFile(kMedium + "auto.ini").readSectionValues("general"),
+            QStringList({"auto=divide", "import=yes"}));
+}
+
+} // namespace
