@@ -143,7 +143,8 @@ void DbfTable::Impl::openMemo() {
   memoFd =
       ::open(QFile::encodeName(memoPath).constData(), (mode == ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
   if (memoFd < 0)
-    throw error(QStringLiteral("не удаётся открыть файл примечаний \"%1\" (%2)").arg(memoPath, errnoText()));
+    throw error(QStringLiteral("не удаётся открыть файл примечаний \"%1\" (%2)")
+                    .arg(shownPath(memoPath), errnoText()));
   refreshMemo();
 }
 
@@ -151,15 +152,17 @@ void DbfTable::Impl::refreshMemo() {
   struct stat st {};
   unsigned char h[24];
   if (::fstat(memoFd, &st) != 0 || st.st_size < qint64(sizeof h) || !preadAll(memoFd, h, sizeof h, 0))
-    throw error(QStringLiteral("файл примечаний \"%1\" повреждён: короче заголовка").arg(memoPath));
+    throw error(
+        QStringLiteral("файл примечаний \"%1\" повреждён: короче заголовка").arg(shownPath(memoPath)));
   memoSize = st.st_size;
   blockSize = 512;
   if (memo4) {
     const int size = h[20] | (h[21] << 8);
     if (size != 0) blockSize = size;
     if (blockSize < 64)
-      throw error(
-          QStringLiteral("файл примечаний \"%1\" повреждён: размер блока %2").arg(memoPath).arg(blockSize));
+      throw error(QStringLiteral("файл примечаний \"%1\" повреждён: размер блока %2")
+                      .arg(shownPath(memoPath))
+                      .arg(blockSize));
   }
 }
 
@@ -192,7 +195,8 @@ QByteArray DbfTable::Impl::readMemo(quint32 block, int field) {
   const qint64 offset = qint64(block) * blockSize;
   auto bad = [&] {
     return fieldError(
-        field, QStringLiteral("ссылка на блок %1 вне файла примечаний \"%2\"").arg(block).arg(memoPath));
+        field,
+        QStringLiteral("ссылка на блок %1 вне файла примечаний \"%2\"").arg(block).arg(shownPath(memoPath)));
   };
   if (offset < kMemoHeaderSize || offset >= memoSize) {
     // Written through another table object since we looked?
@@ -252,7 +256,7 @@ quint32 DbfTable::Impl::writeMemo(const QByteArray& text) {
   const qint64 headerBlocks = (kMemoHeaderSize + blockSize - 1) / blockSize;
   const qint64 block = std::max(firstFree, headerBlocks);
   if (block + blocks > 0xFFFFFFFFll)
-    throw error(QStringLiteral("файл примечаний \"%1\" переполнен").arg(memoPath));
+    throw error(QStringLiteral("файл примечаний \"%1\" переполнен").arg(shownPath(memoPath)));
   if (!pwriteAll(memoFd, data.constData(), size_t(data.size()), block * blockSize)) throw writeError();
   unsigned char next[4];
   put32(next, quint32(block + blocks));

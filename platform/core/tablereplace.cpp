@@ -76,7 +76,7 @@ QString errnoText() {
 }
 
 Error tableError(const QString& table, const QString& what) {
-  return Error(QStringLiteral("Таблица \"%1\": %2").arg(table, what));
+  return Error(QStringLiteral("Таблица \"%1\": %2").arg(shownPath(table), what));
 }
 
 bool exists(const QString& path) {
@@ -255,7 +255,8 @@ Intent readIntent(const QString& table) {
   const QString path = intentPath(table);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw tableError(table, QStringLiteral("не удаётся прочитать \"%1\": %2").arg(path, file.errorString()));
+    throw tableError(
+        table, QStringLiteral("не удаётся прочитать \"%1\": %2").arg(shownPath(path), file.errorString()));
   // Header, group line when there is one, steps, end mark, and the empty
   // text after the last line end.
   const QList<QByteArray> lines = file.readAll().split('\n');
@@ -380,7 +381,7 @@ QByteArray groupMarkText(const QString& mark, const QString& token, const QStrin
   for (const QString& table : tables) {
     const QString relative = relativeTo(folderOf(mark), table);
     if (!validPath(relative))
-      throw tableError(table, QStringLiteral("имя файла \"%1\" не годится для замены").arg(table));
+      throw tableError(table, QStringLiteral("имя файла \"%1\" не годится для замены").arg(shownPath(table)));
     text += "table\t" + relative.toUtf8() + '\n';
   }
   return text + kIntentEnd + '\n';
@@ -390,11 +391,11 @@ QByteArray groupMarkText(const QString& mark, const QString& token, const QStrin
 // damaged by other hands: an error that touches nothing.
 GroupMark readGroupMark(const QString& mark) {
   auto damaged = [&] {
-    return Error(QStringLiteral("Отметка о совместной замене таблиц \"%1\" повреждена").arg(mark));
+    return Error(QStringLiteral("Отметка о совместной замене таблиц \"%1\" повреждена").arg(shownPath(mark)));
   };
   QFile file(mark);
   if (!file.open(QIODevice::ReadOnly))
-    throw Error(QStringLiteral("Не удаётся прочитать \"%1\": %2").arg(mark, file.errorString()));
+    throw Error(QStringLiteral("Не удаётся прочитать \"%1\": %2").arg(shownPath(mark), file.errorString()));
   const QList<QByteArray> lines = file.readAll().split('\n');
   if (lines.size() < 4 || lines.first() != kGroupHeader || !lines[1].startsWith("token\t") ||
       lines[lines.size() - 2] != kIntentEnd || !lines.last().isEmpty())
@@ -451,7 +452,8 @@ void syncPair(const QString& memo, const QString& table) {
 // The renames of a replacement, found and checked before any record binds
 // the next open to them; the new files are flushed.
 std::vector<Step> prepareSteps(const QString& target, const QString& aside) {
-  if (!exists(aside)) throw tableError(target, QStringLiteral("нет новой версии \"%1\"").arg(aside));
+  if (!exists(aside))
+    throw tableError(target, QStringLiteral("нет новой версии \"%1\"").arg(shownPath(aside)));
   const QString asideMemo = existingMemoPath(aside);
   const bool newMemo = exists(asideMemo);
   const QString targetMemo = existingMemoPath(target);
@@ -459,7 +461,7 @@ std::vector<Step> prepareSteps(const QString& target, const QString& aside) {
   // open to finishing the renames.
   for (const QString& path : {target, targetMemo})
     if (QFileInfo(path).isDir())
-      throw tableError(target, QStringLiteral("на месте файла \"%1\" папка").arg(path));
+      throw tableError(target, QStringLiteral("на месте файла \"%1\" папка").arg(shownPath(path)));
   // The memo file goes first, so that until the table's own rename the old
   // table is the one with pointers; the record makes the pair one step.
   std::vector<Step> steps;
@@ -636,7 +638,7 @@ FolderSyncHook setFolderSyncHook(FolderSyncHook hook) {
 
 ReplacementPending::ReplacementPending(const QString& hostTable)
     : Error(QStringLiteral("Изменения записаны; замена таблицы %1 будет завершена при следующем её открытии")
-                .arg(toWinPath(hostTable).isEmpty() ? hostTable : toWinPath(hostTable))) {}
+                .arg(shownPath(hostTable))) {}
 
 ReplaceHook setReplaceHook(ReplaceHook hook) {
   const QMutexLocker lock(&stateMutex);

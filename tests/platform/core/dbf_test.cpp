@@ -3,6 +3,7 @@
 #include "platform/core/error.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
+#include "support/temp_drive.h"
 
 #include <QDir>
 #include <QFile>
@@ -436,6 +437,42 @@ TEST_F(DbfTest, DamagedFilesRaiseErrorNamingTheFile) {
     if (c.removeMemo) QFile::remove(file("bad.dbt"));
     const QString message = expectThrowText([&] { readEverything(path); });
     EXPECT_TRUE(message.contains(platform::toWinPath(path))) << message.toStdString();
+  }
+}
+
+// The operator knows the memo file by its Windows path, not the host's.
+TEST(DbfMemoErrors, NameTheMemoFileByItsWindowsPath) {
+  const TempDrive drive;
+  const QString path = drive.host("C:\\bad.dbf");
+  const Corruption cases[] = {
+      {"memo file missing", DbfFormat::DBase3, [](QByteArray&, QByteArray&) {}, true},
+      {"memo file shorter than its header", DbfFormat::DBase3,
+       [](QByteArray&, QByteArray& m) { m.truncate(10); }},
+      {"memo pointer past the memo file", DbfFormat::DBase3,
+       // The header is 32 + 2 * 32 + 1 bytes; the memo field follows the
+       // deletion flag and NAME.
+       [](QByteArray& b, QByteArray&) { b.replace(97 + 1 + 6, 10, "      9999"); }},
+      {"dBase IV block size too small", DbfFormat::DBase4,
+       [](QByteArray&, QByteArray& m) { set16(m, 20, 8); }},
+  };
+  for (const Corruption& c : cases) {
+    SCOPED_TRACE(c.what);
+    DbfTable::create(path, {{"NAME", 'C', 6}, {"NOTE", 'M'}}, c.format);
+    {
+      DbfTable t(path, DbfTable::ReadWrite);
+      DbfRecord r = t.blankRecord();
+      t.setText(r, 0, "Имя");
+      t.setText(r, 1, "заметка");
+      t.append(r);
+    }
+    QByteArray dbf = readAll(path), dbt = readAll(drive.host("C:\\bad.dbt"));
+    c.damage(dbf, dbt);
+    writeAll(path, dbf);
+    writeAll(drive.host("C:\\bad.dbt"), dbt);
+    if (c.removeMemo) QFile::remove(drive.host("C:\\bad.dbt"));
+    const QString message = expectThrowText([&] { readEverything(path); });
+    EXPECT_TRUE(message.contains("C:\\bad.dbt", Qt::CaseInsensitive)) << message.toStdString();
+    EXPECT_FALSE(message.contains(drive.root())) << message.toStdString();
   }
 }
 

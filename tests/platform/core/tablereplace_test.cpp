@@ -4,6 +4,7 @@
 #include "platform/core/dbf.h"
 #include "platform/core/error.h"
 #include "platform/core/tablereplace.h"
+#include "support/temp_drive.h"
 
 #include <QDir>
 #include <QFile>
@@ -660,5 +661,40 @@ TEST_F(GroupReplacementTest, ATableWhoseRenamesFailTwiceIsLeftToTheNextOpen) {
     EXPECT_TRUE(files().contains("plist.dbf~group"));
     EXPECT_FALSE(files().contains("plist.dbf~intent"));
     expectAllOneVersion(failing, order);
+  }
+}
+
+// What stops a replacement is told by the table's Windows path, which the
+// operator knows, not by the host's.
+TEST(TableReplacementErrors, NameTheTableByItsWindowsPath) {
+  const TempDrive drive;
+  const QString table = drive.host("C:\\plist.dbf");
+  const struct {
+    const char* what;
+    const char* folderInTheWay;
+    std::function<void()> replace;
+    const char* named;
+  } cases[] = {
+      {"the record cannot be begun", "plist.dbf~intent.tmp",
+       [&] {
+         DbfRewrite rw(table, kFields);
+         rw.commit();
+       },
+       "C:\\plist.dbf"},
+      {"a record that cannot be read", "plist.dbf~intent", [&] { settleTable(table); },
+       "C:\\plist.dbf~intent"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DbfTable::create(table, kFields);
+    ASSERT_TRUE(QDir(drive.root()).mkdir(c.folderInTheWay));
+    try {
+      c.replace();
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_TRUE(e.message().contains(c.named, Qt::CaseInsensitive)) << e.message().toStdString();
+      EXPECT_FALSE(e.message().contains(drive.root())) << e.message().toStdString();
+    }
+    ASSERT_TRUE(QDir(drive.root()).rmdir(c.folderInTheWay));
   }
 }
