@@ -44,15 +44,20 @@ void copyBack(const QString& workingCopy, const QString& actual) {
 void resort(tdbengine& engine, const QString& templateName, const QString& tablePath) {
   const QString dictionary = engine.TableIniPath(tablePath);
   const SortTerms terms = ReadSortTerms(dictionary);
-  try {
-    engine.SortTable(engine.PathOf(QStringLiteral("c"), templateName), tablePath, terms.order, terms.rule);
-  } catch (const platform::Error& e) {
-    // The table stays as saved; only its order is lost.
-    platform::tell(
-        QStringLiteral("Таблица %1 сохранена без упорядочения: условия %2 [order]/[rule] не приняты: %3")
-            .arg(tablePath, dictionary, e.message()),
-        platform::Icon::Error);
-  }
+  // A sort committed but not yet put in place is made: the next open puts it
+  // in place, and the operator is told so.
+  tablefiles::saveTables(
+      [&] {
+        engine.SortTable(engine.PathOf(QStringLiteral("c"), templateName), tablePath, terms.order,
+                         terms.rule);
+      },
+      [&](const platform::Error& e) {
+        // The table stays as saved; only its order is lost.
+        platform::tell(
+            QStringLiteral("Таблица %1 сохранена без упорядочения: условия %2 [order]/[rule] не приняты: %3")
+                .arg(tablePath, dictionary, e.message()),
+            platform::Icon::Error);
+      });
 }
 
 enum class Kind { Hinted, Plain };

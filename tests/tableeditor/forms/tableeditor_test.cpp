@@ -8,6 +8,7 @@
 #include "platform/core/dataset.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
+#include "platform/core/tablereplace.h"
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/progressbar.h"
 #include "platform/widgets/qtdialogs.h"
@@ -189,6 +190,32 @@ TEST_F(TableEditorTest, ARefusedSortTermIsNamedAndTheTableStaysAsSaved) {
   ASSERT_EQ(dialogs.boxes().size(), 2);
   EXPECT_TRUE(dialogs.boxes()[1].text.contains("rsg_reflist.ini")) << dialogs.boxes()[0].text.toStdString();
   EXPECT_EQ(column(file, "LAST_NAME"), QStringList({"Б", "А"}));
+}
+
+// The sort is committed, but its renames fail twice: it is made, and the
+// operator is told that the next open puts it in place, not that it failed.
+TEST_F(TableEditorTest, ASortCommittedButNotYetInPlaceIsAWarningNotAFailure) {
+  const QString file = table("reflist", "t", "rsg_reflist.dbf",
+                             {{{"LNUM", "2"}, {"LAST_NAME", "Б"}, {"POWERS", "второе"}},
+                              {{"LNUM", "1"}, {"LAST_NAME", "А"}, {"POWERS", "первое"}}});
+  ini("rsg_reflist.ini").writeString("order", "LNUM", "");
+  dialogs.ok();
+  EXPECT_EQ(withEditor(
+                [](TfTEdit& editor) {
+                  setReplaceHook([](ReplaceStep step, int) {
+                    if (step == ReplaceStep::BeforeRename) throw Error("Не удаётся заменить файл");
+                  });
+                  editor.setModalResult(mrSaved);
+                },
+                [&] { return OpenTableEditor(nullptr, *engine, file); }),
+            1);
+  setReplaceHook({});
+  ASSERT_EQ(dialogs.boxes().size(), 2);
+  EXPECT_EQ(dialogs.boxes()[1].icon, Icon::Warning);
+  EXPECT_TRUE(dialogs.boxes()[1].text.startsWith("Изменения записаны; замена таблицы "))
+      << dialogs.boxes()[1].text.toStdString();
+  EXPECT_EQ(column(file, "LAST_NAME"), QStringList({"А", "Б"}));
+  EXPECT_EQ(column(file, "POWERS"), QStringList({"первое", "второе"}));
 }
 
 TEST_F(TableEditorTest, StartColumnAndHiddenColumnsFollowTheTableAndSettings) {
