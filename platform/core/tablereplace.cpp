@@ -182,6 +182,9 @@ struct Intent {
   bool whole = false;
   std::vector<Step> steps; // when whole
   GroupRef group;          // empty for a table replaced alone, or when it does not read
+  // The tables of the group (host paths), when the record names them: with
+  // them the group is finished even when its commit mark no longer reads.
+  QStringList members;
 };
 
 // Writes `text` to `path` as one step: aside, flushed, renamed, folder flushed.
@@ -204,12 +207,20 @@ bool writeWhole(const QString& path, const QByteArray& text, QString& why) {
   return true;
 }
 
-void writeIntent(const QString& table, const std::vector<Step>& steps, const GroupRef& group = {}) {
+void writeIntent(const QString& table, const std::vector<Step>& steps, const GroupRef& group = {},
+                 const QStringList& members = {}) {
   QByteArray text = kIntentHeader + '\n';
   if (!group.token.isEmpty()) {
     if (!validPath(group.mark))
       throw tableError(table, QStringLiteral("имя файла \"%1\" не годится для замены").arg(group.mark));
     text += "group\t" + group.mark.toUtf8() + '\t' + group.token.toUtf8() + '\n';
+    for (const QString& member : members) {
+      const QString relative = relativeTo(folderOf(table), member);
+      if (!validPath(relative))
+        throw tableError(table,
+                         QStringLiteral("имя файла \"%1\" не годится для замены").arg(shownPath(member)));
+      text += "member\t" + relative.toUtf8() + '\n';
+    }
   }
   for (const Step& s : steps) {
     if (!validName(s.from) || !validName(s.to))
@@ -269,10 +280,19 @@ Intent readIntent(const QString& table) {
       return intent;
     }
     steps = 2;
+    // The group's tables; a record cut short among them names none.
+    for (; steps < lines.size() - 2 && lines[steps].startsWith("member\t"); ++steps) {
+      const QString member = QString::fromUtf8(lines[steps].mid(7));
+      if (!validPath(member)) break;
+      intent.members << resolvedFrom(folderOf(table), member);
+    }
   }
   intent.whole = lines.size() >= steps + 2 && lines[lines.size() - 2] == kIntentEnd &&
                  lines.last().isEmpty() && readSteps(lines, steps, intent.steps);
-  if (!intent.whole) intent.steps.clear();
+  if (!intent.whole) {
+    intent.steps.clear();
+    intent.members.clear();
+  }
   return intent;
 }
 
@@ -387,47 +407,72 @@ QByteArray groupMarkText(const QString& mark, const QString& token, const QStrin
   return text + kIntentEnd + '\n';
 }
 
-// The mark is only ever put in place whole, so one that does not read is
-// damaged by other hands: an error that touches nothing.
-GroupMark readGroupMark(const QString& mark) {
-  auto damaged = [&] {
-    return Error(QStringLiteral("Отметка о совместной замене таблиц \"%1\" повреждена").arg(shownPath(mark)));
-  };
+// The mark is only ever put in place whole, so one that does not read was
+// damaged by other hands: it comes back empty. One that cannot be opened is
+// an error that touches nothing.
+std::optional<GroupMark> readGroupMark(const QString& mark) {
   QFile file(mark);
   if (!file.open(QIODevice::ReadOnly))
     throw Error(QStringLiteral("Не удаётся прочитать \"%1\": %2").arg(shownPath(mark), file.errorString()));
   const QList<QByteArray> lines = file.readAll().split('\n');
   if (lines.size() < 4 || lines.first() != kGroupHeader || !lines[1].startsWith("token\t") ||
       lines[lines.size() - 2] != kIntentEnd || !lines.last().isEmpty())
-    throw damaged();
+    return std::nullopt;
   GroupMark result;
   result.token = QString::fromUtf8(lines[1].mid(6));
-  if (result.token.isEmpty()) throw damaged();
+  if (result.token.isEmpty()) return std::nullopt;
   for (qsizetype i = 2; i < lines.size() - 2; ++i) {
-    if (!lines[i].startsWith("table\t") || lines[i].size() == 6) throw damaged();
+    if (!lines[i].startsWith("table\t") || lines[i].size() == 6) return std::nullopt;
     result.tables << resolvedFrom(folderOf(mark), QString::fromUtf8(lines[i].mid(6)));
   }
   return result;
 }
 
-// A group whose mark is in place was committed: every table of it whose
-// record still names this commit is finished, then the mark goes.
-void finishGroup(const QString& mark) {
-  const GroupMark group = readGroupMark(mark);
-  for (const QString& table : group.tables) {
+// The group's first table, after which its mark is named.
+QString markedTable(const QString& mark) {
+  return mark.chopped(int(QStringLiteral("~group").size()));
+}
+
+// Finishes the tables of a committed group whose records name this commit,
+// the group's first table last: its record goes only once no other record of
+// the group is left (see settleTable).
+void finishTables(QStringList tables, const QString& mark, const QString& token) {
+  const QString first = keyOf(markedTable(mark));
+  std::stable_partition(tables.begin(), tables.end(), [&](const QString& t) { return t != first; });
+  for (const QString& table : tables) {
     if (!exists(intentPath(table))) continue; // finished before
-    // A record that does not read, listed here, belongs to this commit.
+    // A record that does not read, of a table of the group, belongs to this
+    // commit.
     const Intent intent = readIntent(table);
-    if (intent.group.token == group.token || (!intent.whole && intent.group.token.isEmpty()))
+    if (intent.group.token == token || (!intent.whole && intent.group.token.isEmpty()))
       finishRecorded(table, intent);
   }
+}
+
+// A group whose mark is in place was committed: every table of it whose
+// record still names this commit is finished, then the mark goes. A mark that
+// does not read still proves the commit, but names neither the tables nor the
+// commit: the record of a table of the group (`from`, of `fromTable`, when
+// settling one) does. Without the tables the mark goes only when no record of
+// its group is left, which is so when its first table has none.
+void finishGroup(const QString& mark, const Intent* from = nullptr, const QString& fromTable = QString()) {
+  const std::optional<GroupMark> group = readGroupMark(mark);
+  QStringList tables = group ? group->tables : from ? from->members : QStringList();
+  if (from && !tables.contains(keyOf(fromTable))) tables.prepend(keyOf(fromTable));
+  finishTables(tables, mark, group ? group->token : from ? from->group.token : QString());
+  if (!group && ((from && from->members.isEmpty()) || exists(intentPath(markedTable(mark)))))
+    return; // a record of the group may still need the mark
   removeIfThere(mark);
   syncFolder(folderOf(mark));
 }
 
-// The token of the mark a record names, or nothing when it is not there.
-QString markToken(const QString& mark) {
-  return exists(mark) ? readGroupMark(mark).token : QString();
+// The token of the mark a record names: nothing when it is not there, and
+// the record's own when the mark does not read (it is in place, so the group
+// committed).
+QString markToken(const QString& mark, const QString& recorded) {
+  if (!exists(mark)) return QString();
+  const std::optional<GroupMark> group = readGroupMark(mark);
+  return group ? group->token : recorded;
 }
 
 // Flushes a new memo file and its table side by side, so that the disk takes
@@ -499,9 +544,8 @@ void settleTable(const QString& hostTable) {
     // Replaced together with other tables: committed only when the group's
     // mark is in place, and then every table of the group is finished.
     const QString mark = resolvedFrom(folderOf(hostTable), intent.group.mark);
-    if (markToken(mark) == intent.group.token) {
-      finishRecorded(hostTable, intent);
-      finishGroup(mark);
+    if (markToken(mark, intent.group.token) == intent.group.token) {
+      finishGroup(mark, &intent, hostTable);
       return;
     }
     // Never committed: the aside files go, then the record that names them.
@@ -578,7 +622,7 @@ void commitTogether(const std::vector<TableReplacement*>& group) {
     const QByteArray markText = groupMarkText(mark, token, tables);
     for (; written < group.size(); ++written) {
       const QString& target = group[written]->target_;
-      writeIntent(target, steps[written], {relativeTo(folderOf(target), mark), token});
+      writeIntent(target, steps[written], {relativeTo(folderOf(target), mark), token}, tables);
       runHook(ReplaceStep::IntentWritten, int(written));
     }
     QString why;
@@ -602,12 +646,16 @@ void commitTogether(const std::vector<TableReplacement*>& group) {
     firstRename += renameCount(steps[i]);
   }
   runHook(ReplaceStep::RenamesDone, -1);
-  for (size_t i = 0; i < group.size(); ++i) {
+  // The first table's record goes last, and stays while another is left:
+  // without it no record of the group is left, so that a mark that no longer
+  // reads can then go (finishGroup).
+  const auto left = std::find(renamed.begin(), renamed.end(), false);
+  if (left != renamed.end()) renamed.front() = false;
+  for (size_t i = group.size(); i-- > 0;) {
     if (!renamed[i]) continue;
     removeIntent(group[i]->target_);
     runHook(ReplaceStep::IntentRemoved, int(i));
   }
-  const auto left = std::find(renamed.begin(), renamed.end(), false);
   if (left != renamed.end()) throw ReplacementPending(group[size_t(left - renamed.begin())]->target_);
   removeIfThere(mark);
   syncFolderOnceDone(folderOf(mark));

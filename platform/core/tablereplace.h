@@ -21,16 +21,19 @@
 //
 // Several tables replaced together (commitTogether) are one step as well:
 // each record also names the group's commit mark ("x.dbf~group" beside the
-// first table) and a token of this commit. All records are written first, then
-// the mark is put in place whole: that is the commit. Then come the renames,
-// the removal of the records, and last of the mark. A record whose mark is not
-// there (or is another commit's) belongs to a group that never committed, and
-// settling removes that table's aside files; with the mark there, settling any
-// table of the group finishes all of them (a record that does not read by its
-// fixed names) and then removes the mark. So after a crash every table of the
-// group opens new or every one old, whichever is opened first. A damaged
-// record whose group line does not read either is taken for a table replaced
-// alone.
+// first table), a token of this commit and the tables of the group. All
+// records are written first, then the mark is put in place whole: that is the
+// commit. Then come the renames, the removal of the records (the first
+// table's last, and only once no other is left), and last of the mark. A
+// record whose mark is not there (or is another commit's) belongs to a group
+// that never committed, and settling removes that table's aside files; with
+// the mark there, settling any table of the group finishes all of them (a
+// record that does not read by its fixed names) and then removes the mark. So
+// after a crash every table of the group opens new or every one old,
+// whichever is opened first. A mark damaged since (by other hands) still
+// proves the commit: the group is finished from the tables its records name.
+// A damaged record whose group line does not read either is taken for a table
+// replaced alone.
 //
 // Paths are host paths. One process works on a data folder at a time; within
 // it, the aside files of a table being replaced are left alone by its opens.
@@ -122,8 +125,8 @@ FolderSyncHook setFolderSyncHook(FolderSyncHook hook);
 // rename tried once more is numbered as before) and after the last rename,
 // before the record is removed.
 // commitTogether() numbers the records by table (IntentWritten and
-// IntentRemoved) and the renames across the group, table after table; the
-// group is committed at GroupMarked.
+// IntentRemoved; the records are removed last table first) and the renames
+// across the group, table after table; the group is committed at GroupMarked.
 enum class ReplaceStep { IntentWritten, BeforeRename, RenamesDone, GroupMarked, IntentRemoved };
 using ReplaceHook = std::function<void(ReplaceStep step, int rename)>;
 // Installs a hook (an empty function removes it); returns the one before.

@@ -444,8 +444,8 @@ const GroupStop kGroupStops[] = {
     {"between the first and the second table", ReplaceStep::BeforeRename, 2, true},
     {"between the second and the third table", ReplaceStep::BeforeRename, 4, true},
     {"after the renames", ReplaceStep::RenamesDone, -1, true},
-    {"after the first record is removed", ReplaceStep::IntentRemoved, 0, true},
-    {"after the records are removed", ReplaceStep::IntentRemoved, 2, true},
+    {"after the last table's record is removed", ReplaceStep::IntentRemoved, 2, true},
+    {"after the records are removed", ReplaceStep::IntentRemoved, 0, true},
 };
 
 // The orders in which the tables are opened after the stop.
@@ -642,6 +642,40 @@ TEST_F(GroupReplacementTest, ADamagedRecordNeitherLocksNorSplitsATable) {
   }
 }
 
+// The commit mark found damaged in each state that leaves it: it still proves
+// the commit, so whichever table is opened first every table of the group
+// opens new, and nothing is left beside them.
+TEST_F(GroupReplacementTest, ADamagedMarkNeitherLocksNorSplitsTheGroup) {
+  for (const GroupStop& at : kGroupStops) {
+    if (!at.committed) continue;
+    for (const Damage& how : kDamages) {
+      for (const QList<int>& order : kOpenOrders) {
+        SCOPED_TRACE(std::string(at.name) + ", mark " + how.name + ", opened from table " +
+                     std::to_string(order.first()));
+        writeOld();
+        killedAt(at);
+        ASSERT_TRUE(QFile::exists(path(0) + "~group"));
+        damage(path(0) + "~group", how);
+        expectAllOneVersion(at, order);
+      }
+    }
+  }
+}
+
+// With a damaged mark and a table whose renames failed twice, the first
+// table's record stays with the one left, so that its own open does not take
+// the mark away before the table left is finished.
+TEST_F(GroupReplacementTest, ADamagedMarkWaitsForATableLeftPending) {
+  for (const Damage& how : kDamages) {
+    SCOPED_TRACE(how.name);
+    writeOld();
+    const GroupStop failing{"", ReplaceStep::BeforeRename, 2, true};
+    EXPECT_THROW(replaceAll(failing, [] { throw Error("Не удаётся заменить файл"); }), ReplacementPending);
+    damage(path(0) + "~group", how);
+    expectAllOneVersion(failing, {0, 2, 1});
+  }
+}
+
 // A table of a group whose renames fail twice keeps its record and the mark;
 // the others are done. The next open of any table finishes it.
 TEST_F(GroupReplacementTest, ATableWhoseRenamesFailTwiceIsLeftToTheNextOpen) {
@@ -659,7 +693,9 @@ TEST_F(GroupReplacementTest, ATableWhoseRenamesFailTwiceIsLeftToTheNextOpen) {
     }
     EXPECT_TRUE(files().contains("jlist.dbf~intent"));
     EXPECT_TRUE(files().contains("plist.dbf~group"));
-    EXPECT_FALSE(files().contains("plist.dbf~intent"));
+    // The first table's record stays while another is left.
+    EXPECT_TRUE(files().contains("plist.dbf~intent"));
+    EXPECT_FALSE(files().contains("sub/pres.dbf~intent"));
     expectAllOneVersion(failing, order);
   }
 }
