@@ -185,27 +185,65 @@ QString tableStemOf(QString name) {
 
 } // namespace
 
-QStringList settleTablesFor(const QString& folder, const QStringList& names) {
-  QStringList unsettled;
-  QStringList failedStems;
-  QStringList settledStems;
+FolderCopy copyFolderFiles(const QString& folder, const QStringList& names,
+                           const std::function<QString(const QString& name)>& targetOf, bool restoring) {
+  QStringList tables;
+  QStringList plain;
+  QStringList memos;     // memo files, copied with their tables
+  QStringList leftStems; // tables known only by what a replacement keeps beside them
   for (const QString& name : names) {
     const QString stem = tableStemOf(name);
-    if (stem.isEmpty()) continue;
-    if (failedStems.contains(stem, Qt::CaseInsensitive)) {
-      unsettled << name;
-      continue;
-    }
-    if (settledStems.contains(stem, Qt::CaseInsensitive)) continue;
+    if (stem.isEmpty())
+      plain << name;
+    else if (name.compare(stem + QStringLiteral(".dbf"), Qt::CaseInsensitive) == 0)
+      tables << name;
+    else if (name.compare(stem + QStringLiteral(".dbt"), Qt::CaseInsensitive) == 0)
+      memos << name;
+    else if (!leftStems.contains(stem, Qt::CaseInsensitive))
+      leftStems << stem;
+  }
+  // A table whose replacement put it in the folder for the first time is
+  // there once it is settled.
+  for (const QString& stem : leftStems) {
+    const QString table = stem + QStringLiteral(".dbf");
+    if (tables.contains(table, Qt::CaseInsensitive)) continue;
     try {
-      platform::settleTable(platform::toHostPath(folder + stem + QStringLiteral(".dbf")));
-      settledStems << stem;
+      platform::settleTable(platform::toHostPath(folder + table));
     } catch (const platform::Error&) {
-      failedStems << stem;
-      unsettled << name;
+      // copied below when it is there; its copy then gives the cause
+    }
+    if (files::fileExists(folder + table)) tables << table;
+  }
+  for (const QString& memo : memos)
+    if (!tables.contains(memo.chopped(4) + QStringLiteral(".dbf"), Qt::CaseInsensitive)) plain << memo;
+
+  FolderCopy result;
+  for (const QString& table : tables) {
+    const QString target = targetOf(table) + table;
+    try {
+      if (restoring) {
+        const QString host = platform::toHostPath(target);
+        try {
+          platform::settleTable(host);
+        } catch (const platform::Error&) {
+          platform::discardReplacement(host);
+        }
+      }
+      copyTable(folder + table, target);
+      result.copied << table;
+      for (const QString& memo : memos)
+        if (memo.chopped(4).compare(table.chopped(4), Qt::CaseInsensitive) == 0) result.copied << memo;
+    } catch (const platform::Error& e) {
+      result.failed << QStringLiteral("%1 (%2)").arg(table, e.message());
     }
   }
-  return unsettled;
+  for (const QString& name : plain) {
+    if (files::copyFile(folder + name, targetOf(name) + name))
+      result.copied << name;
+    else
+      result.failed << name;
+  }
+  return result;
 }
 
 bool saveTables(const std::function<void()>& save,

@@ -104,13 +104,21 @@ private:
 // target takes its copy or none does.
 void commitTogether(const std::vector<StagedCopy*>& copies);
 
-// Settles (platform::settleTable) the tables of a folder (a Windows path
-// ending in a backslash) that copies of the named files land on: "x.dbf" for
-// "x.dbf", "x.dbt" and the files a replacement of "x.dbf" keeps beside it. A
-// copy of plain files over tables runs it first, so that no replacement a
-// crash interrupted there is later finished over what it copied. The names
-// whose table could not be settled come back; they are not to be copied.
-QStringList settleTablesFor(const QString& folder, const QStringList& names);
+// Copies named files of a folder (a Windows path ending in a backslash) into
+// the folder `targetOf` gives for each name: each table ("x.dbf") with its
+// memo file ("x.dbt") as one step (copyTable), so that a crash leaves every
+// target table old or copied, and other files one by one. The files a
+// replacement of a table keeps beside it are not copied: the source table is
+// settled instead (a replacement a crash interrupted there is finished or
+// discarded first). With `restoring`, a target table in the middle of a
+// replacement that cannot be settled loses that replacement: the copy
+// overwrites the table anyway.
+struct FolderCopy {
+  QStringList copied; // the names copied, memo files with their tables
+  QStringList failed; // the names not copied, each followed by its cause
+};
+FolderCopy copyFolderFiles(const QString& folder, const QStringList& names,
+                           const std::function<QString(const QString& name)>& targetOf, bool restoring);
 
 // Runs a save that puts tables in place, for a command that tells the
 // operator how it went. True when the tables are saved; also when a

@@ -123,16 +123,13 @@ bool tdbengine::ArchiveDirectory(const QString& kind, const QString& name) {
         QStringLiteral("Ошибка создания архивной копии! Не удалось создать директорию %1").arg(archive));
     return false;
   }
-  QStringList failed;
-  for (const QString& f : names) {
-    const QString source = PathOf(kind, f);
-    if (!files::fileExists(source)) continue;
-    // A file leaves its folder only once its copy is safe in the archive.
-    if (files::copyFile(source, archive + QLatin1Char('\\') + f))
-      files::removeFile(source);
-    else
-      failed << f;
-  }
+  // A file leaves its folder only once its copy is safe in the archive.
+  const QString folder = PathOf(kind, QString());
+  const tablefiles::FolderCopy copy = tablefiles::copyFolderFiles(
+      folder, names, [&](const QString&) { return archive + QLatin1Char('\\'); }, false);
+  for (const QString& f : copy.copied)
+    files::removeFile(folder + f);
+  const QStringList& failed = copy.failed;
   writeAction(*this, ActionCode::FolderArchived, archive);
   if (!failed.isEmpty()) {
     showError(QStringLiteral("Ошибка создания архивной копии! ") + failedFilesText(failed));
@@ -151,13 +148,14 @@ bool tdbengine::RestoreDirectory(const QString& kind, const QString& name) {
     showError(QStringLiteral("Не найдена директория %1").arg(archive));
     return false;
   }
-  const QStringList names = listPlainFiles(archive + QLatin1Char('\\'));
-  // A table left in the middle of a replacement is settled first: finished
-  // later, the replacement would undo the restore.
-  QStringList failed = tablefiles::settleTablesFor(PathOf(kind, QString()), names);
-  for (const QString& f : names)
-    if (!failed.contains(f) && !files::copyFile(archive + QLatin1Char('\\') + f, PathOf(kind, f)))
-      failed << f;
+  // Each table comes back with its memo file as one step; a replacement of
+  // it that a crash interrupted is settled or given up first, so that it is
+  // never finished later over the copy.
+  const QString source = archive + QLatin1Char('\\');
+  const QString target = PathOf(kind, QString());
+  const QStringList failed = tablefiles::copyFolderFiles(
+                                 source, listPlainFiles(source), [&](const QString&) { return target; }, true)
+                                 .failed;
   writeAction(*this, ActionCode::ArchiveRestored, archive);
   if (!failed.isEmpty()) {
     showError(QStringLiteral("Ошибка восстановления! ") + failedFilesText(failed));
@@ -183,10 +181,12 @@ bool tdbengine::BackupDatabase(int n, const QString& subFolder) {
     platform::dialogs().message(failure, kError, platform::Buttons::Ok);
     return false;
   }
-  QStringList failed;
+  // Each table with its memo file as one step: a restore must never read a
+  // table of this copy with the memo file of an older one.
   const QString actual = CampaignFolder + ActualSubDir;
-  for (const QString& name : listPlainFiles(actual))
-    if (!files::copyFile(actual + name, backup + name)) failed << name;
+  QStringList failed = tablefiles::copyFolderFiles(
+                           actual, listPlainFiles(actual), [&](const QString&) { return backup; }, false)
+                           .failed;
   const QString regroups = CampaignFolder + ListSubDir + QStringLiteral("regroups.ini");
   if (files::fileExists(regroups) && !files::copyFile(regroups, backup + QStringLiteral("regroups.ini")))
     failed << QStringLiteral("regroups.ini");
@@ -211,15 +211,16 @@ bool tdbengine::RestoreDatabase(int n, const QString& subFolder) {
     showError(QStringLiteral("Не найдена директория %1").arg(backup));
     return false;
   }
-  const QStringList names = listPlainFiles(backup);
-  // A table left in the middle of a replacement is settled first: finished
-  // later, the replacement would undo the restore.
-  QStringList failed = tablefiles::settleTablesFor(CampaignFolder + ActualSubDir, names);
-  for (const QString& name : names) {
-    const QString target = name.contains(QLatin1String("regroups.ini")) ? CampaignFolder + ListSubDir
-                                                                        : CampaignFolder + ActualSubDir;
-    if (!failed.contains(name) && !files::copyFile(backup + name, target + name)) failed << name;
-  }
+  // As RestoreDirectory: each table with its memo file as one step.
+  const QStringList failed = tablefiles::copyFolderFiles(
+                                 backup, listPlainFiles(backup),
+                                 [&](const QString& name) {
+                                   return name.contains(QLatin1String("regroups.ini"))
+                                              ? CampaignFolder + ListSubDir
+                                              : CampaignFolder + ActualSubDir;
+                                 },
+                                 true)
+                                 .failed;
   if (!failed.isEmpty()) {
     showError(QStringLiteral("Ошибка восстановления! ") + failedFilesText(failed));
     return false;

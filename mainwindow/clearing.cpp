@@ -24,35 +24,33 @@ std::optional<QString> askName(const QString& prompt) {
 }
 
 // Copies the persons files that the actual folder holds into the trash
-// folder; the names copied, or nothing (after a box) when one of them could
-// not be copied.
+// folder, each table with its memo file as one step; the names copied, or
+// nothing (after a box) when one of them could not be copied. A table left in
+// the middle of a replacement is settled first, so that no copy pairs it with
+// another version's memo file.
 std::optional<QStringList> parkPersons(tdbengine& engine) {
-  // Tables left in the middle of a replacement are settled first: a table
-  // would be copied with another version's memo file, and a copy would be
-  // undone when the replacement is finished later.
-  const QStringList unsettled =
-      tablefiles::settleTablesFor(engine.PathOf(kActual, QString()), SavedPersonsFiles()) +
-      tablefiles::settleTablesFor(engine.PathOf(kTrash, QString()), SavedPersonsFiles());
-  QStringList parked;
-  for (const QString& name : SavedPersonsFiles()) {
-    const QString source = engine.PathOf(kActual, name);
-    if (!files::fileExists(source)) continue;
-    if (unsettled.contains(name) || !files::copyFile(source, engine.PathOf(kTrash, name))) {
-      platform::tell(QStringLiteral("Не удалось сохранить файл %1 в директории %2. Сведения не удалены.")
-                         .arg(name, engine.PathOf(kTrash, QString())),
-                     platform::Icon::Error);
-      return std::nullopt;
-    }
-    parked << name;
+  QStringList present;
+  for (const QString& name : SavedPersonsFiles())
+    if (files::fileExists(engine.PathOf(kActual, name))) present << name;
+  const QString trash = engine.PathOf(kTrash, QString());
+  const tablefiles::FolderCopy parked = tablefiles::copyFolderFiles(
+      engine.PathOf(kActual, QString()), present, [&](const QString&) { return trash; }, false);
+  if (!parked.failed.isEmpty()) {
+    platform::tell(QStringLiteral("Не удалось сохранить файл %1 в директории %2. Сведения не удалены.")
+                       .arg(parked.failed.first(), trash),
+                   platform::Icon::Error);
+    return std::nullopt;
   }
-  return parked;
+  return parked.copied;
 }
 
+// Each table comes back with its memo file as one step.
 void bringPersonsBack(tdbengine& engine, const QStringList& parked) {
-  QStringList failed = tablefiles::settleTablesFor(engine.PathOf(kActual, QString()), parked);
-  for (const QString& name : parked)
-    if (!failed.contains(name) && !files::copyFile(engine.PathOf(kTrash, name), engine.PathOf(kActual, name)))
-      failed << name;
+  const QString actual = engine.PathOf(kActual, QString());
+  const QStringList failed =
+      tablefiles::copyFolderFiles(
+          engine.PathOf(kTrash, QString()), parked, [&](const QString&) { return actual; }, true)
+          .failed;
   if (!failed.isEmpty())
     platform::tell(QStringLiteral("Не восстановлены файлы %1; их копии остались в директории %2")
                        .arg(failed.join(QStringLiteral(", ")), engine.PathOf(kTrash, QString())),

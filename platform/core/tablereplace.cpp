@@ -563,6 +563,12 @@ void settleTable(const QString& hostTable) {
     removeIfThere(path);
 }
 
+void discardReplacement(const QString& hostTable) {
+  for (const QString& path : asideFiles(hostTable))
+    removeIfThere(path);
+  removeIntent(hostTable);
+}
+
 TableReplacement::TableReplacement(const QString& hostTarget)
     : target_(hostTarget), aside_(tableAsidePath(hostTarget)), key_(keyOf(hostTarget)) {
   settleTable(target_);

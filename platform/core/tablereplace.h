@@ -99,6 +99,11 @@ QString tableAsidePath(const QString& hostTable);
 // table when an intent record cannot be opened or its renames fail.
 void settleTable(const QString& hostTable);
 
+// Gives up a replacement of a table that settleTable could not settle: its
+// record and the new version beside it are removed, and the table stays as it
+// is. For a command that overwrites the table anyway.
+void discardReplacement(const QString& hostTable);
+
 // While one lives, the folder flushes that only keep finished renames from
 // being undone by a crash are put off (a table is whole, old or new, either
 // way), and each folder is flushed once when the outermost one ends: a

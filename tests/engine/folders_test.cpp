@@ -1,11 +1,17 @@
 // Folder maintenance, archives and backups.
 #include "campaigns_fixture.h"
+#include "engine/tablefiles.h"
+#include "platform/core/error.h"
 #include "platform/core/paths.h"
+#include "platform/core/tablereplace.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +221,141 @@ TEST_F(Folders, ARestoreIsNotUndoneByAnInterruptedReplacement) {
       EXPECT_EQ(filesIn("base1\\actual"), QStringList({"persons.dbf", "persons.dbt"}));
       EXPECT_EQ(rows("base1\\actual\\persons.dbf"), copyRows);
     }
+  }
+}
+
+namespace {
+
+const QList<platform::DbfField> kMemoFields = {{"NAME", 'C', 10}, {"NOTE", 'M'}};
+// Row counts and memo lengths differ, so that any mix reads other texts.
+const QList<QStringList> kOldRows = {
+    {"старая 1", "старое"}, {"старая 2", QString("старое длинное\r\n").repeated(40)}, {"старая 3", "третье"}};
+const QList<QStringList> kCopyRows = {{"копия 1", QString("примечание копии\r\n").repeated(20)},
+                                      {"копия 2", "второе"}};
+
+QStringList joined(const QList<QStringList>& rows) {
+  QStringList lines;
+  for (const QStringList& row : rows)
+    lines << row.join('|');
+  return lines;
+}
+
+} // namespace
+
+// A restore killed at each step of its table work: each table of the actual
+// folder reads all its old rows and memos or all the copy's, and once opened
+// nothing is left beside it.
+TEST_F(Folders, ARestoreKilledAtEachStepLeavesEachTableOldOrRestored) {
+  const QStringList tables = {"persons.dbf", "plist.dbf"};
+  const struct {
+    const char* what;
+    QString folder;
+    std::function<bool()> restore;
+  } restores[] = {
+      {"a backup", "base1\\backup\\2024_5_3\\manual",
+       [&] { return engine->RestoreDatabase(1, "2024_5_3\\manual"); }},
+      {"an archive", "base1\\arc\\arc01", [&] { return engine->RestoreDirectory("a", "arc01"); }},
+  };
+  for (const auto& r : restores) {
+    for (int kill = 0;; ++kill) {
+      SCOPED_TRACE(std::string(r.what) + ", killed at step " + std::to_string(kill));
+      for (const QString& table : tables) {
+        makeTable(winPath("base1\\actual\\" + table), kMemoFields, kOldRows);
+        makeTable(winPath(r.folder + "\\" + table), kMemoFields, kCopyRows);
+      }
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        int steps = 0;
+        platform::setReplaceHook([&](platform::ReplaceStep, int) {
+          if (steps++ == kill) ::raise(SIGKILL);
+        });
+        ::_exit(r.restore() ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+      ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+      for (const QString& table : tables) {
+        const QStringList read = rows("base1\\actual\\" + table);
+        if (killed)
+          EXPECT_TRUE(read == joined(kOldRows) || read == joined(kCopyRows)) << table.toStdString();
+        else
+          EXPECT_EQ(read, joined(kCopyRows)) << table.toStdString();
+      }
+      EXPECT_EQ(filesIn("base1\\actual"),
+                QStringList({"persons.dbf", "persons.dbt", "plist.dbf", "plist.dbt"}));
+      if (!killed) {
+        EXPECT_GT(kill, 0) << "the restore took no step that could be killed";
+        break;
+      }
+    }
+  }
+}
+
+// A restore overwrites its tables anyway: over a group whose commit mark was
+// damaged it succeeds, and a replacement it cannot settle is given up. One
+// that cannot even be given up fails the copy, and the box names the table
+// and the cause.
+TEST_F(Folders, ARestoreGivesUpAReplacementItCannotSettle) {
+  const QString persons = winPath("base1\\actual\\persons.dbf");
+  const QString host = drive.host(persons);
+  const struct {
+    const char* what;
+    std::function<void()> leave;
+    bool restored;
+  } cases[] = {
+      {"a group whose mark was damaged",
+       [&] {
+         tablefiles::StagedCopy one(winPath("base1\\trash\\persons.dbf"), persons);
+         tablefiles::StagedCopy two(winPath("base1\\trash\\plist.dbf"), winPath("base1\\actual\\plist.dbf"));
+         platform::setReplaceHook([](platform::ReplaceStep step, int) {
+           if (step == platform::ReplaceStep::GroupMarked) throw platform::Error("остановлено");
+         });
+         EXPECT_THROW(tablefiles::commitTogether(std::vector<tablefiles::StagedCopy*>{&one, &two}),
+                      platform::Error);
+         platform::setReplaceHook({});
+         QFile mark(host + "~group");
+         ASSERT_TRUE(mark.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         mark.write("\x9c\x9c\x9c");
+       },
+       true},
+      {"a record whose rename cannot be made",
+       [&] {
+         QFile::copy(drive.host(winPath("base1\\trash\\persons.dbf")),
+                     drive.host(winPath("base1\\actual\\persons~new.dbf")));
+         ASSERT_TRUE(QDir().mkpath(drive.host(winPath("base1\\actual\\block\\inside"))));
+         QFile record(host + "~intent");
+         ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+         record.write("table replacement\nrename\tpersons~new.dbf\tblock\nend\n");
+       },
+       true},
+      {"a record that cannot be read", [&] { ASSERT_TRUE(QDir().mkpath(host + "~intent/inside")); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const QString table : {"persons.dbf", "plist.dbf"}) {
+      makeTable(winPath("base1\\actual\\" + table), kMemoFields, kOldRows);
+      makeTable(winPath("base1\\trash\\" + table), kMemoFields, {{"промежуточная", "прежнее"}});
+      makeTable(winPath("base1\\backup\\2024_5_3\\manual\\" + table), kMemoFields, kCopyRows);
+    }
+    c.leave();
+    if (!c.restored) dialogs.ok();
+    EXPECT_EQ(engine->RestoreDatabase(1, "2024_5_3\\manual"), c.restored);
+    EXPECT_EQ(rows("base1\\actual\\plist.dbf"), joined(kCopyRows));
+    if (c.restored) {
+      EXPECT_EQ(rows("base1\\actual\\persons.dbf"), joined(kCopyRows));
+      EXPECT_EQ(filesIn("base1\\actual"),
+                QStringList({"persons.dbf", "persons.dbt", "plist.dbf", "plist.dbt"}));
+    } else {
+      const QString text = dialogs.boxes().last().text;
+      EXPECT_TRUE(text.startsWith("Ошибка восстановления! Не скопированы файлы: persons.dbf ("))
+          << text.toStdString();
+      EXPECT_TRUE(text.contains("persons.dbf~intent")) << text.toStdString();
+      EXPECT_FALSE(text.contains(drive.root())) << text.toStdString();
+      QDir(host + "~intent").removeRecursively();
+    }
+    QDir(drive.host(winPath("base1\\actual\\block"))).removeRecursively();
   }
 }
 

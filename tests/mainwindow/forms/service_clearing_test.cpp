@@ -3,7 +3,11 @@
 #include "mainwindow/clearing.h"
 #include "service_fixture.h"
 
+#include <QFile>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -144,6 +148,54 @@ TEST_F(Clearing, AllPutsBackThePersonsWholeAfterAnInterruptedReplacement) {
       for (const QString& folder : {QString("a"), QString("t")})
         for (const QString& file : filesOf(folder))
           EXPECT_FALSE(file.contains('~')) << file.toStdString();
+    }
+  }
+}
+
+// "Очистить все" killed at each step of its table work, while it parks the
+// persons and while it puts them back: each persons table of the actual folder
+// is then whole, its rows with their own memos, or (cleared and not yet put
+// back) not there, and nothing is left beside it once it is opened.
+TEST_F(Clearing, AllKilledAtEachStepLeavesEachPersonsTableWholeOrAbsent) {
+  const QList<platform::DbfField> fields = {{"NAME", 'C', 10}, {"NOTE", 'M'}};
+  const QList<QStringList> persons = {{"Иванов", QString("примечание\r\n").repeated(20)},
+                                      {"Петров", "второе"}};
+  const QList<QStringList> representatives = {
+      {"Сидоров", "первое"}, {"Козлов", QString("длинное примечание\r\n").repeated(50)}, {"Орлов", "третье"}};
+  const QList<QPair<QString, QList<QStringList>>> tables = {{"persons.dbf", persons},
+                                                            {"upersons.dbf", representatives}};
+  for (int kill = 0;; ++kill) {
+    SCOPED_TRACE("killed at step " + std::to_string(kill));
+    for (const auto& [name, rows] : tables)
+      makeTable(path("a", name), fields, rows);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int steps = 0;
+      platform::setReplaceHook([&](platform::ReplaceStep, int) {
+        if (steps++ == kill) ::raise(SIGKILL);
+      });
+      dialogs.yes().yes().no("Создать резервную копию?").yes("Сохранить персональные данные?").ok();
+      ClearAllData(*engine, backup);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+    for (const auto& [name, rows] : tables) {
+      platform::settleTable(drive.host(path("a", name)));
+      if (killed && !QFile::exists(drive.host(path("a", name)))) continue;
+      QStringList lines;
+      for (const QStringList& row : rows)
+        lines << row.join('|');
+      EXPECT_EQ(rowsInFile(path("a", name)), lines) << name.toStdString();
+    }
+    for (const QString& file : filesOf("a"))
+      EXPECT_FALSE(file.contains('~')) << file.toStdString();
+    if (!killed) {
+      EXPECT_GT(kill, 0) << "the command took no step that could be killed";
+      break;
     }
   }
 }
