@@ -214,10 +214,17 @@ FolderCopy copyFolderFiles(const QString& folder, const QStringList& names,
     }
     if (files::fileExists(folder + table)) tables << table;
   }
-  for (const QString& memo : memos)
-    if (!tables.contains(memo.chopped(4) + QStringLiteral(".dbf"), Qt::CaseInsensitive)) plain << memo;
-
   FolderCopy result;
+  // A memo file without its table is copied only where it pairs with no
+  // table: over a table's own it would give that table other texts.
+  for (const QString& memo : memos) {
+    const QString table = memo.chopped(4) + QStringLiteral(".dbf");
+    if (tables.contains(table, Qt::CaseInsensitive)) continue;
+    if (files::fileExists(targetOf(memo) + table))
+      result.failed << QStringLiteral("%1 (в копии нет таблицы %2, к которой он относится)").arg(memo, table);
+    else
+      plain << memo;
+  }
   for (const QString& table : tables) {
     const QString target = targetOf(table) + table;
     try {

@@ -110,9 +110,10 @@ void commitTogether(const std::vector<StagedCopy*>& copies);
 // target table old or copied, and other files one by one. The files a
 // replacement of a table keeps beside it are not copied: the source table is
 // settled instead (a replacement a crash interrupted there is finished or
-// discarded first). With `restoring`, a target table in the middle of a
-// replacement that cannot be settled loses that replacement: the copy
-// overwrites the table anyway.
+// discarded first). A memo file whose table is not among the names is not
+// copied where the target folder holds that table. With `restoring`, a target
+// table in the middle of a replacement that cannot be settled loses that
+// replacement: the copy overwrites the table anyway.
 struct FolderCopy {
   QStringList copied; // the names copied, memo files with their tables
   QStringList failed; // the names not copied, each followed by its cause

@@ -359,6 +359,24 @@ TEST_F(Folders, ARestoreGivesUpAReplacementItCannotSettle) {
   }
 }
 
+// A memo file whose table the copy lacks would give the actual table other
+// texts: it is not copied over it, and the box says why. Where no such table
+// is, it is copied as any file.
+TEST_F(Folders, AMemoFileWithoutItsTableIsNotRestoredBesideAnotherTable) {
+  makeTable(winPath("base1\\actual\\persons.dbf"), kMemoFields, kOldRows);
+  makeTable(winPath("base1\\arc\\arc01\\persons.dbf"), kMemoFields, kCopyRows);
+  ASSERT_TRUE(QFile::rename(drive.host(winPath("base1\\arc\\arc01\\persons.dbf")),
+                            drive.host(winPath("base1\\arc\\arc01\\other.dbf"))));
+  fill("base1\\arc\\arc01", {"loose.dbt"});
+  dialogs.ok();
+  EXPECT_FALSE(engine->RestoreDirectory("a", "arc01"));
+  EXPECT_EQ(dialogs.boxes().last().text,
+            "Ошибка восстановления! Не скопированы файлы: persons.dbt (в копии нет таблицы persons.dbf, к "
+            "которой он относится)");
+  EXPECT_EQ(rows("base1\\actual\\persons.dbf"), joined(kOldRows));
+  EXPECT_EQ(filesIn("base1\\actual"), QStringList({"loose.dbt", "other.dbf", "persons.dbf", "persons.dbt"}));
+}
+
 TEST_F(Folders, RestoreOfMissingBackupCopiesNothing) {
   fill("base1\\backup\\2024_5_3", {"plist.dbf"});
   platform::DriveMap::instance().setCurrentDir("c:\\Pelvorn\\base1\\backup\\2024_5_3\\");
