@@ -269,3 +269,19 @@ TEST_F(ReferenceTablesThroughOdbc, NoTerritoriesIsToldAndTheAuthoritiesAreBuiltA
   EXPECT_EQ(territoriesBuilt(), QStringList());
   EXPECT_EQ(authoritiesBuilt(), QStringList({"100|Губернатор|1"}));
 }
+
+// A password that would name another database in the connection is refused
+// as any failed connection is: nothing is opened or created there, and the
+// tables stay as they were.
+TEST_F(ReferenceTablesThroughOdbc, APasswordThatWouldNameAnotherDatabaseIsAFailedConnection) {
+  runOn(OdbcSandbox::kSource, "s3cret-odbc");
+  const QStringList territories = territoriesBuilt();
+  ASSERT_FALSE(territories.isEmpty());
+  const QByteArray other = QFile::encodeName(sandbox.folder() + QStringLiteral("/other.db"));
+  dialogs.ok("Не удалось подключиться к базе rosterra-sqlite или сделать выборку.");
+  runOn(OdbcSandbox::kSource, QByteArray("x;Database=" + other).constData());
+  dialogs.verify();
+  EXPECT_FALSE(QFile::exists(QFile::decodeName(other)));
+  EXPECT_FALSE(QFile::exists(QFile::decodeName(other + "}")));
+  EXPECT_EQ(territoriesBuilt(), territories);
+}
