@@ -210,11 +210,17 @@ public:
   bool TransformRegionalRepresentativesText(const QString& inputPath, const QString& outputPath);
   bool TransformTrustedPersonsText(const QString& inputPath, const QString& outputPath);
 
-  // ig.txt: the nomination code and the candidate's genitive name.
-  bool WriteNominationHeaderText(const QString& textPath);
+  // The nomination header's values as the commission's texts write them, by
+  // column: each is cleaned and reported by the first text that writes it,
+  // and the later texts write it as cleaned, without a second box.
+  using CleanedHeader = QHash<QString, QString>;
+  // ig.txt: the nomination code and the candidate's genitive name; with
+  // cleaned, its values cleaned through it.
+  bool WriteNominationHeaderText(const QString& textPath, CleanedHeader* cleaned = nullptr);
   // One line per person of the candidate's card other than the candidate;
-  // a cleaned header value is reported once.
-  bool WriteNominationText(const QString& textPath, TextValues values = TextValues::AsStored);
+  // a cleaned header value is reported once (through header, when given).
+  bool WriteNominationText(const QString& textPath, TextValues values = TextValues::AsStored,
+                           CleanedHeader* header = nullptr);
   // The nomination code is "СМ": from pres.dbf, in commission mode from the
   // first line of the out folder's ig.txt.
   bool IsSelfNominated();

@@ -393,15 +393,15 @@ hashtext::ValueOf valuesOf(platform::Table& table) {
 }
 
 // The header's values cleaned once, so that a value repeated on every line
-// is reported once; the owner is the nominating association.
-hashtext::ValueOf cleanedHeader(platform::Table& pres) {
+// (or in another text) is reported once; the owner is the nominating
+// association.
+hashtext::ValueOf cleanedHeader(platform::Table& pres, tdbengine::CleanedHeader& cache) {
   const QString owner = QStringLiteral(" у объединения ") +
                         hashtext::removeLineBreaks(pres.fieldByName(QStringLiteral("CONFNAME"))->asString());
-  auto cache = std::make_shared<QHash<QString, QString>>();
-  return [&pres, owner, cache](const QString& column) {
-    auto found = cache->constFind(column);
-    if (found == cache->constEnd())
-      found = cache->insert(column, cleanedValue(pres.fieldByName(column)->asString(), column, owner));
+  return [&pres, owner, &cache](const QString& column) {
+    auto found = cache.constFind(column);
+    if (found == cache.constEnd())
+      found = cache.insert(column, cleanedValue(pres.fieldByName(column)->asString(), column, owner));
     return *found;
   };
 }
@@ -414,7 +414,7 @@ hashtext::ValueOf cleanedRow(platform::Table& table, const QString& tablePath) {
 
 } // namespace
 
-bool tdbengine::WriteNominationHeaderText(const QString& textPath) {
+bool tdbengine::WriteNominationHeaderText(const QString& textPath, CleanedHeader* cleaned) {
   platform::TextFileWriter out(textPath);
   if (!out.open()) return false;
   std::unique_ptr<platform::Table> pres(
@@ -424,8 +424,9 @@ bool tdbengine::WriteNominationHeaderText(const QString& textPath) {
     pres->open();
     pres->first();
     // A table without rows reads as one blank row.
-    const hashtext::ValueOf values =
-        pres->eof() ? hashtext::ValueOf([](const QString&) { return QString(); }) : valuesOf(*pres);
+    const hashtext::ValueOf values = pres->eof() ? hashtext::ValueOf([](const QString&) { return QString(); })
+                                     : cleaned   ? cleanedHeader(*pres, *cleaned)
+                                                 : valuesOf(*pres);
     for (const QString& line : hashtext::nominationHeaderLines(values))
       out.writeLine(line);
     pres->close();
@@ -433,7 +434,7 @@ bool tdbengine::WriteNominationHeaderText(const QString& textPath) {
   return out.commit();
 }
 
-bool tdbengine::WriteNominationText(const QString& textPath, TextValues values) {
+bool tdbengine::WriteNominationText(const QString& textPath, TextValues values, CleanedHeader* header) {
   platform::TextFileWriter out(textPath);
   if (!out.open()) return false;
   std::unique_ptr<platform::Table> pres(
@@ -448,12 +449,14 @@ bool tdbengine::WriteNominationText(const QString& textPath, TextValues values) 
     pres->first();
     if (!pres->eof()) {
       const bool clean = values == TextValues::Cleaned;
-      const hashtext::ValueOf header = clean ? cleanedHeader(*pres) : valuesOf(*pres);
+      CleanedHeader ownHeader;
+      const hashtext::ValueOf headerValues =
+          clean ? cleanedHeader(*pres, header ? *header : ownHeader) : valuesOf(*pres);
       for (jlist->first(); !jlist->eof(); jlist->next()) {
         // The candidate's own row is not written, so it has nothing to report.
         if (jlist->fieldByName(QStringLiteral("LNUM"))->asString() == QLatin1String("1")) continue;
         out.writeLine(
-            hashtext::nominationLine(header, clean ? cleanedRow(*jlist, cardPath) : valuesOf(*jlist)));
+            hashtext::nominationLine(headerValues, clean ? cleanedRow(*jlist, cardPath) : valuesOf(*jlist)));
       }
     }
     jlist->close();

@@ -8,8 +8,8 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
-#include "platform/core/paths.h"
 #include "platform/core/ini.h"
+#include "platform/core/paths.h"
 #include "platform/core/tablereplace.h"
 #include "platform/core/textfile.h"
 
@@ -200,18 +200,23 @@ void writeCampaignTexts(tdbengine& engine, TextWriter& out, const ExportSettings
   }
 
   if (gates.N8) {
-    // These two are written as the tables hold them; for the commission
-    // their values lose what would break a record, with a box each.
+    // These texts are written as the tables hold them; for the commission
+    // their values lose what would break a record, with a box each. The
+    // header's values are cleaned once for union_gl.txt and ig.txt.
     const auto cleaned = tdbengine::TextValues::Cleaned;
+    tdbengine::CleanedHeader header;
     out.write(OutFileKey::UnionGl, ActionCode::CandidateCardPersonsTextWritten,
-              [&engine, cleaned](const QString& text) { return engine.WriteNominationText(text, cleaned); });
+              [&engine, cleaned, &header](const QString& text) {
+                return engine.WriteNominationText(text, cleaned, &header);
+              });
     const QString card = actual("jlist.dbf");
     out.write(OutFileKey::Pres, ActionCode::CandidateHeaderTextWritten,
               [&engine, card, cleaned](const QString& text) {
                 return engine.ExportTablePlain(text, card, cleaned);
               });
-    out.writeUnrecorded(QStringLiteral("ig.txt"),
-                        [&engine](const QString& text) { return engine.WriteNominationHeaderText(text); });
+    out.writeUnrecorded(QStringLiteral("ig.txt"), [&engine, &header](const QString& text) {
+      return engine.WriteNominationHeaderText(text, &header);
+    });
   }
   out.settle(together.finish());
 }

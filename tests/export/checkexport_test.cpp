@@ -352,4 +352,39 @@ TEST_F(CheckExport, TheCandidatesTextsKeepTheirRecordsAndTheTablesStayAsTheyAre)
   EXPECT_EQ(column(path("a", "pres.dbf"), "CONFNAME"), QStringList("Партия #1"));
 }
 
+// ig.txt takes the header's values as union_gl.txt wrote them: two lines
+// whatever the genitive name holds, and one box per value, from the first
+// text that writes it (ig.txt itself when the card has nobody but the
+// candidate).
+TEST_F(CheckExport, TheNominationHeaderKeepsItsTwoLinesWithOneBoxPerValue) {
+  const QString owner = "Ошибка в поле RLAST_NAME у объединения Партия";
+  const QString hashMark = ": знак \"#\" недопустим и в файл не выгружен";
+  const struct {
+    const char* name;
+    bool family;
+    QString box;
+  } cases[] = {{"А\r\nБ", true, owner},
+               {"А#Б", true, owner + hashMark},
+               {"А\r\nБ", false, owner},
+               {"А#Б", false, owner + hashMark}};
+  ExportMenuGates gates;
+  gates.N8 = true;
+  for (const auto& c : cases) {
+    table("pres", "a", "pres.dbf",
+          {{{"CONFNAME", "Партия"}, {"CODE", "СМ"}, {"RLAST_NAME", c.name}, {"RF_NAME", "Ивана"}}});
+    if (c.family)
+      table("jlist", "a", "jlist.dbf",
+            {{{"LNUM", "1"}, {"LAST_NAME", "Иванов"}}, {{"LNUM", "2"}, {"LAST_NAME", "Иванова"}}});
+    else
+      table("jlist", "a", "jlist.dbf", {{{"LNUM", "1"}, {"LAST_NAME", "Иванов"}}});
+    dialogs.ok(c.box);
+    run(gates);
+    dialogs.verify();
+    EXPECT_EQ(out("ig.txt"), "СМ\r\nАБ Ивана \r\n") << c.name << c.family;
+    if (c.family) {
+      EXPECT_TRUE(out("union_gl.txt").contains("#АБ#Ивана#")) << out("union_gl.txt").toStdString();
+    }
+  }
+}
+
 } // namespace
