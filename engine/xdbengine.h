@@ -225,8 +225,9 @@ public:
   // first line of the out folder's ig.txt.
   bool IsSelfNominated();
   // The regional groups of regroups.ini; with fixed groups also the list
-  // folder's regr.txt copied to the out folder.
-  bool WriteRegionalGroupsText(const QString& textPath);
+  // folder's regr.txt copied to the out folder. Cleaned: a "#" leaves a
+  // group's key wherever the text writes it, with a box naming the group.
+  bool WriteRegionalGroupsText(const QString& textPath, TextValues values = TextValues::AsStored);
 
   // ---- Flat lists and list subsets (xdbengine_lists.cpp) -------------------
   // Each list is rebuilt whole from its link and persons tables; the new table

@@ -487,7 +487,7 @@ bool tdbengine::IsSelfNominated() {
 
 // ---- Regional groups text ----------------------------------------------------
 
-bool tdbengine::WriteRegionalGroupsText(const QString& textPath) {
+bool tdbengine::WriteRegionalGroupsText(const QString& textPath, TextValues values) {
   platform::TextFileWriter out(textPath);
   if (!out.open()) return false;
   CampaignSettings settings = CampaignSettings::of(*this);
@@ -497,8 +497,16 @@ bool tdbengine::WriteRegionalGroupsText(const QString& textPath) {
       regroups.readString(QStringLiteral("settings"), QStringLiteral("nonames"), QStringLiteral("no"));
   const bool up = regroups.readBool(QStringLiteral("settings"), QStringLiteral("up"), false);
   QList<hashtext::RegionalGroup> groups;
-  for (const QString& key : regroups.readSection(QStringLiteral("regroups")))
+  for (const QString& key : regroups.readSection(QStringLiteral("regroups"))) {
     groups << hashtext::RegionalGroup{key, regroups.readSection(key)};
+    // A "#" would shift the territories into a field of their own.
+    if (values == TextValues::Cleaned && key.contains(QLatin1Char('#'))) {
+      showFieldError(QStringLiteral("Ошибка в названии группы \"%1\" файла regroups.ini: знак \"#\" "
+                                    "недопустим и в файл не выгружен")
+                         .arg(key));
+      groups.last().key.remove(QLatin1Char('#'));
+    }
+  }
   // A bad territory throws before anything is put in place.
   const QStringList lines =
       hashtext::regionalGroupsLines(up, urovproved, regroups.readSection(QStringLiteral("subjects")), groups);

@@ -149,8 +149,9 @@ void writeCampaignTexts(tdbengine& engine, TextWriter& out, const ExportSettings
   if (gates.N7)
     out.write(OutFileKey::Union, ActionCode::AssociationTextWritten, exportOf(engine, actual("union.dbf")));
   if (s.exportsGroups(gates))
-    out.write(OutFileKey::Groups, ActionCode::GroupsTextWritten,
-              [&engine](const QString& text) { return engine.WriteRegionalGroupsText(text); });
+    out.write(OutFileKey::Groups, ActionCode::GroupsTextWritten, [&engine](const QString& text) {
+      return engine.WriteRegionalGroupsText(text, tdbengine::TextValues::Cleaned);
+    });
   if (gates.N28)
     out.write(OutFileKey::Prop, ActionCode::ProportionalListTextWritten,
               exportOf(engine, actual("plist.dbf")), &tdbengine::TransformProportionalListText);

@@ -387,4 +387,28 @@ TEST_F(CheckExport, TheNominationHeaderKeepsItsTwoLinesWithOneBoxPerValue) {
   }
 }
 
+// A "#" in a group's key leaves groups.txt with a box naming the group,
+// wherever the key is written; the text of the other commands keeps it.
+TEST_F(CheckExport, AGroupKeyLosesItsHashMarkWithOneBox) {
+  writeText("base1\\list\\regroups.ini",
+            "[subjects]\r\nТверская область=69\r\n[regroups]\r\nЛесная #3=\r\n[Лесная #3]\r\n0=\r\n");
+  ExportMenuGates gates;
+  gates.N11 = true;
+  const struct {
+    const char* settings;
+    const char* line;
+  } cases[] = {{"urovproved=1\r\n", "Лесная 3#Лесная 3#Тверская область"},
+               {"urovproved=2\r\n", "1#Лесная 3#Тверская область"}};
+  for (const auto& c : cases) {
+    settings(QString::fromUtf8(c.settings));
+    dialogs.ok("Ошибка в названии группы \"Лесная #3\" файла regroups.ini: знак \"#\" недопустим и в файл "
+               "не выгружен");
+    run(gates);
+    dialogs.verify();
+    EXPECT_EQ(out("groups.txt"), QString::fromUtf8(c.line) + "\r\n") << c.settings;
+  }
+  ASSERT_TRUE(engine->WriteRegionalGroupsText(winPath("out\\print.txt")));
+  EXPECT_EQ(out("print.txt"), "1#Лесная #3#Тверская область\r\n");
+}
+
 } // namespace
