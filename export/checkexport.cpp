@@ -141,6 +141,48 @@ Transform representativesLayout(const ExportSettings& s) {
                            : &tdbengine::TransformRepresentativesTextRegional;
 }
 
+// The declarations' texts, then the candidate's card's; the declarations
+// come from the folder given.
+void writeDeclarationAndCardTexts(tdbengine& engine, TextWriter& out, const ExportSettings& s,
+                                  const ExportMenuGates& gates, const QString& folder) {
+  const auto actual = [&engine](const char* name) { return engine.PathOf(kActual, QLatin1String(name)); };
+  const auto property = [&](OutFileKey key, ActionCode code, const char* table) {
+    out.write(key, code, exportOf(engine, engine.PathOf(folder, QLatin1String(table))));
+  };
+  property(OutFileKey::Account, ActionCode::AccountTextWritten, "account.dbf");
+  property(OutFileKey::Income, ActionCode::IncomeTextWritten, "income.dbf");
+  property(OutFileKey::Opaper, ActionCode::OpaperTextWritten, "opaper.dbf");
+  property(OutFileKey::Stock, ActionCode::StockTextWritten, "stock.dbf");
+  property(OutFileKey::Property, ActionCode::PropertyTextWritten, "property.dbf");
+  property(OutFileKey::Carz, ActionCode::CarzTextWritten, "carz.dbf");
+  property(OutFileKey::Ppowners, ActionCode::PpownersTextWritten, "ppowners.dbf");
+  property(OutFileKey::Cpowners, ActionCode::CpownersTextWritten, "cpowners.dbf");
+  if (s.cobool) {
+    property(OutFileKey::Obeez, ActionCode::ObeezTextWritten, "obeez.dbf");
+    property(OutFileKey::Usage, ActionCode::UsageTextWritten, "usage.dbf");
+  }
+
+  if (gates.N8) {
+    // These texts are written as the tables hold them; for the commission
+    // their values lose what would break a record, with a box each. The
+    // header's values are cleaned once for union_gl.txt and ig.txt.
+    const auto cleaned = tdbengine::TextValues::Cleaned;
+    tdbengine::CleanedHeader header;
+    out.write(OutFileKey::UnionGl, ActionCode::CandidateCardPersonsTextWritten,
+              [&engine, cleaned, &header](const QString& text) {
+                return engine.WriteNominationText(text, cleaned, &header);
+              });
+    const QString card = actual("jlist.dbf");
+    out.write(OutFileKey::Pres, ActionCode::CandidateHeaderTextWritten,
+              [&engine, card, cleaned](const QString& text) {
+                return engine.ExportTablePlain(text, card, cleaned);
+              });
+    out.writeUnrecorded(QStringLiteral("ig.txt"), [&engine, &header](const QString& text) {
+      return engine.WriteNominationHeaderText(text, &header);
+    });
+  }
+}
+
 void writeCampaignTexts(tdbengine& engine, TextWriter& out, const ExportSettings& s,
                         const ExportMenuGates& gates, bool regionalCandidate) {
   const auto actual = [&engine](const char* name) { return engine.PathOf(kActual, QLatin1String(name)); };
@@ -184,40 +226,13 @@ void writeCampaignTexts(tdbengine& engine, TextWriter& out, const ExportSettings
   // Nothing reads these texts before the last of them is written: they go to
   // the disk together, each put in place once all of it is there.
   platform::TextFileBatch together;
-  const auto property = [&](OutFileKey key, ActionCode code, const char* table) {
-    out.write(key, code, exportOf(engine, engine.PathOf(folder, QLatin1String(table))));
-  };
-  property(OutFileKey::Account, ActionCode::AccountTextWritten, "account.dbf");
-  property(OutFileKey::Income, ActionCode::IncomeTextWritten, "income.dbf");
-  property(OutFileKey::Opaper, ActionCode::OpaperTextWritten, "opaper.dbf");
-  property(OutFileKey::Stock, ActionCode::StockTextWritten, "stock.dbf");
-  property(OutFileKey::Property, ActionCode::PropertyTextWritten, "property.dbf");
-  property(OutFileKey::Carz, ActionCode::CarzTextWritten, "carz.dbf");
-  property(OutFileKey::Ppowners, ActionCode::PpownersTextWritten, "ppowners.dbf");
-  property(OutFileKey::Cpowners, ActionCode::CpownersTextWritten, "cpowners.dbf");
-  if (s.cobool) {
-    property(OutFileKey::Obeez, ActionCode::ObeezTextWritten, "obeez.dbf");
-    property(OutFileKey::Usage, ActionCode::UsageTextWritten, "usage.dbf");
-  }
-
-  if (gates.N8) {
-    // These texts are written as the tables hold them; for the commission
-    // their values lose what would break a record, with a box each. The
-    // header's values are cleaned once for union_gl.txt and ig.txt.
-    const auto cleaned = tdbengine::TextValues::Cleaned;
-    tdbengine::CleanedHeader header;
-    out.write(OutFileKey::UnionGl, ActionCode::CandidateCardPersonsTextWritten,
-              [&engine, cleaned, &header](const QString& text) {
-                return engine.WriteNominationText(text, cleaned, &header);
-              });
-    const QString card = actual("jlist.dbf");
-    out.write(OutFileKey::Pres, ActionCode::CandidateHeaderTextWritten,
-              [&engine, card, cleaned](const QString& text) {
-                return engine.ExportTablePlain(text, card, cleaned);
-              });
-    out.writeUnrecorded(QStringLiteral("ig.txt"), [&engine, &header](const QString& text) {
-      return engine.WriteNominationHeaderText(text, &header);
-    });
+  try {
+    writeDeclarationAndCardTexts(engine, out, s, gates, folder);
+  } catch (...) {
+    // The texts handed over so far are put in place before the export stops;
+    // one that could not be is not among those it names as written.
+    out.settle(together.finish());
+    throw;
   }
   out.settle(together.finish());
 }
@@ -286,7 +301,9 @@ CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath,
     else if (settings.refer == 0)
       writeCampaignTexts(engine, out, settings, gates, regionalCandidate);
   } catch (const platform::Error& e) {
-    // What was written stays; the operator must not take it for the whole.
+    // What was written stays, on the disk; the operator must not take it for
+    // the whole.
+    files::flushFolder(engine.PathOf(kOut, QString()));
     throw platform::Error(e.message() + QStringLiteral("\n\n") + StoppedExportText(out.written));
   }
   outcome.failedTexts = out.failed;
@@ -294,6 +311,9 @@ CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath,
   if (regionalCandidate && files::fileExists(engine.PathOf(kActual, QStringLiteral("KandSing.dbf"))) &&
       steps.plugin)
     steps.plugin();
+  // Each text was on the disk before it took its name; the names themselves
+  // are, once the folder is flushed, before anyone is told the export is done.
+  files::flushFolder(engine.PathOf(kOut, QString()));
   return outcome;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/core/error.h"
 #include "platform/core/paths.h"
+#include "platform/core/tablereplace.h"
 #include "platform/core/textutil.h"
 
 #include <QDir>
@@ -138,6 +139,11 @@ QStringList listFiles(const QString& winFolder, const QString& pattern) {
 
 QStringList listDirs(const QString& winFolder) {
   return listEntries(winFolder, QDir::Dirs, QString());
+}
+
+void flushFolder(const QString& winFolder) {
+  const QString host = hostOrEmpty(winFolder);
+  if (!host.isEmpty()) syncFolder(host);
 }
 
 bool makeDir(const QString& winPath) {

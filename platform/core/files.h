@@ -34,6 +34,10 @@ QStringList listFiles(const QString& winFolder, const QString& pattern = QString
 // Names of the sub-folders of a folder ("." and ".." left out), sorted.
 QStringList listDirs(const QString& winFolder);
 
+// Makes what was put in place in a folder durable now (a crash cannot undo
+// the names given there). Nothing for a folder that does not resolve.
+void flushFolder(const QString& winFolder);
+
 bool makeDir(const QString& winPath);   // one level; true when it exists afterwards
 bool makePath(const QString& winPath);  // with parents; true when it exists afterwards
 bool removeDir(const QString& winPath); // empty folder only

@@ -115,7 +115,8 @@ QString resolvedFrom(const QString& folder, const QString& relative) {
   return QDir::cleanPath(QDir(folder).absoluteFilePath(relative));
 }
 
-// Makes the renames and removals in a folder durable.
+} // namespace
+
 void syncFolder(const QString& folder) {
   FolderSyncHook hook;
   {
@@ -128,6 +129,8 @@ void syncFolder(const QString& folder) {
   ::fsync(fd); // some file systems cannot flush a folder; the renames stand all the same
   ::close(fd);
 }
+
+namespace {
 
 // The same for renames and removals that are finished and need no order
 // after them: put off while a DeferredFolderSyncs lives.

@@ -119,6 +119,11 @@ public:
   DeferredFolderSyncs& operator=(const DeferredFolderSyncs&) = delete;
 };
 
+// Makes the renames and removals in a folder (host path) durable now, so
+// that a crash cannot undo them; a folder that cannot be opened or flushed
+// is left as it is.
+void syncFolder(const QString& hostFolder);
+
 // For tests: sees the host path of every folder as it is flushed (an empty
 // function removes it); returns the one before.
 using FolderSyncHook = std::function<void(const QString& folder)>;

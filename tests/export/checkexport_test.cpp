@@ -4,10 +4,12 @@
 // cannot be emptied stops it, a text whose writer failed is removed and named.
 #include "export/checkexport.h"
 #include "platform/core/error.h"
+#include "platform/core/tablereplace.h"
 #include "support/engine_tables_fixture.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <sys/stat.h>
 
 namespace {
@@ -409,6 +411,58 @@ TEST_F(CheckExport, AGroupKeyLosesItsHashMarkWithOneBox) {
   }
   ASSERT_TRUE(engine->WriteRegionalGroupsText(winPath("out\\print.txt")));
   EXPECT_EQ(out("print.txt"), "1#Лесная #3#Тверская область\r\n");
+}
+
+// The names the texts took are on the disk before the final box: the out
+// folder is flushed once, after the last text.
+TEST_F(CheckExport, TheOutFolderIsFlushedOnceAfterTheLastText) {
+  const QString outHost = QDir(drive.host(winPath("out"))).absolutePath();
+  QStringList flushed;
+  QStringList filesWhenFlushed;
+  platform::setFolderSyncHook([&](const QString& folder) {
+    if (QDir(folder).absolutePath() != outHost) return;
+    flushed << folder;
+    filesWhenFlushed = outFiles();
+  });
+  const auto unhook = qScopeGuard([] { platform::setFolderSyncHook({}); });
+  ExportMenuGates gates;
+  gates.N7 = gates.N8 = true;
+  EXPECT_TRUE(run(gates).written);
+  EXPECT_EQ(flushed.size(), 1);
+  EXPECT_EQ(filesWhenFlushed, outFiles());
+  EXPECT_TRUE(filesWhenFlushed.contains("ig.txt")) << filesWhenFlushed.join(" ").toStdString();
+}
+
+// A text whose rename fails while a later writer throws is not named as
+// written: here the place of account.txt is taken by a folder once the text
+// was handed over (when the settling of an interrupted replacement of
+// cpowners.dbf flushes the actual folder), and cpowners.dbf's field list
+// names a field the table lacks.
+TEST_F(CheckExport, AStoppedExportLeavesOutATextThatCouldNotTakeItsName) {
+  table("cpowners", "a", "cpowners.dbf", {{{"LAST_NAME", "Иванов"}}});
+  writeText("base1\\list\\cpowners.ini", "[export]\r\nNO_SUCH_FIELD=\r\n");
+  const QString actualHost = QDir(drive.host(winPath("base1\\actual"))).absolutePath();
+  const QString outHost = QDir(drive.host(winPath("out"))).absolutePath();
+  int outFlushes = 0;
+  platform::setFolderSyncHook([&](const QString& folder) {
+    if (QDir(folder).absolutePath() == actualHost) QDir().mkpath(outHost + "/account.txt");
+    if (QDir(folder).absolutePath() == outHost) ++outFlushes;
+  });
+  const auto unhook = qScopeGuard([] { platform::setFolderSyncHook({}); });
+  const auto interrupted = [this] { writeText("base1\\actual\\cpowners.dbf~intent", "damaged"); };
+  try {
+    CheckAndExport(*engine, winPath("Main.ini"), ExportMenuGates(), true, {interrupted, {}});
+    FAIL() << "no error";
+  } catch (const platform::Error& e) {
+    EXPECT_TRUE(e.message().contains("NO_SUCH_FIELD")) << e.what();
+    EXPECT_TRUE(e.message().endsWith("\n\nВыгрузка прервана; в папке выгрузки записаны только: income.txt, "
+                                     "opaper.txt, stock.txt, property.txt, carz.txt, ppowners.txt"))
+        << e.what();
+  }
+  EXPECT_EQ(outFiles(),
+            sorted({"income.txt", "opaper.txt", "stock.txt", "property.txt", "carz.txt", "ppowners.txt"}));
+  EXPECT_TRUE(QFileInfo(outHost + "/account.txt").isDir());
+  EXPECT_EQ(outFlushes, 1);
 }
 
 } // namespace

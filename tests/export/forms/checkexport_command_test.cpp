@@ -4,7 +4,10 @@
 // signature-sheet spreadsheet, or one box says that it was not made.
 #include "../../mainwindow/forms/mainwindow_fixture.h"
 #include "checks/checkreport.h"
+#include "platform/core/tablereplace.h"
 #include "support/recording_spreadsheet.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -89,6 +92,26 @@ TEST_F(CheckExportCommand, ThePlugInSavesTheSpreadsheetInModeFour) {
   dialogs.verify();
   EXPECT_EQ(sheet.calls("saveAs"), QStringList("saveAs(c:\\Pelvorn\\out\\Kand_S.xls,56)"));
   EXPECT_EQ(window->CreateExcelFileEntry, nullptr);
+}
+
+// The out folder is on the disk before the operator is told the export is
+// done.
+TEST_F(CheckExportCommand, TheOutFolderIsFlushedBeforeTheFinalBox) {
+  open();
+  choose(0);
+  dialogs.verify();
+  const QString outHost = QDir(drive.host(pelvorn("out"))).absolutePath();
+  QList<qsizetype> boxesWhenFlushed;
+  platform::setFolderSyncHook([&](const QString& folder) {
+    if (QDir(folder).absolutePath() == outHost) boxesWhenFlushed << dialogs.boxes().size();
+  });
+  const auto unhook = qScopeGuard([] { platform::setFolderSyncHook({}); });
+  dialogs.ok("Проверка сведений завершена");
+  window->N12->trigger();
+  const qsizetype boxes = dialogs.boxes().size();
+  dialogs.verify();
+  ASSERT_EQ(boxesWhenFlushed.size(), 1);
+  EXPECT_EQ(boxesWhenFlushed[0], boxes - 1);
 }
 
 } // namespace
