@@ -316,6 +316,10 @@ public:
 
   // ---- Reference data installation (xdbengine_install.cpp) ---------------
 
+  // The data root c:\Pelvorn\, which holds Main.ini and the out folder,
+  // and the install folder under it.
+  static QString DataRoot();
+  static QString InstallFolder();
   // Installs the configuration and reference books of campaigns 1 to 3 from
   // c:\Pelvorn\install\. False (after a box) only when it has no Main.ini;
   // files that could not be installed or loaded are named in one box at the

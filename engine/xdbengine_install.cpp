@@ -14,8 +14,8 @@ namespace files = platform::files;
 
 namespace {
 
-const QString kDataRoot = QStringLiteral("c:\\Pelvorn\\");
-const QString kInstall = QStringLiteral("c:\\Pelvorn\\install\\");
+const QString kDataRoot = tdbengine::DataRoot();
+const QString kInstall = tdbengine::InstallFolder();
 
 // The list folder of campaign n at its fixed place under the data root.
 QString fixedListFolder(int n) {
@@ -59,6 +59,14 @@ QString tdbengine::NormalizeVoteDate(const QString& settingsPath) {
       dvote.mid(0, 2) + QLatin1Char('.') + dvote.mid(3, 2) + QLatin1Char('.') + dvote.mid(6, 4);
   settings.setDvote(date);
   return date;
+}
+
+QString tdbengine::DataRoot() {
+  return QStringLiteral("c:\\Pelvorn\\");
+}
+
+QString tdbengine::InstallFolder() {
+  return DataRoot() + QStringLiteral("install\\");
 }
 
 bool tdbengine::InstallReferenceBooks() {

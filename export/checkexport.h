@@ -56,7 +56,7 @@ struct CheckExportSteps {
 };
 
 struct CheckExportOutcome {
-  // False when the out folder is missing or could not be emptied (its box was shown):
+  // False when the out folder was refused or could not be emptied (its box was shown):
   // nothing was written, so no old file passes for this run's.
   bool written = false;
   // Texts whose writer or final layout failed; each was removed.
@@ -65,11 +65,15 @@ struct CheckExportOutcome {
 
 // Runs every step but the final box. The [out] names of the main settings
 // file are read (and refused when no plain name) before the check run; an
-// out folder that is missing, or a file, is named in a box after the check
-// run and nothing is cleared or written. An error of the table, query or ini
-// services throws platform::Error and ends the export where it happens, its
-// text followed by StoppedExportText of the texts written so far. The plug-in step runs only for a regional
-// candidate whose actual folder holds KandSing.dbf.
+// out folder that is missing, a file, or a folder of the program's data (the
+// data root, a campaign's folders, the install, documents or program
+// folder, or one holding any of them) is named in a box after the check run
+// and nothing is cleared, written or recorded. An error of the table, query
+// or ini services throws platform::Error and ends the export where it
+// happens, its text followed by StoppedExportText of the texts in the out
+// folder. The plug-in step runs only for a regional candidate whose actual
+// folder holds KandSing.dbf. The out folder is flushed to the disk before
+// the function returns or throws.
 CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath, const ExportMenuGates& gates,
                                   bool regionalCandidate, const CheckExportSteps& steps);
 

@@ -231,6 +231,24 @@ QString toHostPath(const QString& winPath) {
   return host;
 }
 
+QString resolvedHostPath(const QString& winPath) {
+  const QString host = toHostPath(winPath);
+  QString existing = host;
+  QString rest;
+  for (;;) {
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    if (!canonical.isEmpty()) {
+      if (rest.isEmpty()) return canonical;
+      return canonical.endsWith(u'/') ? canonical + rest : canonical + u'/' + rest;
+    }
+    const qsizetype slash = existing.lastIndexOf(u'/');
+    if (slash < 0) return host;
+    const QString name = existing.mid(slash + 1);
+    rest = rest.isEmpty() ? name : name + u'/' + rest;
+    existing = slash == 0 ? QStringLiteral("/") : existing.left(slash);
+  }
+}
+
 QString toWinPath(const QString& hostPath) {
   if (hostPath.isEmpty()) return QString();
   const QString host = QDir::cleanPath(QDir::current().absoluteFilePath(hostPath));

@@ -56,6 +56,12 @@ bool hasDriveRoot(const QString& winPath);
 // platform::Error for a drive that is not mapped or an empty path.
 QString toHostPath(const QString& winPath);
 
+// The host path of a Windows path as the host resolves it: the part that
+// exists with every link followed, the rest appended as toHostPath gives it.
+// Two paths that name one folder (in another case, through "..", through a
+// link) give one text. Throws like toHostPath.
+QString resolvedHostPath(const QString& winPath);
+
 // Windows path of a host path through the map (the longest matching drive
 // folder wins); empty text when no drive holds it.
 QString toWinPath(const QString& hostPath);

@@ -4,6 +4,7 @@
 // cannot be emptied stops it, a text whose writer failed is removed and named.
 #include "export/checkexport.h"
 #include "platform/core/error.h"
+#include "platform/core/paths.h"
 #include "platform/core/tablereplace.h"
 #include "support/engine_tables_fixture.h"
 
@@ -463,6 +464,75 @@ TEST_F(CheckExport, AStoppedExportLeavesOutATextThatCouldNotTakeItsName) {
             sorted({"income.txt", "opaper.txt", "stock.txt", "property.txt", "carz.txt", "ppowners.txt"}));
   EXPECT_TRUE(QFileInfo(outHost + "/account.txt").isDir());
   EXPECT_EQ(outFlushes, 1);
+}
+
+// An out folder that is a folder of the program's data, lies under a
+// campaign's, or holds one, is refused after the check with one box, however
+// it is spelt: nothing is deleted and nothing recorded. An out folder of its
+// own under the data root still exports.
+TEST_F(CheckExport, AnOutFolderAmongTheDataIsRefusedAndKeepsEveryFile) {
+  QDir().mkpath(drive.host(winPath("base1\\list")));
+  QFile::link(drive.host(winPath("base1\\actual")), drive.host(winPath("")) + "/linked");
+  platform::setProgramDir(winPath("program\\"));
+  const auto restore = qScopeGuard([] { platform::setProgramDir(QString()); });
+  table("union", "a", "union.dbf", {{{"CONFNAME", "Партия"}}});
+  const QString main = databaseDirsSection() + "[campaigns]\r\nПятая кампания=5\r\n";
+  const auto useOutFolder = [&](const QString& folder) {
+    writeText("Main.ini", QString(main).replace("outdir=c:\\Pelvorn\\out\\", "outdir=" + folder));
+    engine->LoadDirectories(winPath("Main.ini"));
+    engine->SwitchCampaign(1);
+  };
+  // The files the folders hold (the check-and-export rebuilds some tables
+  // before it comes to the out folder; none may go, no text may come).
+  const auto contents = [](const QString& winFolder) { return platform::files::listFiles(winFolder); };
+  const QStringList watched{winPath("base1\\actual"), winPath("base2\\actual"), winPath("base5\\actual"),
+                            winPath(""), "c:\\"};
+  const char* const refused[] = {
+      "c:\\Pelvorn\\base1\\actual\\",
+      "c:\\Pelvorn\\base2\\actual\\",
+      "c:\\Pelvorn\\base5\\actual\\",
+      "C:\\PELVORN\\BASE1\\ACTUAL\\",
+      "c:\\Pelvorn\\out\\..\\base1\\list\\",
+      "c:\\Pelvorn\\linked\\",
+      "c:\\Pelvorn\\base1\\",
+      "c:\\Pelvorn\\base1\\backup\\2024_5_3\\manual\\",
+      "c:\\Pelvorn\\base2\\arc\\arc01\\",
+      "c:\\Pelvorn\\base\\log\\",
+      "c:\\Pelvorn\\",
+      "c:\\",
+      "c:\\Pelvorn\\docs\\",
+      "c:\\Pelvorn\\install\\",
+      "c:\\Pelvorn\\program\\",
+  };
+  // An out folder of its own exports (twice: the tables the export makes
+  // are there before the refused runs).
+  for (const char* folder : {"c:\\Pelvorn\\out\\", "c:\\Pelvorn\\export\\"}) {
+    const QString out = QString::fromLatin1(folder);
+    QDir().mkpath(drive.host(out));
+    useOutFolder(out);
+    EXPECT_TRUE(run(associationMenu()).written) << folder;
+    EXPECT_TRUE(platform::files::fileExists(out + "union.txt")) << folder;
+  }
+  for (const char* folder : refused) {
+    const QString out = QString::fromLatin1(folder);
+    QDir().mkpath(drive.host(out));
+    drive.writeFile(out + "keep.dbf", "data");
+    for (int n : {2, 5})
+      copyTemplate("union", QStringLiteral("base%1\\actual\\union.dbf").arg(n));
+    useOutFolder(out);
+    QList<QStringList> before;
+    for (const QString& f : watched)
+      before << contents(f);
+    const QStringList records = journal();
+    dialogs.ok("Папка выгрузки " + out + " — папка данных программы. Выгрузка не выполнена.");
+    EXPECT_FALSE(run(associationMenu()).written) << folder;
+    dialogs.verify();
+    EXPECT_EQ(checks, 1) << folder;
+    EXPECT_EQ(platform::files::readFile(out + "keep.dbf"), "data") << folder;
+    for (qsizetype i = 0; i < watched.size(); ++i)
+      EXPECT_EQ(contents(watched[i]), before[i]) << folder << " " << watched[i].toStdString();
+    EXPECT_EQ(journal(), records) << folder;
+  }
 }
 
 } // namespace
