@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,26 @@ TEST_F(PathsTest, ComponentsResolveCaseInsensitively) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(toHostPath(QString::fromUtf8(c.in)), root(c.host)) << c.in;
+}
+
+// One folder gives one resolved path however it is named: in another case,
+// through "..", through a link (the part that does not exist yet is kept
+// after the resolved part).
+TEST_F(PathsTest, ResolvedPathsFollowCaseDotsAndLinks) {
+  const QString base = QFileInfo(root("/Pelvorn/Base1")).canonicalFilePath();
+  QFile::link(root("/Pelvorn/Base1"), root("/Linked"));
+  const struct {
+    const char* in;
+    QString resolved;
+  } cases[] = {
+      {"c:\\Pelvorn\\Base1", base},
+      {"C:\\PELVORN\\BASE1\\", base},
+      {"c:\\Pelvorn\\Other\\..\\Base1", base},
+      {"c:\\Linked", base},
+      {"c:\\linked\\New\\Deeper", base + "/New/Deeper"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(resolvedHostPath(QString::fromUtf8(c.in)), c.resolved) << c.in;
 }
 
 TEST_F(PathsTest, ExactNameWinsThenFirstInCodeOrder) {
