@@ -170,23 +170,28 @@ public:
   // values and the table, with a box for a list table; a "#" is reported and
   // left out of the text.
   bool ExportTable(const QString& textPath, const QString& tablePath);
-  // The person's rows (every row for an empty code), values as stored.
-  bool ExportPersonRows(const QString& textPath, const QString& tablePath, const QString& personCode);
+  // How the texts that never change their table write a value: as stored;
+  // (the commission's export) with line breaks and "#" left out, each
+  // reported in a box naming the field and whose value it is; or (a print
+  // template's text, which the template splits at every "#") with "#" left
+  // out without a word, the same in every text, so that the rows one text
+  // looks up in another still match. Nothing is stored back.
+  enum class TextValues { AsStored, Cleaned, Printed };
+  // The person's rows (every row for an empty code).
+  bool ExportPersonRows(const QString& textPath, const QString& tablePath, const QString& personCode,
+                        TextValues values = TextValues::AsStored);
   // As ExportPersonRows, cleaned like ExportTable, the identity columns taken
   // from identity (last name, first name, middle name, birth date).
   bool ExportPersonRowsAs(const QString& textPath, const QString& tablePath, const QString& personCode,
                           const QStringList& identity);
-  // Every row, values as stored, except that a row whose PERSONCODE is a key
-  // of identities takes that person's identity columns (last name, first
-  // name, middle name, birth date) from it: rows entered on the candidate's
-  // card carry only the code.
+  // Every row, except that a row whose PERSONCODE is a key of identities
+  // takes that person's identity columns (last name, first name, middle
+  // name, birth date) from it: rows entered on the candidate's card carry
+  // only the code.
   bool ExportRowsNamed(const QString& textPath, const QString& tablePath,
-                       const QHash<QString, QStringList>& identities);
-  // How the texts that never change their table write a value: as stored,
-  // or (the commission's export) with line breaks and "#" left out, each
-  // reported in a box naming the field and whose value it is.
-  enum class TextValues { AsStored, Cleaned };
-  // Every row; nothing is stored back.
+                       const QHash<QString, QStringList>& identities,
+                       TextValues values = TextValues::AsStored);
+  // Every row.
   bool ExportTablePlain(const QString& textPath, const QString& tablePath,
                         TextValues values = TextValues::AsStored);
 

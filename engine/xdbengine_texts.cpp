@@ -188,14 +188,28 @@ bool storedLine(const std::vector<platform::Field*>& fields, std::string& line, 
   return true;
 }
 
+// A value of a text whose table stays as it is, as the mode writes it; the
+// table and its path say whose value it is in the boxes of Cleaned.
+QString textValue(tdbengine::TextValues mode, const QString& value, const QString& key,
+                  platform::Table& table, const QString& tablePath) {
+  switch (mode) {
+  case tdbengine::TextValues::Cleaned:
+    return cleanedValue(value, key, rowOwner(table, tablePath));
+  case tdbengine::TextValues::Printed:
+    return QString(value).remove(QLatin1Char('#'));
+  case tdbengine::TextValues::AsStored:
+    break;
+  }
+  return value;
+}
+
 QString plainLine(platform::Table& table, const QStringList& keys,
-                  const std::vector<platform::Field*>& fields, const QString* cleanedFor) {
+                  const std::vector<platform::Field*>& fields, tdbengine::TextValues mode,
+                  const QString& tablePath) {
   QStringList values;
   values.reserve(keys.size());
-  for (qsizetype k = 0; k < keys.size(); ++k) {
-    const QString value = fields[size_t(k)]->asString();
-    values << (cleanedFor ? cleanedValue(value, keys[k], rowOwner(table, *cleanedFor)) : value);
-  }
+  for (qsizetype k = 0; k < keys.size(); ++k)
+    values << textValue(mode, fields[size_t(k)]->asString(), keys[k], table, tablePath);
   return hashtext::join(values);
 }
 
@@ -272,8 +286,7 @@ bool tdbengine::ExportPersonRowsAs(const QString& textPath, const QString& table
 namespace {
 
 bool exportPlain(tdbengine& engine, const QString& textPath, const QString& tablePath, const RowTest& test,
-                 tdbengine::TextValues values = tdbengine::TextValues::AsStored) {
-  const QString* cleanedFor = values == tdbengine::TextValues::Cleaned ? &tablePath : nullptr;
+                 tdbengine::TextValues values) {
   platform::TextFileWriter out(textPath);
   if (!out.open()) return false;
   const QStringList keys = engine.ExportFieldList(tablePath);
@@ -285,7 +298,7 @@ bool exportPlain(tdbengine& engine, const QString& textPath, const QString& tabl
     if (!table->eof()) {
       const std::vector<platform::Field*> fields = fieldsOf(*table, keys);
       for (; !table->eof(); table->next())
-        if (test(*table)) out.writeLine(plainLine(*table, keys, fields, cleanedFor));
+        if (test(*table)) out.writeLine(plainLine(*table, keys, fields, values, tablePath));
     }
     table->close();
   }
@@ -294,13 +307,13 @@ bool exportPlain(tdbengine& engine, const QString& textPath, const QString& tabl
 
 } // namespace
 
-bool tdbengine::ExportPersonRows(const QString& textPath, const QString& tablePath,
-                                 const QString& personCode) {
-  return exportPlain(*this, textPath, tablePath, personCodeTest(personCode));
+bool tdbengine::ExportPersonRows(const QString& textPath, const QString& tablePath, const QString& personCode,
+                                 TextValues values) {
+  return exportPlain(*this, textPath, tablePath, personCodeTest(personCode), values);
 }
 
 bool tdbengine::ExportRowsNamed(const QString& textPath, const QString& tablePath,
-                                const QHash<QString, QStringList>& identities) {
+                                const QHash<QString, QStringList>& identities, TextValues mode) {
   platform::TextFileWriter out(textPath);
   if (!out.open()) return false;
   const QStringList keys = ExportFieldList(tablePath);
@@ -313,8 +326,10 @@ bool tdbengine::ExportRowsNamed(const QString& textPath, const QString& tablePat
       QStringList values;
       for (const QString& key : keys) {
         const int at = identityIndex(key);
-        values << (person != identities.constEnd() && at >= 0 ? person->value(at)
-                                                              : table->fieldByName(key)->asString());
+        const QString value = person != identities.constEnd() && at >= 0
+                                  ? person->value(at)
+                                  : table->fieldByName(key)->asString();
+        values << textValue(mode, value, key, *table, tablePath);
       }
       out.writeLine(hashtext::join(values));
     }
@@ -388,7 +403,12 @@ bool tdbengine::TransformTrustedPersonsText(const QString& inputPath, const QStr
 
 namespace {
 
-hashtext::ValueOf valuesOf(platform::Table& table) {
+hashtext::ValueOf valuesOf(platform::Table& table,
+                           tdbengine::TextValues mode = tdbengine::TextValues::AsStored) {
+  if (mode == tdbengine::TextValues::Printed)
+    return [&table](const QString& column) {
+      return table.fieldByName(column)->asString().remove(QLatin1Char('#'));
+    };
   return [&table](const QString& column) { return table.fieldByName(column)->asString(); };
 }
 
@@ -451,12 +471,12 @@ bool tdbengine::WriteNominationText(const QString& textPath, TextValues values, 
       const bool clean = values == TextValues::Cleaned;
       CleanedHeader ownHeader;
       const hashtext::ValueOf headerValues =
-          clean ? cleanedHeader(*pres, header ? *header : ownHeader) : valuesOf(*pres);
+          clean ? cleanedHeader(*pres, header ? *header : ownHeader) : valuesOf(*pres, values);
       for (jlist->first(); !jlist->eof(); jlist->next()) {
         // The candidate's own row is not written, so it has nothing to report.
         if (jlist->fieldByName(QStringLiteral("LNUM"))->asString() == QLatin1String("1")) continue;
-        out.writeLine(
-            hashtext::nominationLine(headerValues, clean ? cleanedRow(*jlist, cardPath) : valuesOf(*jlist)));
+        out.writeLine(hashtext::nominationLine(headerValues, clean ? cleanedRow(*jlist, cardPath)
+                                                                   : valuesOf(*jlist, values)));
       }
     }
     jlist->close();

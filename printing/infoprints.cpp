@@ -71,10 +71,12 @@ void printCandidateInformation(const PrintContext& context, const QStringList& c
   frame.handoffCopies(copies);
   if (frame.exporting()) {
     frame.exportText(ActionCode::CandidateHeaderTextWritten, pres, [&](const QString& path) {
-      return engine.ExportTablePlain(path, frame.actualPath(QStringLiteral("jlist.dbf")));
+      return engine.ExportTablePlain(path, frame.actualPath(QStringLiteral("jlist.dbf")),
+                                     tdbengine::TextValues::Printed);
     });
-    frame.exportText(ActionCode::CandidateCardPersonsTextWritten, nomination,
-                     [&engine](const QString& path) { return engine.WriteNominationText(path); });
+    frame.exportText(ActionCode::CandidateCardPersonsTextWritten, nomination, [&engine](const QString& path) {
+      return engine.WriteNominationText(path, tdbengine::TextValues::Printed);
+    });
   }
   if (record) frame.journal(*record, PrintFrame::documentLabel(document));
   if (!frame.headerCheck(HeaderRecord::Candidate)) return;

@@ -72,9 +72,12 @@ PersonsListNames readNames(const PrintFrame& frame, const PersonsListPrint& prin
 void exportCandidateTexts(const PrintFrame& frame, const PersonsListNames& names) {
   tdbengine& engine = frame.engine();
   frame.exportText(ActionCode::CandidateCardPersonsTextWritten, names.unionGl,
-                   [&engine](const QString& path) { return engine.WriteNominationText(path); });
+                   [&engine](const QString& path) {
+                     return engine.WriteNominationText(path, tdbengine::TextValues::Printed);
+                   });
   frame.exportText(ActionCode::CandidateHeaderTextWritten, names.pres, [&](const QString& path) {
-    return engine.ExportTablePlain(path, frame.actualPath(QStringLiteral("jlist.dbf")));
+    return engine.ExportTablePlain(path, frame.actualPath(QStringLiteral("jlist.dbf")),
+                                   tdbengine::TextValues::Printed);
   });
   frame.writeText(QStringLiteral("ig.txt"),
                   [&engine](const QString& path) { return engine.WriteNominationHeaderText(path); });

@@ -93,7 +93,9 @@ void exportCardTexts(const PrintFrame& frame, const QStringList& codes, bool sec
   const QHash<QString, QStringList> identities =
       secondFiles ? QHash<QString, QStringList>() : cardIdentities(frame);
   frame.exportText(ActionCode::CandidateHeaderTextWritten, frame.outName(OutFileKey::Pres),
-                   [&](const QString& path) { return engine.ExportTablePlain(path, card); });
+                   [&](const QString& path) {
+                     return engine.ExportTablePlain(path, card, tdbengine::TextValues::Printed);
+                   });
   for (int person = 0; person < (secondFiles ? 2 : 1); ++person) {
     for (const Declaration& d : kDeclarations) {
       const QString name = frame.outName(d.key);
@@ -102,13 +104,14 @@ void exportCardTexts(const PrintFrame& frame, const QStringList& codes, bool sec
       // The journal names the [out] name for the second person's file too.
       frame.journal(d.code, name);
       frame.writeText(person == 0 ? name : SecondPersonName(name), [&](const QString& path) {
-        return secondFiles ? engine.ExportPersonRows(path, table, code)
-                           : engine.ExportRowsNamed(path, table, identities);
+        return secondFiles ? engine.ExportPersonRows(path, table, code, tdbengine::TextValues::Printed)
+                           : engine.ExportRowsNamed(path, table, identities, tdbengine::TextValues::Printed);
       });
     }
   }
-  frame.exportText(ActionCode::CandidateCardPersonsTextWritten, frame.outName(OutFileKey::UnionGl),
-                   [&](const QString& path) { return engine.WriteNominationText(path); });
+  frame.exportText(
+      ActionCode::CandidateCardPersonsTextWritten, frame.outName(OutFileKey::UnionGl),
+      [&](const QString& path) { return engine.WriteNominationText(path, tdbengine::TextValues::Printed); });
   frame.exportText(ActionCode::GroupsTextWritten, frame.outName(OutFileKey::Groups),
                    [&](const QString& path) { return engine.WriteRegionalGroupsText(path); });
 }

@@ -85,6 +85,20 @@ protected:
             {"MID_NAME", "Ивановна"}}});
   }
 
+  // Sets field of the actual table's rows whose keyField holds keyValue.
+  void setValue(const QString& name, const char* keyField, const QString& keyValue, const char* field,
+                const QString& value) {
+    platform::Table t(path("a", name));
+    t.open();
+    for (t.first(); !t.eof(); t.next()) {
+      if (t.fieldByName(QLatin1String(keyField))->asString() != keyValue) continue;
+      t.edit();
+      t.fieldByName(QLatin1String(field))->setAsString(value);
+      t.post();
+    }
+    t.close();
+  }
+
   // The engine and the main window's N33 both in commission mode.
   void commissionMode() { engine->CommissionMode = true; }
   printing::PrintContext context() { return {*engine, winPath("Main.ini"), engine->CommissionMode}; }

@@ -132,45 +132,65 @@ TEST_F(FilledDocuments, AdditionalInformationOnTheProportionalList) {
   expectPage("dopp_gd");
 }
 
-TEST_F(FilledDocuments, InformationOnTheCandidateForAPost) {
-  settings({"vtype=0"});
-  platform::files::removeFile(path("a", "jlist.dbf"));
-  table("jlist", "a", "jlist.dbf",
-        {{{"LNUM", "1"},
-          {"LAST_NAME", "Волков"},
-          {"FIRST_NAME", "Андрей"},
-          {"MID_NAME", "Петрович"},
-          {"DATE_BIRTH", "12.03.1970"},
-          {"JPLACE", "АО \"Тверской вагоностроительный завод\""},
-          {"JPOS", "главный инженер"},
-          {"LPLACE", "г. Тверь"},
-          {"LADDRESS", "г. Тверь, пр-т Калинина, д. 30, кв. 81"},
-          {"SNAME", "Тверская область"},
-          {"ECODE", "высшее"},
-          {"ABIRTH", "г. Калинин"},
-          {"DTYPE", "паспорт гражданина РФ"},
-          {"DSERIAL", "28 15"},
-          {"DNUMBER", "345678"},
-          {"DDATE", "25.03.2015"},
-          {"DPLACE", "ОУФМС России по Тверской области"},
-          {"DCODE", "690-003"}},
-         {{"LNUM", "2"},
-          {"RELATION", "супруга"},
-          {"LAST_NAME", "Волкова"},
-          {"FIRST_NAME", "Ольга"},
-          {"MID_NAME", "Ивановна"},
-          {"DATE_BIRTH", "08.11.1972"},
-          {"JPLACE", "ГБУЗ \"Областная клиническая больница\""},
-          {"JPOS", "врач-терапевт"}},
-         {{"LNUM", "3"},
-          {"RELATION", "сын"},
-          {"LAST_NAME", "Волков"},
-          {"FIRST_NAME", "Максим"},
-          {"MID_NAME", "Андреевич"},
-          {"DATE_BIRTH", "17.05.2011"},
-          {"JPLACE", "учащийся"}}});
+class CandidateInformation : public FilledDocuments {
+protected:
+  void candidateCard() {
+    settings({"vtype=0"});
+    platform::files::removeFile(path("a", "jlist.dbf"));
+    table("jlist", "a", "jlist.dbf",
+          {{{"LNUM", "1"},
+            {"LAST_NAME", "Волков"},
+            {"FIRST_NAME", "Андрей"},
+            {"MID_NAME", "Петрович"},
+            {"DATE_BIRTH", "12.03.1970"},
+            {"JPLACE", "АО \"Тверской вагоностроительный завод\""},
+            {"JPOS", "главный инженер"},
+            {"LPLACE", "г. Тверь"},
+            {"LADDRESS", "г. Тверь, пр-т Калинина, д. 30, кв. 81"},
+            {"SNAME", "Тверская область"},
+            {"ECODE", "высшее"},
+            {"ABIRTH", "г. Калинин"},
+            {"DTYPE", "паспорт гражданина РФ"},
+            {"DSERIAL", "28 15"},
+            {"DNUMBER", "345678"},
+            {"DDATE", "25.03.2015"},
+            {"DPLACE", "ОУФМС России по Тверской области"},
+            {"DCODE", "690-003"}},
+           {{"LNUM", "2"},
+            {"RELATION", "супруга"},
+            {"LAST_NAME", "Волкова"},
+            {"FIRST_NAME", "Ольга"},
+            {"MID_NAME", "Ивановна"},
+            {"DATE_BIRTH", "08.11.1972"},
+            {"JPLACE", "ГБУЗ \"Областная клиническая больница\""},
+            {"JPOS", "врач-терапевт"}},
+           {{"LNUM", "3"},
+            {"RELATION", "сын"},
+            {"LAST_NAME", "Волков"},
+            {"FIRST_NAME", "Максим"},
+            {"MID_NAME", "Андреевич"},
+            {"DATE_BIRTH", "17.05.2011"},
+            {"JPLACE", "учащийся"}}});
+  }
+};
+
+TEST_F(CandidateInformation, Printed) {
+  candidateCard();
   printing::PrintCandidateInformation(context());
   expectPage("jcand");
+}
+
+// The templates split their texts at "#": a "#" in a value of the card or of
+// the association's record is left out of the print, not shifting the
+// columns after it, and stays stored.
+TEST_F(CandidateInformation, AHashMarkInAValueLeavesEveryColumnInPlace) {
+  candidateCard();
+  setValue("jlist.dbf", "LNUM", "1", "LAST_NAME", QStringLiteral("Вол#ков"));
+  setValue("jlist.dbf", "LNUM", "2", "JPLACE", QStringLiteral("ГБУЗ \"Областная #клиническая больница\""));
+  setValue("pres.dbf", "CODE", "ПП", "RLAST_NAME", QStringLiteral("Волко#ва"));
+  printing::PrintCandidateInformation(context());
+  expectPage("jcand");
+  EXPECT_EQ(column(path("a", "jlist.dbf"), "LAST_NAME").first(), QStringLiteral("Вол#ков"));
 }
 
 } // namespace

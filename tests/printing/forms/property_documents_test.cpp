@@ -62,6 +62,22 @@ protected:
                       {"RELATION", "сын"}}});
   }
 
+  void spouseAccounts() {
+    table("account", "a", "account.dbf",
+          {{{"PERSONCODE", "K1"},
+            {"ATYPE", "текущий"},
+            {"BANKNAME", "ПАО Сбербанк"},
+            {"ANUM", "рубль"},
+            {"ABNUM", "40817810000000000001"},
+            {"AREST", "15300,00"}},
+           {{"PERSONCODE", "K2"},
+            {"ATYPE", "депозит"},
+            {"BANKNAME", "ВТБ"},
+            {"ANUM", "рубль"},
+            {"ABNUM", "42301810000000000002"},
+            {"AREST", "250000,00"}}});
+  }
+
   // The candidate's and the spouse's rows share the numbers 1 (as rows
   // entered on two machines may): each co-owner stays with its own person.
   void sharedNumbers() {
@@ -149,6 +165,20 @@ protected:
             {"SSIDE", "ПАО Сбербанк"},
             {"SSROLE", "кредитор"},
             {"OSUM", "1245000,00"}}});
+  }
+
+  // A "#" in values the documents print: the candidate's surname and the
+  // association's name on the card, an income's source, a co-owner's and a
+  // spouse's surname. The templates split their texts at "#", so the print
+  // leaves it out: the pages are those of the same values without it.
+  void hashMarks() {
+    setValue("jlist.dbf", "PERSONCODE", "K1", "LAST_NAME", QStringLiteral("Вол#ков"));
+    setValue("jlist.dbf", "PERSONCODE", "K2", "MID_NAME", QStringLiteral("Олег#овна"));
+    setValue("pres.dbf", "CODE", "ПП", "CONFNAME",
+             QStringLiteral("Региональное отделение партии \"Зеленый #край\""));
+    setValue("income.dbf", "PERSONCODE", "K1", "INSOURCE", QStringLiteral("ООО \"Се#вер\""));
+    setValue("ppowners.dbf", "PERSONCODE", "K2", "LNAME", QStringLiteral("#Сидорова"));
+    setValue("cpowners.dbf", "PERSONCODE", "K2", "MNAME", QStringLiteral("Петрович#"));
   }
 
   QString lastDocument() const {
@@ -304,22 +334,21 @@ TEST_F(PropertyDocuments, CommissionModePicksTheCandidatesRowsOutOfTheWholeTexts
 
 TEST_F(PropertyDocuments, TheCandidateAndHisSpouse) {
   volkovFamily(false);
-  table("account", "a", "account.dbf",
-        {{{"PERSONCODE", "K1"},
-          {"ATYPE", "текущий"},
-          {"BANKNAME", "ПАО Сбербанк"},
-          {"ANUM", "рубль"},
-          {"ABNUM", "40817810000000000001"},
-          {"AREST", "15300,00"}},
-         {{"PERSONCODE", "K2"},
-          {"ATYPE", "депозит"},
-          {"BANKNAME", "ВТБ"},
-          {"ANUM", "рубль"},
-          {"ABNUM", "42301810000000000002"},
-          {"AREST", "250000,00"}}});
+  spouseAccounts();
   sharedNumbers();
   printing::PrintCandidateAndSpouseProperty(context());
   expectPage("plux", lastDocument());
+}
+
+TEST_F(PropertyDocuments, AHashMarkInAValueLeavesEveryColumnOfBothPersonsInPlace) {
+  volkovFamily(false);
+  spouseAccounts();
+  sharedNumbers();
+  hashMarks();
+  printing::PrintCandidateAndSpouseProperty(context());
+  expectPage("plux", lastDocument());
+  // Nothing is stored back.
+  EXPECT_EQ(column(path("a", "income.dbf"), "INSOURCE").first(), QStringLiteral("ООО \"Се#вер\""));
 }
 
 TEST_F(PropertyDocuments, TheWholeFamily) {
@@ -331,6 +360,20 @@ TEST_F(PropertyDocuments, TheWholeFamily) {
          {{"PERSONCODE", "K3"}, {"ATYPE", "депозит"}, {"BANKNAME", "ВТБ"}, {"AREST", "5000,00"}}});
   printing::PrintCandidateFamilyProperty(context());
   expectPage("gjlux", lastDocument());
+}
+
+TEST_F(PropertyDocuments, AHashMarkInAValueLeavesEveryColumnOfTheFamilyInPlace) {
+  volkovFamily(true);
+  sharedNumbers();
+  table("account", "a", "account.dbf",
+        {{{"PERSONCODE", "K1"}, {"ATYPE", "текущий"}, {"BANKNAME", "ПАО Сбербанк"}, {"AREST", "15300,00"}},
+         {{"PERSONCODE", "K3"}, {"ATYPE", "депо#зит"}, {"BANKNAME", "ВТБ"}, {"AREST", "5000,00"}}});
+  hashMarks();
+  printing::PrintCandidateFamilyProperty(context());
+  // The co-owners still stand under their rows: the texts that look each
+  // other up lose the same marks.
+  expectPage("gjlux", lastDocument());
+  EXPECT_EQ(column(path("a", "jlist.dbf"), "LAST_NAME").first(), QStringLiteral("Вол#ков"));
 }
 
 } // namespace
