@@ -41,7 +41,7 @@ bool PowersRequired(const QString& listName, const QString& pcode, const Represe
          listName.contains(QStringLiteral("ru2list.dbf"));
 }
 
-PersonDataFindings CheckPersonData(const QString& settingsFolder, const PersonDataValues& values,
+PersonDataFindings CheckPersonData(const QString& settingsFolder, const RepresentativeValues& values,
                                    const RepresentativeSettings& settings) {
   DocumentValues document = values.document;
   document.referendumMode = settings.referendum();

@@ -36,7 +36,7 @@ QString RepresentativeCaption(const QString& listName);
 bool PowersRequired(const QString& listName, const QString& pcode, const RepresentativeSettings& settings);
 
 // What the form shows at the moment of the save, as the operator sees it.
-struct PersonDataValues {
+struct RepresentativeValues {
   QString position; // JPOS
   QString region;   // the region list's text
   QString town;     // TOWN
@@ -56,7 +56,7 @@ struct PersonDataFindings {
 
 // The save checks. A date that does not convert throws (ReadTypedDate) before
 // any finding is made.
-PersonDataFindings CheckPersonData(const QString& settingsFolder, const PersonDataValues& values,
+PersonDataFindings CheckPersonData(const QString& settingsFolder, const RepresentativeValues& values,
                                    const RepresentativeSettings& settings);
 
 // The code of a subject: its value in subjects.ini [subjects] (the default

@@ -226,7 +226,7 @@ void TForm11::BindPersonFields() {
 
 bool TForm11::ValidatePersonData() {
   const RepresentativeSettings settings = ReadRepresentativeSettings(SettingsFolder);
-  PersonDataValues values;
+  RepresentativeValues values;
   values.position = DBEdit2->text();
   values.region = DBComboBox2->currentText();
   values.town = fieldText(QStringLiteral("TOWN"));

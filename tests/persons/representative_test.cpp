@@ -67,8 +67,8 @@ protected:
   }
 
   // A representative whose every field passes.
-  static PersonDataValues complete() {
-    PersonDataValues v;
+  static RepresentativeValues complete() {
+    RepresentativeValues v;
     v.position = "инженер";
     v.region = "Тверская область";
     v.town = "Тверская область, г. Тверь";
@@ -96,29 +96,37 @@ TEST_F(RepresentativeChecks, RulesInTheirOrder) {
 
   struct Case {
     const char* what;
-    std::function<void(PersonDataValues&)> change;
+    std::function<void(RepresentativeValues&)> change;
     RepresentativeSettings settings;
     QStringList messages;
     bool passed;
     bool clearKind = false;
   };
   const Case cases[] = {
-      {"all filled", [](PersonDataValues&) {}, plain, {}, true},
-      {"no position", [](PersonDataValues& v) { v.position.clear(); }, plain, {POS}, false},
-      {"no position in a referendum", [](PersonDataValues& v) { v.position.clear(); }, referendum, {}, true},
-      {"no region", [](PersonDataValues& v) { v.region.clear(); }, plain, {REG}, false},
+      {"all filled", [](RepresentativeValues&) {}, plain, {}, true},
+      {"no position", [](RepresentativeValues& v) { v.position.clear(); }, plain, {POS}, false},
+      {"no position in a referendum",
+       [](RepresentativeValues& v) { v.position.clear(); },
+       referendum,
+       {},
+       true},
+      {"no region", [](RepresentativeValues& v) { v.region.clear(); }, plain, {REG}, false},
       {"no region, living abroad",
-       [](PersonDataValues& v) {
+       [](RepresentativeValues& v) {
          v.region.clear();
          v.abroadAddress = true;
        },
        plain,
        {},
        true},
-      {"no region for a subgroup abroad", [](PersonDataValues& v) { v.region.clear(); }, abroad, {}, true},
+      {"no region for a subgroup abroad",
+       [](RepresentativeValues& v) { v.region.clear(); },
+       abroad,
+       {},
+       true},
       {"nothing but the names",
-       [](PersonDataValues& v) {
-         v = PersonDataValues();
+       [](RepresentativeValues& v) {
+         v = RepresentativeValues();
          v.document.birthDate = "03.03.1980";
        },
        plain,
@@ -126,12 +134,12 @@ TEST_F(RepresentativeChecks, RulesInTheirOrder) {
        false,
        true},
       {"no number: its own box and the mask's",
-       [](PersonDataValues& v) { v.document.number.clear(); },
+       [](RepresentativeValues& v) { v.document.number.clear(); },
        plain,
        {NUM, N6},
        false},
       {"no series nor number clears the kind",
-       [](PersonDataValues& v) {
+       [](RepresentativeValues& v) {
          v.document.series.clear();
          v.document.number.clear();
        },
@@ -139,14 +147,14 @@ TEST_F(RepresentativeChecks, RulesInTheirOrder) {
        {NUM},
        false,
        true},
-      {"another territory only warns", [](PersonDataValues&) {}, subgroup, {TERR}, true},
+      {"another territory only warns", [](RepresentativeValues&) {}, subgroup, {TERR}, true},
       {"the subgroup's territory",
-       [](PersonDataValues& v) { v.region = "Псковская область"; },
+       [](RepresentativeValues& v) { v.region = "Псковская область"; },
        subgroup,
        {},
        true},
       {"an expired temporary certificate",
-       [](PersonDataValues& v) {
+       [](RepresentativeValues& v) {
          v.document.kind = kTemporaryCertificate;
          v.document.series.clear();
          v.document.date.clear();
@@ -155,19 +163,19 @@ TEST_F(RepresentativeChecks, RulesInTheirOrder) {
        referendum,
        {TMP},
        false},
-      {"powers both empty", [](PersonDataValues& v) { v.powersShown = true; }, plain, {POW}, false},
+      {"powers both empty", [](RepresentativeValues& v) { v.powersShown = true; }, plain, {POW}, false},
       {"other powers given",
-       [](PersonDataValues& v) {
+       [](RepresentativeValues& v) {
          v.powersShown = true;
          v.otherPowers = "представлять интересы";
        },
        plain,
        {},
        true},
-      {"powers not shown", [](PersonDataValues&) {}, plain, {}, true},
+      {"powers not shown", [](RepresentativeValues&) {}, plain, {}, true},
   };
   for (const Case& c : cases) {
-    PersonDataValues values = complete();
+    RepresentativeValues values = complete();
     c.change(values);
     const PersonDataFindings findings = CheckPersonData(engine->ListDir(), values, c.settings);
     EXPECT_EQ(findings.messages, c.messages) << c.what;
@@ -177,7 +185,7 @@ TEST_F(RepresentativeChecks, RulesInTheirOrder) {
 }
 
 TEST_F(RepresentativeChecks, ABadDateThrowsBeforeAnyFinding) {
-  PersonDataValues values = complete();
+  RepresentativeValues values = complete();
   values.position.clear();
   values.document.birthDate = "31.02.1980";
   EXPECT_THROW(CheckPersonData(engine->ListDir(), values, RepresentativeSettings()), platform::Error);
