@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 namespace platform {
@@ -429,7 +430,12 @@ void DBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 
 bool DBGrid::editorKey(QObject* editor, QKeyEvent* event) {
   if (event == passedOn_) return false; // seen already on its way through the grid
-  return runKeyHandlers(this, editor, event);
+  const QPointer<QWidget> cell(qobject_cast<QWidget*>(editor));
+  if (runKeyHandlers(this, editor, event)) return true;
+  // A handler that opened a form or a box took the focus from the editor,
+  // which closed then: its key ends here, or it would climb to the grid and
+  // be handled a second time.
+  return !cell || !cell->isVisible();
 }
 
 void DBGrid::keyPressEvent(QKeyEvent* event) {

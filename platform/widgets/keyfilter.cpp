@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 
 namespace platform {
 
@@ -42,16 +43,26 @@ public:
   // True when the key is dropped or replaced.
   bool handle(QObject* watched, QKeyEvent* keyEvent) {
     if (replaying_) return false;
+    // A handler that opens a form or a box runs its loop inside this filter.
+    // The widget the key went to may go there (a grid's cell editor closes as
+    // the focus leaves it), or this filter's own widget with the filter: the
+    // key then ends here, touching neither. The handlers are copied, since a
+    // filter that goes takes its members with it.
+    const QPointer<QObject> target(watched);
+    const QPointer<KeyFilter> self(this);
+    const auto gone = [&] { return !target || !self; };
     if (down) {
+      const KeyDownHandler handler = down;
       int key = keyEvent->key();
-      down(key, keyEvent->modifiers());
-      if (key == 0) return true;
+      handler(key, keyEvent->modifiers());
+      if (gone() || key == 0) return true;
     }
     if (press && !keyEvent->text().isEmpty()) {
+      const KeyPressHandler handler = press;
       const QChar typed = keyEvent->text().at(0);
       QChar key = typed;
-      press(key);
-      if (key.isNull()) return true;
+      handler(key);
+      if (gone() || key.isNull()) return true;
       if (key != typed) {
         // The handler typed another character: deliver that one instead.
         QKeyEvent replaced(QEvent::KeyPress, keyEvent->key(), keyEvent->modifiers(), QString(key),

@@ -4,9 +4,12 @@
 #include "platform/core/keyboard.h"
 #include "platform/widgets/keyfilter.h"
 
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -53,4 +56,35 @@ TEST(KeyFilter, KeyDownRunsFirstAndCanDropTheKey) {
   QTest::keyClick(&memo, Qt::Key_Return);
   EXPECT_EQ(memo.toPlainText(), QStringLiteral("ay")) << "Enter dropped, x replaced";
   EXPECT_EQ(order, QStringList({"down", "press", "down", "press", "down"}));
+}
+
+// A handler that opens a box runs the box's loop inside the key's delivery;
+// the widget the key went to may be deleted in that loop (deleted later by
+// whatever closed it). The key then ends there: nothing touches the widget,
+// which would crash.
+TEST(KeyFilter, AWidgetDeletedWhileItsHandlerRunsEndsTheKey) {
+  const auto boxLoopDeleting = [](QWidget* widget) {
+    widget->deleteLater();
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  for (const bool keyDown : {true, false}) {
+    QWidget window;
+    QPointer<QLineEdit> edit = new QLineEdit(&window);
+    int calls = 0;
+    if (keyDown)
+      onKeyDown(edit, [&](int&, Qt::KeyboardModifiers) {
+        ++calls;
+        boxLoopDeleting(edit);
+      });
+    else
+      onKeyPress(edit, [&](QChar&) {
+        ++calls;
+        boxLoopDeleting(edit);
+      });
+    QTest::keyPress(edit.data(), Qt::Key_A, Qt::NoModifier);
+    EXPECT_EQ(calls, 1) << keyDown;
+    EXPECT_TRUE(edit.isNull()) << keyDown;
+  }
 }

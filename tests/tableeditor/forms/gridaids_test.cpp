@@ -5,6 +5,7 @@
 #include "tests/support/form_driver.h"
 
 #include "engine/xdbengine.h"
+#include "persons/xuddata.h"
 #include "platform/core/dataset.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
@@ -15,8 +16,10 @@
 #include "tableeditor/xdbedit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -129,6 +132,81 @@ TEST_F(GridAidsFormTest, EnterOpensThePersonWithWhatWasTypedInTheCell) {
   QTest::keyClick(cell, Qt::Key_Return);
   EXPECT_EQ(opened, QStringList({"TForm11"}));
   EXPECT_EQ(column(path("t", "ulist.dbf"), "MID_NAME"), QStringList({"Ив"}));
+}
+
+// F2, a changed cell and Enter: the person's form opens from inside the cell
+// editor's keys and runs its own loop, in which the editor loses the focus and
+// closes (and may be deleted). Whatever closes the form, and however soon, the
+// table editor goes on, the form opened once, and the row holds what was typed
+// into the cell.
+TEST_F(GridAidsFormTest, EnterOnACellBeingEditedOpensThePersonOnceAndTheEditorGoesOn) {
+  SetEditorFormOpener({});
+  writeText("base1\\list\\settings.ini", "[defaults]\r\nrefer=1\r\nref_iklevel=1\r\nref_subjcod=99\r\n");
+  installListFile("doc.ini");
+  struct Case {
+    const char* command;
+    QAction* TForm11::*action;
+    QStringList answers; // Yes to these questions
+    bool settled;        // the command waits until the form is active and the cell editor closed
+  };
+  const Case cases[] = {
+      {"Отменить", &TForm11::N2, {"Отменить изменения?"}, false},
+      {"Отменить", &TForm11::N2, {"Отменить изменения?"}, true},
+      {"Сохранить", &TForm11::N1, {}, false},
+      {"Сохранить", &TForm11::N1, {}, true},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.command) + (c.settled ? ", settled" : ", at once");
+    TfTEdit& editor = open("reflist", "rsg_reflist.dbf",
+                           {{{"LNUM", "1"},
+                             {"LAST_NAME", "Иванов"},
+                             {"FIRST_NAME", "Иван"},
+                             {"MID_NAME", "Иванович"},
+                             {"DATE_BIRTH", "01.02.1970"},
+                             {"TOWN", "г. Энск"},
+                             {"DTYPE", "паспорт гражданина РФ"},
+                             {"DSERIAL", "45 07"},
+                             {"DNUMBER", "123456"},
+                             {"DDATE", "10.10.2000"}}});
+    editor.DBGrid1->setFocus();
+    cursorTo(editor, "MID_NAME");
+    QTest::keyClick(editor.DBGrid1, Qt::Key_F2);
+    QPointer<QLineEdit> cell = editor.DBGrid1->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(cell, nullptr) << what;
+    cell->selectAll();
+    typeText(cell, "Петрович");
+    for (const QString& question : c.answers)
+      dialogs.yes(question);
+    // The form's command, once; a form that opens again is ended so that the
+    // test goes on to fail.
+    int shown = 0;
+    QTimer operatorAtTheForm;
+    QObject::connect(&operatorAtTheForm, &QTimer::timeout, [&] {
+      TForm11* form = activeModal<TForm11>();
+      if (!form) return;
+      if (shown == 0 && c.settled && (!form->isActiveWindow() || (cell && cell->isVisible()))) return;
+      if (++shown == 1)
+        (form->*c.action)->trigger();
+      else
+        form->done(mrClosed);
+    });
+    operatorAtTheForm.start(0);
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_EQ(shown, 1) << what;
+    EXPECT_TRUE(cell.isNull() || !cell->isVisible())
+        << what << ": the editor closed as the form took the focus";
+    dialogs.verify();
+    EXPECT_TRUE(editor.isVisible()) << what;
+    EXPECT_EQ(column(path("t", "rsg_reflist.dbf"), "MID_NAME"), QStringList({"Петрович"})) << what;
+    // The grid takes keys as before.
+    QTest::keyClick(editor.DBGrid1, Qt::Key_F2);
+    cell = editor.DBGrid1->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(cell, nullptr) << what;
+    EXPECT_EQ(cell->text(), "Петрович") << what;
+    QTest::keyClick(cell, Qt::Key_Escape);
+    engine->CloseGrid(*editor.DBGrid1);
+    editors.pop_back();
+  }
 }
 
 TEST_F(GridAidsFormTest, TheUsLayoutRefusesEveryCharacterUntilTheLayoutChanges) {
