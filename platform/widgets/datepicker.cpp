@@ -20,8 +20,14 @@ DatePicker::DatePicker(QWidget* parent)
   check_->hide();
   setFocusProxy(edit_);
   connect(edit_, &QDateEdit::dateChanged, this, [this] { emit changed(); });
-  connect(check_, &QCheckBox::toggled, this, [this] {
+  connect(check_, &QCheckBox::toggled, this, [this](bool on) {
     updateEnabled();
+    // The operator ticks the date to type it: the digits typed next go into
+    // the day, not to the box, where they would be lost.
+    if (on && check_->hasFocus()) {
+      edit_->setFocus(Qt::OtherFocusReason);
+      edit_->setSelectedSection(QDateTimeEdit::DaySection);
+    }
     emit changed();
   });
 }

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -195,6 +196,24 @@ TEST_F(PersonEntryForm, AddAndSaveWriteOnlyWhatPassesTheRules) {
     EXPECT_TRUE(form->PersonCode == c.code) << c.name << ": an add keeps no code";
     dialogs.verify();
   }
+}
+
+TEST_F(PersonEntryForm, ABirthDateTypedAfterTickingItsBoxIsTheOneAdded) {
+  threePersons();
+  auto form = open("p2list.dbf");
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  typeText(form->Edit1, "Новиков");
+  typeText(form->Edit2, "Ян");
+  QTest::mouseClick(form->DateTimePicker1->checkBox(), Qt::LeftButton);
+  ASSERT_TRUE(form->DateTimePicker1->checked());
+  QTest::keyClicks(QApplication::focusWidget(), "15031980");
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  EXPECT_EQ(form->modalResult(), platform::mrOk);
+  const QStringList table = working();
+  ASSERT_EQ(table.size(), 4);
+  EXPECT_TRUE(table.last().endsWith("|Новиков|Ян||15.03.1980")) << table.last().toStdString();
 }
 
 TEST_F(PersonEntryForm, AnUnchangedPersonSavesAsItWasLoaded) {

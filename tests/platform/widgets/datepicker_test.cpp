@@ -1,7 +1,12 @@
 #include "platform/widgets/datepicker.h"
+#include "tests/support/qt_print.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 using platform::DatePicker;
@@ -24,4 +29,34 @@ TEST(DatePicker, ShortFormatAndTickBox) {
   EXPECT_TRUE(picker.dateEdit()->isEnabled());
   picker.dateEdit()->setDate(QDate(2000, 1, 2));
   EXPECT_EQ(changes, 2);
+}
+
+// The operator ticks the date to type it: by a click or by the space bar on
+// the box, the digits typed next make the date.
+TEST(DatePicker, TickingPassesTheKeysToTheDate) {
+  const std::pair<const char*, std::function<void(QCheckBox*)>> ticks[] = {
+      {"click", [](QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton); }},
+      {"space",
+       [](QCheckBox* box) {
+         box->setFocus();
+         QTest::keyClick(box, Qt::Key_Space);
+       }},
+  };
+  for (const auto& [how, tick] : ticks) {
+    QWidget window;
+    auto* picker = new DatePicker(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(picker);
+    picker->setShowCheckBox(true);
+    picker->setDate(QDate(1970, 1, 1));
+    picker->setChecked(false);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << how;
+    tick(picker->checkBox());
+    ASSERT_TRUE(picker->checked()) << how;
+    EXPECT_EQ(picker->text(), "01.01.1970") << how << ": ticking keeps the date shown";
+    QTest::keyClicks(QApplication::focusWidget(), "15031980");
+    EXPECT_EQ(picker->text(), "15.03.1980") << how;
+  }
 }
