@@ -687,6 +687,9 @@ TEST_F(InstalledData, JournalNamesEveryActionAndHintsCoverEveryTopic) {
        {"p2list", "m2list", "u2list", "ru2list", "d2list", "kd2list", "divide", "distributed"}) {
     EXPECT_EQ(hints.readInteger("hints", topic, -1), 1) << topic;
     EXPECT_FALSE(hints.readSection(topic).isEmpty()) << topic;
+    // The list editor opens a person's data through its context menu only.
+    for (const QString& line : hints.readSection(topic))
+      EXPECT_FALSE(line.contains(QStringLiteral("двойн"))) << topic << ": " << line.toStdString();
   }
 }
 
