@@ -85,8 +85,7 @@ QStringList TMainForm::ChoosePersons(const QString& tablePath, bool textsOnly) {
   // The documents printed so far stand in front of the chooser, which opens
   // maximised again after each print, and in front of the main window once
   // the operator has chosen nobody (a choice prints a document in front).
-  connect(&form, &platform::Form::shown, &form,
-          [] { QTimer::singleShot(0, &platform::DocumentWindow::raiseAll); });
+  platform::DocumentWindow::keepInFrontOf(form);
   form.exec();
   if (selected.isEmpty()) QTimer::singleShot(0, &platform::DocumentWindow::bringAllToFront);
   return selected;

@@ -20,16 +20,22 @@ public:
   void showInFront(QSize preferred);
   // Puts every shown document window in front, the newest topmost, and makes
   // the newest active (the operator's next look goes to the last document).
+  // Never in front of an open box.
   static void bringAllToFront();
-  // Puts every shown document window in front without taking the keyboard
-  // from the window the operator works in.
-  static void raiseAll();
+  // Each time form is shown, once the window manager has put it up, brings
+  // every shown document window in front of it (as bringAllToFront).
+  static void keepInFrontOf(QWidget& form);
+  // Every shown document window hangs from the modal window open now.
+  static void rehangAll();
 
 protected:
   bool event(QEvent* event) override;
 
 private:
   void place(QSize preferred);
+  // Hangs the window from the modal window open now, which then does not
+  // block it, unless that window is a box or a dialog of this window's own.
+  void hang();
   // The shown document windows, the one last brought to front at the end.
   static QList<DocumentWindow*> shownWindows();
 
