@@ -4,7 +4,8 @@
 set -e
 PACKAGES="cmake make ninja-build g++ lld pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
   clang libclang-rt-14-dev libsqlite3-dev libshp-dev python3-dbfread python3-dbf python3-xlrd
-  arj xvfb xauth x11-xkb-utils libx11-dev openbox qt6-translations-l10n libqt6sql6-odbc unixodbc libsqliteodbc"
+  arj xvfb xauth x11-xkb-utils libx11-dev openbox qt6-translations-l10n libqt6sql6-odbc unixodbc libsqliteodbc
+  fonts-liberation2"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -12,6 +12,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -67,6 +70,20 @@ protected:
 
   TempDrive drive_;
 };
+
+// The templates ask for "Times New Roman"; the narrow columns of the
+// landscape lists hold their dates and titles only in a face of its widths,
+// with Cyrillic letters, which tools/install-deps.sh installs.
+TEST(DocumentType, TheTemplatesTypeIsSetInAFaceOfItsWidths) {
+  for (const bool bold : {false, true}) {
+    QFont type(QStringLiteral("Times New Roman"));
+    type.setBold(bold);
+    const QFontInfo found(type);
+    EXPECT_EQ(found.family(), QStringLiteral("Liberation Serif")) << (bold ? "bold" : "regular");
+    EXPECT_EQ(found.bold(), bold);
+    EXPECT_TRUE(QFontMetricsF(type).inFont(QChar(u'Ж')));
+  }
+}
 
 TEST_F(Documents, MarkupIsReplacedByTheTexts) {
   writeText(Out + QStringLiteral("a.txt"), QStringLiteral("1#Север#x\r\n0#Общая#\r\n2#Юг#a&b\r\n"));
