@@ -379,8 +379,12 @@ void DocumentPages::paint(QPainter& painter, int index) const {
     painter.translate(0, y - slice.top);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
-    context.clip = QRectF(0, slice.top, pageSize_.width(), slice.bottom - slice.top);
-    painter.setClipRect(context.clip);
+    const QRectF band(0, slice.top, pageSize_.width(), slice.bottom - slice.top);
+    painter.setClipRect(band);
+    // The layout draws each line that meets its clip; a line that only
+    // touches the band (the heading right above a repeated header) would be
+    // hidden by the painter's clip and yet stand in a PDF's text layer.
+    context.clip = band.adjusted(0, Slack, 0, -Slack);
     document_.documentLayout()->draw(&painter, context);
     painter.restore();
     y += slice.bottom - slice.top;

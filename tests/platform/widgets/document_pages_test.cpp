@@ -4,10 +4,14 @@
 
 #include <QFile>
 #include <QPageLayout>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using platform::DocumentPages;
 
@@ -147,6 +151,94 @@ TEST(DocumentPages, FurtherPagesOfATableBeginWithItsHeader) {
   EXPECT_EQ(pages.pageOfText(QStringLiteral("b10")), 1);
   EXPECT_EQ(pages.pageOfText(QStringLiteral("b18")), 1); // below the repeated header
   EXPECT_EQ(pages.pageOfText(QStringLiteral("b19")), 2);
+}
+
+// A page device that keeps where each text is put, as a PDF's text layer
+// does: text that a clip hides is in it all the same.
+class TextLayer : public QPaintDevice {
+public:
+  struct Text {
+    QString text;
+    qreal baseline = 0;
+  };
+  explicit TextLayer(QSizeF size) : size_(size) {}
+  QPaintEngine* paintEngine() const override { return &engine_; }
+  const QList<Text>& texts() const { return engine_.texts; }
+
+protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+    case PdmWidth:
+      return int(size_.width());
+    case PdmHeight:
+      return int(size_.height());
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+      return 96;
+    case PdmDepth:
+      return 32;
+    case PdmDevicePixelRatioScaled:
+      return int(devicePixelRatioFScale());
+    default:
+      return 1;
+    }
+  }
+
+private:
+  class Engine : public QPaintEngine {
+  public:
+    Engine() : QPaintEngine(AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& state) override {
+      if (state.state() & DirtyTransform) transform = state.transform();
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF& at, const QTextItem& item) override {
+      texts.append(Text{item.text(), transform.map(at).y()});
+    }
+    Type type() const override { return User; }
+
+    QTransform transform;
+    QList<Text> texts;
+  };
+  QSizeF size_;
+  mutable Engine engine_;
+};
+
+TEST(DocumentPages, APageHoldsNoTextWhereNothingIsDrawn) {
+  // The heading before a table stands right above the header that further
+  // pages repeat; its margin reaches into the header's band.
+  const qreal line = lineHeight();
+  QTextDocument document;
+  document.setHtml(page(lines("p", 1, 2) + QStringLiteral("<p style=\"margin-bottom: 8px\">Heading</p>") +
+                        table(rows("b", 1, 25), QStringLiteral("<tr><td>Head</td><td>H2</td></tr>"))));
+  const DocumentPages pages(document, QSizeF(500, 12.5 * line));
+  ASSERT_GT(pages.count(), 1);
+  for (int i = 0; i < pages.count(); ++i) {
+    TextLayer layer(QSizeF(500, 12.5 * line));
+    {
+      QPainter painter(&layer);
+      pages.paint(painter, i);
+    }
+    QList<DocumentPages::Slice> bands; // where the page shows the slices
+    qreal y = 0;
+    for (const DocumentPages::Slice& s : pages.pages()[i]) {
+      bands.append(DocumentPages::Slice{y, y + s.bottom - s.top});
+      y += s.bottom - s.top;
+    }
+    ASSERT_FALSE(layer.texts().isEmpty());
+    for (const TextLayer::Text& t : layer.texts()) {
+      const bool shown = std::any_of(bands.begin(), bands.end(), [&](const DocumentPages::Slice& band) {
+        return t.baseline > band.top && t.baseline <= band.bottom;
+      });
+      EXPECT_TRUE(shown) << "page " << i + 1 << ": \"" << t.text.toStdString() << "\" at " << t.baseline;
+    }
+  }
 }
 
 TEST(DocumentPages, ThePrinterGetsEveryPage) {
