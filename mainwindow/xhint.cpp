@@ -50,6 +50,8 @@ TForm24::TForm24(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   bottom->addStretch(1);
   bottom->addWidget(Button1);
   page->addLayout(bottom);
+  // A dialog of fixed size: the window manager gives it no resize handle.
+  setFixedSize(sizeHint());
 
   connect(this, &platform::Form::shown, this, &TForm24::FormShow);
   connect(Button1, &QPushButton::clicked, this, &TForm24::Button1Click);

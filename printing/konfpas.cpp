@@ -44,7 +44,8 @@ TForm26::TForm26(QWidget* owner) : platform::Form(owner) {
   bottom->addWidget(Button1);
   bottom->addStretch(1);
   page->addLayout(bottom);
-  setMinimumWidth(320);
+  // A dialog of fixed size: the window manager gives it no resize handle.
+  setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
 
   connect(this, &platform::Form::shown, this, &TForm26::FormShow);
   connect(this, &platform::Form::closed, this, &TForm26::FormClose);

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -151,10 +152,11 @@ std::optional<QString> QtDialogs::input(const QString& caption, const QString& p
   dialog.setTextValue(defaultText);
   dialog.setOkButtonText(kOk);
   dialog.setCancelButtonText(kCancel);
-  // The box's layout keeps it at least as large as its contents; it may be
-  // made wider, before it is shown, for its caption.
+  // As large as its contents, or wider for its caption; of fixed size, as
+  // every box is (the window manager gives it no resize handle).
   const QSize natural = dialog.sizeHint();
-  dialog.resize(std::max(natural.width(), captionWidth(caption)), natural.height());
+  if (QLayout* layout = dialog.layout()) layout->setSizeConstraint(QLayout::SetNoConstraint);
+  dialog.setFixedSize(std::max(natural.width(), captionWidth(caption)), natural.height());
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.textValue();
 }

@@ -3,6 +3,7 @@
 #include "service_fixture.h"
 #include "support/form_driver.h"
 #include "support/snapshot.h"
+#include "support/window_manager.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -38,6 +39,22 @@ TEST_F(Hint, PageShowsTheKeyNamesCutBeforeTheirEqualsSign) {
   });
   EXPECT_EQ(page, QStringList({"Добавьте кандидатов в группы перетаскиванием.", "Номер в группе"}));
   EXPECT_EQ(hintsFlag("p2list"), 1);
+}
+
+// A dialog of fixed size: the window manager gives it no resize handle (an
+// empty strip under its button).
+TEST_F(Hint, TheWindowHasNoResizeHandle) {
+  RUN_UNDER_WINDOW_MANAGER();
+  TForm24 form(nullptr, engine.get());
+  form.HintTopic = "p2list";
+  std::optional<bool> resizable;
+  execWhile(form, [&] {
+    EXPECT_TRUE(desktop::waitFor([&] { return desktop::resizable(&form).has_value(); }));
+    resizable = desktop::resizable(&form);
+    desktop::screenshot(QStringLiteral("hint_frame"));
+    form.Button1->click();
+  });
+  EXPECT_EQ(resizable, std::optional<bool>(false));
 }
 
 TEST_F(Hint, TickedCloseStopsTheTopicAndHelpTurnsItBackOn) {

@@ -2,6 +2,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/snapshot.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/window_manager.h"
 
 #include "platform/widgets/qtdialogs.h"
 
@@ -213,6 +214,24 @@ TEST(QtDialogs, InputBoxKeepsItsCaptionWhole) {
                                 QString());
     EXPECT_GE(width, needed);
   }
+}
+
+// The input box is of fixed size, as every box is: the window manager gives
+// it no resize handle (an empty strip under its buttons).
+TEST(QtDialogs, InputBoxHasNoResizeHandle) {
+  RUN_UNDER_WINDOW_MANAGER();
+  std::optional<bool> resizable;
+  QTimer::singleShot(0, [&] {
+    auto* box = activeModal<QInputDialog>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(desktop::waitFor([&] { return desktop::resizable(box).has_value(); }));
+    resizable = desktop::resizable(box);
+    desktop::screenshot(QStringLiteral("input_box_frame"));
+    box->reject();
+  });
+  platform::QtDialogs().input(QStringLiteral("Списки БД"), QStringLiteral("Введите фамилию оператора:"),
+                              QString());
+  EXPECT_EQ(resizable, std::optional<bool>(false));
 }
 
 TEST(QtDialogs, ChosenFolderAndFileAreWindowsPaths) {

@@ -5,6 +5,7 @@
 #include "printing/print_fixture.h"
 #include "support/form_driver.h"
 #include "support/snapshot.h"
+#include "support/window_manager.h"
 
 #include "platform/core/error.h"
 
@@ -43,6 +44,21 @@ TEST_F(ReportOptions, BothOptionsAreOnAtEveryShowingAndOkWritesThem) {
   EXPECT_EQ(form.CheckBox2->text(), "Конфеденциальную часть адреса");
   EXPECT_EQ(form.Button1->text(), "OK");
   EXPECT_TRUE(form.Button1->font().bold());
+}
+
+// A dialog of fixed size: the window manager gives it no resize handle (an
+// empty strip under its button).
+TEST_F(ReportOptions, TheFormHasNoResizeHandle) {
+  RUN_UNDER_WINDOW_MANAGER();
+  TForm26 form(nullptr);
+  std::optional<bool> resizable;
+  execWhile(form, [&] {
+    EXPECT_TRUE(desktop::waitFor([&] { return desktop::resizable(&form).has_value(); }));
+    resizable = desktop::resizable(&form);
+    desktop::screenshot(QStringLiteral("report_options_frame"));
+    form.Button1->click();
+  });
+  EXPECT_EQ(resizable, std::optional<bool>(false));
 }
 
 TEST_F(ReportOptions, TheCloseBoxWritesTheChoiceAsOkDoes) {
