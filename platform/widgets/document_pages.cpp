@@ -381,9 +381,10 @@ void DocumentPages::paint(QPainter& painter, int index) const {
     context.palette.setColor(QPalette::Text, Qt::black);
     const QRectF band(0, slice.top, pageSize_.width(), slice.bottom - slice.top);
     painter.setClipRect(band);
-    // The layout draws each line that meets its clip; a line that only
-    // touches the band (the heading right above a repeated header) would be
-    // hidden by the painter's clip and yet stand in a PDF's text layer.
+    // The layout draws whatever meets its clip; what only touches the band
+    // (the heading right above a repeated header, the bottom border of a
+    // table right above a page break) the painter's clip hides, and yet it
+    // stands in a PDF: as text in its text layer, as a hairline.
     context.clip = band.adjusted(0, Slack, 0, -Slack);
     document_.documentLayout()->draw(&painter, context);
     painter.restore();

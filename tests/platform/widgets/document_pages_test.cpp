@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -153,17 +154,18 @@ TEST(DocumentPages, FurtherPagesOfATableBeginWithItsHeader) {
   EXPECT_EQ(pages.pageOfText(QStringLiteral("b19")), 2);
 }
 
-// A page device that keeps where each text is put, as a PDF's text layer
-// does: text that a clip hides is in it all the same.
-class TextLayer : public QPaintDevice {
+// A page device that keeps what is put where, as a PDF keeps it: text that a
+// clip hides is in its text layer all the same, and a border that a clip
+// hides but touches shows as a hairline.
+class PageRecord : public QPaintDevice {
 public:
-  struct Text {
-    QString text;
-    qreal baseline = 0;
+  struct Mark {
+    QString what; // the text, or "shape"
+    QRectF at;    // a text: its baseline's place (no height)
   };
-  explicit TextLayer(QSizeF size) : size_(size) {}
+  explicit PageRecord(QSizeF size) : size_(size) {}
   QPaintEngine* paintEngine() const override { return &engine_; }
-  const QList<Text>& texts() const { return engine_.texts; }
+  const QList<Mark>& marks() const { return engine_.marks; }
 
 protected:
   int metric(PaintDeviceMetric metric) const override {
@@ -195,48 +197,82 @@ private:
     void updateState(const QPaintEngineState& state) override {
       if (state.state() & DirtyTransform) transform = state.transform();
     }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawPath(const QPainterPath&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override { shape(transform.mapRect(r)); }
+    void drawPath(const QPainterPath& path) override { shape(transform.map(path).boundingRect()); }
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override {
+      shape(transform.map(QPolygonF(QList<QPointF>(points, points + count))).boundingRect());
+    }
+    void drawRects(const QRectF* rects, int count) override {
+      for (int i = 0; i < count; ++i)
+        shape(transform.mapRect(rects[i]));
+    }
+    void drawLines(const QLineF* lines, int count) override {
+      for (int i = 0; i < count; ++i) {
+        const QLineF l = transform.map(lines[i]);
+        shape(QRectF(l.p1(), l.p2()).normalized());
+      }
+    }
     void drawTextItem(const QPointF& at, const QTextItem& item) override {
-      texts.append(Text{item.text(), transform.map(at).y()});
+      marks.append(Mark{item.text(), QRectF(transform.map(at), QSizeF(0, 0))});
     }
     Type type() const override { return User; }
+    void shape(const QRectF& at) { marks.append(Mark{QStringLiteral("shape"), at}); }
 
     QTransform transform;
-    QList<Text> texts;
+    QList<Mark> marks;
   };
   QSizeF size_;
   mutable Engine engine_;
 };
 
-TEST(DocumentPages, APageHoldsNoTextWhereNothingIsDrawn) {
-  // The heading before a table stands right above the header that further
-  // pages repeat; its margin reaches into the header's band.
+TEST(DocumentPages, APageDrawsNothingWhereItShowsNothing) {
   const qreal line = lineHeight();
-  QTextDocument document;
-  document.setHtml(page(lines("p", 1, 2) + QStringLiteral("<p style=\"margin-bottom: 8px\">Heading</p>") +
-                        table(rows("b", 1, 25), QStringLiteral("<tr><td>Head</td><td>H2</td></tr>"))));
-  const DocumentPages pages(document, QSizeF(500, 12.5 * line));
-  ASSERT_GT(pages.count(), 1);
-  for (int i = 0; i < pages.count(); ++i) {
-    TextLayer layer(QSizeF(500, 12.5 * line));
-    {
-      QPainter painter(&layer);
-      pages.paint(painter, i);
-    }
-    QList<DocumentPages::Slice> bands; // where the page shows the slices
-    qreal y = 0;
-    for (const DocumentPages::Slice& s : pages.pages()[i]) {
-      bands.append(DocumentPages::Slice{y, y + s.bottom - s.top});
-      y += s.bottom - s.top;
-    }
-    ASSERT_FALSE(layer.texts().isEmpty());
-    for (const TextLayer::Text& t : layer.texts()) {
-      const bool shown = std::any_of(bands.begin(), bands.end(), [&](const DocumentPages::Slice& band) {
-        return t.baseline > band.top && t.baseline <= band.bottom;
-      });
-      EXPECT_TRUE(shown) << "page " << i + 1 << ": \"" << t.text.toStdString() << "\" at " << t.baseline;
+  const QString bordered =
+      QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">"
+                     "<thead><tr><th>a</th><th>b</th></tr></thead></table>");
+  const struct {
+    const char* layout;
+    QString html;
+  } cases[] = {
+      // The heading before a table stands right above the header that
+      // further pages repeat; its margin reaches into the header's band.
+      {"a heading above a repeated header",
+       page(lines("p", 1, 2) + QStringLiteral("<p style=\"margin-bottom: 8px\">Heading</p>") +
+            table(rows("b", 1, 25), QStringLiteral("<tr><td>Head</td><td>H2</td></tr>")))},
+      // A page begun by a page break right under a bordered table: the
+      // table's bottom border ends where the page begins.
+      {"a page break under a bordered table",
+       page(QStringLiteral("<p>First</p>") + bordered +
+            QStringLiteral("<p style=\"page-break-before: always\"></p>") +
+            QStringLiteral("<p style=\"margin-top: 6pt\">Second</p>") + bordered)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    QTextDocument document;
+    document.setHtml(c.html);
+    const DocumentPages pages(document, QSizeF(500, 12.5 * line));
+    ASSERT_GT(pages.count(), 1);
+    for (int i = 0; i < pages.count(); ++i) {
+      PageRecord record(QSizeF(500, 12.5 * line));
+      {
+        QPainter painter(&record);
+        pages.paint(painter, i);
+      }
+      QList<DocumentPages::Slice> bands; // where the page shows the slices
+      qreal y = 0;
+      for (const DocumentPages::Slice& s : pages.pages()[i]) {
+        bands.append(DocumentPages::Slice{y, y + s.bottom - s.top});
+        y += s.bottom - s.top;
+      }
+      ASSERT_FALSE(record.marks().isEmpty());
+      for (const PageRecord::Mark& m : record.marks()) {
+        const bool shown = std::any_of(bands.begin(), bands.end(), [&](const DocumentPages::Slice& band) {
+          return m.at.height() == 0 ? m.at.top() > band.top && m.at.top() <= band.bottom
+                                    : m.at.top() < band.bottom && m.at.bottom() > band.top;
+        });
+        EXPECT_TRUE(shown) << "page " << i + 1 << ": " << m.what.toStdString() << " at " << m.at.top() << ".."
+                           << m.at.bottom();
+      }
     }
   }
 }
