@@ -249,6 +249,7 @@ public:
   // Writes the working link table from the edit tree, then rebuilds the box
   // and the trees from the tables.
   void RefreshListEditor();
+  void ShowEditedPerson(const QString& text);
   void N1Click();
   void N5Click();
   void N6Click();

@@ -56,10 +56,21 @@ void TForm21::N5Click() {
   N1Click();
 }
 
+// The person line under the trees shows the text under the mouse, which was
+// the edited entry when its menu opened: after the edit it shows the new text.
+void TForm21::ShowEditedPerson(const QString& text) {
+  LastHoveredLine.reset();
+  Edit1->setText(text);
+}
+
 void TForm21::N6Click() {
   const int row = ListView1->currentRow();
   if (row < 0) return;
-  if (OpenPersonForm(1, BoxCodes.value(row), QString()) == platform::mrOk) RefreshListEditor();
+  const QString code = BoxCodes.value(row);
+  if (OpenPersonForm(1, code, QString()) != platform::mrOk) return;
+  RefreshListEditor();
+  const qsizetype edited = BoxCodes.indexOf(code);
+  if (edited >= 0 && ListView1->item(int(edited))) ShowEditedPerson(ListView1->item(int(edited))->text());
 }
 
 void TForm21::N9Click() {
@@ -69,6 +80,7 @@ void TForm21::N9Click() {
   if (OpenPersonForm(1, EntryCode(TreeView2, entry), entry->text(0)) != platform::mrOk) return;
   RefreshListEditor();
   TreeView1->setSelectedNode(TreeView1->nodeAtAbsoluteIndex(place));
+  if (QTreeWidgetItem* edited = TreeView1->selectedNode()) ShowEditedPerson(edited->text(0));
 }
 
 void TForm21::N19Click() {
@@ -79,6 +91,7 @@ void TForm21::N19Click() {
   RefreshListEditor();
   // A filtered view can lose the edited person: then nothing is selected.
   TreeView3->setSelectedNode(TreeView3->nodeAtAbsoluteIndex(place));
+  if (QTreeWidgetItem* edited = TreeView3->selectedNode()) ShowEditedPerson(edited->text(0));
 }
 
 void TForm21::N7Click() {

@@ -2,6 +2,7 @@
 // under the mouse, on the list editor under the offscreen platform.
 #include "lists/forms/list_editor_fixture.h"
 #include "lists/listentries.h"
+#include "lists/personform.h"
 #include "support/snapshot.h"
 
 #include <QAction>
@@ -467,6 +468,44 @@ TEST_F(ListEditorMoves, TheTextUnderTheMouseShowsInTheField) {
   form->N25Click();
   sendMouse(box, QEvent::MouseMove, firstRow);
   EXPECT_EQ(form->Edit1->text(), form->ListView1->item(0)->text());
+}
+
+// The person line keeps the text under the mouse: a person edited through the
+// menu of the entry or box row under it shows there with the new name at once.
+TEST_F(ListEditorMoves, AnEditedPersonShowsWithTheNewNameUnderTheMouse) {
+  lists();
+  auto form = shown("p2list.dbf");
+  const PersonFormOpener previous =
+      PersonFormHook().install([this](QWidget*, tdbengine*, const PersonFormMembers& members) {
+        platform::Table persons(path("t", "persons.dbf"));
+        persons.open();
+        persons.first();
+        if (persons.locate("PERSONCODE", {members.PersonCode})) {
+          persons.edit();
+          persons.fieldByName("LAST_NAME")->setAsString(QStringLiteral("Переименов"));
+          persons.post();
+        }
+        persons.close();
+        return int(platform::mrOk);
+      });
+
+  QTreeWidgetItem* entry = node(*form, 1, 2);
+  sendMouse(form->TreeView1->viewport(), QEvent::MouseMove, at(form->TreeView1, entry));
+  ASSERT_EQ(form->Edit1->text(), "3. Борисов Борис Борисович, 02.02.1971");
+  form->TreeView1->setSelectedNode(entry);
+  form->N9->trigger();
+  EXPECT_EQ(form->Edit1->text(), "3. Переименов Борис Борисович, 02.02.1971");
+
+  const QPoint firstRow = form->ListView1->visualItemRect(form->ListView1->item(0)).center();
+  sendMouse(form->ListView1->viewport(), QEvent::MouseMove, firstRow);
+  const QString code = form->BoxCodes.value(0);
+  form->ListView1->setCurrentRow(0);
+  form->N6->trigger();
+  const int row = int(form->BoxCodes.indexOf(code));
+  ASSERT_GE(row, 0);
+  EXPECT_TRUE(form->ListView1->item(row)->text().startsWith("Переименов"));
+  EXPECT_EQ(form->Edit1->text(), form->ListView1->item(row)->text());
+  PersonFormHook().install(previous);
 }
 
 TEST_F(ListEditorMoves, Snapshots) {
