@@ -83,6 +83,10 @@ TSignMainForm::TSignMainForm(QWidget* owner) : platform::Form(owner) {
 }
 
 TSignMainForm::~TSignMainForm() {
+  // The queries, destroyed with the form's children, reset the grids' models
+  // after this part of the form is gone.
+  for (const auto& connection : columnConnections_)
+    disconnect(connection);
   if (SignMainForm == this) SignMainForm = nullptr;
 }
 
@@ -103,8 +107,8 @@ void TSignMainForm::buildGrid(platform::DBGrid* grid, const int (&widths)[4]) {
     width += std::max(widths[i], grid->fontMetrics().horizontalAdvance(QString::fromUtf8(kTitles[i])) + 16);
   grid->setMinimumWidth(width);
   grid->horizontalHeader()->setStretchLastSection(true);
-  connect(grid->dataModel(), &QAbstractItemModel::modelReset, grid,
-          [this, grid, &widths] { setupColumns(grid, widths); });
+  columnConnections_ << connect(grid->dataModel(), &QAbstractItemModel::modelReset, grid,
+                                [this, grid, &widths] { setupColumns(grid, widths); });
   setupColumns(grid, widths);
 }
 

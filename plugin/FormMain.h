@@ -7,6 +7,7 @@
 // copy is then saved over the campaign's saved table or discarded.
 #include "platform/widgets/form.h"
 
+#include <QList>
 #include <QString>
 
 class QAction;
@@ -90,6 +91,9 @@ private:
   // Runs a statement with the code bound, when there is a code, and reads the
   // lists again.
   void RunForSigner(platform::Query* query, const QString& statement, const QString& code);
+
+  // Each grid's columns are laid out again when its model is reset.
+  QList<QMetaObject::Connection> columnConnections_;
 };
 
 // The list window of the running KandSignedList, null otherwise.
