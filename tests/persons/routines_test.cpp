@@ -240,7 +240,8 @@ TEST_F(Renames, AMissingTableIsLeftAlone) {
 
 TEST_F(Renames, ADamagedTableIsNamedAndLeftAsItWas) {
   const QString p = path("a", "income.dbf");
-  const QByteArray damaged("\x03\x7b\x01\x01garbage that is no dBase table", 36);
+  const QByteArray damaged("\x03\x7b\x01\x01"
+                           "garbage that is no dBase table");
   drive.writeFile(p, damaged);
   try {
     RenamePersonByName(p, {"Иванов", "Иван", "", ""}, {"Петров", "Пётр", "", ""});
