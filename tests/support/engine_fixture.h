@@ -7,6 +7,7 @@
 #include "pelvorn_files.h"
 
 #include <QDir>
+#include <QObject>
 
 #include <memory>
 
@@ -27,9 +28,14 @@ protected:
     copyTemplate("log", "base1\\clean\\log.dbf");
     QDir().mkpath(drive.host(winPath("base1\\log")));
     dialogs.input(operatorName, QStringLiteral("Введите фамилию оператора:"));
-    auto engine = std::make_unique<tdbengine>(nullptr);
+    auto engine = std::make_unique<tdbengine>(&engineOwner_);
     engine->LoadDirectories(winPath("Main.ini"));
     engine->SwitchCampaign(1);
     return engine;
   }
+
+private:
+  // Stands for the main window, which owns what the engine makes for the
+  // forms (a grid's data source) until it is destroyed itself.
+  QObject engineOwner_;
 };
