@@ -5,6 +5,7 @@
 // with a SQLite extension loaded into every connection when one is given.
 #include <QByteArray>
 #include <QFile>
+#include <QLibrary>
 #include <QTemporaryDir>
 
 class OdbcSandbox {
@@ -20,6 +21,7 @@ public:
     write("odbc.ini", source);
     qputenv("ODBCSYSINI", QFile::encodeName(dir_.path()));
     qputenv("ODBCINI", QFile::encodeName(dir_.filePath(QStringLiteral("odbc.ini"))));
+    keepInstallerLoaded();
   }
   ~OdbcSandbox() {
     restore("ODBCSYSINI", sysIni_);
@@ -33,6 +35,18 @@ public:
   QString database() const { return dir_.filePath(QStringLiteral("test.db")); }
 
 private:
+  // The driver manager loads its installer library for each connection and
+  // unloads it afterwards, while that library's cache of the settings files
+  // is still allocated: once unloaded nothing points at the cache, and the
+  // leak checker of the sanitized build takes it for a leak of the test's.
+  // Held loaded, the cache stays reachable.
+  static void keepInstallerLoaded() {
+    [[maybe_unused]] static const bool loaded = [] {
+      QLibrary library(QStringLiteral("odbcinst"), 2);
+      library.setLoadHints(QLibrary::PreventUnloadHint);
+      return library.load();
+    }();
+  }
   void write(const char* name, const QByteArray& text) {
     QFile file(dir_.filePath(QString::fromLatin1(name)));
     if (file.open(QIODevice::WriteOnly)) file.write(text);
