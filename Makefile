@@ -1,10 +1,12 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD ?= build
+# The suite's second build, under the address and undefined-behaviour sanitizers.
+SANITIZED ?= build-sanitized
 JOBS ?= $(shell nproc)
 # CI sets CCACHE=OFF to build as a fresh machine does.
 CCACHE ?= ON
 
-.PHONY: run test deps configure build program
+.PHONY: run test test-sanitized deps configure build program
 
 deps:
 	@sh tools/install-deps.sh
@@ -29,3 +31,17 @@ run: program
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j$(JOBS)
+
+# Every test again under the address and undefined-behaviour sanitizers: any
+# report ends its program with an error, so the test fails. Leaks are checked
+# too: Qt frees its own allocations at exit, so no report needs suppressing.
+# The options also hold while the build lists each program's tests.
+SANITIZER_ENV = UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1
+
+test-sanitized: deps
+	@gen=; [ -f $(SANITIZED)/CMakeCache.txt ] || gen="-G Ninja"; \
+	cmake -S . -B $(SANITIZED) $$gen -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSTERRA_CCACHE=$(CCACHE) \
+		-DROSTERRA_SANITIZE=ON >/dev/null
+	$(SANITIZER_ENV) cmake --build $(SANITIZED) -j$(JOBS)
+	cd $(SANITIZED) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen \
+		ctest --output-on-failure --no-tests=error -j$(JOBS)
