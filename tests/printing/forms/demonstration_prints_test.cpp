@@ -2,18 +2,23 @@
 // out and installed, a campaign chosen in the main window, each print command
 // of its menu run through the real document engine. Every print opens a filled
 // document and shows no box.
+#include "checks/xreport.h"
 #include "export/xcsel.h"
 #include "platform/widgets/document_office.h"
 #include "platform/widgets/document_preview.h"
+#include "platform/widgets/qtdialogs.h"
 #include "printing/konfpas.h"
 #include "support/demonstration_fixture.h"
 #include "support/form_driver.h"
 #include "support/snapshot.h"
+#include "support/window_manager.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -131,6 +136,108 @@ TEST_F(DemonstrationPrints, PropertyDocumentsStayReachableBesideTheChooser) {
   QCoreApplication::processEvents();
   EXPECT_EQ(QApplication::activeWindow(), printed.data());
   printed->close();
+}
+
+// Under a window manager: after each "Печать" the person chooser opens again,
+// maximised, and the documents printed so far stand in front of it, the last
+// one active, once the window manager has put it up.
+TEST_F(DemonstrationPrints, PrintedDocumentsStandInFrontOfTheReopenedChooser) {
+  RUN_UNDER_WINDOW_MANAGER();
+  TMainForm& window = startWithDocumentEngine();
+  ASSERT_FALSE(window.CloseAtShow);
+  window.ComboBox1->setCurrentIndex(0);
+  window.Button1Click();
+  window.show();
+
+  int rounds = 0;
+  const QDeadlineTimer deadline(60000);
+  std::function<void()> step = [&] {
+    // The print runs between two showings of the chooser; wait for the next.
+    auto* chooser = activeModal<TForm9>();
+    if (!chooser || !chooser->isVisible()) {
+      ASSERT_FALSE(deadline.hasExpired()) << "the chooser did not open again";
+      QTimer::singleShot(20, step);
+      return;
+    }
+    if (rounds > 0) {
+      QList<const QWidget*> printed;
+      QWidget* last = nullptr;
+      for (QWidget* shown : QApplication::topLevelWidgets())
+        if (qobject_cast<platform::DocumentPreview*>(shown) && shown->isVisible()) printed << shown;
+      ASSERT_EQ(printed.size(), rounds);
+      for (const QWidget* document : printed)
+        if (desktop::above(document, printed)) last = const_cast<QWidget*>(document);
+      const auto inFront = [&] {
+        for (const QWidget* document : printed)
+          if (!desktop::above(document, {chooser, &window})) return false;
+        return last && desktop::activeWindow() == last;
+      };
+      EXPECT_TRUE(desktop::waitFor(inFront))
+          << "print " << rounds << ": " << desktop::describe().toStdString();
+      desktop::screenshot(QStringLiteral("demo_chooser_after_print_%1").arg(rounds));
+    }
+    if (rounds == 3) {
+      chooser->Button2Click();
+      return;
+    }
+    ++rounds;
+    chooser->ListBox1->setCurrentRow(rounds);
+    QTimer::singleShot(0, step);
+    chooser->Button1Click();
+  };
+  QTimer::singleShot(0, step);
+  window.RunCommand(&TMainForm::N42Click);
+  EXPECT_EQ(rounds, 3);
+}
+
+// Under a window manager: the check's report printed, its final box comes
+// up in front of the report's document, active.
+TEST_F(DemonstrationPrints, TheChecksFinalBoxStandsInFrontOfThePrintedReport) {
+  RUN_UNDER_WINDOW_MANAGER();
+  TMainForm& window = startWithDocumentEngine();
+  ASSERT_FALSE(window.CloseAtShow);
+  window.ComboBox1->setCurrentIndex(0);
+  window.Button1Click();
+  window.show();
+  platform::QtDialogs boxes;
+  platform::Dialogs* scripted = platform::setDialogs(&boxes);
+
+  bool printed = false;
+  bool answered = false;
+  QTimer::singleShot(0, [&] {
+    auto* report = activeModal<TForm13>();
+    ASSERT_NE(report, nullptr);
+    printed = true;
+    const QDeadlineTimer deadline(60000);
+    std::function<void()> atTheBox = [&] {
+      // The report is printed first; wait for the box.
+      auto* box = activeModal<QMessageBox>();
+      if (!box) {
+        ASSERT_FALSE(deadline.hasExpired()) << "no final box";
+        QTimer::singleShot(20, atTheBox);
+        return;
+      }
+      EXPECT_EQ(box->text(), QStringLiteral("Проверка сведений завершена"));
+      const auto inFront = [&] {
+        return desktop::topmost() == box && desktop::activeWindow() == box &&
+               QApplication::activeWindow() == box;
+      };
+      EXPECT_TRUE(desktop::waitFor(inFront)) << desktop::describe().toStdString();
+      desktop::screenshot(QStringLiteral("demo_check_final_box"));
+      answered = true;
+      box->accept();
+    };
+    QTimer::singleShot(0, atTheBox);
+    report->Button2->click(); // "Печать отчета"
+  });
+  window.N12->trigger();
+  platform::setDialogs(scripted);
+  EXPECT_TRUE(printed);
+  EXPECT_TRUE(answered);
+  bool previewShown = false;
+  for (QWidget* shown : QApplication::topLevelWidgets())
+    if (qobject_cast<platform::DocumentPreview*>(shown) && shown->isVisible()) previewShown = true;
+  EXPECT_TRUE(previewShown);
 }
 
 } // namespace
