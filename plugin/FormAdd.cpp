@@ -226,16 +226,15 @@ void TSignAddForm::FormActivate() {
     EditOrg->clear();
   }
   EdDolg->setText(field("DOLGLONG"));
+  // Each date is read on its own: a signer not yet signed has no signing date,
+  // and the birth date shown must still be the stored one, or the correction
+  // would write the picker's initial date over it.
   const QDate sign = ChangeQuery->fieldByName(QStringLiteral("DATE_SIGN"))->asDate();
-  const QDate birth =
-      sign.isValid() ? ChangeQuery->fieldByName(QStringLiteral("DATE_BIRTH"))->asDate() : QDate();
-  if (!sign.isValid() || !birth.isValid()) {
-    if (sign.isValid()) DateTimeSign->setDate(sign);
+  const QDate birth = ChangeQuery->fieldByName(QStringLiteral("DATE_BIRTH"))->asDate();
+  if (sign.isValid()) DateTimeSign->setDate(sign);
+  if (birth.isValid()) DateTimePicker1->setDate(birth);
+  if (!sign.isValid() || !birth.isValid())
     tablard::SignMessage(QStringLiteral("Не правильный формат даты в базе"));
-  } else {
-    DateTimeSign->setDate(sign);
-    DateTimePicker1->setDate(birth);
-  }
   ButtonChange->setEnabled(false);
 }
 

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 class SignerForm : public SignFixture {
@@ -179,4 +180,35 @@ TEST_F(SignerForm, NameKeys) {
   form->EdMName->setText("петрович");
   form->EdMNameExit();
   EXPECT_EQ(form->EdMName->text(), "Петрович");
+}
+
+// A signer not yet signed has no signing date: the correction says so, yet
+// keeps the stored birth date, so a signing date set later does not bring the
+// picker's initial birth date into the table.
+TEST_F(SignerForm, ACorrectionWithoutASigningDateKeepsTheBirthDate) {
+  {
+    platform::Table table(working());
+    table.open();
+    table.edit();
+    table.fieldByName("DATE_SIGN")->setAsString(QString());
+    table.post();
+  }
+  window->RereadLists();
+  dialogs.ok("Не правильный формат даты в базе");
+  whenModal<TSignAddForm>([](TSignAddForm& form) {
+    EXPECT_EQ(form.DateTimePicker1->date(), QDate(1970, 2, 1));
+    form.DateTimeSign->setDate(QDate(2026, 6, 20));
+    typeText(form.EdDolg, " Думы");
+    EXPECT_EQ(form.DateTimeSign->date(), QDate(2026, 6, 20));
+    QTest::mouseClick(form.ButtonChange, Qt::LeftButton);
+    if (form.isVisible()) {
+      ADD_FAILURE() << "The correction was refused";
+      form.close();
+    }
+  });
+  window->MenuItem2->trigger();
+  dialogs.verify();
+  EXPECT_EQ(rows(), QStringList({"1|Орлов|Иван|Сергеевич|01.02.1970|T||Калининский муниципальный округ||"
+                                 "Тверское поселение|Дума Калининского муниципального округа|Депутат|"
+                                 "депутат Думы Думы|20.06.2026"}));
 }
