@@ -108,6 +108,7 @@ void TForm7::UpdateCommands() {
 }
 
 void TForm7::FormShow() {
+  openedPerson_.clear();
   // The income source starts as an organisation.
   payerControls(false);
   ResetTabEditState();
@@ -159,6 +160,9 @@ void TForm7::SetupPersonForm() {
     PostFieldValue(*Person, QStringLiteral("DTYPE"), kDefaultDocumentKind);
   Label27->setText(DocumentDateCaption(Person->fieldByName(QStringLiteral("DTYPE"))->asString()));
   PostRow(*Person);
+  openedRecNo_ = Person->recNo();
+  for (int i = 0; i < Person->fieldCount(); ++i)
+    openedPerson_ << Person->field(i)->asString();
 }
 
 QString TForm7::DocumentDateCaption(const QString& kind) {

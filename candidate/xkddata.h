@@ -430,7 +430,8 @@ public:
   // made unchecked.
   void FormShow();
   void SetupPersonForm();
-  // Frees the declaration copies of a flat-list form.
+  // Brings the person back to what the form opened with when it is left
+  // without saving, and frees the declaration copies of a flat-list form.
   void FormClose();
   // "Сохранить", "Отменить" and "Выход" enabled only while no row is
   // corrected in place.
@@ -470,6 +471,10 @@ private:
     QPushButton* classifier;
     platform::DBEdit* street;
   };
+  // The person's fields as the form opened with them, and the row they are on.
+  QStringList openedPerson_;
+  int openedRecNo_ = 0;
+  void RestoreOpenedPerson();
   QStringList boundKinds_;
   QList<DetailControl> detailControls_;
   QList<DetailPickList> detailPickLists_;

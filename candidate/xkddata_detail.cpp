@@ -122,6 +122,7 @@ void TForm7::setDefaultCountries() {
 }
 
 void TForm7::FormClose() {
+  if (modalResult() != platform::mrSaved) RestoreOpenedPerson();
   if (!ListName.contains(QLatin1String("plist"))) return;
   for (const QString& tag : DetailSource.keys())
     delete DetailSource.take(tag);
@@ -129,4 +130,21 @@ void TForm7::FormClose() {
     if (tag == QLatin1String("ppotg") || tag == QLatin1String("cpotg")) continue;
     delete DetailTable.take(tag);
   }
+}
+
+// Rules of the form store the person at once (a passing series, a capitalised
+// name, an address), and each store takes every value typed so far with it,
+// a value the save refused included. Left without saving, the person is what
+// the opener handed over, whoever saves the table afterwards.
+void TForm7::RestoreOpenedPerson() {
+  if (openedPerson_.isEmpty() || !Person->active() || Person->recNo() != openedRecNo_) return;
+  if (Person->state() != platform::DataSetState::Browse) Person->cancel();
+  QList<int> changed;
+  for (int i = 0; i < Person->fieldCount() && i < openedPerson_.size(); ++i)
+    if (Person->field(i)->asString() != openedPerson_[i]) changed << i;
+  if (changed.isEmpty()) return;
+  Person->edit();
+  for (int i : changed)
+    Person->field(i)->setAsString(openedPerson_[i]);
+  Person->post();
 }

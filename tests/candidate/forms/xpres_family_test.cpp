@@ -4,6 +4,7 @@
 #include "tests/candidate/forms/card_fixture.h"
 
 #include "candidate/xkddata.h"
+#include "support/form_driver.h"
 #include "support/snapshot.h"
 
 #include <QGroupBox>
@@ -70,6 +71,54 @@ TEST_F(Family, ADeclarationLeftUnsavedMergesNothing) {
   };
   card->BitBtn1Click();
   EXPECT_EQ(income(), QStringList({"CAND|Рябинин|"}));
+}
+
+// A number the save refused is stored with the series the check writes back;
+// leaving the form without saving, however it is left, brings the candidate
+// back to what the form opened with, so the card's save keeps his number.
+TEST_F(Family, ARefusedNumberIsNotKeptWhenTheFormIsLeftWithoutSaving) {
+  writeSettings("cobool=0\r\nvtype=0\r\n");
+  writeText("base1\\list\\doc.ini", "[doc]\r\nпаспорт гражданина РФ=99 99 999999\r\n");
+  setFirstRow(jlist, "DTYPE", "паспорт гражданина РФ");
+  setFirstRow(jlist, "DSERIAL", "28 16");
+  setFirstRow(jlist, "DNUMBER", "077215");
+  const struct {
+    const char* how;
+    std::function<void(TForm7&)> leave;
+  } cases[] = {
+      {"Отменить",
+       [this](TForm7& form) {
+         dialogs.yes("Отменить изменения?");
+         form.N2->trigger();
+       }},
+      {"Выход, Нет",
+       [this](TForm7& form) {
+         dialogs.no("Сохранить?");
+         form.exit->trigger();
+       }},
+      {"close box", [](TForm7& form) { form.close(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    auto card = makeCard();
+    card->FormShow();
+    card->RunPersonForm = [this, &c](TForm7& form) {
+      return execWhile(form, [this, &c, &form] {
+        form.DBEdit15->setFocus();
+        typeInto(form.DBEdit15, "abc#");
+        dialogs.ok("Номер документа должен иметь вид: 999999 (9 - обязательная цифра, 0 - необязательная)");
+        form.N1->trigger();
+        EXPECT_TRUE(form.isVisible());
+        c.leave(form);
+      });
+    };
+    emit card->BitBtn1->clicked();
+    emit card->btSave->clicked();
+    EXPECT_EQ(card->modalResult(), platform::mrSaved);
+    card->FormClose();
+    dialogs.verify();
+    EXPECT_EQ(rows(jlist, {"PERSONCODE", "DSERIAL", "DNUMBER"}).value(0), "CAND|28 16|077215");
+  }
 }
 
 TEST_F(Family, TheSpousesFormRenamesByNameOnlyForAnotherName) {
