@@ -97,6 +97,9 @@ void TfmChildren::OpenChildTable() {
     table_->locate(QStringLiteral("PERSONCODE"), {PersonCode});
     const QString relation = table_->fieldByName(QStringLiteral("RELATION"))->asString();
     ComboBox1->setCurrentIndex(ComboBox1->findText(relation));
+    openedRecNo_ = table_->recNo();
+    for (int i = 0; i < table_->fieldCount(); ++i)
+      openedRow_ << table_->field(i)->asString();
   }
   const std::pair<platform::DBEdit*, const char*> bindings[] = {{dbeCLastName, "LAST_NAME"},
                                                                 {dbeCFirstName, "FIRST_NAME"},
@@ -151,5 +154,22 @@ void TfmChildren::closeTable() {
     table_->setRecNo(storedRecNo_);
     if (table_->fieldByName(QStringLiteral("PERSONCODE"))->asString().isEmpty()) table_->deleteRecord();
   }
+  // A child being corrected goes back to what the form opened with: a name's
+  // capitalisation stored the row with every value typed so far, a birth date
+  // the save refused included.
+  if (!saved_ && openedRecNo_ > 0) restoreOpenedRow();
   table_->close();
+}
+
+void TfmChildren::restoreOpenedRow() {
+  table_->setRecNo(openedRecNo_);
+  if (table_->fieldByName(QStringLiteral("PERSONCODE"))->asString() != PersonCode) return;
+  QList<int> changed;
+  for (int i = 0; i < table_->fieldCount() && i < openedRow_.size(); ++i)
+    if (table_->field(i)->asString() != openedRow_[i]) changed << i;
+  if (changed.isEmpty()) return;
+  table_->edit();
+  for (int i : changed)
+    table_->field(i)->setAsString(openedRow_[i]);
+  table_->post();
 }

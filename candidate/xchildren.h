@@ -6,6 +6,7 @@
 #include "platform/widgets/form.h"
 
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QPushButton;
@@ -52,4 +53,8 @@ private:
   platform::DataSource* source_ = nullptr;
   bool saved_ = false;
   int storedRecNo_ = 0; // the new child's row a name exit stored
+  // The corrected child's row as the form opened it.
+  int openedRecNo_ = 0;
+  QStringList openedRow_;
+  void restoreOpenedRow();
 };

@@ -1,5 +1,6 @@
 // The child record form: a new child's code, a correction, the duplicate
-// check, a cancel that leaves no row, and how it looks.
+// check, a cancel that leaves no row, a correction left unsaved, and how it
+// looks.
 #include "candidate/xchildren.h"
 #include "platform/widgets/dbcontrols.h"
 #include "support/engine_tables_fixture.h"
@@ -8,6 +9,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,6 +85,40 @@ TEST_F(ChildRecord, ACancelLeavesNoRow) {
   EXPECT_EQ(column(jlist, "LAST_NAME").size(), 4);
   form.Button2Click();
   EXPECT_EQ(column(jlist, "LAST_NAME"), QStringList({"Иванов", "", "О'Нил"}));
+}
+
+// A name's capitalisation stores the corrected child with a birth date the
+// save refused; left without saving, the child is as the form opened it.
+TEST_F(ChildRecord, ACorrectionLeftWithoutSavingKeepsTheChild) {
+  const struct {
+    const char* how;
+    std::function<void(TfmChildren&)> leave;
+  } cases[] = {
+      {"Отмена", [](TfmChildren& form) { QTest::mouseClick(form.Button2, Qt::LeftButton); }},
+      {"close box", [](TfmChildren& form) { form.close(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    TfmChildren form(nullptr, jlist, "KID1", engine.get());
+    execWhile(form, [this, &form, &c] {
+      form.activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+      form.dbeCDateBirth->setFocus();
+      form.dbeCDateBirth->selectAll();
+      typeText(form.dbeCDateBirth, "00.00.0000");
+      dialogs.ok("Неверно заполнено поле Дата рождения: «00.00.0000» не является датой (ДД.ММ.ГГГГ)!");
+      QTest::mouseClick(form.Button1, Qt::LeftButton);
+      form.dbeCFirstName->setFocus();
+      form.dbeCFirstName->selectAll();
+      typeText(form.dbeCFirstName, "павел");
+      QTest::keyClick(form.dbeCFirstName, Qt::Key_Tab);
+      EXPECT_EQ(rows(jlist, {"FIRST_NAME"})[2], "Павел") << "the name's exit stores the row";
+      c.leave(form);
+    });
+    dialogs.verify();
+    EXPECT_EQ(rows(jlist, {"PERSONCODE", "FIRST_NAME", "DATE_BIRTH", "RELATION"})[2],
+              "KID1|Пётр|05.05.1990|сын");
+  }
 }
 
 TEST_F(ChildRecord, Picture) {
