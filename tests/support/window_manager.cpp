@@ -124,6 +124,8 @@ void runCurrentTestUnderWindowManager() {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("DISPLAY"), display);
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+  // No session bus either: the desktop reaches nothing of the user's.
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
   Child manager;
   manager.process.setProcessEnvironment(environment);
   manager.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -142,13 +144,17 @@ void runCurrentTestUnderWindowManager() {
       {QStringLiteral("--gtest_filter=%1.%2")
            .arg(QString::fromLatin1(test->test_suite_name()), QString::fromLatin1(test->name()))});
   const bool finished = inner.process.waitForFinished(240000);
-  const QString output = QString::fromLocal8Bit(inner.process.readAll());
-  ASSERT_TRUE(finished) << "the run under the window manager did not end:\n" << output.toStdString();
-  EXPECT_TRUE(inner.process.exitStatus() == QProcess::NormalExit && inner.process.exitCode() == 0 &&
-              output.contains(QStringLiteral("[  PASSED  ] 1 test.")) &&
-              !output.contains(QStringLiteral("[  SKIPPED ]")))
-      << "the run under the window manager:\n"
-      << output.toStdString();
+  QString output = QString::fromLocal8Bit(inner.process.readAll());
+  const bool passed = finished && inner.process.exitStatus() == QProcess::NormalExit &&
+                      inner.process.exitCode() == 0 &&
+                      output.contains(QStringLiteral("[  PASSED  ] 1 test.")) &&
+                      !output.contains(QStringLiteral("[  SKIPPED ]"));
+  // The inner run's words, told so that a test runner does not take this
+  // run for a skipped one.
+  output.replace(QStringLiteral("[  SKIPPED ]"), QStringLiteral("[ (skipped) ]"));
+  EXPECT_TRUE(passed) << (finished ? "the run under the window manager:\n"
+                                   : "the run under the window manager did not end:\n")
+                      << output.toStdString();
 }
 
 QList<QWidget*> stacking() {
