@@ -294,6 +294,9 @@ void TForm21::buildMenus() {
        false);
   N21->setCheckable(true);
   N24->setCheckable(true);
+  // After the item's own command, which may keep the state as it was.
+  for (QAction* mark : {N10, N12, N13, N17, N21, N24})
+    connect(mark, &QAction::triggered, this, [this] { ShowMarks(); });
 
   MainMenu2 = new QMenu(this);
   item(MainMenu2, MenuItem1, "MenuItem1", QStringLiteral("Выбрать"), nullptr);

@@ -363,7 +363,10 @@ private:
   static QString EntryCode(platform::TreeView* keys, QTreeWidgetItem* entry);
   // Sets the check mark, caption and labels of a tree or box filter item.
   void MarkFilter(QAction* item, bool on, QLabel* attention, QLabel* notice);
-  void MarkSort(QAction* item, const QString& offCaption);
+  void MarkSort(QAction* item, bool on, const QString& offCaption);
+  // The check marks of the view and filter items show the editor's state;
+  // Qt ticks or unticks a checkable item before its command runs.
+  void ShowMarks();
   // The finds of the kind, visible by exact equality of ListName.
   void ShowFinds();
   bool HintQueued = false;

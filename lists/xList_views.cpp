@@ -73,22 +73,30 @@ void TForm21::pmTEditPopup() {
   N10->setVisible(selected && !selected->parent() && ListName == QLatin1String("p2list.dbf"));
 }
 
-void TForm21::MarkSort(QAction* item, const QString& offCaption) {
-  if (item->isChecked()) {
-    item->setChecked(false);
+void TForm21::MarkSort(QAction* item, bool on, const QString& offCaption) {
+  item->setChecked(on);
+  if (!on) {
     item->setText(offCaption);
     Label6->hide();
     Label7->hide();
     Label7->setText(QStringLiteral("Включен фильтр"));
     return;
   }
-  item->setChecked(true);
   item->setText(kBackToEditing);
   Label6->show();
   Label7->show();
   Label7->setText(QStringLiteral("Включена сортировка"));
   N21->setVisible(false);
   N24->setVisible(true);
+}
+
+void TForm21::ShowMarks() {
+  N10->setChecked(SortRootMode);
+  N17->setChecked(SortAllMode);
+  N24->setChecked(SortRootMode || SortAllMode);
+  N12->setChecked(!BoxFilter.isEmpty());
+  N13->setChecked(!TreeFilter.isEmpty());
+  N21->setChecked(!TreeFilter.isEmpty());
 }
 
 void TForm21::N10Click() {
@@ -99,7 +107,7 @@ void TForm21::N10Click() {
   SortRootMode = !SortRootMode;
   SortRootIndex = TreeView1->absoluteIndex(TreeView1->selectedNode());
   RefreshListEditor();
-  MarkSort(N10, QStringLiteral("Сортировать по алфавиту в региональной группе"));
+  MarkSort(N10, SortRootMode, QStringLiteral("Сортировать по алфавиту в региональной группе"));
 }
 
 void TForm21::N17Click() {
@@ -109,7 +117,7 @@ void TForm21::N17Click() {
     return;
   SortAllMode = !SortAllMode;
   RefreshListEditor();
-  MarkSort(N17, QStringLiteral("Сортировать по алфавиту весь список"));
+  MarkSort(N17, SortAllMode, QStringLiteral("Сортировать по алфавиту весь список"));
 }
 
 void TForm21::N24Click() {
@@ -135,14 +143,18 @@ void TForm21::N12Click() {
   RefreshListEditor();
   QString descriptor, condition;
   TForm19 search(this, descriptor, SettingsFolder, Query1, condition);
-  if (search.exec() != platform::mrOk) return;
-  BoxFilter = descriptor;
-  MarkFilter(N12, !BoxFilter.isEmpty(), Label4, Label5);
-  FillBoxOfKind();
+  if (search.exec() == platform::mrOk) {
+    BoxFilter = descriptor;
+    MarkFilter(N12, !BoxFilter.isEmpty(), Label4, Label5);
+    FillBoxOfKind();
+  }
+  ShowBoxCount();
 }
 
 void TForm21::N13Click() {
-  if (!N13->isChecked()) RefreshListEditor();
+  // Without a filter the edit tree is shown and may hold what no table has
+  // yet: it is written before the trees are built from the tables again.
+  if (TreeFilter.isEmpty()) RefreshListEditor();
   QString descriptor, condition;
   TForm19 search(this, descriptor, SettingsFolder, Query1, condition);
   if (search.exec() != platform::mrOk) return;

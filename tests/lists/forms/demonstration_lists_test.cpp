@@ -8,6 +8,7 @@
 #include "lists/personaldata.h"
 #include "lists/xList.h"
 #include "lists/xadd.h"
+#include "persons/xsearch.h"
 #include "persons/xuddata.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
@@ -120,6 +121,25 @@ protected:
     editor.TreeView1DragDrop(editor.ListView1, editor.TreeView1->visualItemRect(group).center());
   }
 
+  // A tree filter on a last name set from the edit tree's menu and cleared
+  // from the view tree's, each through the search form.
+  static void filterTreeAndClear(TForm21& editor, const QString& lastName) {
+    for (const QString& name : {lastName, QString()}) {
+      QTimer::singleShot(0, [name] {
+        auto* search = activeModal<TForm19>();
+        ASSERT_NE(search, nullptr);
+        search->Edit1->setText(name);
+        search->Button1Click();
+      });
+      (name.isEmpty() ? editor.N21 : editor.N13)->trigger();
+      EXPECT_EQ(editor.TreeView3->isHidden(), name.isEmpty());
+    }
+  }
+  static QString keyOf(TForm21& editor, int root, int entry) {
+    QTreeWidgetItem* keys = editor.TreeView2->topLevelItem(root);
+    return keys && keys->child(entry) ? keys->child(entry)->text(0) : QString();
+  }
+
   // Opens, pictures and saves the list, then opens it again: the same tree.
   QStringList saveAndReopen(void (TMainForm::*command)(), const QString& picture) {
     QStringList first, second;
@@ -174,6 +194,79 @@ TEST_F(DemonstrationLists, APersonAddedInTheProportionalListEditorIsPlacedAndSav
   const QStringList links =
       rowsInFile(QStringLiteral("c:\\Pelvorn\\base1\\actual\\p2list.dbf"), {"RGNUM", "PERSONCODE"});
   EXPECT_TRUE(links.contains(QStringLiteral("1|") + code)) << links.join("\n").toStdString();
+}
+
+// The roads seen in campaign 1, each across a tree filter set and cleared: a
+// candidate pasted into a group, one dragged to the box and then into another
+// group, and one dropped on a district. Each is saved once, where she was put.
+TEST_F(DemonstrationLists, PlacesMadeAcrossATreeFilterAreSavedOnce) {
+  QString pasted, dragged, lastName;
+  enter(&TMainForm::N28Click, [&](TForm21& form) {
+    form.resize(1280, 800);
+    form.show();
+    form.TreeView1->expandAll();
+    QApplication::processEvents();
+    ASSERT_GT(form.ListView1->count(), 0);
+    ASSERT_EQ(form.TreeView1->topLevelItemCount(), 6);
+    pasted = form.BoxCodes.value(0);
+    form.ListView1->clearSelection();
+    form.ListView1->item(0)->setSelected(true);
+    form.N23->trigger();
+    form.TreeView1->setSelectedNode(form.TreeView1->topLevelItem(5));
+    form.N25->trigger();
+
+    dragged = keyOf(form, 3, 0);
+    lastName = form.TreeView1->topLevelItem(3)->child(0)->text(0).section(' ', 1, 1);
+    form.TreeView1->setSelectedNode(form.TreeView1->topLevelItem(3)->child(0));
+    ASSERT_TRUE(dragAndDrop(form.TreeView1, form.ListView1, QPoint(5, 5)));
+
+    filterTreeAndClear(form, lastName);
+    form.TreeView1->expandAll();
+    EXPECT_EQ(form.BoxCodes.count(dragged), 1);
+    EXPECT_FALSE(form.BoxCodes.contains(pasted));
+    EXPECT_EQ(keyOf(form, 5, 2), pasted);
+    EXPECT_NE(keyOf(form, 3, 0), dragged);
+
+    const int row = int(form.BoxCodes.indexOf(dragged));
+    form.ListView1->clearSelection();
+    form.ListView1->item(row)->setSelected(true);
+    form.TreeView1->scrollToItem(form.TreeView1->topLevelItem(5));
+    ASSERT_TRUE(dragAndDrop(form.ListView1, form.TreeView1,
+                            form.TreeView1->visualItemRect(form.TreeView1->topLevelItem(5)).center()));
+    form.save->trigger();
+  });
+  ASSERT_FALSE(pasted.isEmpty());
+  ASSERT_FALSE(dragged.isEmpty());
+  const QStringList rows =
+      rowsInFile(QStringLiteral("c:\\Pelvorn\\base1\\actual\\p2list.dbf"), {"RGNUM", "PERSONCODE"});
+  EXPECT_EQ(rows.size(), 17) << rows.join("\n").toStdString();
+  EXPECT_EQ(rows.filter(QRegularExpression("\\|" + pasted + "$")), QStringList({"5|" + pasted}));
+  EXPECT_EQ(rows.filter(QRegularExpression("\\|" + dragged + "$")), QStringList({"5|" + dragged}));
+
+  QString placed;
+  enter(&TMainForm::N29Click, [&](TForm21& form) {
+    form.resize(1280, 800);
+    form.show();
+    form.TreeView1->expandAll();
+    QApplication::processEvents();
+    QTreeWidgetItem* empty = nullptr;
+    for (int i = 0; !empty && i < form.TreeView1->topLevelItemCount(); ++i)
+      if (form.TreeView1->topLevelItem(i)->childCount() == 0) empty = form.TreeView1->topLevelItem(i);
+    ASSERT_NE(empty, nullptr);
+    form.TreeView1->scrollToItem(empty);
+    ASSERT_GT(form.ListView1->count(), 0);
+    placed = form.BoxCodes.value(0);
+    form.ListView1->clearSelection();
+    form.ListView1->item(0)->setSelected(true);
+    ASSERT_TRUE(dragAndDrop(form.ListView1, form.TreeView1, form.TreeView1->visualItemRect(empty).center()));
+    filterTreeAndClear(form, lastName);
+    EXPECT_FALSE(form.BoxCodes.contains(placed));
+    form.save->trigger();
+  });
+  const QStringList districtRows =
+      rowsInFile(QStringLiteral("c:\\Pelvorn\\base1\\actual\\m2list.dbf"), {"PERSONCODE"});
+  EXPECT_EQ(districtRows.size(), 6) << districtRows.join("\n").toStdString();
+  EXPECT_EQ(districtRows.count(placed), 1);
 }
 
 // The personal data of a demonstration candidate from the proportional list

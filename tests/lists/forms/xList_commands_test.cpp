@@ -439,6 +439,167 @@ TEST_F(ListEditorCommands, FiltersOfTheBoxAndTheTreeGoOnAndOff) {
   EXPECT_TRUE(form->Label7->isHidden());
 }
 
+// The operator's unsaved places survive a tree filter set and cleared through
+// the menus: nobody is in the box and the tree at once, and the save writes
+// each person once.
+TEST_F(ListEditorCommands, ATreeFilterSetAndClearedKeepsTheUnsavedPlaces) {
+  districts({"1|Первый", "2|Второй"});
+  struct Case {
+    const char* name;
+    const char* list;
+    std::function<void(TForm21&)> before; // before the filter
+    std::function<void(TForm21&)> after;  // once it is cleared
+    QStringList keys;
+    QStringList box;
+    QStringList saved;
+  };
+  const Case cases[] = {
+      {"a box row pasted into a group",
+       "p2list.dbf",
+       [](TForm21& f) {
+         selectBoxRows(f, {1});
+         f.N23->trigger();
+         f.TreeView1->setSelectedNode(node(f, 2));
+         f.N25->trigger();
+       },
+       [](TForm21&) {},
+       {"0", ">A", "Северная", ">C", ">F", ">B", "Южная", ">E"},
+       {"D"},
+       {"0||1|A", "1||1|C", "1||2|F", "1||3|B", "2||1|E"}},
+      {"an entry dragged to the box, then into another group",
+       "p2list.dbf",
+       [](TForm21& f) {
+         f.TreeView1->setSelectedNode(node(f, 1, 0));
+         ASSERT_TRUE(dragAndDrop(f.TreeView1, f.ListView1, QPoint(5, 5)));
+       },
+       [](TForm21& f) {
+         selectBoxRows(f, {int(f.BoxCodes.indexOf("C"))});
+         ASSERT_TRUE(dragAndDrop(f.ListView1, f.TreeView1, at(f.TreeView1, node(f, 2))));
+       },
+       {"0", ">A", "Северная", ">F", ">B", "Южная", ">C"},
+       {"D", "E"},
+       {"0||1|A", "1||1|F", "1||2|B", "2||1|C"}},
+      {"a box row dropped on a district",
+       "m2list.dbf",
+       [](TForm21& f) {
+         selectBoxRows(f, {3});
+         ASSERT_EQ(f.BoxCodes.value(3), "E");
+         ASSERT_TRUE(dragAndDrop(f.ListView1, f.TreeView1, at(f.TreeView1, node(f, 1))));
+       },
+       [](TForm21&) {},
+       {"1. Первый", ">D", "2. Второй", ">E"},
+       {"A", "B", "C", "F"},
+       {"|1|1|D", "|2|1|E"}},
+  };
+  const auto inBoxAndTree = [](const TForm21& f) {
+    QStringList both;
+    for (const QString& key : shape(f.TreeView2))
+      if (key.startsWith('>') && f.BoxCodes.contains(key.mid(1))) both << key.mid(1);
+    return both;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    proportional();
+    auto form = shown(c.list);
+    c.before(*form);
+    searchFor("Борисов");
+    form->N13->trigger();
+    EXPECT_FALSE(form->TreeView3->isHidden());
+    searchFor("");
+    form->N21->trigger();
+    EXPECT_TRUE(form->TreeView3->isHidden());
+    EXPECT_EQ(inBoxAndTree(*form), QStringList());
+    form->TreeView1->expandAll();
+    c.after(*form);
+    EXPECT_EQ(shape(form->TreeView2), c.keys);
+    EXPECT_EQ(form->BoxCodes, c.box);
+    form->save->trigger();
+    EXPECT_EQ(form->modalResult(), platform::mrOk);
+    EXPECT_EQ(linkRows("t", c.list), c.saved);
+  }
+  dialogs.verify();
+}
+
+// Qt ticks or unticks a checkable item before its command runs; the marks
+// show the filters and views as they are, whatever the answer.
+TEST_F(ListEditorCommands, MarksAndTheBoxCountFollowTheFiltersAndViews) {
+  proportional();
+  auto form = editor("p2list.dbf");
+  form->FormShow();
+  searchFor("Дмитриев");
+  form->N12->trigger();
+  EXPECT_EQ(form->Label9->text(), "В списке: 1 лиц");
+  EXPECT_TRUE(form->N12->isChecked());
+  searchFor(std::nullopt);
+  form->N12->trigger();
+  EXPECT_TRUE(form->N12->isChecked());
+  searchFor("");
+  form->N12->trigger();
+  EXPECT_EQ(form->Label9->text(), "В списке: 2 лиц");
+  EXPECT_FALSE(form->N12->isChecked());
+  searchFor(std::nullopt);
+  form->N12->trigger();
+  EXPECT_FALSE(form->N12->isChecked());
+  EXPECT_TRUE(form->Label4->isHidden());
+
+  searchFor(std::nullopt);
+  form->N13->trigger();
+  EXPECT_FALSE(form->N13->isChecked());
+  EXPECT_TRUE(form->TreeView3->isHidden());
+  searchFor("Борисов");
+  form->N13->trigger();
+  EXPECT_TRUE(form->N13->isChecked());
+  EXPECT_TRUE(form->N21->isChecked());
+  searchFor(std::nullopt);
+  form->N21->trigger();
+  EXPECT_TRUE(form->N21->isChecked());
+  EXPECT_TRUE(form->N13->isChecked());
+  EXPECT_FALSE(form->Label6->isHidden());
+  searchFor("");
+  form->N21->trigger();
+  EXPECT_FALSE(form->N21->isChecked());
+  EXPECT_FALSE(form->N13->isChecked());
+  EXPECT_TRUE(form->Label6->isHidden());
+
+  dialogs.no("Сортировать по алфавиту весь список?");
+  form->N17->trigger();
+  EXPECT_FALSE(form->N17->isChecked());
+  EXPECT_FALSE(form->SortAllMode);
+  dialogs.yes("Сортировать по алфавиту весь список?");
+  form->N17->trigger();
+  EXPECT_TRUE(form->N17->isChecked());
+  EXPECT_EQ(form->N17->text(), "Вернуться к редактированию списка");
+  EXPECT_FALSE(form->Label6->isHidden());
+  EXPECT_EQ(form->Label7->text(), "Включена сортировка");
+  EXPECT_FALSE(form->N21->isVisible());
+  EXPECT_TRUE(form->N24->isVisible());
+  dialogs.no("Вернуться к редактированию списка?");
+  form->N24->trigger();
+  EXPECT_TRUE(form->N24->isChecked());
+  EXPECT_TRUE(form->N17->isChecked());
+  dialogs.yes("Вернуться к редактированию списка?");
+  form->N24->trigger();
+  EXPECT_FALSE(form->N17->isChecked());
+  EXPECT_EQ(form->N17->text(), "Сортировать по алфавиту весь список");
+  EXPECT_TRUE(form->Label6->isHidden());
+  EXPECT_TRUE(form->N21->isVisible());
+  EXPECT_FALSE(form->N24->isVisible());
+
+  form->TreeView1->setSelectedNode(node(*form, 1));
+  dialogs.no("Сортировать по алфавиту?");
+  form->N10->trigger();
+  EXPECT_FALSE(form->N10->isChecked());
+  dialogs.yes("Сортировать по алфавиту?");
+  form->N10->trigger();
+  EXPECT_TRUE(form->N10->isChecked());
+  EXPECT_EQ(form->N10->text(), "Вернуться к редактированию списка");
+  dialogs.yes("Вернуться к редактированию списка?");
+  form->N24->trigger();
+  EXPECT_FALSE(form->N10->isChecked());
+  EXPECT_TRUE(form->TreeView3->isHidden());
+  dialogs.verify();
+}
+
 TEST_F(ListEditorCommands, FindByNumberSelectsTheEntryThatBeginsWithIt) {
   QList<Person> reps;
   QStringList rows;
