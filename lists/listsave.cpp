@@ -4,6 +4,9 @@
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
 #include "platform/core/dataset.h"
+#include "platform/core/textutil.h"
+
+#include <QHash>
 
 namespace {
 
@@ -34,6 +37,20 @@ QList<LinkRow> DistrictLinkRows(const QList<QStringList>& rootCodes, const QStri
 
 QList<LinkRow> PlainLinkRows(const QList<QStringList>& rootCodes) {
   return rowsOf(rootCodes, [](LinkRow&, int) {});
+}
+
+QList<EntryPlace> RepeatedPersonPlaces(const QList<QStringList>& rootCodes) {
+  QHash<QString, QList<EntryPlace>> places;
+  QString first;
+  for (qsizetype r = 0; r < rootCodes.size(); ++r)
+    for (qsizetype j = 0; j < rootCodes[r].size(); ++j) {
+      const QString& code = rootCodes[r][j];
+      if (code.isEmpty()) continue;
+      QList<EntryPlace>& seen = places[platform::upperCase(code)];
+      seen << EntryPlace{int(r), int(j)};
+      if (seen.size() == 2 && first.isEmpty()) first = platform::upperCase(code);
+    }
+  return first.isEmpty() ? QList<EntryPlace>() : places.value(first);
 }
 
 std::pair<int, int> ProportionalSaveSettings(tdbengine& engine) {

@@ -24,6 +24,19 @@ QList<LinkRow> DistrictLinkRows(const QList<QStringList>& rootCodes, const QStri
 // The other four lists: LNUM and PERSONCODE only.
 QList<LinkRow> PlainLinkRows(const QList<QStringList>& rootCodes);
 
+// Where an entry stands in the key tree: its root and its place under it,
+// both from 0.
+struct EntryPlace {
+  int root = 0;
+  int entry = 0;
+  bool operator==(const EntryPlace&) const = default;
+};
+// A person written twice would be a corrupt list. Of the persons whose code
+// (letter case ignored, empty codes passed over) stands under the roots more
+// than once, the one whose second place comes first in tree order: all her
+// places, in tree order; none when each person stands once.
+QList<EntryPlace> RepeatedPersonPlaces(const QList<QStringList>& rootCodes);
+
 // rgbool and zbool of the list folder's settings.ini [defaults] (default 0).
 std::pair<int, int> ProportionalSaveSettings(tdbengine& engine);
 

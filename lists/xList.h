@@ -225,6 +225,9 @@ public:
   void SaveListD();
   void SaveListKd();
   void saveClick();
+  // A tree that holds one person more than once is not saved: a box names the
+  // person and her places, and the editor stays as it is. True when refused.
+  bool RefuseRepeatedPerson();
   // The codes under each root of the key tree, root order.
   QList<QStringList> KeyTreeCodes() const;
 
@@ -357,7 +360,8 @@ private:
   // out of step.
   bool MoveEntry(QTreeWidgetItem* moved, QTreeWidgetItem* target);
   // An edit-tree entry and its key node leave the trees for the end of the
-  // box, text as it stands, code in step.
+  // box, text as it stands, code in step; a person who stands elsewhere in the
+  // tree as well only leaves this place.
   void MoveEntryToBox(QTreeWidgetItem* entry);
   // The code behind an entry of a display tree, from its key tree.
   static QString EntryCode(platform::TreeView* keys, QTreeWidgetItem* entry);

@@ -127,10 +127,16 @@ void TForm21::MoveEntryToBox(QTreeWidgetItem* entry) {
   const int c = root->indexOfChild(entry);
   QTreeWidgetItem* keyRoot = TreeView2->topLevelItem(r);
   const QString code = keyRoot && keyRoot->child(c) ? keyRoot->child(c)->text(0) : QString();
-  ListView1->addRow(entry->text(0), code);
-  BoxCodes << code;
+  const QString text = entry->text(0);
   if (keyRoot) delete keyRoot->takeChild(c);
   delete root->takeChild(c);
+  // A person who still stands elsewhere in the tree (a list saved with her
+  // twice) loses this place only: she is never in the box and the tree at once.
+  if (!code.isEmpty())
+    for (const QStringList& codes : KeyTreeCodes())
+      if (ContainsCode(codes, code)) return;
+  ListView1->addRow(text, code);
+  BoxCodes << code;
 }
 
 void TForm21::TreeView1MouseDown(const QPoint& pos) {

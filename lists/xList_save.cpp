@@ -1,8 +1,16 @@
 // Saving the list editor's tree into the working link table of its kind.
 #include "engine/xdbengine.h"
+#include "lists/listentries.h"
 #include "lists/listsave.h"
 #include "lists/xList.h"
+#include "platform/core/dialogs.h"
 #include "platform/widgets/treeview.h"
+
+namespace {
+
+const QString kDistrictList = QStringLiteral("m2list.dbf");
+
+} // namespace
 
 QList<QStringList> TForm21::KeyTreeCodes() const {
   QList<QStringList> roots;
@@ -52,7 +60,32 @@ void TForm21::SaveListKd() {
   WriteLinkTable(QStringLiteral("kd2list.dbf"), PlainLinkRows(KeyTreeCodes()));
 }
 
+bool TForm21::RefuseRepeatedPerson() {
+  const QList<EntryPlace> places = RepeatedPersonPlaces(KeyTreeCodes());
+  if (places.isEmpty()) return false;
+  const bool numbered = ListName != kDistrictList;
+  const QString kind = ListName == QLatin1String("p2list.dbf") ? QStringLiteral("группа «")
+                       : numbered                              ? QString()
+                                                               : QStringLiteral("округ «");
+  QString person;
+  QStringList where;
+  for (const EntryPlace& place : places) {
+    const QTreeWidgetItem* root = TreeView1->topLevelItem(place.root);
+    const QTreeWidgetItem* entry = root ? root->child(place.entry) : nullptr;
+    if (entry && person.isEmpty()) person = numbered ? StripNumber(entry->text(0)) : entry->text(0);
+    const QString number = QStringLiteral("номер ") + QString::number(place.entry + 1);
+    where << (kind.isEmpty() || !root ? number : kind + root->text(0) + QStringLiteral("», ") + number);
+  }
+  platform::tell(QStringLiteral("Лицо «") + person.trimmed() +
+                     QStringLiteral("» включено в список более одного раза: ") +
+                     where.join(QStringLiteral("; ")) +
+                     QStringLiteral(".\nСписок не сохранен: уберите лишнее включение."),
+                 platform::Icon::Warning, platform::kAttentionCaption);
+  return true;
+}
+
 void TForm21::saveClick() {
+  if (RefuseRepeatedPerson()) return;
   SaveList();
   setModalResult(platform::mrOk);
 }

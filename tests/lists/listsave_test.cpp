@@ -36,6 +36,23 @@ TEST(LinkRows, GroupNumbersFollowRootPositions) {
   EXPECT_TRUE(PlainLinkRows({{}}).isEmpty());
 }
 
+TEST(LinkRows, APersonStandingTwiceIsFoundWithAllHerPlaces) {
+  const struct {
+    const char* name;
+    QList<QStringList> roots;
+    QList<EntryPlace> places;
+  } cases[] = {
+      {"each once", {{"a", "b"}, {}, {"c"}}, {}},
+      {"in two roots", {{"a", "b"}, {}, {"c", "b"}}, {{0, 1}, {2, 1}}},
+      {"letter case ignored", {{"ab"}, {"AB"}}, {{0, 0}, {1, 0}}},
+      {"empty codes are nobody", {{"", "a"}, {""}}, {}},
+      {"three places", {{"a"}, {"a"}, {"a"}}, {{0, 0}, {1, 0}, {2, 0}}},
+      {"the second place first in tree order wins", {{"b", "a", "a"}, {"b"}}, {{0, 1}, {0, 2}}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RepeatedPersonPlaces(c.roots), c.places) << c.name;
+}
+
 class SaveLinkTable : public ListsFixture {};
 
 TEST_F(SaveLinkTable, TheWorkingTableIsRebuiltWhole) {

@@ -600,6 +600,72 @@ TEST_F(ListEditorCommands, MarksAndTheBoxCountFollowTheFiltersAndViews) {
   dialogs.verify();
 }
 
+// A tree with one person in two places is not written: one box names her and
+// both places, and the editor stays with its trees until one place goes.
+TEST_F(ListEditorCommands, APersonStandingTwiceIsNotSaved) {
+  proportional();
+  districts({"1|Первый", "2|Второй"});
+  links("t", "p2list.dbf", {"0||1|A", "1||9|B", "1||2|C", "1||5|F", "2||1|B"});
+  links("t", "m2list.dbf", {"|1|1|D", "|2|1|D"});
+  persons("t", "upersons.dbf", {{"U1", "Первый", "", "", ""}, {"U2", "Второй", "", "", ""}});
+  links("t", "u2list.dbf", {"||1|U1", "||2|U2", "||3|U1"});
+  const QString refused = ".\nСписок не сохранен: уберите лишнее включение.";
+  const struct {
+    const char* list;
+    QString message;
+    QStringList rows;
+    int root, entry; // the place taken out
+    QStringList saved;
+  } cases[] = {
+      {"p2list.dbf",
+       "Лицо «Борисов Борис Борисович, 02.02.1971» включено в список более одного раза: группа «Северная», "
+       "номер 3; группа «Южная», номер 1" +
+           refused,
+       {"0||1|A", "1||9|B", "1||2|C", "1||5|F", "2||1|B"},
+       2,
+       0,
+       {"0||1|A", "1||1|C", "1||2|F", "1||3|B"}},
+      {"m2list.dbf",
+       "Лицо «Дмитриев Дмитрий , 04.04.1973» включено в список более одного раза: округ «1. Первый», "
+       "номер 1; округ «2. Второй», номер 1" +
+           refused,
+       {"|1|1|D", "|2|1|D"},
+       0,
+       0,
+       {"|2|1|D"}},
+      {"u2list.dbf",
+       "Лицо «Первый» включено в список более одного раза: номер 1; номер 3" + refused,
+       {"||1|U1", "||2|U2", "||3|U1"},
+       0,
+       2,
+       {"||1|U1", "||2|U2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    auto form = shown(c.list);
+    const QStringList keys = shape(form->TreeView2);
+    const QStringList box = form->BoxCodes;
+    dialogs.ok(c.message);
+    form->save->trigger();
+    dialogs.yes("Сохранить перед выходом?").ok(c.message);
+    form->exit->trigger();
+    dialogs.verify();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_NE(form->modalResult(), platform::mrOk);
+    EXPECT_EQ(shape(form->TreeView2), keys);
+    EXPECT_EQ(linkRows("t", c.list), c.rows);
+
+    // The place dragged back to the box: she stays in the tree only.
+    form->TreeView1->setSelectedNode(node(*form, c.root, c.entry));
+    ASSERT_TRUE(dragAndDrop(form->TreeView1, form->ListView1, QPoint(5, 5)));
+    EXPECT_EQ(form->BoxCodes, box);
+    form->save->trigger();
+    EXPECT_EQ(form->modalResult(), platform::mrOk);
+    EXPECT_EQ(linkRows("t", c.list), c.saved);
+  }
+  dialogs.verify();
+}
+
 TEST_F(ListEditorCommands, FindByNumberSelectsTheEntryThatBeginsWithIt) {
   QList<Person> reps;
   QStringList rows;
