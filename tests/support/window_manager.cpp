@@ -244,6 +244,7 @@ void screenshot(const QString& name) {
   const QString folder = qEnvironmentVariable("ROSTERRA_SCREENSHOTS");
   if (folder.isEmpty() || !QDir().mkpath(folder)) return;
   const QString path = QDir(folder).absoluteFilePath(name + QStringLiteral(".png"));
+  QTest::qWait(300); // the windows just put up paint first
   if (!QGuiApplication::primaryScreen()->grabWindow(0).save(path))
     ADD_FAILURE() << "Cannot write " << path.toStdString();
 }
