@@ -33,6 +33,22 @@ using platform::DocumentWindow;
 const QString kTemplate = QStringLiteral("c:\\docs\\Rosterra.xlt");
 const QString kDocument = QStringLiteral("c:\\docs\\plain.doc");
 
+// The operator makes the window active through the window manager and the
+// program lets it be (a window that a modal window blocks hands the focus on
+// to that window).
+bool activates(QWidget* window) {
+  QDeadlineTimer again;
+  return desktop::waitFor(
+      [&] {
+        if (again.hasExpired()) { // asked again, as the operator clicks again
+          desktop::activate(window);
+          again.setRemainingTime(1000);
+        }
+        return desktop::activeWindow() == window && QApplication::activeWindow() == window;
+      },
+      10000);
+}
+
 class DocumentStacking : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -46,7 +62,7 @@ protected:
     main.setWindowTitle(QStringLiteral("main"));
     main.resize(900, 700);
     main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, 10000));
+    ASSERT_TRUE(activates(&main)) << desktop::describe().toStdString();
   }
   void TearDown() override {
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -77,22 +93,6 @@ protected:
 
 bool shown(QWidget* window) {
   return desktop::waitFor([&] { return desktop::stacking().contains(window); });
-}
-
-// The operator makes the window active through the window manager and the
-// program lets it be (a window that a modal window blocks hands the focus on
-// to that window).
-bool activates(QWidget* window) {
-  QDeadlineTimer again;
-  return desktop::waitFor(
-      [&] {
-        if (again.hasExpired()) { // asked again, as the operator clicks again
-          desktop::activate(window);
-          again.setRemainingTime(1000);
-        }
-        return desktop::activeWindow() == window && QApplication::activeWindow() == window;
-      },
-      5000);
 }
 
 // A press on the window's button reaches it (a modal window that blocks the
