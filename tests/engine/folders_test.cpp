@@ -8,10 +8,8 @@
 #include <QDir>
 #include <QFile>
 
-#include <csignal>
 #include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +17,17 @@ namespace {
 
 class Folders : public CampaignsFixture {
 protected:
+  // The two restores, each from a folder of its own.
+  struct Restore {
+    const char* what;
+    QString folder;
+    std::function<bool()> restore;
+  };
+  std::vector<Restore> restores() {
+    return {{"a backup", "base1\\backup\\2024_5_3\\manual",
+             [this] { return engine->RestoreDatabase(1, "2024_5_3\\manual"); }},
+            {"an archive", "base1\\arc\\arc01", [this] { return engine->RestoreDirectory("a", "arc01"); }}};
+  }
   void fill(const QString& relativeFolder, const QStringList& names) {
     for (const QString& name : names)
       writeText(relativeFolder + "\\" + name, name);
@@ -199,19 +208,10 @@ TEST_F(Folders, ARestoreIsNotUndoneByAnInterruptedReplacement) {
                                    {"копия 2", "второе"}};
   const QList<QStringList> interrupted = {
       {"новая 1", "новое"}, {"новая 2", QString("новое длинное\r\n").repeated(60)}, {"новая 3", "третье"}};
-  const struct {
-    const char* what;
-    QString folder;
-    std::function<bool()> restore;
-  } restores[] = {
-      {"a backup", "base1\\backup\\2024_5_3\\manual",
-       [&] { return engine->RestoreDatabase(1, "2024_5_3\\manual"); }},
-      {"an archive", "base1\\arc\\arc01", [&] { return engine->RestoreDirectory("a", "arc01"); }},
-  };
   QStringList copyRows;
   for (const QStringList& row : copy)
     copyRows << row.join('|');
-  for (const auto& r : restores) {
+  for (const Restore& r : restores()) {
     for (const ReplacementStop& stop : kReplacementStops) {
       SCOPED_TRACE(std::string(r.what) + ", replacement stopped " + stop.what);
       makeTable(winPath(r.folder + "\\persons.dbf"), fields, copy);
@@ -247,35 +247,14 @@ QStringList joined(const QList<QStringList>& rows) {
 // nothing is left beside it.
 TEST_F(Folders, ARestoreKilledAtEachStepLeavesEachTableOldOrRestored) {
   const QStringList tables = {"persons.dbf", "plist.dbf"};
-  const struct {
-    const char* what;
-    QString folder;
-    std::function<bool()> restore;
-  } restores[] = {
-      {"a backup", "base1\\backup\\2024_5_3\\manual",
-       [&] { return engine->RestoreDatabase(1, "2024_5_3\\manual"); }},
-      {"an archive", "base1\\arc\\arc01", [&] { return engine->RestoreDirectory("a", "arc01"); }},
-  };
-  for (const auto& r : restores) {
+  for (const Restore& r : restores()) {
     for (int kill = 0;; ++kill) {
       SCOPED_TRACE(std::string(r.what) + ", killed at step " + std::to_string(kill));
       for (const QString& table : tables) {
         makeTable(winPath("base1\\actual\\" + table), kMemoFields, kOldRows);
         makeTable(winPath(r.folder + "\\" + table), kMemoFields, kCopyRows);
       }
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        int steps = 0;
-        platform::setReplaceHook([&](platform::ReplaceStep, int) {
-          if (steps++ == kill) ::raise(SIGKILL);
-        });
-        ::_exit(r.restore() ? 0 : 1);
-      }
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-      ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+      const bool killed = killedAtStep(kill, r.restore);
       for (const QString& table : tables) {
         const QStringList read = rows("base1\\actual\\" + table);
         if (killed)

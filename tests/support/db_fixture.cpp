@@ -4,7 +4,10 @@
 #include "platform/core/paths.h"
 
 #include <QFile>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 void makeTable(const QString& winPath, const QList<platform::DbfField>& fields,
                const QList<QStringList>& rows) {
@@ -85,4 +88,27 @@ void rewriteStopped(const QString& winPath, const QList<QStringList>& rows, plat
   }
   setReplaceHook({});
   EXPECT_TRUE(QFile::exists(host + "~intent"));
+}
+
+bool killedAtStep(int kill, const std::function<bool()>& action) {
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ADD_FAILURE() << "no child process";
+    return false;
+  }
+  if (child == 0) {
+    int steps = 0;
+    platform::setReplaceHook([&](platform::ReplaceStep, int) {
+      if (steps++ == kill) ::raise(SIGKILL);
+    });
+    ::_exit(action() ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) {
+    ADD_FAILURE() << "the child was lost";
+    return false;
+  }
+  const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  EXPECT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "the child failed";
+  return killed;
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -48,3 +49,9 @@ struct ReplacementStop {
 inline constexpr ReplacementStop kReplacementStops[] = {
     {"after the intent record", platform::ReplaceStep::IntentWritten, -1},
     {"after the memo file's rename", platform::ReplaceStep::BeforeRename, 1}};
+
+// Runs action in a forked child that is killed at the kill-th step (from 0)
+// of its table replacements, as a crash would stop it there. True when the
+// child was killed; false when it finished first (a child that neither was
+// killed nor ended with action's true fails the test).
+bool killedAtStep(int kill, const std::function<bool()>& action);

@@ -4,10 +4,7 @@
 #include "service_fixture.h"
 
 #include <QFile>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -168,21 +165,11 @@ TEST_F(Clearing, AllKilledAtEachStepLeavesEachPersonsTableWholeOrAbsent) {
     SCOPED_TRACE("killed at step " + std::to_string(kill));
     for (const auto& [name, rows] : tables)
       makeTable(path("a", name), fields, rows);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      int steps = 0;
-      platform::setReplaceHook([&](platform::ReplaceStep, int) {
-        if (steps++ == kill) ::raise(SIGKILL);
-      });
+    const bool killed = killedAtStep(kill, [&] {
       dialogs.yes().yes().no("Создать резервную копию?").yes("Сохранить персональные данные?").ok();
       ClearAllData(*engine, backup);
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+      return true;
+    });
     for (const auto& [name, rows] : tables) {
       platform::settleTable(drive.host(path("a", name)));
       if (killed && !QFile::exists(drive.host(path("a", name)))) continue;
