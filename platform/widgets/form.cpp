@@ -17,6 +17,16 @@ Form::Form(QWidget* parent) : QDialog(parent) {
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
 }
 
+Form::~Form() {
+  // The form's own parts are gone by now, but a form destroyed while shown
+  // hides only in QDialog's destructor, and its children are destroyed after
+  // that: a field losing the focus or a child signalling as it goes must not
+  // reach the form's handlers.
+  const QList<QObject*> children = findChildren<QObject*>();
+  for (QObject* child : children)
+    disconnect(child, nullptr, this, nullptr);
+}
+
 void Form::setModalResult(int result) {
   modalResult_ = result;
   if (result == mrNone) return;

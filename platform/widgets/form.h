@@ -26,6 +26,7 @@ class Form : public QDialog {
   Q_OBJECT
 public:
   explicit Form(QWidget* parent = nullptr);
+  ~Form() override;
 
   // A result other than mrNone closes a shown form; exec() returns it. On a
   // form that is not shown it is only recorded.

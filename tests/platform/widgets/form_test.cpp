@@ -2,6 +2,7 @@
 
 #include "platform/widgets/form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -109,4 +110,39 @@ TEST(Form, MenuBarSitsAboveTheLayout) {
   EXPECT_EQ(form.layout()->menuBar(), form.menuBar());
   save->trigger();
   EXPECT_TRUE(saved);
+}
+
+namespace {
+
+// A form whose field reports its end of editing to the form, as the forms'
+// name fields do; it tells when the report comes after the form is gone.
+class FieldReportingForm : public Form {
+public:
+  explicit FieldReportingForm(bool& gone, bool& reportedWhenGone) : gone_(gone) {
+    field = new QLineEdit(this);
+    connect(field, &QLineEdit::editingFinished, this, [&gone, &reportedWhenGone] {
+      if (gone) reportedWhenGone = true;
+    });
+  }
+  ~FieldReportingForm() override { gone_ = true; }
+
+  QLineEdit* field;
+
+private:
+  bool& gone_;
+};
+
+} // namespace
+
+TEST(Form, AFormDestroyedWhileShownHearsNothingFromItsFields) {
+  bool gone = false, reportedWhenGone = false;
+  auto* form = new FieldReportingForm(gone, reportedWhenGone);
+  form->show();
+  QApplication::setActiveWindow(form);
+  form->field->setFocus();
+  QTest::keyClicks(form->field, "abc");
+  ASSERT_TRUE(form->field->hasFocus());
+  delete form;
+  EXPECT_TRUE(gone);
+  EXPECT_FALSE(reportedWhenGone);
 }
