@@ -9,6 +9,8 @@
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/treeview.h"
 
+#include <QLineEdit>
+
 namespace {
 
 const QString kError = QStringLiteral("Ошибка!");
