@@ -128,9 +128,11 @@ TfTEdit::TfTEdit(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   layout->addWidget(StatusBar1);
 
   connect(this, &platform::Form::shown, this, &TfTEdit::FormShow);
-  connect(btPrev, &QPushButton::clicked, this, &TfTEdit::btPrevClick);
-  connect(btNext, &QPushButton::clicked, this, &TfTEdit::btNextClick);
-  connect(btInsert, &QPushButton::clicked, this, &TfTEdit::btInsertClick);
+  // A move or an insert posts the pending row and re-reads a table changed on
+  // the disk meanwhile: a failure there is a box, and the editor stays open.
+  connect(btPrev, &QPushButton::clicked, this, [this] { run([this] { btPrevClick(); }); });
+  connect(btNext, &QPushButton::clicked, this, [this] { run([this] { btNextClick(); }); });
+  connect(btInsert, &QPushButton::clicked, this, [this] { run([this] { btInsertClick(); }); });
   connect(btDelete, &QPushButton::clicked, this, [this] { run([this] { btDeleteClick(); }); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { run([this] { BitBtn1Click(); }); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { run([this] { BitBtn2Click(); }); });

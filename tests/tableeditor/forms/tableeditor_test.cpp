@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -299,6 +300,40 @@ TEST_F(TableEditorTest, PlainExitsAndMovement) {
   editor.btQuitClick();
   EXPECT_EQ(editor.modalResult(), mrDiscarded);
   engine->CloseGrid(*editor.DBGrid1);
+}
+
+TEST_F(TableEditorTest, AMoveOverATableDamagedMeanwhileIsABoxAndTheEditorStaysOpen) {
+  struct Case {
+    const char* button;
+    QPushButton* TfTEdit::*control;
+  };
+  for (const Case& c :
+       {Case{"Первая запись", &TfTEdit::btPrev}, Case{"Последняя запись", &TfTEdit::btNext}}) {
+    const QString file =
+        table("reflist", "t", "rsg_reflist.dbf", {{{"LAST_NAME", "Первый"}}, {{"LAST_NAME", "Второй"}}});
+    dialogs.ok();
+    EXPECT_EQ(withEditor(
+                  [&](TfTEdit& editor) {
+                    // Another program puts something that is no table in
+                    // place of the working copy while the editor is open.
+                    QFile::remove(drive.host(file));
+                    drive.writeFile(file, QByteArray("not a table"));
+                    QPushButton* button = editor.*c.control;
+                    EXPECT_EQ(button->text(), QString::fromUtf8(c.button));
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    EXPECT_TRUE(editor.isVisible()) << c.button;
+                    EXPECT_EQ(editor.modalResult(), mrNone) << c.button;
+                    QTest::mouseClick(editor.btQuit, Qt::LeftButton);
+                  },
+                  [&] { return OpenTableEditor(nullptr, *engine, file); }),
+              0)
+        << c.button;
+    ASSERT_FALSE(dialogs.boxes().isEmpty()) << c.button;
+    const QString box = dialogs.boxes().last().text;
+    EXPECT_TRUE(box.contains("rsg_reflist.dbf") && box.contains(QStringLiteral("повреждена")))
+        << c.button << ": " << box.toStdString();
+    dialogs.verify();
+  }
 }
 
 TEST_F(TableEditorTest, NamesOfTheCurrentRowAreCapitalisedAndAnUnchangedRowIsNotRewritten) {
