@@ -2,15 +2,15 @@
 // engines and the main window.
 #include "mainwindow/Main.h"
 #include "platform/core/error.h"
+#include "platform/widgets/application.h"
 #include "platform/widgets/document_office.h"
 #include "platform/widgets/services.h"
 #include "platform/widgets/sheet_office.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  platform::GuardedApplication app(argc, argv);
   try {
     platform::installWidgetServices();
     TMainForm window;

@@ -1,14 +1,15 @@
 // Tests of forms run inside a QApplication on the offscreen platform, so they
 // need no display.
 #include "number_locale.h"
+#include "platform/widgets/application.h"
 #include "scripted_dialogs.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  // The program's own application object, with its last guard of the handlers.
+  platform::GuardedApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   // A box that no test scripted fails that test instead of waiting; the layout
   // and the number texts are Russian unless a test says otherwise.
