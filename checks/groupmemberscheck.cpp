@@ -6,12 +6,11 @@
 
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
+#include "persons/documentrules.h"
 #include "platform/core/dataset.h"
 #include "platform/core/ini.h"
 
 namespace {
-
-const QString kTemporaryCertificate = QStringLiteral("временное удостоверение личности гражданина РФ");
 
 struct GroupSettings {
   int refer;
