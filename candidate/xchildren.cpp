@@ -98,8 +98,7 @@ void TfmChildren::OpenChildTable() {
     const QString relation = table_->fieldByName(QStringLiteral("RELATION"))->asString();
     ComboBox1->setCurrentIndex(ComboBox1->findText(relation));
     openedRecNo_ = table_->recNo();
-    for (int i = 0; i < table_->fieldCount(); ++i)
-      openedRow_ << table_->field(i)->asString();
+    openedRow_ = platform::rowTexts(*table_);
   }
   const std::pair<platform::DBEdit*, const char*> bindings[] = {{dbeCLastName, "LAST_NAME"},
                                                                 {dbeCFirstName, "FIRST_NAME"},
@@ -164,12 +163,5 @@ void TfmChildren::closeTable() {
 void TfmChildren::restoreOpenedRow() {
   table_->setRecNo(openedRecNo_);
   if (table_->fieldByName(QStringLiteral("PERSONCODE"))->asString() != PersonCode) return;
-  QList<int> changed;
-  for (int i = 0; i < table_->fieldCount() && i < openedRow_.size(); ++i)
-    if (table_->field(i)->asString() != openedRow_[i]) changed << i;
-  if (changed.isEmpty()) return;
-  table_->edit();
-  for (int i : changed)
-    table_->field(i)->setAsString(openedRow_[i]);
-  table_->post();
+  platform::restoreRowTexts(*table_, openedRow_);
 }

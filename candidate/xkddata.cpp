@@ -161,8 +161,7 @@ void TForm7::SetupPersonForm() {
   Label27->setText(DocumentDateCaption(Person->fieldByName(QStringLiteral("DTYPE"))->asString()));
   PostRow(*Person);
   openedRecNo_ = Person->recNo();
-  for (int i = 0; i < Person->fieldCount(); ++i)
-    openedPerson_ << Person->field(i)->asString();
+  openedPerson_ = platform::rowTexts(*Person);
 }
 
 QString TForm7::DocumentDateCaption(const QString& kind) {

@@ -138,13 +138,5 @@ void TForm7::FormClose() {
 // the opener handed over, whoever saves the table afterwards.
 void TForm7::RestoreOpenedPerson() {
   if (openedPerson_.isEmpty() || !Person->active() || Person->recNo() != openedRecNo_) return;
-  if (Person->state() != platform::DataSetState::Browse) Person->cancel();
-  QList<int> changed;
-  for (int i = 0; i < Person->fieldCount() && i < openedPerson_.size(); ++i)
-    if (Person->field(i)->asString() != openedPerson_[i]) changed << i;
-  if (changed.isEmpty()) return;
-  Person->edit();
-  for (int i : changed)
-    Person->field(i)->setAsString(openedPerson_[i]);
-  Person->post();
+  platform::restoreRowTexts(*Person, openedPerson_);
 }

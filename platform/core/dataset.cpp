@@ -866,4 +866,23 @@ QString sqlQuote(const QString& value) {
   return QLatin1Char('\'') + out + QLatin1Char('\'');
 }
 
+QStringList rowTexts(const DataSet& data) {
+  QStringList texts;
+  for (int i = 0; i < data.fieldCount(); ++i)
+    texts << data.field(i)->asString();
+  return texts;
+}
+
+void restoreRowTexts(DataSet& data, const QStringList& texts) {
+  if (data.state() != DataSetState::Browse) data.cancel();
+  QList<int> changed;
+  for (int i = 0; i < data.fieldCount() && i < texts.size(); ++i)
+    if (data.field(i)->asString() != texts[i]) changed << i;
+  if (changed.isEmpty()) return;
+  data.edit();
+  for (int i : changed)
+    data.field(i)->setAsString(texts[i]);
+  data.post();
+}
+
 } // namespace platform

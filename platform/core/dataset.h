@@ -178,6 +178,13 @@ public:
   int execSql();
 };
 
+// The current row's values as texts, field by field.
+QStringList rowTexts(const DataSet& data);
+// Puts the current row back to texts that rowTexts gave, posting once and only
+// when a value differs (a pending edit is cancelled first): a row that rules
+// stored with values a form then refused is again what the form opened with.
+void restoreRowTexts(DataSet& data, const QStringList& texts);
+
 // The one quoting helper for statements built from data: 'O''Neil'.
 QString sqlQuote(const QString& value);
 
