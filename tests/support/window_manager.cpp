@@ -1,5 +1,9 @@
 #include "support/window_manager.h"
 
+#include "platform/widgets/form.h"
+#include "support/form_driver.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -247,6 +251,17 @@ void screenshot(const QString& name) {
   QTest::qWait(300); // the windows just put up paint first
   if (!QGuiApplication::primaryScreen()->grabWindow(0).save(path))
     ADD_FAILURE() << "Cannot write " << path.toStdString();
+}
+
+std::optional<bool> resizableWhileRunning(platform::Form& form, QAbstractButton* close, const QString& shot) {
+  std::optional<bool> result;
+  execWhile(form, [&] {
+    EXPECT_TRUE(waitFor([&] { return resizable(&form).has_value(); }));
+    result = resizable(&form);
+    screenshot(shot);
+    close->click();
+  });
+  return result;
 }
 
 } // namespace desktop

@@ -18,6 +18,11 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
+namespace platform {
+class Form;
+}
+
 class QWidget;
 
 namespace desktop {
@@ -43,6 +48,9 @@ void activate(const QWidget* window);
 // Whether the window manager lets the operator resize the window (and so
 // gives its frame a resize handle); nullopt before it manages the window.
 std::optional<bool> resizable(const QWidget* window);
+// Whether the window manager lets the operator resize the form while it runs
+// modally (a screen picture named shot taken then); clicking close ends it.
+std::optional<bool> resizableWhileRunning(platform::Form& form, QAbstractButton* close, const QString& shot);
 // Processes events until condition holds or timeoutMs passes; returns
 // whether it holds.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);

@@ -47,14 +47,8 @@ TEST_F(Hint, TheWindowHasNoResizeHandle) {
   RUN_UNDER_WINDOW_MANAGER();
   TForm24 form(nullptr, engine.get());
   form.HintTopic = "p2list";
-  std::optional<bool> resizable;
-  execWhile(form, [&] {
-    EXPECT_TRUE(desktop::waitFor([&] { return desktop::resizable(&form).has_value(); }));
-    resizable = desktop::resizable(&form);
-    desktop::screenshot(QStringLiteral("hint_frame"));
-    form.Button1->click();
-  });
-  EXPECT_EQ(resizable, std::optional<bool>(false));
+  EXPECT_EQ(desktop::resizableWhileRunning(form, form.Button1, QStringLiteral("hint_frame")),
+            std::optional<bool>(false));
 }
 
 TEST_F(Hint, TickedCloseStopsTheTopicAndHelpTurnsItBackOn) {

@@ -42,6 +42,16 @@ protected:
         [this] { return window->Engine->PathOf(QStringLiteral("o"), QString()); });
     return *window;
   }
+  // The program on the document engine with campaign 1 chosen and its window
+  // shown.
+  TMainForm& campaignOneShown() {
+    TMainForm& shown = startWithDocumentEngine();
+    EXPECT_FALSE(shown.CloseAtShow);
+    shown.ComboBox1->setCurrentIndex(0);
+    shown.Button1Click();
+    shown.show();
+    return shown;
+  }
 };
 
 TEST_F(DemonstrationPrints, EachCampaignsPrintsFillTheirDocuments) {
@@ -143,11 +153,7 @@ TEST_F(DemonstrationPrints, PropertyDocumentsStayReachableBesideTheChooser) {
 // one active, once the window manager has put it up.
 TEST_F(DemonstrationPrints, PrintedDocumentsStandInFrontOfTheReopenedChooser) {
   RUN_UNDER_WINDOW_MANAGER();
-  TMainForm& window = startWithDocumentEngine();
-  ASSERT_FALSE(window.CloseAtShow);
-  window.ComboBox1->setCurrentIndex(0);
-  window.Button1Click();
-  window.show();
+  TMainForm& window = campaignOneShown();
 
   int rounds = 0;
   const QDeadlineTimer deadline(60000);
@@ -194,11 +200,7 @@ TEST_F(DemonstrationPrints, PrintedDocumentsStandInFrontOfTheReopenedChooser) {
 // up in front of the report's document, active.
 TEST_F(DemonstrationPrints, TheChecksFinalBoxStandsInFrontOfThePrintedReport) {
   RUN_UNDER_WINDOW_MANAGER();
-  TMainForm& window = startWithDocumentEngine();
-  ASSERT_FALSE(window.CloseAtShow);
-  window.ComboBox1->setCurrentIndex(0);
-  window.Button1Click();
-  window.show();
+  TMainForm& window = campaignOneShown();
   platform::QtDialogs boxes;
   platform::Dialogs* scripted = platform::setDialogs(&boxes);
 

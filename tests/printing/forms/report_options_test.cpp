@@ -51,14 +51,8 @@ TEST_F(ReportOptions, BothOptionsAreOnAtEveryShowingAndOkWritesThem) {
 TEST_F(ReportOptions, TheFormHasNoResizeHandle) {
   RUN_UNDER_WINDOW_MANAGER();
   TForm26 form(nullptr);
-  std::optional<bool> resizable;
-  execWhile(form, [&] {
-    EXPECT_TRUE(desktop::waitFor([&] { return desktop::resizable(&form).has_value(); }));
-    resizable = desktop::resizable(&form);
-    desktop::screenshot(QStringLiteral("report_options_frame"));
-    form.Button1->click();
-  });
-  EXPECT_EQ(resizable, std::optional<bool>(false));
+  EXPECT_EQ(desktop::resizableWhileRunning(form, form.Button1, QStringLiteral("report_options_frame")),
+            std::optional<bool>(false));
 }
 
 TEST_F(ReportOptions, TheCloseBoxWritesTheChoiceAsOkDoes) {
