@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -19,6 +21,37 @@ namespace {
 bool isCarrier(const QTreeWidgetItem* node) {
   return node && !node->parent();
 }
+
+// A carrier without a name shows as nothing in the tree and on its medium.
+bool noCarrierName(const QString& name) {
+  return name.trimmed().isEmpty();
+}
+
+void tellNoCarrierName() {
+  platform::tell(QStringLiteral("Не введено название носителя!"), platform::Icon::Warning,
+                 platform::kAttentionCaption);
+}
+
+// The in-place edit of a carrier's caption: an empty name is not taken, the
+// caption keeps its old text, and `refused` runs once the editor has closed
+// (a box shown while it closes would take its focus and end the edit again).
+class CarrierNameDelegate : public QStyledItemDelegate {
+public:
+  CarrierNameDelegate(QObject* parent, std::function<void()> refused)
+      : QStyledItemDelegate(parent), refused_(std::move(refused)) {}
+
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    const QMetaProperty text = editor->metaObject()->userProperty();
+    if (text.isValid() && noCarrierName(text.read(editor).toString())) {
+      QMetaObject::invokeMethod(parent(), refused_, Qt::QueuedConnection);
+      return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+  }
+
+private:
+  std::function<void()> refused_;
+};
 
 } // namespace
 
@@ -72,6 +105,8 @@ void TForm25::build() {
   TreeView1->dragDrop().setDragSource(true);
   // In-place editing of a caption: carriers only (see the rename below).
   TreeView1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  TreeView1->setItemDelegate(
+      new CarrierNameDelegate(TreeView1, platform::guarded(this, &TForm25::CarrierNameRefused)));
   TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(TreeView1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopupMenu1->popup(TreeView1->viewport()->mapToGlobal(pos)); });
@@ -156,13 +191,15 @@ std::optional<QString> TForm25::askCarrierName() {
   const std::optional<QString> name = platform::dialogs().input(
       QStringLiteral("Создание носителя"), QStringLiteral("Введите название носителя"), QString());
   if (!name) return std::nullopt;
-  // A carrier without a name shows as nothing in the tree and on its medium.
-  if (name->trimmed().isEmpty()) {
-    platform::tell(QStringLiteral("Не введено название носителя!"), platform::Icon::Warning,
-                   platform::kAttentionCaption);
+  if (noCarrierName(*name)) {
+    tellNoCarrierName();
     return std::nullopt;
   }
   return name;
+}
+
+void TForm25::CarrierNameRefused() {
+  tellNoCarrierName();
 }
 
 void TForm25::N2Click() {

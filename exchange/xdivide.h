@@ -69,6 +69,8 @@ public:
   void TreeView1MouseDown(const QPoint& pos);
   bool ListBox1DragOver(QWidget* source, const QPoint& pos);
   void ListBox1DragDrop(QWidget* source, const QPoint& pos);
+  // An in-place edit of a carrier's caption ended empty: the caption was kept.
+  void CarrierNameRefused();
 
   // The tree as carriers with their groups.
   QList<exchange::Carrier> Carriers() const;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -178,6 +179,44 @@ TEST_F(DivisionWindow, CarrierCommands) {
   // A group selected: no print.
   tree->setSelectedNode(node(tree, "Восточная"));
   form->N8Click();
+}
+
+// A carrier's caption edited in place (F2, as the operator does) takes a
+// name; one that ends empty or blank gives the box of the input box and the
+// caption stays as it was, also in the saved division.
+TEST_F(DivisionWindow, AnInPlaceEditEndingEmptyKeepsTheCaption) {
+  auto form = window();
+  platform::TreeView* tree = form->TreeView1;
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  auto editCaption = [&](const QString& from, const QString& typed) {
+    tree->setFocus();
+    tree->setSelectedNode(node(tree, from));
+    QTest::keyClick(tree, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, tree) << "no editor opened";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    typeText(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+  };
+  const QString noName = "Не введено название носителя!";
+  for (const QString& typed : {QString(), QString("   ")}) {
+    SCOPED_TRACE(typed.toStdString());
+    const qsizetype shown = dialogs.boxes().size();
+    dialogs.ok(noName);
+    editCaption("Тверь", typed);
+    untilDone([&] { return dialogs.boxes().size() > shown; });
+    EXPECT_EQ(shape(tree), QStringList({"Тверь", ">Южная", ">Северная", "Ржев", ">Восточная"}));
+  }
+  editCaption("Ржев", "Торжок");
+  QApplication::processEvents();
+  EXPECT_EQ(shape(tree), QStringList({"Тверь", ">Южная", ">Северная", "Торжок", ">Восточная"}));
+  dialogs.ok("Разделение на носители успешно сохранено!");
+  form->N4->trigger();
+  dialogs.verify();
+  EXPECT_EQ(platform::IniFile(path("l", "regroups.ini")).readSectionValues("rgdata"),
+            QStringList({"rgd0=Тверь", "rgd1=Торжок"}));
 }
 
 TEST_F(DivisionWindow, UnknownSavedGroupIsNotSaved) {
