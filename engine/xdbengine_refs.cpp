@@ -20,7 +20,6 @@
 #include "platform/core/textfile.h"
 
 #include <QHash>
-#include <QPair>
 #include <functional>
 
 namespace files = platform::files;
@@ -31,7 +30,6 @@ namespace {
 const QStringList kDistrictFields = {QStringLiteral("OTYPE"), QStringLiteral("ONUM"), QStringLiteral("ONAME"),
                                      QStringLiteral("MNUM"), QStringLiteral("SNAME")};
 // Places of the district fields above.
-constexpr int kOtypeColumn = 0;
 constexpr int kOnumColumn = 1;
 constexpr int kMnumColumn = 3;
 const QStringList kAssociationFields = {QStringLiteral("NUMREGOO"), QStringLiteral("NAMOO"),
@@ -53,9 +51,11 @@ bool reported(const std::function<void()>& operation) {
 
 // The records of a reference text, one per non-empty line; a line with fewer
 // fields than the text has columns gives empty texts for the missing ones.
-// lineNumbers, when given, receives each record's line in the file (from 1).
+// lineNumbers, when given, receives each record's line in the file (from 1),
+// and fieldsFound the number of fields the line holds, more than the text's
+// columns included.
 QList<QStringList> readReferenceText(const QString& textPath, int fieldCount,
-                                     QList<int>* lineNumbers = nullptr) {
+                                     QList<int>* lineNumbers = nullptr, QList<int>* fieldsFound = nullptr) {
   if (!textPath.contains(QLatin1String(".txt")))
     throw Error(QStringLiteral("Справочник загружается только из текстового файла (.txt): %1").arg(textPath));
   platform::TextFileReader reader(textPath);
@@ -71,6 +71,7 @@ QList<QStringList> readReferenceText(const QString& textPath, int fieldCount,
       fields << QString();
     rows << fields;
     if (lineNumbers) *lineNumbers << number;
+    if (fieldsFound) *fieldsFound << int(hashtext::splitAll(line).size());
   }
   return rows;
 }
@@ -192,17 +193,30 @@ QList<int> fieldWidths(const QString& tablePath, const QStringList& fieldNames) 
   return widths;
 }
 
+// A district number as the list of the districts tells districts apart: by
+// number alone, whatever their kind, so "7" and "07" are one district; a
+// number that is no whole number by its text.
+QString districtIdentity(const QString& onum) {
+  bool whole = false;
+  const int number = onum.toInt(&whole);
+  return whole ? QStringLiteral("#%1").arg(number) : onum;
+}
+
 // What is wrong with each line of a districts text, as "строка N: ..." texts
-// in the order of the lines: a value wider than its field (the table would
-// cut it), a mandate count that is no whole number of 0 or more, a line
-// without a district number, and a district (kind and number) met before.
+// in the order of the lines: more fields than a district has (the rest would
+// be lost), a value wider than its field (the table would cut it), a mandate
+// count that is no whole number of 0 or more, a line without a district
+// number, and a district number met before, under any kind or spelling.
 QStringList districtTextFaults(const QList<QStringList>& rows, const QList<int>& lineNumbers,
-                               const QList<int>& widths) {
+                               const QList<int>& fieldsFound, const QList<int>& widths) {
   QStringList faults;
-  QHash<QPair<QString, QString>, int> seen; // district -> its first line
+  QHash<QString, int> seen; // district -> its first line
   for (int i = 0; i < rows.size(); ++i) {
     const QStringList& row = rows[i];
     QStringList problems;
+    if (fieldsFound[i] > kDistrictFields.size())
+      problems
+          << QStringLiteral("полей %1, а у округа их %2").arg(fieldsFound[i]).arg(kDistrictFields.size());
     for (int f = 0; f < kDistrictFields.size(); ++f) {
       // Trailing blanks are what the table pads with anyway; a number is
       // stored without any blanks.
@@ -223,11 +237,9 @@ QStringList districtTextFaults(const QList<QStringList>& rows, const QList<int>&
     if (onum.isEmpty()) {
       problems << QStringLiteral("не указан номер округа");
     } else {
-      const QPair<QString, QString> district{row[kOtypeColumn].trimmed(), onum};
+      const QString district = districtIdentity(onum);
       if (const auto first = seen.constFind(district); first != seen.constEnd())
-        problems << QStringLiteral("округ %1 (вид «%2») уже указан в строке %3")
-                        .arg(onum, district.first)
-                        .arg(first.value());
+        problems << QStringLiteral("округ %1 уже указан в строке %2").arg(onum).arg(first.value());
       else
         seen.insert(district, lineNumbers[i]);
     }
@@ -301,9 +313,11 @@ bool tdbengine::ImportDistricts(const QString& textPath) {
   return reported([&] {
     const QString working = PathOf(QStringLiteral("t"), QStringLiteral("obase.dbf"));
     freshWorkingTable(PathOf(QStringLiteral("c"), QStringLiteral("obase.dbf")), working);
-    QList<int> lineNumbers;
-    const QList<QStringList> rows = readReferenceText(textPath, kDistrictFields.size(), &lineNumbers);
-    const QStringList faults = districtTextFaults(rows, lineNumbers, fieldWidths(working, kDistrictFields));
+    QList<int> lineNumbers, fieldsFound;
+    const QList<QStringList> rows =
+        readReferenceText(textPath, kDistrictFields.size(), &lineNumbers, &fieldsFound);
+    const QStringList faults =
+        districtTextFaults(rows, lineNumbers, fieldsFound, fieldWidths(working, kDistrictFields));
     if (!faults.isEmpty()) throw Error(districtTextRefusal(textPath, faults));
     appendRows(working, kDistrictFields, rows);
     checkDistricts(readDistrictTable(working), working);

@@ -10,6 +10,7 @@
 #include "platform/core/ini.h"
 #include "platform/core/textutil.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -91,6 +92,23 @@ QStringList ActualListKeys(tdbengine& engine, const QString& linkTable) {
   const QString path = engine.PathOf(QStringLiteral("a"), linkTable);
   if (!platform::files::fileExists(path)) return {};
   return codesOf(path);
+}
+
+QStringList EntryTextsOf(tdbengine& engine, const QString& personsTable, const QStringList& codes) {
+  EnsureWorkingPersonsTable(engine, personsTable);
+  platform::Table table(engine.PathOf(QStringLiteral("t"), personsTable));
+  table.setReadOnly(true);
+  table.open();
+  const PersonColumns person(table);
+  QHash<QString, QString> texts; // upper-cased code -> the first row's text
+  for (table.first(); !table.eof(); table.next()) {
+    const QString key = platform::upperCase(person.code());
+    if (!texts.contains(key)) texts.insert(key, person.entryText());
+  }
+  QStringList out;
+  for (const QString& code : codes)
+    out << texts.value(platform::upperCase(code), code);
+  return out;
 }
 
 bool EntryLess(const ListEntry& a, const ListEntry& b) {

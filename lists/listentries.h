@@ -33,6 +33,10 @@ QStringList LoadListKeys(tdbengine& engine, const QString& linkTable);
 // PERSONCODE of every row of the actual (saved) link table; none when the
 // table is missing.
 QStringList ActualListKeys(tdbengine& engine, const QString& linkTable);
+// The entry text of each code's person in the working persons table (made
+// from its template when missing): the first row whose PERSONCODE equals the
+// code, letter case ignored; the code itself when no row has it.
+QStringList EntryTextsOf(tdbengine& engine, const QString& personsTable, const QStringList& codes);
 // A code list holds the code, letter case ignored.
 bool ContainsCode(const QStringList& codes, const QString& code);
 

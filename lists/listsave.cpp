@@ -3,10 +3,12 @@
 #include "engine/settings.h"
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
+#include "lists/listkinds.h"
 #include "platform/core/dataset.h"
 #include "platform/core/textutil.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -58,7 +60,28 @@ std::pair<int, int> ProportionalSaveSettings(tdbengine& engine) {
   return {settings.rgboolValue(), settings.zboolValue()};
 }
 
-void WriteWorkingLinkTable(tdbengine& engine, const QString& linkTable, const QList<LinkRow>& rows) {
+QList<StoredLinkRow> UnplacedDistrictRows(tdbengine& engine, const QString& linkTable,
+                                          const QStringList& districtNumbers) {
+  EnsureWorkingLinkTable(engine, linkTable);
+  platform::Table table(engine.PathOf(QStringLiteral("t"), linkTable));
+  table.setReadOnly(true);
+  table.open();
+  const QSet<QString> districts(districtNumbers.cbegin(), districtNumbers.cend());
+  platform::Field* onum = table.fieldByName(QStringLiteral("ONUM"));
+  platform::Field* code = table.fieldByName(QStringLiteral("PERSONCODE"));
+  QList<StoredLinkRow> unplaced;
+  for (table.first(); !table.eof(); table.next()) {
+    if (districts.contains(onum->asString())) continue;
+    StoredLinkRow row{code->asString(), onum->asString(), {}};
+    for (int f = 0; f < table.fieldCount(); ++f)
+      row.fields.emplace_back(table.field(f)->name(), table.field(f)->asString());
+    unplaced << row;
+  }
+  return unplaced;
+}
+
+void WriteWorkingLinkTable(tdbengine& engine, const QString& linkTable, const QList<LinkRow>& rows,
+                           const QList<StoredLinkRow>& kept) {
   tablefiles::RebuiltTable rebuilt(engine.PathOf(QStringLiteral("c"), QStringLiteral("p2list.dbf")),
                                    engine.PathOf(QStringLiteral("t"), linkTable));
   platform::Table& table = rebuilt.table();
@@ -72,6 +95,12 @@ void WriteWorkingLinkTable(tdbengine& engine, const QString& linkTable, const QL
     if (!row.onum.isEmpty()) onum->setAsString(row.onum);
     lnum->setAsInteger(row.lnum);
     code->setAsString(row.code);
+    table.post();
+  }
+  for (const StoredLinkRow& row : kept) {
+    table.append();
+    for (const auto& [name, value] : row.fields)
+      table.fieldByName(name)->setAsString(value);
     table.post();
   }
   rebuilt.commit();

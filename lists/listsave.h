@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 class tdbengine;
 
@@ -40,8 +41,22 @@ QList<EntryPlace> RepeatedPersonPlaces(const QList<QStringList>& rootCodes);
 // rgbool and zbool of the list folder's settings.ini [defaults] (default 0).
 std::pair<int, int> ProportionalSaveSettings(tdbengine& engine);
 
-// Rebuilds the working link table from the clean p2list.dbf with the rows.
-// The new table is made aside and replaces the old one only when complete:
-// a missing template or a failed write throws platform::Error and leaves the
-// old table as it was.
-void WriteWorkingLinkTable(tdbengine& engine, const QString& linkTable, const QList<LinkRow>& rows);
+// A link row kept as the table holds it: the text of each of its fields.
+struct StoredLinkRow {
+  QString code;     // PERSONCODE
+  QString district; // ONUM
+  QList<std::pair<QString, QString>> fields;
+};
+// The rows of the working link table (made from the clean p2list.dbf when
+// missing) whose ONUM is none of the district numbers, compared as the
+// district roots take their rows (exact text), in record order: the rows no
+// district root shows, since the district book lacks their district.
+QList<StoredLinkRow> UnplacedDistrictRows(tdbengine& engine, const QString& linkTable,
+                                          const QStringList& districtNumbers);
+
+// Rebuilds the working link table from the clean p2list.dbf with the rows,
+// then the kept rows each as it was stored. The new table is made aside and
+// replaces the old one only when complete: a missing template or a failed
+// write throws platform::Error and leaves the old table as it was.
+void WriteWorkingLinkTable(tdbengine& engine, const QString& linkTable, const QList<LinkRow>& rows,
+                           const QList<StoredLinkRow>& kept = {});

@@ -385,6 +385,7 @@ void TForm21::FormShow() {
   ReloadList();
   ShowBoxCount();
   ShowFinds();
+  TellUnplacedDistrictRows();
 }
 
 void TForm21::PopupMenu1Popup() {}

@@ -48,6 +48,7 @@ class QTreeWidgetItem;
 class QWidget;
 class tdbengine;
 struct LinkRow;
+struct StoredLinkRow;
 struct ListEntry;
 struct ListRoot;
 
@@ -348,7 +349,11 @@ private:
   void FinishTree();
   void FillBox(const QString& personsTable, bool (TForm21::*isMember)(const QString&) const);
   void LoadKeys(const QString& linkTable, QStringList& codes);
-  void WriteLinkTable(const QString& linkTable, const QList<LinkRow>& rows);
+  // kept: rows written after the tree's as they were stored.
+  void WriteLinkTable(const QString& linkTable, const QList<LinkRow>& rows, const QList<StoredLinkRow>& kept);
+  // The district list's candidates whose district the book lacks, named in
+  // one box; none: no box.
+  void TellUnplacedDistrictRows();
 
   // The kind's box filler and tree builder (exact equality of ListName).
   void FillBoxOfKind();

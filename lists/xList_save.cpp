@@ -1,6 +1,7 @@
 // Saving the list editor's tree into the working link table of its kind.
 #include "engine/xdbengine.h"
 #include "lists/listentries.h"
+#include "lists/listkinds.h"
 #include "lists/listsave.h"
 #include "lists/xList.h"
 #include "platform/core/dialogs.h"
@@ -25,39 +26,63 @@ QList<QStringList> TForm21::KeyTreeCodes() const {
   return roots;
 }
 
-void TForm21::WriteLinkTable(const QString& linkTable, const QList<LinkRow>& rows) {
+void TForm21::WriteLinkTable(const QString& linkTable, const QList<LinkRow>& rows,
+                             const QList<StoredLinkRow>& kept) {
   // The roots expanded now are expanded again when the tree is rebuilt.
   const QList<QTreeWidgetItem*> nodes = TreeView1->allNodes();
   QList<int> expanded(nodes.size(), 0);
   for (qsizetype i = 0; i < nodes.size(); ++i)
     expanded[i] = !nodes[i]->parent() && nodes[i]->isExpanded() ? 1 : 0;
   ExpandedRoots = expanded;
-  WriteWorkingLinkTable(*Engine, linkTable, rows);
+  WriteWorkingLinkTable(*Engine, linkTable, rows, kept);
 }
 
 void TForm21::SaveListP() {
   const auto [rgbool, zbool] = ProportionalSaveSettings(*Engine);
-  WriteLinkTable(QStringLiteral("p2list.dbf"), ProportionalLinkRows(KeyTreeCodes(), rgbool, zbool));
+  WriteLinkTable(QStringLiteral("p2list.dbf"), ProportionalLinkRows(KeyTreeCodes(), rgbool, zbool), {});
 }
 
 void TForm21::SaveListM() {
-  WriteLinkTable(QStringLiteral("m2list.dbf"), DistrictLinkRows(KeyTreeCodes(), DistrictNumbers));
+  // A candidate whose district the book lacks has no root to stand under:
+  // her row goes back as it was, after the tree's, and is never lost.
+  WriteLinkTable(kDistrictList, DistrictLinkRows(KeyTreeCodes(), DistrictNumbers),
+                 UnplacedDistrictRows(*Engine, kDistrictList, DistrictNumbers));
+}
+
+void TForm21::TellUnplacedDistrictRows() {
+  const ListKind* kind = ListKindOf(ListName);
+  if (!kind || ListName != kDistrictList) return;
+  const QList<StoredLinkRow> rows = UnplacedDistrictRows(*Engine, kDistrictList, DistrictNumbers);
+  if (rows.isEmpty()) return;
+  QStringList codes;
+  for (const StoredLinkRow& row : rows)
+    codes << row.code;
+  const QStringList names = EntryTextsOf(*Engine, kind->personsTable, codes);
+  constexpr int kShown = 20;
+  QStringList lines;
+  for (qsizetype i = 0; i < rows.size() && i < kShown; ++i)
+    lines << names[i].trimmed() + QStringLiteral(" (округ ") + rows[i].district + QLatin1Char(')');
+  if (rows.size() > kShown) lines << QStringLiteral("... и ещё: %1").arg(rows.size() - kShown);
+  platform::tell(QStringLiteral("Округов этих кандидатов нет в справочнике округов. В списке они не "
+                                "показаны; при сохранении их записи остаются без изменений:\n") +
+                     lines.join(QLatin1Char('\n')),
+                 platform::Icon::Warning, platform::kAttentionCaption);
 }
 
 void TForm21::SaveListU() {
-  WriteLinkTable(QStringLiteral("u2list.dbf"), PlainLinkRows(KeyTreeCodes()));
+  WriteLinkTable(QStringLiteral("u2list.dbf"), PlainLinkRows(KeyTreeCodes()), {});
 }
 
 void TForm21::SaveListRu() {
-  WriteLinkTable(QStringLiteral("ru2list.dbf"), PlainLinkRows(KeyTreeCodes()));
+  WriteLinkTable(QStringLiteral("ru2list.dbf"), PlainLinkRows(KeyTreeCodes()), {});
 }
 
 void TForm21::SaveListD() {
-  WriteLinkTable(QStringLiteral("d2list.dbf"), PlainLinkRows(KeyTreeCodes()));
+  WriteLinkTable(QStringLiteral("d2list.dbf"), PlainLinkRows(KeyTreeCodes()), {});
 }
 
 void TForm21::SaveListKd() {
-  WriteLinkTable(QStringLiteral("kd2list.dbf"), PlainLinkRows(KeyTreeCodes()));
+  WriteLinkTable(QStringLiteral("kd2list.dbf"), PlainLinkRows(KeyTreeCodes()), {});
 }
 
 bool TForm21::RefuseRepeatedPerson() {

@@ -29,7 +29,6 @@ protected:
 TEST_F(References, DistrictLinesGiveRecords) {
   const std::tuple<QString, QString, int> cases[] = {
       {"1#5#Центральный#1#Область\r\n", "1|5|Центральный|1|Область", 1},
-      {"1#5#Центральный#1#Область#лишнее\r\n", "1|5|Центральный|1|Область", 1},
       {"1#5#Центральный##Область\r\n", "1|5|Центральный||Область", 0},
       {"#5#Центральный\r\n", "|5|Центральный||", 0},
       {"1#5#Центральный#1#Область", "1|5|Центральный|1|Область", 1},
@@ -154,9 +153,47 @@ TEST_F(References, AMalformedDistrictTextIsRefusedNamingItsLines) {
             "строка 4: значение поля ONAME длиннее 100 знаков\n"
             "строка 5: число мандатов «-1» не целое неотрицательное число\n"
             "строка 6: не указан номер округа\n"
-            "строка 7: округ 1 (вид «1») уже указан в строке 1\n"
+            "строка 7: округ 1 уже указан в строке 1\n"
+            "строка 8: округ 1 уже указан в строке 1\n"
             "строка 9: значение поля MNUM длиннее 3 знаков");
   EXPECT_EQ(districtOutputs(), before);
+}
+
+// The list of the districts knows a district by its number alone: a number
+// met again under another kind or spelling would put two roots over the same
+// candidates, and a field past the five of a district would be lost. Such a
+// text is refused whole, the book left as it was.
+TEST_F(References, ARepeatedDistrictNumberOrAnExtraFieldIsRefused) {
+  settings(2);
+  writeText("in\\okrugs.txt", "1#1#Первый#1#А\r\n1#2#Второй#1#А\r\n");
+  ASSERT_TRUE(engine->ImportDistricts(winPath("in\\okrugs.txt")));
+  const QStringList before = districtOutputs();
+
+  const std::pair<QString, QString> cases[] = {
+      {"1#7#Седьмой#1#А\r\n2#7#Седьмой городской#1#А\r\n", "строка 2: округ 7 уже указан в строке 1"},
+      {"1#7#Седьмой#1#А\r\n1#07#Седьмой#1#А\r\n", "строка 2: округ 07 уже указан в строке 1"},
+      {"1#007#Седьмой#1#А\r\n\r\n2# 7 #Седьмой#1#Б\r\n", "строка 3: округ 7 уже указан в строке 1"},
+      {"1#7а#Седьмой#1#А\r\n2#7а#Седьмой#1#А\r\n", "строка 2: округ 7а уже указан в строке 1"},
+      {"1#1#Первый#1#А#Север\r\n", "строка 1: полей 6, а у округа их 5"},
+      {"1#1#Первый#1#А\r\n1#2#Второй#1#А#\r\n", "строка 2: полей 6, а у округа их 5"},
+  };
+  for (const auto& [text, fault] : cases) {
+    writeText("in\\okrugs.txt", text);
+    dialogs.ok();
+    EXPECT_FALSE(engine->ImportDistricts(winPath("in\\okrugs.txt"))) << text.toStdString();
+    EXPECT_EQ(dialogs.boxes().last().text,
+              "Справочник округов не загружен: в файле c:\\Pelvorn\\in\\okrugs.txt есть ошибки.\n" + fault)
+        << text.toStdString();
+    EXPECT_EQ(districtOutputs(), before) << text.toStdString();
+  }
+
+  // Numbers that only look alike are districts of their own; a short line
+  // stays allowed.
+  writeText("in\\okrugs.txt", "1#7#Седьмой#1#А\r\n1#7а#Седьмой-а#1#А\r\n1#70#Семидесятый\r\n");
+  ASSERT_TRUE(engine->ImportDistricts(winPath("in\\okrugs.txt")));
+  EXPECT_EQ(rows("base1\\list\\obase.dbf"),
+            QStringList({"1|7|Седьмой|1|А", "1|7а|Седьмой-а|1|А", "1|70|Семидесятый||"}));
+  dialogs.verify();
 }
 
 TEST_F(References, WriteDistrictTextsOfMissingTable) {

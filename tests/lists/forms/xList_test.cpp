@@ -91,6 +91,51 @@ TEST_F(ListEditor, DistrictListHasOneUnnumberedRootPerDistrict) {
   EXPECT_EQ(shape(form->TreeView2), QStringList({"05. Центральный", ">A", "2. Заречный", ">B", "3. Пустой"}));
 }
 
+// Candidates placed in districts the book no longer has stand under no root:
+// the opening names them in one box, and a save after the operator's moves
+// writes their rows back as they were, after the tree's.
+TEST_F(ListEditor, ACandidateOfADistrictTheBookLacksSurvivesOpenAndSave) {
+  districts({"1|Первый", "2|Второй"});
+  persons("a", "persons.dbf",
+          {{"A", "Иванов", "Иван", "Иванович", "01.01.1970"},
+           {"B", "Петров", "Пётр", "", "02.02.1971"},
+           {"C", "Сидоров", "Сидор", "", ""},
+           {"D", "Дмитриев", "Дмитрий", "", ""}});
+  const QString actual = links("a", "m2list.dbf", {"|1|1|A", "|7|3|B", "|2|1|C", "|07|2|D"});
+  {
+    // The kept row carries what the exchange of lists fills in as well.
+    platform::Table t(actual);
+    t.open();
+    ASSERT_TRUE(t.locate("PERSONCODE", {"B"}));
+    t.fieldByName("DATE_ACT")->setAsString("01.03.2026");
+    t.fieldByName("OTYPE")->setAsString("1");
+    t.fieldByName("ONAME")->setAsString("Седьмой");
+    t.post();
+  }
+  const QStringList fields = {"DATE_ACT", "OTYPE", "ONUM", "ONAME", "LNUM", "PERSONCODE"};
+  const QString kept = rows(actual, fields).at(1);
+  ASSERT_EQ(kept, "01.03.2026|1|7|Седьмой|3|B");
+
+  dialogs.ok("Округов этих кандидатов нет в справочнике округов. В списке они не показаны; при сохранении "
+             "их записи остаются без изменений:\n"
+             "Петров Пётр , 02.02.1971 (округ 7)\n"
+             "Дмитриев Дмитрий (округ 07)");
+  enterList("m2list.dbf", [&](TForm21& form) {
+    form.resize(1280, 800);
+    form.TreeView1->expandAll();
+    QApplication::processEvents();
+    EXPECT_EQ(shape(form.TreeView1), QStringList({"1. Первый", ">Иванов Иван Иванович, 01.01.1970",
+                                                  "2. Второй", ">Сидоров Сидор "}));
+    EXPECT_EQ(form.ListView1->count(), 0) << "in neither pane, yet on the list";
+    // The operator takes one of her places back to the box, and saves.
+    form.TreeView1->setSelectedNode(node(form, 0, 0));
+    ASSERT_TRUE(dragAndDrop(form.TreeView1, form.ListView1, QPoint(5, 5)));
+    form.save->trigger();
+  });
+  dialogs.verify();
+  EXPECT_EQ(rows(actual, fields), QStringList({"||2||1|C", kept, "||07||2|D"}));
+}
+
 TEST_F(ListEditor, WithoutAListNothingIsShown) {
   auto form = editor(QString());
   form->FormShow();
