@@ -9,6 +9,7 @@
 namespace {
 
 const QString kCountLabel = QStringLiteral("Число кандидатов в списке");
+const QString kNoCandidates = QStringLiteral("Число кандидатов должно быть больше 0!");
 const QString kGroupsLabel = QStringLiteral("Число региональных групп");
 
 QString missing(const QString& field) {
@@ -23,6 +24,12 @@ struct ListFields {
   int limit;      // 0: no limit
 };
 
+// A count given as 0 or less: no list has that many candidates. Its field's
+// exit rule says so, but a menu command runs without the field being left.
+bool noCandidates(const QString& count) {
+  return !count.isEmpty() && ReadTypedInteger(kCountLabel, count) < 1;
+}
+
 void listRules(const ListFields& list, QStringList& messages, bool& passed) {
   if (list.date.isEmpty() && list.count.isEmpty() && list.positions.isEmpty() && list.signers.isEmpty())
     return;
@@ -30,6 +37,7 @@ void listRules(const ListFields& list, QStringList& messages, bool& passed) {
   const int before = int(messages.size());
   if (list.date.isEmpty()) messages << missing(QStringLiteral("Дата подписания списка") + of);
   if (list.count.isEmpty()) messages << missing(QStringLiteral("Число кандидатов в списке") + of);
+  if (noCandidates(list.count)) messages << kNoCandidates;
   if (!list.count.isEmpty() && list.limit > 0 && ReadTypedInteger(kCountLabel, list.count) > list.limit)
     messages
         << QStringLiteral("Число кандидатов в списке%1 превышает допустимое (%2)!").arg(of).arg(list.limit);
@@ -53,7 +61,7 @@ bool registeredParty(const QString& settingsFolder, const QString& number) {
 
 CountExit countExit(const QString& count, int limit, bool majoritarian) {
   const int value = count.trimmed().isEmpty() ? 0 : ReadTypedInteger(kCountLabel, count);
-  if (value == 0 && !count.isEmpty()) return {QStringLiteral("Число кандидатов должно быть больше 0!"), true};
+  if (value < 1 && !count.isEmpty()) return {kNoCandidates, true};
   if (limit > 0 && value > limit) {
     if (majoritarian) return {QStringLiteral("Число кандидатов должно быть не больше %1!").arg(limit), true};
     return {QStringLiteral("Число кандидатов превосходит введенное в настройках: %1!").arg(limit), false};
@@ -100,12 +108,18 @@ AssociationFindings CheckAssociation(const QString& settingsFolder, const Associ
   if (v.code.isEmpty()) refuse(missing(QStringLiteral("Орган.-прав. форма избират. объединения")));
   if (s.vsys == 1 && partyMode && v.registration.isEmpty())
     refuse(missing(QStringLiteral("Регистрационный номер")));
+  // A list the campaign's system leaves unchecked may still be typed in: its
+  // count is refused below 1 all the same.
   if (s.vsys == 1 || s.vsys == 2)
     listRules({v.dslp, v.numclp, v.ndslp, v.nsslp, QStringLiteral("пропорциональная система"), s.maxpnum},
               f.messages, f.passed);
+  else if (noCandidates(v.numclp))
+    refuse(kNoCandidates);
   if (s.vsys == 0 || s.vsys == 2)
     listRules({v.dslm, v.numclm, v.ndslm, v.nsslm, QStringLiteral("мажоритарная система"), s.maxmnum},
               f.messages, f.passed);
+  else if (noCandidates(v.numclm))
+    refuse(kNoCandidates);
   if (s.vsys == 1 && partyMode && !v.registration.isEmpty() &&
       platform::Table(settingsFolder + QStringLiteral("pubun.dbf")).exists() &&
       !registeredParty(settingsFolder, v.registration))

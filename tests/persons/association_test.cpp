@@ -149,6 +149,45 @@ TEST_F(AssociationChecks, ListsAllOrNothing) {
   });
 }
 
+// No list has fewer than one candidate, also when the field was never left:
+// a count below 1 is refused at the save, that of a list the system does not
+// check as well.
+TEST_F(AssociationChecks, ACountBelowOneIsRefused) {
+  using V = AssociationValues;
+  using S = AssociationCheckSettings;
+  const QString none = "Число кандидатов должно быть больше 0!";
+  auto majoritarian = [](const char* count) {
+    return with<V>(association(), [count](V& v) {
+      v.dslm = "12.06.2026";
+      v.numclm = count;
+      v.ndslm = "Председатель";
+      v.nsslm = "П.П. Петров";
+    });
+  };
+  QList<Case> cases;
+  for (const char* count : {"0", "-1", "-7"}) {
+    cases << Case{count,
+                  with<V>(party(),
+                          [count](V& v) {
+                            v.numclp = count;
+                            v.groupCount.clear();
+                          }),
+                  with<S>(partyMode(), [](S& s) { s.rgedit = 1; }),
+                  {none},
+                  false};
+    cases << Case{count, majoritarian(count), associationMode(), {none}, false};
+    cases << Case{
+        count, majoritarian(count), with<S>(associationMode(), [](S& s) { s.vsys = 1; }), {none}, false};
+  }
+  cases << Case{"one", majoritarian("1"), associationMode(), {}, true};
+  cases << Case{"the count alone, below one",
+                with<V>(association(), [](V& v) { v.numclp = "-1"; }),
+                associationMode(),
+                {P_DATE, none, P_POS, P_SIGN},
+                false};
+  run(cases);
+}
+
 TEST_F(AssociationChecks, PartyNumberAndGroups) {
   using V = AssociationValues;
   using S = AssociationCheckSettings;
@@ -232,6 +271,9 @@ TEST(AssociationCounts, OnLeavingTheField) {
       {"", 10, false, "", false},
       {"0", 10, false, "Число кандидатов должно быть больше 0!", true},
       {"00", 10, true, "Число кандидатов должно быть больше 0!", true},
+      {"-1", 10, false, "Число кандидатов должно быть больше 0!", true},
+      {"-7", 0, true, "Число кандидатов должно быть больше 0!", true},
+      {"1", 10, true, "", false},
       {"11", 10, false, "Число кандидатов превосходит введенное в настройках: 10!", false},
       {"11", 10, true, "Число кандидатов должно быть не больше 10!", true},
       {"10", 10, true, "", false},

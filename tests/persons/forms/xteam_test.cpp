@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -164,6 +165,52 @@ TEST_F(AssociationFormTest, CountExits) {
   dialogs.ok("Число кандидатов должно быть больше 0!");
   form->DBEdit8Exit();
   dialogs.verify();
+}
+
+// A count below 1, typed by the operator, is refused when the field is left
+// (the focus stays in it) and again by "Сохранить" run from the menu with the
+// field still in hand; the record keeps the count it had.
+TEST_F(AssociationFormTest, ACountBelowOneIsRefusedOnLeavingAndOnSaving) {
+  const QString none = "Число кандидатов должно быть больше 0!";
+  settings("urovproved=3\r\nvsys=2\r\npvz=1\r\n");
+  for (const bool majoritarian : {false, true})
+    for (const char* count : {"0", "-1", "-7"}) {
+      SCOPED_TRACE(std::string(majoritarian ? "NUMCLM " : "NUMCLP ") + count);
+      record({{"CONFTYPE", "конференции"},
+              {"CONFNAME", kSigned},
+              {"CODE", "ОД"},
+              {"DSLP", "12.06.2026"},
+              {"NUMCLP", "12"},
+              {"NDSLP", "Председатель"},
+              {"NSSLP", "И.И. Иванов"},
+              {"DSLM", "12.06.2026"},
+              {"NUMCLM", "3"},
+              {"NDSLM", "Председатель"},
+              {"NSSLM", "П.П. Петров"}});
+      TForm6 form(nullptr);
+      form.TablePath = tablePath;
+      form.SettingsFolder = engine->ListDir();
+      platform::DBEdit* edit = majoritarian ? form.DBEdit8 : form.DBEdit4;
+      const int result = execWhile(form, [&] {
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        edit->setFocus();
+        edit->selectAll();
+        typeText(edit, QString::fromLatin1(count));
+        dialogs.ok(none);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_TRUE(edit->hasFocus()) << "the focus goes back to the count";
+        dialogs.ok(none);
+        form.N2->trigger();
+        EXPECT_EQ(form.modalResult(), mrNone) << "not saved";
+        dialogs.yes("Отменить изменения?");
+        form.N3->trigger();
+      });
+      EXPECT_EQ(result, mrDiscarded);
+      dialogs.verify();
+      EXPECT_EQ(field("NUMCLP"), "12");
+      EXPECT_EQ(field("NUMCLM"), "3");
+    }
 }
 
 TEST_F(AssociationFormTest, SaveWritesTheNumberAndTheGroups) {
