@@ -121,10 +121,14 @@ void AppendDivisionRow(platform::DataSet& from, platform::DataSet& to, const QSt
   to.append();
   for (const QString& name : fields) {
     platform::Field* target = to.fieldByName(name);
-    if (name == QLatin1String("RGNUM"))
-      target->setAsInteger(from.fieldByName(name)->asInteger());
-    else
-      target->setAsString(from.fieldByName(name)->asString());
+    const platform::Field* source = from.fieldByName(name);
+    // A person of no regional group has none on the carrier either: a 0
+    // would be the general part's number.
+    if (name == QLatin1String("RGNUM")) {
+      if (!source->isNull()) target->setAsInteger(source->asInteger());
+    } else {
+      target->setAsString(source->asString());
+    }
   }
   to.post();
 }

@@ -15,8 +15,8 @@ class DataSet;
 namespace exchange {
 
 // Appends the current row of from to to, the named fields copied by name as
-// text, but the group number RGNUM as an integer (a blank one becomes 0), as
-// both divisions write their persons tables.
+// text, but the group number RGNUM as an integer (a blank one stays blank),
+// as both divisions write their persons tables.
 void AppendDivisionRow(platform::DataSet& from, platform::DataSet& to, const QStringList& fields);
 
 // The number of media asked of the operator: nothing for an empty or

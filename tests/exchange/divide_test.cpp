@@ -98,7 +98,7 @@ TEST_F(DivideTest, PersonsInNameOrderCutIntoPartsACancelledPartSkipped) {
   EXPECT_FALSE(platform::IniFile(path("l", "settings.ini")).valueExists("defaults", "auto"));
 }
 
-TEST_F(DivideTest, GroupNumbersTravelAsNumbersABlankOneAsZero) {
+TEST_F(DivideTest, GroupNumbersTravelAsNumbersABlankOneStaysBlank) {
   const QString persons = table("plist", "a", "persons.dbf");
   const QString links = table("p2list", "a", "p2list.dbf");
   addRows(persons, {{{"PERSONCODE", "P1"}, {"LAST_NAME", "Андреев"}},
@@ -107,7 +107,7 @@ TEST_F(DivideTest, GroupNumbersTravelAsNumbersABlankOneAsZero) {
   dialogs.ok(exchange::kSetupDone);
   exchange::DivideCandidates(*engine, choose({"A:\\"}), "p", "", 1);
   unpack("A:\\");
-  EXPECT_EQ(rowsInFile("X:\\persons.dbf", {"LAST_NAME", "RGNUM"}), QStringList({"Андреев|0", "Борисов|3"}));
+  EXPECT_EQ(rowsInFile("X:\\persons.dbf", {"LAST_NAME", "RGNUM"}), QStringList({"Андреев|", "Борисов|3"}));
 }
 
 TEST_F(DivideTest, RepresentativesTravelUnderShortNamesWithTheHeaderOfTheCampaignKind) {

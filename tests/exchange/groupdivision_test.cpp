@@ -121,8 +121,8 @@ TEST_F(GroupDivision, MediaOfTwoCarriersCarryTheirGroupsOnly) {
   EXPECT_EQ(rowsInFile("X:\\p2list.dbf", {"PERSONCODE", "RGNUM"}), QStringList({"K0|0", "K2|2", "K3|2"}));
   EXPECT_EQ(rowsInFile("X:\\persons.dbf", {"PERSONCODE", "UINFO"}),
             QStringList({"K0|о Яковлев", "K2|о Сидоров", "K3|о Алексеев"}));
-  // The persons' blank group numbers travel as the number 0.
-  EXPECT_EQ(columnInFile("X:\\persons.dbf", "RGNUM"), QStringList({"0", "0", "0"}));
+  // The persons' blank group numbers stay blank: 0 is the general part's.
+  EXPECT_EQ(columnInFile("X:\\persons.dbf", "RGNUM"), QStringList({"", "", ""}));
   EXPECT_EQ(columnInFile("X:\\account.dbf", "BANKNAME"), QStringList({"Банк К2"}));
   EXPECT_EQ(columnInFile("X:\\carz.dbf", "PERSONCODE"), QStringList());
   unpack("B:\\");
