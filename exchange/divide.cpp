@@ -17,6 +17,7 @@ namespace exchange {
 namespace {
 
 const QString kA = QStringLiteral("a");
+const QString kC = QStringLiteral("c");
 const QString kL = QStringLiteral("l");
 const QString kT = QStringLiteral("t");
 
@@ -29,7 +30,8 @@ struct Division {
   const QStringList* fields;
   QList<std::tuple<QString, QString, QString>> checks; // kind, name that must exist, its box
   QList<MediumFile> headerFiles;
-  bool regroupsTravel = false; // regroups.ini goes on the medium
+  bool regroupsTravel = false;     // regroups.ini goes on the medium
+  bool declarationsTravel = false; // the part persons' declaration rows go with them
 };
 
 // The persons of the list in the order of their names.
@@ -39,8 +41,37 @@ QString orderedQuery(const tdbengine& engine, const Division& d) {
          QStringLiteral(" b WHERE a.PERSONCODE=b.PERSONCODE ORDER BY last_name, first_name, mid_name ");
 }
 
+// The rows of a declaration table that belong to the persons with the codes.
+QString personsRowsQuery(const QString& tablePath, const QStringList& codes) {
+  QStringList quoted;
+  for (const QString& code : codes)
+    quoted << platform::sqlQuote(code);
+  return QStringLiteral("SELECT * FROM ") + platform::sqlQuote(tablePath) +
+         QStringLiteral(" WHERE PERSONCODE IN (") + quoted.join(QStringLiteral(", ")) + QStringLiteral(") ");
+}
+
+// The part persons' declaration rows in the trash folder, as the main machine
+// has them now: the set-up puts them over the carrier's own copies, which may
+// be older, and the carrier's data medium brings them back in place of the
+// main machine's. Every table is made afresh, from the clean template where
+// the main machine has none or the part nobody, so that no table of an
+// earlier part travels.
+void buildPartDeclarations(tdbengine& engine, QStringList codes) {
+  codes.removeAll(QString());
+  codes.removeDuplicates();
+  for (const QString& name : kDeclarations) {
+    const QString actual = engine.PathOf(kA, name);
+    const QString clean = engine.PathOf(kC, name);
+    const QString target = engine.PathOf(kT, name);
+    if (files::fileExists(actual) && !codes.isEmpty())
+      fillFromQuery(engine, personsRowsQuery(actual, codes), clean, target, RowCopy::Record);
+    else
+      tablefiles::copyTemplateFiles(clean, target);
+  }
+}
+
 // The part table in the trash folder: rows start .. start + rows - 1 of the
-// ordered query.
+// ordered query; and the part persons' declaration rows where they travel.
 void buildPart(tdbengine& engine, const Division& d, int start, int rows) {
   platform::Query query;
   query.setSql(orderedQuery(engine, d));
@@ -48,11 +79,16 @@ void buildPart(tdbengine& engine, const Division& d, int start, int rows) {
   for (int i = 0; i < start && !query.eof(); ++i)
     query.next();
   const QString part = engine.PathOf(kT, d.personsTable);
-  tablefiles::copyTemplateFiles(engine.PathOf(QStringLiteral("c"), d.templateTable), part);
+  tablefiles::copyTemplateFiles(engine.PathOf(kC, d.templateTable), part);
   platform::Table table(part);
   table.open();
-  for (int copied = 0; copied < rows && !query.eof(); ++copied, query.next())
+  QStringList codes;
+  for (int copied = 0; copied < rows && !query.eof(); ++copied, query.next()) {
     AppendDivisionRow(query, table, *d.fields);
+    codes << query.fieldByName(QStringLiteral("PERSONCODE"))->asString().trimmed();
+  }
+  table.close();
+  if (d.declarationsTravel) buildPartDeclarations(engine, codes);
 }
 
 QString memoName(const QString& table) {
@@ -66,6 +102,7 @@ QList<MediumFile> partFiles(const Division& d) {
         << MediumFile{kT, memoName(d.personsTable), memoName(d.archiveName), kA, false};
   if (d.regroupsTravel) files << Packed(kL, QStringLiteral("regroups.ini"));
   files << ListedOnly(QStringLiteral("pubun_p.dbf"), kL) << ListedOnly(QStringLiteral("settings.ini"), kL);
+  if (d.declarationsTravel) files << DivisionDeclarationFiles();
   return files;
 }
 
@@ -133,6 +170,42 @@ void AppendDivisionRow(platform::DataSet& from, platform::DataSet& to, const QSt
   to.post();
 }
 
+QList<MediumFile> DivisionDeclarationFiles() {
+  QList<MediumFile> files;
+  for (const char* name :
+       {"account.dbf", "income.dbf", "opaper.dbf", "stock.dbf", "property.dbf", "carz.dbf"})
+    files << MediumFile{kT, QLatin1String(name), QLatin1String(name), kA, false};
+  return files;
+}
+
+void fillFromQuery(tdbengine& engine, const QString& sql, const QString& templatePath, const QString& target,
+                   RowCopy copy, const QStringList& fields) {
+  platform::Query query;
+  query.setSql(sql);
+  query.open();
+  tablefiles::copyTemplateFiles(templatePath, target);
+  platform::Table table(target);
+  table.open();
+  for (query.first(); !query.eof(); query.next()) {
+    switch (copy) {
+    case RowCopy::Text:
+      table.append();
+      for (const QString& name : fields)
+        table.fieldByName(name)->setAsString(query.fieldByName(name)->asString());
+      table.post();
+      break;
+    case RowCopy::DivisionPerson:
+      AppendDivisionRow(query, table, fields);
+      break;
+    case RowCopy::Record:
+      engine.ReadRecord(query);
+      table.append();
+      engine.WriteRecord(table);
+      break;
+    }
+  }
+}
+
 std::optional<int> AskMediaCount() {
   const auto answer = platform::dialogs().input(QStringLiteral("Введите количество автономных машин"),
                                                 QStringLiteral("Количество носителей"), QString());
@@ -171,6 +244,7 @@ Division candidateDivision(const QString& first, const QString& second) {
                QStringLiteral("Не введены сведения о региональных группах! Создание носителя невозможно!")}};
   d.headerFiles = {Packed(kA, QStringLiteral("union.dbf"))};
   d.regroupsTravel = true;
+  d.declarationsTravel = true;
   return d;
 }
 

@@ -19,6 +19,26 @@ namespace exchange {
 // as both divisions write their persons tables.
 void AppendDivisionRow(platform::DataSet& from, platform::DataSet& to, const QStringList& fields);
 
+// The declaration tables that a division's medium carries for its persons,
+// in the order they are built.
+inline const QStringList kDeclarations{QStringLiteral("income.dbf"), QStringLiteral("property.dbf"),
+                                       QStringLiteral("carz.dbf"),   QStringLiteral("opaper.dbf"),
+                                       QStringLiteral("stock.dbf"),  QStringLiteral("account.dbf")};
+
+// Their [files] entries on a division's set-up medium: each built in the
+// trash folder, set up into the actual folder.
+QList<MediumFile> DivisionDeclarationFiles();
+
+// How a row reaches a division's table: fields by name as text (the link
+// rows), as a division's persons row (AppendDivisionRow), or whole through
+// the engine's record buffer.
+enum class RowCopy { Text, DivisionPerson, Record };
+
+// The rows of a query copied into a fresh copy of a template (with its memo
+// file) at target.
+void fillFromQuery(tdbengine& engine, const QString& sql, const QString& templatePath, const QString& target,
+                   RowCopy copy, const QStringList& fields = {});
+
 // The number of media asked of the operator: nothing for an empty or
 // cancelled answer and for a number below 1; an answer that is no number is
 // told in its box first.

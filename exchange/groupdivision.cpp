@@ -26,8 +26,6 @@ const QString kRgdata = QStringLiteral("rgdata");
 
 const QStringList kLinkFields{"DATE_ACT", "TIME_ACT", "PERSONCODE", "RGNUM",
                               "OTYPE",    "ONUM",     "ONAME",      "LNUM"};
-const QStringList kDeclarations{"income.dbf", "property.dbf", "carz.dbf",
-                                "opaper.dbf", "stock.dbf",    "account.dbf"};
 
 QString regroups(const QString& settingsFolder) {
   return settingsFolder + QStringLiteral("regroups.ini");
@@ -42,39 +40,6 @@ QString carrierFault(const GroupList& groups, const Carrier& carrier) {
       return QStringLiteral("Группа \"%1\" носителя \"%2\" не найдена среди региональных групп.")
           .arg(key, carrier.name);
   return QString();
-}
-
-// How a row reaches the copy: fields by name as text (the link rows), as a
-// division's persons row, or whole through the record buffer.
-enum class RowCopy { Text, DivisionPerson, Record };
-
-// The rows of a query copied into a fresh copy of a template.
-void fillFromQuery(tdbengine& engine, const QString& sql, const QString& templatePath, const QString& target,
-                   RowCopy copy, const QStringList& fields = {}) {
-  platform::Query query;
-  query.setSql(sql);
-  query.open();
-  tablefiles::copyTemplateFiles(templatePath, target);
-  platform::Table table(target);
-  table.open();
-  for (query.first(); !query.eof(); query.next()) {
-    switch (copy) {
-    case RowCopy::Text:
-      table.append();
-      for (const QString& name : fields)
-        table.fieldByName(name)->setAsString(query.fieldByName(name)->asString());
-      table.post();
-      break;
-    case RowCopy::DivisionPerson:
-      AppendDivisionRow(query, table, fields);
-      break;
-    case RowCopy::Record:
-      engine.ReadRecord(query);
-      table.append();
-      engine.WriteRecord(table);
-      break;
-    }
-  }
 }
 
 QString linkRowsQuery(const tdbengine& engine, const QString& numbers) {
@@ -179,10 +144,7 @@ QList<MediumFile> CarrierMediumFiles() {
       fromTrash(QStringLiteral("persons.dbf")),      fromTrash(QStringLiteral("persons.dbt")),
       Packed(kL, QStringLiteral("regroups.ini")),    ListedOnly(QStringLiteral("pubun_p.dbf"), kL),
       ListedOnly(QStringLiteral("settings.ini"), kL)};
-  for (const char* table :
-       {"account.dbf", "income.dbf", "opaper.dbf", "stock.dbf", "property.dbf", "carz.dbf"})
-    files << fromTrash(QLatin1String(table));
-  return files;
+  return files << DivisionDeclarationFiles();
 }
 
 void PrepareCarrierMedia(tdbengine& engine, const MediumChooser& choose, const GroupList& groups,

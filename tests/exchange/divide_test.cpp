@@ -29,7 +29,7 @@ protected:
     mapMediaDrives({u'A', u'B'});
     for (const char* folder : {"arc", "log"})
       QDir().mkpath(drive.host(winPath(QStringLiteral("base1\\%1").arg(QLatin1String(folder)))));
-    for (const char* schema : {"plist", "ulist"})
+    for (const char* schema : {"plist", "ulist", "account", "income", "opaper", "stock", "property", "carz"})
       copyTemplate(schema, QStringLiteral("base1\\clean\\%1.dbf").arg(QLatin1String(schema)));
     writeText("base1\\list\\settings.ini", "[defaults]\r\nname=Выборы\r\nvtype=1\r\n");
     writeText("base1\\list\\regroups.ini", "[regroups]\r\nСеверная=\r\n");
@@ -78,21 +78,38 @@ TEST_F(DivideTest, PersonsInNameOrderCutIntoPartsACancelledPartSkipped) {
   }
   // A link row whose person is missing counts, and shortens the last part.
   addRows(links, {{{"PERSONCODE", "LOST"}}});
+  // Declaration rows of persons of every part; the other tables the main
+  // machine does not have.
+  table("income", "a", "income.dbf",
+        {{{"PERSONCODE", "P2"}, {"INCOME_SUM", "21"}},
+         {{"PERSONCODE", "P1"}, {"INCOME_SUM", "11"}},
+         {{"PERSONCODE", "P4"}, {"INCOME_SUM", "41"}},
+         {{"PERSONCODE", "P1"}, {"INCOME_SUM", "12"}}});
 
   dialogs.ok(exchange::kSetupDone).ok(exchange::kSetupDone);
   exchange::DivideCandidates(*engine, choose({"A:\\", "", "B:\\"}), "p", "", 3);
   EXPECT_EQ(asked, 3);
   EXPECT_EQ(lastNames("A:\\", "persons.dbf"), QStringList({"Андреев", "Борисов", "Волков"}));
+  // Each part's medium carries its persons' declaration rows alone, the
+  // tables the main machine lacks empty, none left over from another part.
+  EXPECT_EQ(rowsInFile("X:\\income.dbf", {"PERSONCODE", "INCOME_SUM"}), QStringList({"P1|11", "P1|12"}));
+  EXPECT_EQ(columnInFile("X:\\property.dbf", "PERSONCODE"), QStringList());
   // Part 2 (Гусев, Дьяков, Егоров) is on no medium; part 3 starts at row 6.
   EXPECT_EQ(lastNames("B:\\", "persons.dbf"), QStringList({"Ёлкин", "Жуков", "Зайцев", "Иванов"}));
   EXPECT_EQ(column("X:\\persons.dbf", "UINFO").first(), "биография Ёлкин");
-  EXPECT_EQ(archive("B:\\"), QStringList({"persons.dbf", "persons.dbt", "regroups.ini", "union.dbf"}));
+  EXPECT_EQ(rowsInFile("X:\\income.dbf", {"PERSONCODE", "INCOME_SUM"}), QStringList({"P2|21"}));
+  EXPECT_EQ(archive("B:\\"),
+            QStringList({"account.dbf", "carz.dbf", "income.dbf", "opaper.dbf", "persons.dbf", "persons.dbt",
+                         "property.dbf", "regroups.ini", "stock.dbf", "union.dbf"}));
   const platform::IniFile descriptor("B:\\auto.ini");
   EXPECT_EQ(descriptor.readSectionValues("general"), QStringList({"auto=divide", "import=no"}));
   EXPECT_EQ(descriptor.readSectionValues("files"),
             QStringList({"union.dbf=a", "persons.dbf=a", "persons.dbt=a", "regroups.ini=l", "pubun_p.dbf=l",
-                         "settings.ini=l"}));
+                         "settings.ini=l", "account.dbf=a", "income.dbf=a", "opaper.dbf=a", "stock.dbf=a",
+                         "property.dbf=a", "carz.dbf=a"}));
   EXPECT_TRUE(files::fileExists("B:\\settings.ini"));
+  // The division changes no table of the main machine.
+  EXPECT_FALSE(files::fileExists(path("a", "property.dbf")));
   EXPECT_EQ(journal208().size(), 2);
   // The machine's own role is left alone.
   EXPECT_FALSE(platform::IniFile(path("l", "settings.ini")).valueExists("defaults", "auto"));

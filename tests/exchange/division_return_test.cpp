@@ -1,8 +1,8 @@
 // A divided list's way back: the main machine (base1) divides, the carrier
 // (base2, once a copy of the main base, so its other tables are stale copies
 // of the whole list's) sets itself up from the medium, edits its part and
-// writes its data medium, the main machine edits what lies outside the part
-// and imports the medium. Every medium is written and read by the real
+// writes its data medium, the main machine edits what it holds meanwhile and
+// imports the medium. Every medium is written and read by the real
 // commands, through the archiver scripts and arj.
 #include "exchange/divide.h"
 #include "exchange/groupdivision.h"
@@ -28,6 +28,8 @@ const QString kMedium = QStringLiteral("A:\\");
 const QString kOriginal = QStringLiteral("исходная");
 const QString kMain = QStringLiteral("главная");
 const QString kCarrier = QStringLiteral("с носителя");
+const QString kBeforeDivision = QStringLiteral("до деления");
+const QString kAddedBeforeDivision = QStringLiteral("добавлена до деления");
 const QStringList kPersonsTables{"persons.dbf", "upersons.dbf", "rupersons.dbf", "dpersons.dbf"};
 const QStringList kDeclarationTables{"income.dbf", "property.dbf"};
 const QStringList kAllTables = kPersonsTables + kDeclarationTables;
@@ -118,24 +120,30 @@ protected:
       QFile::remove(drive.host(kMedium) + "/" + name);
   }
 
-  // Sets the field of the rows whose person the test picks; with an empty
-  // field name those rows are deleted.
+  // Sets the field of the rows whose person the test picks.
   void changeRows(const QString& table, const std::function<bool(const QString& code)>& picked,
                   const QString& field, const QString& value) {
     platform::Table t(path("a", table));
     t.open();
+    for (t.first(); !t.eof(); t.next()) {
+      if (!picked(t.fieldByName("PERSONCODE")->asString().trimmed())) continue;
+      t.edit();
+      t.fieldByName(field)->setAsString(value);
+      t.post();
+    }
+  }
+  // Deletes the rows whose person and mark the test picks.
+  void deleteRows(const QString& table,
+                  const std::function<bool(const QString& code, const QString& mark)>& picked) {
+    platform::Table t(path("a", table));
+    t.open();
     t.first();
     while (!t.eof()) {
-      if (!picked(t.fieldByName("PERSONCODE")->asString().trimmed())) {
-        t.next();
-      } else if (field.isEmpty()) {
+      if (picked(t.fieldByName("PERSONCODE")->asString().trimmed(),
+                 t.fieldByName(markField(table))->asString()))
         t.deleteRecord();
-      } else {
-        t.edit();
-        t.fieldByName(field)->setAsString(value);
-        t.post();
+      else
         t.next();
-      }
     }
   }
 
@@ -150,12 +158,9 @@ protected:
   }
 };
 
-// After every kind of division: the part's edits arrive, the main machine's
-// edits outside the part survive and no table loses a row of a person
-// outside the part; a part person whose declaration rows the medium does not
-// carry keeps the main machine's.
-TEST_F(DivisionReturnTest, OnlyThePartComesBack) {
-  const QList<Division> divisions{
+// Every kind of division, each handing out the first of two parts.
+QList<Division> divisions() {
+  return {
       {"candidates' alphabetical division",
        [](tdbengine& e, const exchange::MediumChooser& c) { exchange::DivideCandidates(e, c, "p", "", 2); },
        "persons.dbf",
@@ -179,7 +184,17 @@ TEST_F(DivisionReturnTest, OnlyThePartComesBack) {
        "persons.dbf",
        {"K2", "K3"}},
   };
-  for (const Division& division : divisions) {
+}
+
+// After every kind of division: the part's edits arrive, the main machine's
+// edits outside the part survive and no table loses a row of a person
+// outside the part. A part of candidates takes its persons' declaration rows
+// along as the main machine has them at the division, over the carrier's
+// older copies: rows the carrier did not touch come back as they were then,
+// its edits and additions arrive, a row it deleted is gone; a part person
+// whose rows of a table the medium does not carry keeps the main machine's.
+TEST_F(DivisionReturnTest, OnlyThePartComesBack) {
+  for (const Division& division : divisions()) {
     SCOPED_TRACE(division.what);
     const QSet<QString> part(division.partCodes.begin(), division.partCodes.end());
     const auto inPart = [&](const QString& code) { return part.contains(code) || code == "N1"; };
@@ -187,6 +202,16 @@ TEST_F(DivisionReturnTest, OnlyThePartComesBack) {
     makeMainBase();
     copyMainBaseToCarrier();
     clearMedium();
+    // After the carrier's copy was made, the main machine edits declaration
+    // rows of K1 and K2 and adds one to each.
+    const auto k1k2 = [](const QString& code) { return code == "K1" || code == "K2"; };
+    changeRows("property.dbf", k1k2, "ADD", kBeforeDivision);
+    addRows(path("a", "property.dbf"),
+            {{{"PERSONCODE", "K1"}, {"RNUM", "9"}, {"ADD", kAddedBeforeDivision}},
+             {{"PERSONCODE", "K2"}, {"RNUM", "9"}, {"ADD", kAddedBeforeDivision}}});
+    QMap<QString, QStringList> atDivision;
+    for (const QString& table : kDeclarationTables)
+      atDivision[table] = marked(table);
     dialogs.ok(exchange::kSetupDone);
     division.divide(*engine, firstPartOnly());
     dialogs.verify();
@@ -194,8 +219,14 @@ TEST_F(DivisionReturnTest, OnlyThePartComesBack) {
     onMachine(2);
     ASSERT_TRUE(exchange::ReadDistributedSetupMedium(*engine, [](const QString&) { return kMedium; }));
     EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).divisionPart(), division.part);
-    // The carrier edits its part and enters a person of its own; a part
-    // person's declaration rows it deletes.
+    // The carrier's declaration tables hold the part's rows as the main
+    // machine had them, and nobody else's.
+    if (candidatesPart) {
+      for (const QString& table : kDeclarationTables)
+        EXPECT_EQ(marked(table), of(atDivision[table], inPart)) << table.toStdString();
+    }
+    // The carrier edits its part and enters a person of its own; of a part
+    // person's declaration rows it edits some and deletes others.
     changeRows(division.part, inPart, "JPOS", kCarrier);
     platform::Table own(path("a", division.part));
     own.open();
@@ -210,7 +241,9 @@ TEST_F(DivisionReturnTest, OnlyThePartComesBack) {
     if (candidatesPart) {
       changeRows("income.dbf", inPart, "ADD", kCarrier);
       addRows(path("a", "income.dbf"), {{{"PERSONCODE", "N1"}, {"INCOME_SUM", "900"}, {"ADD", kCarrier}}});
-      changeRows("property.dbf", inPart, QString(), QString());
+      deleteRows("property.dbf", [&](const QString& code, const QString& mark) {
+        return inPart(code) && mark == kBeforeDivision;
+      });
     }
     QMap<QString, QStringList> carrier;
     for (const QString& table : kAllTables)
@@ -222,17 +255,19 @@ TEST_F(DivisionReturnTest, OnlyThePartComesBack) {
     EXPECT_EQ(platform::IniFile(kMedium + "auto.ini").readSectionValues("general"),
               QStringList({"auto=divide", "import=yes", "part=" + division.part}));
 
-    // Meanwhile the main machine edits every row outside the part and adds
-    // a declaration row for a candidate outside it.
+    // Meanwhile the main machine edits every row but those of the part's
+    // table's part persons, and adds declaration rows for a candidate outside
+    // the part and for K3, who has none at the division.
     onMachine(1);
     for (const QString& table : kAllTables) {
-      const bool ofThePart = table == division.part || (candidatesPart && kDeclarationTables.contains(table));
+      const bool ofThePart = table == division.part;
       changeRows(
           table, [&](const QString& code) { return !ofThePart || !part.contains(code); }, markField(table),
           kMain);
     }
     const QString outsider = part.contains("K3") ? "K1" : "K3";
     addRows(path("a", "income.dbf"), {{{"PERSONCODE", outsider}, {"INCOME_SUM", "1"}, {"ADD", kMain}}});
+    addRows(path("a", "property.dbf"), {{{"PERSONCODE", "K3"}, {"RNUM", "7"}, {"ADD", kMain}}});
     QMap<QString, QStringList> main;
     for (const QString& table : kAllTables)
       main[table] = marked(table);
@@ -247,15 +282,24 @@ TEST_F(DivisionReturnTest, OnlyThePartComesBack) {
         expected =
             of(main[table], [&](const QString& code) { return !part.contains(code); }) + carrier[table];
         EXPECT_EQ(of(carrier[table], inPart).size(), division.partCodes.size() + 1);
-      } else if (candidatesPart && table == "income.dbf") {
-        // The part's rows as the carrier has them; those of everybody else
-        // as the main machine has them.
-        expected = of(main[table], [&](const QString& code) { return !part.contains(code); }) +
-                   of(carrier[table], inPart);
+      } else if (candidatesPart && kDeclarationTables.contains(table)) {
+        // The rows of the part persons the medium carries as the carrier has
+        // them; those of everybody else as the main machine has them.
+        const QStringList brought = of(carrier[table], inPart);
+        QSet<QString> replaced;
+        for (const QString& row : brought)
+          replaced.insert(row.section('|', 0, 0));
+        expected = of(main[table], [&](const QString& code) { return !replaced.contains(code); }) + brought;
       }
-      // Elsewhere nothing of the carrier's stale copies: property of the part
-      // persons too, which the medium does not carry.
+      // Elsewhere nothing of the carrier's stale copies.
       EXPECT_EQ(marked(table), expected);
+    }
+    if (candidatesPart) {
+      // Of the declaration rows K1 and K2 had at the division, only the ones
+      // the carrier kept; the main machine's later edits of them are gone.
+      EXPECT_EQ(of(marked("property.dbf"),
+                   [&](const QString& code) { return part.contains(code) && code != "K3"; }),
+                of(QStringList({"K1|" + kAddedBeforeDivision, "K2|" + kAddedBeforeDivision}), inPart));
     }
   }
 }
