@@ -158,6 +158,8 @@ private:
   QHash<QString, QStringList> newPersons_;
   QHash<QString, QString> newNames_;
   QStringList linkTables_;
+  // Whether this import indexed the main base's persons.dbf into noplist.ini.
+  bool personsIndexed_ = false;
   // The codes of the medium's persons tables, read when first needed.
   QHash<QString, QStringList> partCodes_;
   // Target and its work copy, in the order first met.
@@ -256,8 +258,11 @@ void Import::mergeTable(const QString& file) {
   const QString target = path(kind, file);
   const QString imported = path(QStringLiteral("t"), QStringLiteral("i_") + file);
   if (!files::fileExists(imported)) {
-    // Declaration rows would arrive for persons that no table holds.
-    if (file.compare(kPersons, Qt::CaseInsensitive) == 0)
+    // Declaration rows would arrive for persons that no table holds; but a
+    // campaign that keeps no persons.dbf (a candidate for a post, whose
+    // persons are in jlist.dbf) sends none.
+    if (file.compare(kPersons, Qt::CaseInsensitive) == 0 &&
+        files::fileExists(path(QStringLiteral("a"), kPersons)))
       throw platform::Error(QStringLiteral("её нет в архиве носителя, хотя auto.ini её называет"));
     // Nothing of this table was entered on the other machine.
     report_ << QString() << QStringLiteral("Файл %1 не найден в архиве носителя и пропущен").arg(file);
@@ -288,6 +293,7 @@ void Import::mergeTable(const QString& file) {
     const bool copied = files::fileExists(nolist) ? files::copyFile(nolist, noplist)
                                                   : !files::fileExists(noplist) || files::removeFile(noplist);
     if (!copied) throw platform::Error(QStringLiteral("Не удалось скопировать файл ") + nolist);
+    personsIndexed_ = true;
   }
 
   const bool divide = role_ == MachineRole::Divide;
@@ -312,7 +318,9 @@ void Import::mergeTable(const QString& file) {
   if (!skip.isEmpty() && !divide) {
     report_ << QStringLiteral("<b>Сведения о следующих персонах НЕ будут импортированы, так как записи<b>")
             << QStringLiteral("<b>с их данными найдены в базе данных главной машины:<b>");
-    const platform::IniSection names(platform::IniFile(propertyTable ? noplist : nolist),
+    // Without persons.dbf in this import noplist.ini is an older import's:
+    // the declaration table's own rows name its persons.
+    const platform::IniSection names(platform::IniFile(propertyTable && personsIndexed_ ? noplist : nolist),
                                      QStringLiteral("noname"));
     for (const QString& code : skip)
       report_ << names.readString(code, QString());

@@ -348,4 +348,126 @@ TEST_F(ImportTest, WithoutAMediumNothingIsLookedUp) {
   EXPECT_TRUE(exchange::ImportFromMedia(*engine, "").isEmpty());
 }
 
+// A governor election (the demonstration's campaign 2 on both machines, its
+// entered data on the main one): the candidate and the family are in
+// jlist.dbf, so neither machine keeps persons.dbf, which the data medium
+// lists all the same.
+class GovernorImportTest : public MediaFixture {
+protected:
+  void SetUp() override {
+    EngineTablesFixture::SetUp();
+    mapMediaDrives();
+    QFile settings(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/install/settings2.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    makeTwoCampaigns({"log", "plist", "ulist", "account", "income", "opaper", "stock", "property", "carz"},
+                     platform::fromCp1251(settings.readAll()));
+    const QDir demo(QStringLiteral(ROSTERRA_BINARY_DIR "/data/demo/base2"));
+    const QString actual = drive.host(winPath("base1\\actual"));
+    for (const QString& name : demo.entryList({"*.dbf", "*.dbt"}, QDir::Files)) {
+      ASSERT_TRUE(QFile::copy(demo.filePath(name), actual + "/" + name)) << name.toStdString();
+      QFile::setPermissions(actual + "/" + name, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    dialogs.verify();
+  }
+  void onMachine(int n) { engine->SwitchCampaign(n); }
+};
+
+TEST_F(GovernorImportTest, TheOtherMachinesEntriesArriveWithoutPersonsDbf) {
+  const auto choose = [](const QString&) { return kMedium; };
+  ASSERT_FALSE(files::fileExists(path("a", "persons.dbf")));
+  dialogs.ok(exchange::kSetupDone);
+  exchange::WriteDistributedSetupMedium(*engine, choose);
+  onMachine(2);
+  ASSERT_TRUE(exchange::ReadDistributedSetupMedium(*engine, choose));
+  // The other machine enters a representative, a trusted person of the
+  // candidate and declaration rows of the candidate and his wife, whom it
+  // knows from the family list it was set up with.
+  const QStringList family = column(path("a", "jlist.dbf"), "PERSONCODE");
+  ASSERT_EQ(family.size(), 3);
+  const QString& husband = family[0];
+  const QString& wife = family[1];
+  table("ulist", "a", "upersons.dbf",
+        {{{"PERSONCODE", "U9"},
+          {"LAST_NAME", "Лебедев"},
+          {"FIRST_NAME", "Антон"},
+          {"MID_NAME", "Сергеевич"},
+          {"DATE_BIRTH", "11.11.1985"}}});
+  table("ulist", "a", "kdpersons.dbf",
+        {{{"PERSONCODE", "T9"},
+          {"LAST_NAME", "Фомина"},
+          {"FIRST_NAME", "Вера"},
+          {"MID_NAME", "Павловна"},
+          {"DATE_BIRTH", "07.07.1977"}}});
+  // The main machine has stock rows of the wife only, opaper rows of the
+  // candidate only, property rows of both.
+  table("stock", "a", "stock.dbf",
+        {{{"PERSONCODE", husband},
+          {"LAST_NAME", "Рябинин"},
+          {"FIRST_NAME", "Олег"},
+          {"MID_NAME", "Владимирович"},
+          {"DATE_BIRTH", "19.03.1971"},
+          {"ONAME", "АО Волга"}}});
+  table("opaper", "a", "opaper.dbf",
+        {{{"PERSONCODE", wife},
+          {"LAST_NAME", "Рябинина"},
+          {"FIRST_NAME", "Екатерина"},
+          {"MID_NAME", "Юрьевна"},
+          {"DATE_BIRTH", "02.08.1974"},
+          {"OPMAKER", "ПАО Верфь"}}});
+  table("property", "a", "property.dbf",
+        {{{"PERSONCODE", husband},
+          {"LAST_NAME", "Рябинин"},
+          {"FIRST_NAME", "Олег"},
+          {"MID_NAME", "Владимирович"},
+          {"DATE_BIRTH", "19.03.1971"},
+          {"RTYPE", "дача"}},
+         {{"PERSONCODE", wife},
+          {"LAST_NAME", "Рябинина"},
+          {"FIRST_NAME", "Екатерина"},
+          {"MID_NAME", "Юрьевна"},
+          {"DATE_BIRTH", "02.08.1974"},
+          {"RTYPE", "квартира"}}});
+  dialogs.ok(exchange::kDataDone);
+  exchange::WriteDistributedDataMedium(*engine, choose);
+  dialogs.verify();
+  ASSERT_TRUE(platform::IniFile(kMedium + "auto.ini").valueExists("files", "persons.dbf"));
+
+  onMachine(1);
+  const QStringList propertyBefore = rows(path("a", "property.dbf"), {"PERSONCODE", "RTYPE"});
+  ASSERT_TRUE(exchange::IsImportableMedium(*engine, kMedium));
+  const QStringList report = exchange::ImportFromMedia(*engine, kMedium);
+  // The tables the other machine has not are passed over, persons.dbf among
+  // them; the property rows of the candidate and his wife are dropped, named
+  // as the main machine has them.
+  EXPECT_EQ(report, QStringList({"<b>Импортирование сведений<b>",
+                                 "",
+                                 "",
+                                 "Файл persons.dbf не найден в архиве носителя и пропущен",
+                                 "",
+                                 "Файл account.dbf не найден в архиве носителя и пропущен",
+                                 "",
+                                 "Файл income.dbf не найден в архиве носителя и пропущен",
+                                 "<b>Импортирование сведений об имуществе - ценные бумаги<b>",
+                                 "<b>Импортирование сведений об имуществе - акции<b>",
+                                 "<b>Импортирование сведений об имуществе - недвижимость<b>",
+                                 "<b>Сведения о следующих персонах НЕ будут импортированы, так как записи<b>",
+                                 "<b>с их данными найдены в базе данных главной машины:<b>",
+                                 "Рябинин Олег Владимирович, 19.03.1971",
+                                 "Рябинина Екатерина Юрьевна, 02.08.1974",
+                                 "",
+                                 "Файл carz.dbf не найден в архиве носителя и пропущен",
+                                 "<b>Импортирование уполномоченных представителей<b>",
+                                 "",
+                                 "Файл dpersons.dbf не найден в архиве носителя и пропущен",
+                                 "<b>Импортирование доверенных лиц кандидата на должность<b>",
+                                 "",
+                                 "Импорт прошел успешно"}));
+  EXPECT_FALSE(files::fileExists(path("a", "persons.dbf")));
+  EXPECT_TRUE(column(path("a", "upersons.dbf"), "PERSONCODE").contains("U9"));
+  EXPECT_TRUE(column(path("a", "kdpersons.dbf"), "PERSONCODE").contains("T9"));
+  EXPECT_TRUE(column(path("a", "stock.dbf"), "ONAME").contains("АО Волга"));
+  EXPECT_TRUE(column(path("a", "opaper.dbf"), "OPMAKER").contains("ПАО Верфь"));
+  EXPECT_EQ(rows(path("a", "property.dbf"), {"PERSONCODE", "RTYPE"}), propertyBefore);
+}
+
 } // namespace
