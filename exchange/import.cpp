@@ -137,6 +137,7 @@ private:
   QStringList partCodes(const QString& file);
   QStringList replacedCodes(const QString& file, const QStringList& codes);
   void reportListPlaces();
+  void reportAppended();
   QString workCopy(const QString& file, const QString& target);
   void commit();
   void discard();
@@ -160,6 +161,9 @@ private:
   QStringList linkTables_;
   // Whether this import indexed the main base's persons.dbf into noplist.ini.
   bool personsIndexed_ = false;
+  // A divided list's carrier: per table outside its part, the names of the
+  // persons appended whom the main base's table did not hold.
+  QList<QPair<QString, QStringList>> appended_;
   // The codes of the medium's persons tables, read when first needed.
   QHash<QString, QStringList> partCodes_;
   // Target and its work copy, in the order first met.
@@ -218,6 +222,7 @@ QStringList Import::run() {
     }
     commit();
     reportListPlaces();
+    reportAppended();
   } catch (const platform::Error& error) {
     discard();
     stop(error.message());
@@ -325,6 +330,15 @@ void Import::mergeTable(const QString& file) {
     for (const QString& code : skip)
       report_ << names.readString(code, QString());
   }
+  if (divide && file.compare(divisionPart_, Qt::CaseInsensitive) != 0) {
+    // Outside the part the carrier's tables may be older than the main
+    // base's: a person they bring that this table does not hold may be one
+    // the main machine deleted since the division.
+    QStringList names;
+    for (const QString& code : codes)
+      if (!replaced.contains(code) && !isPresent(code)) names << importedNames.readString(code, QString());
+    if (!names.isEmpty()) appended_.append({file, names});
+  }
   if (personsTable) {
     QStringList& added = newPersons_[file.toLower()];
     for (const QString& code : codes) {
@@ -418,6 +432,19 @@ void Import::reportListPlaces() {
       if (onList.contains(code)) names << newNames_.value(code);
     if (names.isEmpty()) continue;
     report_ << QStringLiteral("<b>Внесите в список в редакторе списков:<b>") << names;
+  }
+}
+
+// What a divided list's carrier added outside its part, told after the
+// merge: the operator deletes again whom the main machine had deleted.
+void Import::reportAppended() {
+  for (const auto& [file, names] : appended_) {
+    report_ << QString()
+            << QStringLiteral("<b>В таблицу %1 добавлены персоны, которых в ней на главной машине не было<b>")
+                   .arg(file)
+            << QStringLiteral(
+                   "<b>(если они удалены на главной машине после разделения, удалите их снова):<b>")
+            << names;
   }
 }
 

@@ -304,6 +304,53 @@ TEST_F(DivisionReturnTest, OnlyThePartComesBack) {
   }
 }
 
+// A carrier's tables outside its part join as any machine's, so a stale
+// carrier brings back persons the main machine deleted after the division:
+// the report names them under each table, not those the main base's table
+// holds. A carrier of candidates no longer holds other candidates.
+TEST_F(DivisionReturnTest, PersonsTheMainMachineDeletedAreNamed) {
+  for (const Division& division : divisions()) {
+    SCOPED_TRACE(division.what);
+    const bool candidatesPart = division.part == "persons.dbf";
+    makeMainBase();
+    copyMainBaseToCarrier();
+    clearMedium();
+    dialogs.ok(exchange::kSetupDone);
+    division.divide(*engine, firstPartOnly());
+    onMachine(2);
+    ASSERT_TRUE(exchange::ReadDistributedSetupMedium(*engine, [](const QString&) { return kMedium; }));
+    clearMedium();
+    dialogs.ok(exchange::kDataDone);
+    exchange::WriteDistributedDataMedium(*engine, [](const QString&) { return kMedium; });
+    dialogs.verify();
+
+    // The main machine deletes a trusted person and a candidate outside the part.
+    onMachine(1);
+    const QString outsider = division.partCodes.contains("K3") ? "K1" : "K3";
+    deleteRows("dpersons.dbf", [](const QString& code, const QString&) { return code == "D1"; });
+    deleteRows("persons.dbf", [&](const QString& code, const QString&) { return code == outsider; });
+    const QStringList report = exchange::ImportFromMedia(*engine, kMedium);
+    EXPECT_EQ(report.last(), "Импорт прошел успешно") << report.join('\n').toStdString();
+    QStringList named;
+    if (!candidatesPart)
+      named << ""
+            << "<b>В таблицу persons.dbf добавлены персоны, которых в ней на главной машине не было<b>"
+            << "<b>(если они удалены на главной машине после разделения, удалите их снова):<b>"
+            << (outsider == "K1" ? "Андреев Пётр," : "Волков Олег,");
+    named << ""
+          << "<b>В таблицу dpersons.dbf добавлены персоны, которых в ней на главной машине не было<b>"
+          << "<b>(если они удалены на главной машине после разделения, удалите их снова):<b>"
+          << "Егоров Ян,";
+    const int from = report.indexOf(named[1]);
+    ASSERT_GT(from, 0) << report.join('\n').toStdString();
+    EXPECT_EQ(report.mid(from - 1, named.size()), named);
+    EXPECT_EQ(report.filter("добавлены персоны").size(), candidatesPart ? 1 : 2);
+    // They are back all the same.
+    EXPECT_EQ(column(path("a", "dpersons.dbf"), "PERSONCODE"), QStringList({"D1"}));
+    EXPECT_EQ(column(path("a", "persons.dbf"), "PERSONCODE").contains(outsider), !candidatesPart);
+  }
+}
+
 // Another set-up medium leaves no part behind: the machine's data medium
 // then names none.
 TEST_F(DivisionReturnTest, AnotherSetUpMediumLeavesNoPart) {

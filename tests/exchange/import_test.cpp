@@ -331,10 +331,15 @@ TEST_F(ImportTest, DivisionMediumReplacesOnlyThePersonsOfItsPart) {
         {{{"PERSONCODE", "K1"}, {"INCOME_SUM", "100"}}, {{"PERSONCODE", "K2"}, {"INCOME_SUM", "250"}}});
 
   const QStringList report = exchange::ImportFromMedia(*engine, kMedium);
-  // As for every division medium: no match warnings, no list of persons left out.
-  EXPECT_EQ(report.filter("<b>"), QStringList({"<b>Импортирование сведений<b>",
-                                               "<b>Импортирование кандидатов по пропорциональной системе<b>",
-                                               "<b>Импортирование сведений об имуществе - доходы<b>"}));
+  // As for every division medium: no match warnings, no list of persons left
+  // out; the person the main machine's table does not hold is named.
+  EXPECT_EQ(
+      report.filter("<b>"),
+      QStringList({"<b>Импортирование сведений<b>",
+                   "<b>Импортирование кандидатов по пропорциональной системе<b>",
+                   "<b>Импортирование сведений об имуществе - доходы<b>",
+                   "<b>В таблицу income.dbf добавлены персоны, которых в ней на главной машине не было<b>",
+                   "<b>(если они удалены на главной машине после разделения, удалите их снова):<b>"}));
   EXPECT_EQ(report.last(), "Импорт прошел успешно");
   EXPECT_EQ(rows(path("a", "persons.dbf"), {"PERSONCODE", "UINFO"}),
             QStringList({"K2|", "K1|после деления"}));
