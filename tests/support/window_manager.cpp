@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -236,12 +237,27 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
   return true;
 }
 
+bool waitForSteady(const std::function<bool()>& condition, int holdMs, int timeoutMs) {
+  const QDeadlineTimer deadline(timeoutMs);
+  QElapsedTimer held; // since when it holds
+  for (;;) {
+    if (!condition())
+      held.invalidate();
+    else if (!held.isValid())
+      held.start();
+    else if (held.elapsed() >= holdMs)
+      return true;
+    if (deadline.hasExpired()) return false;
+    QTest::qWait(20);
+  }
+}
+
 QString describe() {
   QStringList names;
   for (const QWidget* widget : stacking())
     names.prepend(nameOf(widget));
-  return QStringLiteral("from the top: %1; active: %2")
-      .arg(names.join(QStringLiteral(", ")), nameOf(activeWindow()));
+  return QStringLiteral("from the top: %1; active: %2; Qt's active: %3")
+      .arg(names.join(QStringLiteral(", ")), nameOf(activeWindow()), nameOf(QApplication::activeWindow()));
 }
 
 void screenshot(const QString& name) {

@@ -54,7 +54,13 @@ std::optional<bool> resizableWhileRunning(platform::Form& form, QAbstractButton*
 // Processes events until condition holds or timeoutMs passes; returns
 // whether it holds.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
-// The stacking and the active window as text, for failure messages.
+// Processes events until condition has held unbroken for holdMs, or
+// timeoutMs passes; returns whether it did. For what must stay so once it is
+// so, where what is asked settles late (Qt's active window follows the
+// window manager's) and a single look may catch it halfway.
+bool waitForSteady(const std::function<bool()>& condition, int holdMs = 1000, int timeoutMs = 20000);
+// The stacking, the window manager's active window and Qt's, as text, for
+// failure messages.
 QString describe();
 // Writes a picture of the whole screen as <name>.png into the folder that
 // ROSTERRA_SCREENSHOTS names, when it names one.

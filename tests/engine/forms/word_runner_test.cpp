@@ -235,7 +235,8 @@ TEST_F(WordRunner, BusyWhileRunningAndTheTimerCountsOnlyThen) {
     return std::make_unique<ProbeApplication>([&] {
       busy = engine->WordBusy;
       ticking = timer.isActive();
-      QTest::qWait(30); // the elapsed counter advances as the timer's ticks are dispatched
+      // The elapsed counter advances as the timer's ticks are dispatched.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return engine->WordElapsed > 0.0; }, 10000));
       elapsed = engine->WordElapsed;
     });
   });

@@ -129,6 +129,9 @@ TEST_F(DivisionWindow, TheHintOpensOncePerOpeningThoughTheWindowRepaintsUnderIt)
   });
   watch.start(5);
   form.show();
+  // The hint comes up and is closed; the window then repaints a while longer
+  // without bringing it back.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !hints.isEmpty() && !activeModal<TForm24>(); }, 20000));
   QElapsedTimer waited;
   waited.start();
   while (waited.elapsed() < 1000)

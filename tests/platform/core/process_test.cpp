@@ -91,13 +91,21 @@ TEST(Process, WaitKeepsTheApplicationGoingWithoutItsInput) {
   EventCounter target;
   QList<bool> indicator;
   platform::setWaitIndicator([&](bool waiting) { indicator << waiting; });
+  // The program runs until the application's timer has ticked a few times:
+  // without the ticks it runs into its time limit.
+  QTemporaryDir dir;
+  const QString ticked = dir.filePath("ticked");
   int ticks = 0;
   QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (++ticks == 3) QFile(ticked).open(QIODevice::WriteOnly);
+  });
   timer.start(20);
   for (QEvent::Type type : {QEvent::KeyPress, QEvent::MouseButtonPress, QEvent::Close, QEvent::User})
     QCoreApplication::postEvent(&target, new QEvent(type));
-  const auto result = platform::runAndWait("/bin/sh", {"-c", "sleep 0.4"});
+  const auto result =
+      platform::runAndWait("/bin/sh", {"-c", "until [ -e \"$1\" ]; do sleep 0.02; done", "sh", ticked},
+                           QString(), std::chrono::seconds(20));
   platform::setWaitIndicator(nullptr);
   EXPECT_TRUE(result.succeeded());
   EXPECT_GE(ticks, 3);

@@ -210,10 +210,9 @@ TEST_F(DBControls, TextTheFieldCannotTakeIsReportedOnLeavingAndTheFocusStays) {
   EXPECT_EQ(persons.fieldByName(QStringLiteral("DDATE"))->asString(), QString());
   dialogs.ok();
   other->setFocus(Qt::TabFocusReason);
-  QTest::qWait(20);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return date->hasFocus(); })) << "the focus goes back to the field";
   EXPECT_EQ(dialogs.boxes().size(), 1);
   EXPECT_TRUE(dialogs.texts().value(0).contains(QStringLiteral("31.02.1990")));
-  EXPECT_TRUE(date->hasFocus());
   EXPECT_EQ(exits, 0);
   date->selectAll();
   typeText(date, QStringLiteral("28.02.1990"));

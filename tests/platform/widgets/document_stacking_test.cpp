@@ -210,10 +210,8 @@ TEST_F(DocumentStacking, DocumentsStandInFrontOfAFormThatKeepsThem) {
           if (!desktop::above(document, {&chooser, &main})) return false;
         return desktop::activeWindow() == printed && QApplication::activeWindow() == printed;
       };
-      EXPECT_TRUE(desktop::waitFor(inFront)) << desktop::describe().toStdString();
-      // It holds: nothing puts the chooser back over them.
-      QTest::qWait(300);
-      EXPECT_TRUE(inFront()) << desktop::describe().toStdString();
+      // And it holds: nothing puts the chooser back over them.
+      EXPECT_TRUE(desktop::waitForSteady(inFront)) << desktop::describe().toStdString();
       desktop::screenshot(QStringLiteral("stacking_chooser_%1").arg(round));
       chooser.setModalResult(platform::mrCancel);
     });
@@ -244,8 +242,7 @@ TEST_F(DocumentStacking, ABoxIsNeverHiddenBehindADocument) {
     desktop::screenshot(QStringLiteral("stacking_box_over_report"));
     // Bringing the documents to the front leaves the box in front.
     DocumentWindow::bringAllToFront();
-    QTest::qWait(300);
-    EXPECT_TRUE(inFront()) << desktop::describe().toStdString();
+    EXPECT_TRUE(desktop::waitForSteady(inFront)) << desktop::describe().toStdString();
     answered = true;
     box->accept();
   });

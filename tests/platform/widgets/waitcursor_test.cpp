@@ -4,8 +4,10 @@
 #include "platform/widgets/services.h"
 #include "tests/support/paint_counter.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -27,17 +29,25 @@ TEST(WaitCursor, WindowRepaintsUnderTheWaitCursorAndTakesNoClick) {
   button->installEventFilter(&paints);
 
   platform::installWaitCursor();
+  // The program runs until the window has repainted under it: without the
+  // repaints it runs into its time limit.
+  QTemporaryDir dir;
+  const QString repainted = dir.filePath(QStringLiteral("repainted"));
   QList<Qt::CursorShape> shapes;
   QTimer during;
   QObject::connect(&during, &QTimer::timeout, [&] {
     shapes << (QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape()
                                                  : Qt::ArrowCursor);
+    if (paints.paints > 1) QFile(repainted).open(QIODevice::WriteOnly);
     button->update();
     QTest::mouseClick(button, Qt::LeftButton);
   });
   during.start(60);
   const auto result =
-      platform::runAndWait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.5")});
+      platform::runAndWait(QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("until [ -e \"$1\" ]; do sleep 0.02; done"),
+                            QStringLiteral("sh"), repainted},
+                           QString(), std::chrono::seconds(20));
   during.stop();
   platform::setWaitIndicator(nullptr);
 
