@@ -87,7 +87,8 @@ const QStringList& SavedPersonsFiles() {
 
 void ClearOutFolder(tdbengine& engine) {
   if (!platform::askYes(QStringLiteral("Очистить директорию с выходными файлами?"))) return;
-  engine.ClearDirectory(kOut);
+  // A refused or failed clearing has said so in its own box.
+  if (!engine.ClearDirectory(kOut)) return;
   platform::tell(QStringLiteral("Директория с выходными файлами очищена"));
 }
 
@@ -96,6 +97,8 @@ void ClearAllData(tdbengine& engine, const std::function<bool()>& backup) {
           QStringLiteral("Очистить директорию с выходными файлами и удалить актуальные сведения?")))
     return;
   if (!platform::askYes(QStringLiteral("ВСЕ актуальные сведения будут удалены. Продолжить?"))) return;
+  if (!engine.OutFolderReady(tdbengine::OutFolderUse::Cleared, QStringLiteral("Сведения не удалены.")))
+    return;
   if (platform::askYes(QStringLiteral("Создать резервную копию?")) && !backup()) {
     platform::tell(QStringLiteral("Резервная копия не создана. Сведения не удалены."),
                    platform::Icon::Warning);
@@ -108,7 +111,9 @@ void ClearAllData(tdbengine& engine, const std::function<bool()>& backup) {
     parked = *saved;
   }
 
-  engine.ClearDirectory(kOut);
+  // The actual folder goes only with the out folder: a clearing that stopped
+  // has named what it left.
+  if (!engine.ClearDirectory(kOut)) return;
   engine.ClearDirectory(kActual);
   CampaignSettings settings = CampaignSettings::of(engine);
   settings.setNumregup(QString());
@@ -146,6 +151,8 @@ void RestoreEnteredData(tdbengine& engine) {
                    platform::Icon::Error);
     return;
   }
+  if (!engine.OutFolderReady(tdbengine::OutFolderUse::Cleared, QStringLiteral("Сведения не изменены.")))
+    return;
   // The actual folder is cleared only once its archive is safe.
   if (archive && !engine.ArchiveDirectory(kActual, *archive)) return;
 

@@ -187,6 +187,24 @@ TEST_F(Clearing, AllKilledAtEachStepLeavesEachPersonsTableWholeOrAbsent) {
   }
 }
 
+// A clearing of the out folder that did not happen is never told as done,
+// and "Очистить все" then keeps the actual folder: here the out folder is no
+// full path.
+TEST_F(Clearing, AFailedClearingOfTheOutFolderIsNotToldAndKeepsTheActualFolder) {
+  engine->OutDir = "out\\";
+  const QString refusal =
+      "Папка «out\\» не задана полным путём: проверьте ключ outdir раздела [databasedirs] "
+      "главного файла настроек. Файлы не удалены.";
+  dialogs.yes("Очистить директорию с выходными файлами?").ok(refusal);
+  ClearOutFolder(*engine);
+  dialogs.verify();
+  dialogs.yes().yes().no("Создать резервную копию?").yes("Сохранить персональные данные?").ok(refusal);
+  ClearAllData(*engine, backup);
+  dialogs.verify();
+  engine->OutDir = "c:\\Pelvorn\\out\\";
+  expectUnchanged();
+}
+
 TEST_F(Clearing, AllStopsWhenTheBackupFailed) {
   backupResult = false;
   dialogs.yes().yes().yes("Создать резервную копию?").ok("Резервная копия не создана. Сведения не удалены.");
