@@ -261,11 +261,12 @@ public:
   // plain names (IsPlainName; a backup sub folder may join several with "\"):
   // any other name is refused with a box and the result false.
 
-  // Deletes every file of the kind's folder. Journal 5. A folder that is no
-  // absolute path (an empty `outdir`) is refused with a box naming its key,
-  // the out folder whenever OutFolderReady refuses it, and the files that
-  // could not be deleted are named in a box; each gives false.
-  bool ClearDirectory(const QString& kind);
+  // Deletes every file of the kind's folder but those named in keep (compared
+  // without regard to case). Journal 5. A folder that is no absolute path (an
+  // empty `outdir`) is refused with a box naming its key, the out folder
+  // whenever OutFolderReady refuses it, and the files that could not be
+  // deleted are named in a box; each gives false.
+  bool ClearDirectory(const QString& kind, const QStringList& keep = {});
 
   // What a command does with the out folder: empties it, or empties it and
   // writes there.

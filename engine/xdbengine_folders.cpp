@@ -165,7 +165,7 @@ bool tdbengine::OutFolderReady(OutFolderUse use, const QString& consequence) con
   return false;
 }
 
-bool tdbengine::ClearDirectory(const QString& kind) {
+bool tdbengine::ClearDirectory(const QString& kind, const QStringList& keep) {
   const QString folder = PathOf(kind, QString());
   // An empty or relative folder would name whatever folder is current.
   if (!platform::hasDriveRoot(folder)) {
@@ -182,7 +182,7 @@ bool tdbengine::ClearDirectory(const QString& kind) {
   // By the host's own name: a file unpacked from a foreign archive may hold a
   // "\" in its name, which a Windows path would take for a separator.
   for (const QString& name : listPlainFiles(folder))
-    if (!files::removeFileIn(folder, name)) failed << name;
+    if (!keep.contains(name, Qt::CaseInsensitive) && !files::removeFileIn(folder, name)) failed << name;
   writeAction(*this, ActionCode::FolderCleared, folder);
   if (failed.isEmpty()) return true;
   showError(QStringLiteral("Не удалось удалить файлы из папки %1: %2")

@@ -44,19 +44,6 @@ std::optional<QStringList> parkPersons(tdbengine& engine) {
   return parked.copied;
 }
 
-// Each table comes back with its memo file as one step.
-void bringPersonsBack(tdbengine& engine, const QStringList& parked) {
-  const QString actual = engine.PathOf(kActual, QString());
-  const QStringList failed =
-      tablefiles::copyFolderFiles(
-          engine.PathOf(kTrash, QString()), parked, [&](const QString&) { return actual; }, true)
-          .failed;
-  if (!failed.isEmpty())
-    platform::tell(QStringLiteral("Не восстановлены файлы %1; их копии остались в директории %2")
-                       .arg(failed.join(QStringLiteral(", ")), engine.PathOf(kTrash, QString())),
-                   platform::Icon::Error);
-}
-
 // The regional groups, their division among machines and the territories
 // taken by groups are forgotten; the territories themselves stay.
 void forgetRegionalGroups(tdbengine& engine) {
@@ -114,14 +101,14 @@ void ClearAllData(tdbengine& engine, const std::function<bool()>& backup) {
   // The actual folder goes only with the out folder: a clearing that stopped
   // has named what it left.
   if (!engine.ClearDirectory(kOut)) return;
-  engine.ClearDirectory(kActual);
+  // The kept persons never leave the actual folder, so that no crash can
+  // leave them only in the trash folder; the trash copies stay as the
+  // operator's spare.
+  engine.ClearDirectory(kActual, parked);
   CampaignSettings settings = CampaignSettings::of(engine);
   settings.setNumregup(QString());
   settings.setRgqText(QString());
   forgetRegionalGroups(engine);
-  // Only what this run parked comes back: an older copy that the trash
-  // folder may hold under the same name is no longer current.
-  bringPersonsBack(engine, parked);
 
   platform::tell(QStringLiteral("Директория с выходными файлами очищена, актуальные сведения удалены"));
 }

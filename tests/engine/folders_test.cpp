@@ -50,8 +50,9 @@ TEST_F(Folders, ClearDirectoryLeavesSubFoldersAndHiddenFiles) {
 // The clearing of the out folder is its own last guard: a folder of the data
 // is named in one box and keeps its files, whoever asked. The program may
 // live in the data root: then its clean folder (the plug-in's templates) is
-// data with all under it, and the out folder beside it is not.
-TEST_F(Folders, ClearDirectoryOfTheOutFolderKeepsTheData) {
+// data with all under it, and the out folder beside it is not. Names to keep
+// stay, whatever their case.
+TEST_F(Folders, ClearDirectoryKeepsTheDataAndTheNamesItIsGiven) {
   platform::setProgramDir(winPath(""));
   const auto restore = qScopeGuard([] { platform::setProgramDir(QString()); });
   fill("clean\\plugin", {"signers.dbf"});
@@ -68,9 +69,9 @@ TEST_F(Folders, ClearDirectoryOfTheOutFolderKeepsTheData) {
   EXPECT_EQ(journal(), QStringList());
 
   engine->OutDir = winPath("out\\");
-  fill("out", {"union.txt"});
-  EXPECT_TRUE(engine->ClearDirectory("o"));
-  EXPECT_EQ(filesIn("out"), QStringList());
+  fill("out", {"PERSONS.DBF", "persons.dbt", "union.txt"});
+  EXPECT_TRUE(engine->ClearDirectory("o", {"persons.dbf", "persons.dbt", "plist.dbf"}));
+  EXPECT_EQ(filesIn("out"), QStringList({"PERSONS.DBF", "persons.dbt"}));
 }
 
 TEST_F(Folders, MissingFolderListsNothingWhateverIsCurrent) {
