@@ -16,6 +16,7 @@ tdbengine::tdbengine(QObject* owner, QTimer* wordTimer) : OwnerForm(owner), Word
 tdbengine::~tdbengine() = default;
 
 bool tdbengine::LoadDirectories(const QString& mainIniPath) {
+  MainIniPath = mainIniPath;
   const FolderLayout layout = MainSettings(mainIniPath).folderLayout();
   CampaignFolder = layout.databasedir;
   OutDir = layout.outdir;

@@ -261,11 +261,27 @@ public:
   // plain names (IsPlainName; a backup sub folder may join several with "\"):
   // any other name is refused with a box and the result false.
 
-  // Deletes every file of the kind's folder. Journal 5. A folder that is no
-  // absolute path (an empty `outdir`) is refused with a box naming its key,
-  // and the files that could not be deleted are named in a box; both give
-  // false.
-  bool ClearDirectory(const QString& kind);
+  // Deletes every file of the kind's folder but those named in keep (compared
+  // without regard to case). Journal 5. A folder that is no absolute path (an
+  // empty `outdir`) is refused with a box naming its key, the out folder
+  // whenever OutFolderReady refuses it, and the files that could not be
+  // deleted are named in a box; each gives false.
+  bool ClearDirectory(const QString& kind, const QStringList& keep = {});
+
+  // What a command does with the out folder: empties it, or empties it and
+  // writes there.
+  enum class OutFolderUse { Cleared, Filled };
+  // Whether the out folder may be emptied. False, after one box naming it
+  // and followed by consequence ("Папка выгрузки <folder> — папка данных
+  // программы. <consequence>"), when it is a folder of the program's data,
+  // lies under a campaign's or the program's clean folder, or holds any of
+  // them: the data root, the folder of MainIniPath, the install, documents
+  // and program folders, and every campaign of the layout and of
+  // [campaigns] with its folders. Folders are compared as the host resolves
+  // them, so neither case, "..", nor a link passes. To be Filled, a missing
+  // out folder or a file in its place is refused too. A folder that is no
+  // absolute path is left to ClearDirectory.
+  bool OutFolderReady(OutFolderUse use, const QString& consequence) const;
   // Copies every file of a folder (absolute, ending in "\") into the out
   // folder. Journal 5. Returns the names of the files that could not be copied.
   QStringList CopyFolderToOut(const QString& folder);
@@ -364,6 +380,7 @@ public:
 
   // ---- State --------------------------------------------------------------
 
+  QString MainIniPath;           // the main settings file LoadDirectories read
   QString CampaignFolder;        // current campaign folder, ends in a backslash
   std::unique_ptr<TLog> Journal; // created by LoadDirectories
   QString OperatorName;

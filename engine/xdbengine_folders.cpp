@@ -2,8 +2,10 @@
 // plain file of one folder at once.
 #include "engine/xdbengine.h"
 
+#include "engine/settings.h"
 #include "engine/tablefiles.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/paths.h"
 
@@ -14,6 +16,7 @@ namespace files = platform::files;
 namespace {
 
 const QString kError = QStringLiteral("Ошибка!");
+const QString kOut = QStringLiteral("o");
 
 // The key of [databasedirs] that gives the folder of a kind.
 QString folderKeyOf(const QString& kind) {
@@ -54,6 +57,78 @@ QString failedFilesText(const QStringList& failed) {
   return QStringLiteral("Не скопированы файлы: ") + failed.join(QStringLiteral(", "));
 }
 
+// A folder of the program's data, as the host resolves it, and whether the
+// folders under it are data too.
+struct DataFolder {
+  QString path;
+  bool withSubFolders;
+};
+
+// Whether path is the folder or lies under it (host paths, resolved).
+bool sameOrUnder(const QString& path, const QString& folder) {
+  return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
+}
+
+// The folders whose files the clearing of an out folder must never take:
+// the data root (and the folder of the main settings file in use), the
+// install, documents and program folders, the program's clean folder (the
+// plug-in's templates) with all under it, and every campaign the program
+// knows (the three it always installs and backs up, those of [campaigns],
+// and the stem the journal starts in) with each of its folders, archives and
+// backups included, and all that lies under them. The program may live in
+// the data root, so its other sub-folders (the out folder among them) are
+// not data.
+QList<DataFolder> dataFolders(const tdbengine& engine) {
+  QStringList single{tdbengine::DataRoot(), tdbengine::DirOf(engine.MainIniPath), tdbengine::InstallFolder(),
+                     engine.PathOf(QStringLiteral("d"), QString())};
+  QStringList whole;
+  try {
+    const QString program = platform::programDir();
+    single << program;
+    whole << program + QStringLiteral("clean\\");
+  } catch (const platform::Error&) {
+    // a program outside every drive shares no folder with the out folder
+  }
+  QList<int> campaigns{0, 1, 2, 3};
+  const MainSettings main(engine.MainIniPath);
+  for (const QString& name : main.campaignNames()) {
+    const int n = main.campaignNumber(name, CampaignNumberReader::SelectCampaign);
+    if (n > 0 && !campaigns.contains(n)) campaigns << n;
+  }
+  for (int n : campaigns) {
+    const QString campaign =
+        n == 0 ? engine.DatabaseDir : engine.DatabaseDir.chopped(1) + QString::number(n) + u'\\';
+    whole << campaign;
+    for (const QString* sub :
+         {&engine.CleanSubDir, &engine.ActualSubDir, &engine.SortSubDir, &engine.TrashSubDir,
+          &engine.ArcSubDir, &engine.ListSubDir, &engine.LogSubDir, &engine.BackupSubDir})
+      whole << tdbengine::DirOf(campaign) + tdbengine::DirOf(*sub);
+  }
+  QList<DataFolder> folders;
+  const auto add = [&folders](const QString& folder, bool withSubFolders) {
+    if (!platform::hasDriveRoot(folder)) return; // nothing it names for certain
+    try {
+      folders.append({platform::resolvedHostPath(folder), withSubFolders});
+    } catch (const platform::Error&) {
+      // on no drive: no folder the out folder could be
+    }
+  };
+  for (const QString& folder : single)
+    add(folder, false);
+  for (const QString& folder : whole)
+    add(folder, true);
+  return folders;
+}
+
+// Whether the clearing would take files of the program's data: the out folder
+// is one of its folders, lies under a campaign's, or holds any of them.
+bool isDataFolder(const QString& outFolder, const QList<DataFolder>& folders) {
+  const QString out = platform::resolvedHostPath(outFolder);
+  for (const DataFolder& data : folders)
+    if (sameOrUnder(data.path, out) || (data.withSubFolders && sameOrUnder(out, data.path))) return true;
+  return false;
+}
+
 } // namespace
 
 bool tdbengine::IsPlainName(const QString& name) {
@@ -72,7 +147,25 @@ QString tdbengine::BackupFolder(const QString& subFolder) const {
   return CampaignFolder + BackupSubDir + subFolder + QLatin1Char('\\');
 }
 
-bool tdbengine::ClearDirectory(const QString& kind) {
+bool tdbengine::OutFolderReady(OutFolderUse use, const QString& consequence) const {
+  const QString folder = PathOf(kOut, QString());
+  // A folder not given by its full path is the clearing's to refuse.
+  if (!platform::hasDriveRoot(folder)) return true;
+  QString reason;
+  if (use == OutFolderUse::Filled && !files::dirExists(folder)) {
+    const QString bare = folder.endsWith(QLatin1Char('\\')) ? folder.chopped(1) : folder;
+    reason = files::fileExists(bare) ? QStringLiteral("На месте папки выгрузки %1 находится файл.")
+                                     : QStringLiteral("Папка выгрузки %1 не найдена.");
+  } else if (isDataFolder(folder, dataFolders(*this))) {
+    reason = QStringLiteral("Папка выгрузки %1 — папка данных программы.");
+  }
+  if (reason.isEmpty()) return true;
+  platform::dialogs().message(reason.arg(folder) + QLatin1Char(' ') + consequence, platform::kListsCaption,
+                              platform::Buttons::Ok, platform::Icon::Error);
+  return false;
+}
+
+bool tdbengine::ClearDirectory(const QString& kind, const QStringList& keep) {
   const QString folder = PathOf(kind, QString());
   // An empty or relative folder would name whatever folder is current.
   if (!platform::hasDriveRoot(folder)) {
@@ -81,15 +174,19 @@ bool tdbengine::ClearDirectory(const QString& kind) {
                   .arg(folder, folderKeyOf(kind)));
     return false;
   }
-  QStringList kept;
+  // The last line of defence for every caller: the commands ask first, so
+  // that they can stop before they change anything else.
+  if (kind == kOut && !OutFolderReady(OutFolderUse::Cleared, QStringLiteral("Файлы не удалены.")))
+    return false;
+  QStringList failed;
   // By the host's own name: a file unpacked from a foreign archive may hold a
   // "\" in its name, which a Windows path would take for a separator.
   for (const QString& name : listPlainFiles(folder))
-    if (!files::removeFileIn(folder, name)) kept << name;
+    if (!keep.contains(name, Qt::CaseInsensitive) && !files::removeFileIn(folder, name)) failed << name;
   writeAction(*this, ActionCode::FolderCleared, folder);
-  if (kept.isEmpty()) return true;
+  if (failed.isEmpty()) return true;
   showError(QStringLiteral("Не удалось удалить файлы из папки %1: %2")
-                .arg(folder, kept.join(QStringLiteral(", "))));
+                .arg(folder, failed.join(QStringLiteral(", "))));
   return false;
 }
 

@@ -9,6 +9,10 @@
 namespace exchange {
 
 bool LoadCommissionMedium(tdbengine& engine, const MediumChooser& choose) {
+  // Nothing is chosen for an out folder that may not take the medium.
+  if (!engine.OutFolderReady(tdbengine::OutFolderUse::Filled,
+                             QStringLiteral("Сведения с носителя не загружены.")))
+    return false;
   const QString folder = choose(QStringLiteral("Выбор места загрузки"));
   if (folder.isEmpty()) return false;
   QStringList files = platform::files::listFiles(folder);

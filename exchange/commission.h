@@ -13,9 +13,11 @@ class tdbengine;
 namespace exchange {
 
 // "Загрузить сведения с носителя": the files lying directly in the chosen
-// folder replace the out folder's. Nothing is cleared before the operator has
-// chosen a folder that holds files; a file the clearing could not delete
-// stops the load, and files that could not be copied are named in one box.
+// folder replace the out folder's. An out folder that OutFolderReady refuses
+// (missing, a file, a folder of the program's data) is named in a box before
+// anything is chosen. Nothing is cleared before the operator has chosen a
+// folder that holds files; a file the clearing could not delete stops the
+// load, and files that could not be copied are named in one box.
 // True when the out folder was loaded.
 bool LoadCommissionMedium(tdbengine& engine, const MediumChooser& choose);
 

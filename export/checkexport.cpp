@@ -5,11 +5,9 @@
 #include "engine/xdbengine.h"
 #include "export/propertytables.h"
 #include "lists/personindex.h"
-#include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
-#include "platform/core/paths.h"
 #include "platform/core/tablereplace.h"
 #include "platform/core/textfile.h"
 
@@ -237,99 +235,6 @@ void writeCampaignTexts(tdbengine& engine, TextWriter& out, const ExportSettings
   out.settle(together.finish());
 }
 
-// A folder of the program's data, as the host resolves it, and whether the
-// folders under it are data too.
-struct DataFolder {
-  QString path;
-  bool withSubFolders;
-};
-
-// Whether path is the folder or lies under it (host paths, resolved).
-bool sameOrUnder(const QString& path, const QString& folder) {
-  return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
-}
-
-// The folders whose files the clearing of an out folder must never take:
-// the data root (and the folder of the main settings file in use), the
-// install, documents and program folders, and every campaign the program
-// knows (the three it always installs and backs up, those of [campaigns],
-// and the stem the journal starts in) with each of its folders, archives and
-// backups included, and all that lies under them.
-QList<DataFolder> dataFolders(const tdbengine& engine, const QString& mainIniPath) {
-  QStringList single{tdbengine::DataRoot(), tdbengine::DirOf(mainIniPath), tdbengine::InstallFolder(),
-                     engine.PathOf(QStringLiteral("d"), QString())};
-  try {
-    single << platform::programDir();
-  } catch (const platform::Error&) {
-    // a program outside every drive shares no folder with the out folder
-  }
-  QList<int> campaigns{0, 1, 2, 3};
-  const MainSettings main(mainIniPath);
-  for (const QString& name : main.campaignNames()) {
-    const int n = main.campaignNumber(name, CampaignNumberReader::SelectCampaign);
-    if (n > 0 && !campaigns.contains(n)) campaigns << n;
-  }
-  QStringList whole;
-  for (int n : campaigns) {
-    const QString campaign =
-        n == 0 ? engine.DatabaseDir : engine.DatabaseDir.chopped(1) + QString::number(n) + u'\\';
-    whole << campaign;
-    for (const QString* sub :
-         {&engine.CleanSubDir, &engine.ActualSubDir, &engine.SortSubDir, &engine.TrashSubDir,
-          &engine.ArcSubDir, &engine.ListSubDir, &engine.LogSubDir, &engine.BackupSubDir})
-      whole << tdbengine::DirOf(campaign) + tdbengine::DirOf(*sub);
-  }
-  QList<DataFolder> folders;
-  const auto add = [&folders](const QString& folder, bool withSubFolders) {
-    if (!platform::hasDriveRoot(folder)) return; // nothing it names for certain
-    try {
-      folders.append({platform::resolvedHostPath(folder), withSubFolders});
-    } catch (const platform::Error&) {
-      // on no drive: no folder the out folder could be
-    }
-  };
-  for (const QString& folder : single)
-    add(folder, false);
-  for (const QString& folder : whole)
-    add(folder, true);
-  return folders;
-}
-
-// Whether the clearing would take files of the program's data: the out folder
-// is one of its folders, lies under a campaign's, or holds any of them.
-bool isDataFolder(const QString& outFolder, const QList<DataFolder>& folders) {
-  const QString out = platform::resolvedHostPath(outFolder);
-  for (const DataFolder& data : folders)
-    if (sameOrUnder(data.path, out) || (data.withSubFolders && sameOrUnder(out, data.path))) return true;
-  return false;
-}
-
-void refuseOutFolder(const QString& text, const QString& folder) {
-  platform::dialogs().message(text.arg(folder) + QStringLiteral(" Выгрузка не выполнена."),
-                              platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Error);
-}
-
-// A missing out folder, or a file in its place, would be "cleared" and
-// "written" with nothing to show for it, and a folder of the program's data
-// would lose its files: one box, and the export ends. A folder not given by
-// its full path is the clearing's to refuse.
-bool outFolderReady(tdbengine& engine, const QString& mainIniPath) {
-  const QString folder = engine.PathOf(kOut, QString());
-  if (!platform::hasDriveRoot(folder)) return true;
-  if (!files::dirExists(folder)) {
-    const QString bare = folder.endsWith(QLatin1Char('\\')) ? folder.chopped(1) : folder;
-    refuseOutFolder(files::fileExists(bare) ? QStringLiteral("На месте папки выгрузки %1 находится файл.")
-                                            : QStringLiteral("Папка выгрузки %1 не найдена."),
-                    folder);
-    return false;
-  }
-  if (isDataFolder(folder, dataFolders(engine, mainIniPath))) {
-    refuseOutFolder(QStringLiteral("Папка выгрузки %1 — папка данных программы."), folder);
-    return false;
-  }
-  return true;
-}
-
 } // namespace
 
 ExportSettings ReadExportSettings(const tdbengine& engine, VtypeReader vtypeReader) {
@@ -372,7 +277,9 @@ CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath,
   if (steps.check) steps.check();
 
   CheckExportOutcome outcome;
-  if (!outFolderReady(engine, mainIniPath) || !engine.ClearDirectory(kOut)) return outcome;
+  if (!engine.OutFolderReady(tdbengine::OutFolderUse::Filled, QStringLiteral("Выгрузка не выполнена.")) ||
+      !engine.ClearDirectory(kOut))
+    return outcome;
   outcome.written = true;
   try {
     if (settings.refer == 1)

@@ -65,10 +65,9 @@ struct CheckExportOutcome {
 
 // Runs every step but the final box. The [out] names of the main settings
 // file are read (and refused when no plain name) before the check run; an
-// out folder that is missing, a file, or a folder of the program's data (the
-// data root, a campaign's folders, the install, documents or program
-// folder, or one holding any of them) is named in a box after the check run
-// and nothing is cleared, written or recorded. An error of the table, query
+// out folder that is missing, a file, or a folder of the program's data
+// (tdbengine::OutFolderReady) is named in a box after the check run and
+// nothing is cleared, written or recorded. An error of the table, query
 // or ini services throws platform::Error and ends the export where it
 // happens, its text followed by StoppedExportText of the texts in the out
 // folder. The plug-in step runs only for a regional candidate whose actual

@@ -44,19 +44,6 @@ std::optional<QStringList> parkPersons(tdbengine& engine) {
   return parked.copied;
 }
 
-// Each table comes back with its memo file as one step.
-void bringPersonsBack(tdbengine& engine, const QStringList& parked) {
-  const QString actual = engine.PathOf(kActual, QString());
-  const QStringList failed =
-      tablefiles::copyFolderFiles(
-          engine.PathOf(kTrash, QString()), parked, [&](const QString&) { return actual; }, true)
-          .failed;
-  if (!failed.isEmpty())
-    platform::tell(QStringLiteral("Не восстановлены файлы %1; их копии остались в директории %2")
-                       .arg(failed.join(QStringLiteral(", ")), engine.PathOf(kTrash, QString())),
-                   platform::Icon::Error);
-}
-
 // The regional groups, their division among machines and the territories
 // taken by groups are forgotten; the territories themselves stay.
 void forgetRegionalGroups(tdbengine& engine) {
@@ -87,7 +74,8 @@ const QStringList& SavedPersonsFiles() {
 
 void ClearOutFolder(tdbengine& engine) {
   if (!platform::askYes(QStringLiteral("Очистить директорию с выходными файлами?"))) return;
-  engine.ClearDirectory(kOut);
+  // A refused or failed clearing has said so in its own box.
+  if (!engine.ClearDirectory(kOut)) return;
   platform::tell(QStringLiteral("Директория с выходными файлами очищена"));
 }
 
@@ -96,6 +84,8 @@ void ClearAllData(tdbengine& engine, const std::function<bool()>& backup) {
           QStringLiteral("Очистить директорию с выходными файлами и удалить актуальные сведения?")))
     return;
   if (!platform::askYes(QStringLiteral("ВСЕ актуальные сведения будут удалены. Продолжить?"))) return;
+  if (!engine.OutFolderReady(tdbengine::OutFolderUse::Cleared, QStringLiteral("Сведения не удалены.")))
+    return;
   if (platform::askYes(QStringLiteral("Создать резервную копию?")) && !backup()) {
     platform::tell(QStringLiteral("Резервная копия не создана. Сведения не удалены."),
                    platform::Icon::Warning);
@@ -108,15 +98,17 @@ void ClearAllData(tdbengine& engine, const std::function<bool()>& backup) {
     parked = *saved;
   }
 
-  engine.ClearDirectory(kOut);
-  engine.ClearDirectory(kActual);
+  // The actual folder goes only with the out folder: a clearing that stopped
+  // has named what it left.
+  if (!engine.ClearDirectory(kOut)) return;
+  // The kept persons never leave the actual folder, so that no crash can
+  // leave them only in the trash folder; the trash copies stay as the
+  // operator's spare.
+  engine.ClearDirectory(kActual, parked);
   CampaignSettings settings = CampaignSettings::of(engine);
   settings.setNumregup(QString());
   settings.setRgqText(QString());
   forgetRegionalGroups(engine);
-  // Only what this run parked comes back: an older copy that the trash
-  // folder may hold under the same name is no longer current.
-  bringPersonsBack(engine, parked);
 
   platform::tell(QStringLiteral("Директория с выходными файлами очищена, актуальные сведения удалены"));
 }
@@ -146,6 +138,8 @@ void RestoreEnteredData(tdbengine& engine) {
                    platform::Icon::Error);
     return;
   }
+  if (!engine.OutFolderReady(tdbengine::OutFolderUse::Cleared, QStringLiteral("Сведения не изменены.")))
+    return;
   // The actual folder is cleared only once its archive is safe.
   if (archive && !engine.ArchiveDirectory(kActual, *archive)) return;
 

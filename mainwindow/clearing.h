@@ -9,12 +9,18 @@
 
 class tdbengine;
 
-// "Очистить директорию out".
+// Each command asks tdbengine::OutFolderReady after its questions and before
+// it changes anything: an out folder among the program's data ends it with
+// one box naming the folder, nothing deleted.
+
+// "Очистить директорию out". Says the folder is cleared only when it was.
 void ClearOutFolder(tdbengine& engine);
 
 // "Очистить все". backup makes the manual backup of every campaign (the
 // backup command) and tells whether it was made; when it was not, nothing is
-// cleared.
+// cleared. The actual folder is cleared only after the out folder was; the
+// persons tables kept at the operator's word are copied to the trash folder
+// and stay in the actual folder throughout.
 void ClearAllData(tdbengine& engine, const std::function<bool()>& backup);
 
 // "Восстановить сведения".

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <functional>
 #include <vector>
@@ -44,6 +45,33 @@ TEST_F(Folders, ClearDirectoryLeavesSubFoldersAndHiddenFiles) {
   EXPECT_EQ(filesIn("out"), QStringList({".hidden"}));
   EXPECT_TRUE(exists("out\\sub\\inner.txt"));
   EXPECT_EQ(journal(), QStringList({"5 c:\\Pelvorn\\out\\"}));
+}
+
+// The clearing of the out folder is its own last guard: a folder of the data
+// is named in one box and keeps its files, whoever asked. The program may
+// live in the data root: then its clean folder (the plug-in's templates) is
+// data with all under it, and the out folder beside it is not. Names to keep
+// stay, whatever their case.
+TEST_F(Folders, ClearDirectoryKeepsTheDataAndTheNamesItIsGiven) {
+  platform::setProgramDir(winPath(""));
+  const auto restore = qScopeGuard([] { platform::setProgramDir(QString()); });
+  fill("clean\\plugin", {"signers.dbf"});
+  for (const QString refused : {"clean", "clean\\plugin", "base1\\actual"}) {
+    SCOPED_TRACE(refused.toStdString());
+    fill(refused, {"keep.dbf"});
+    engine->OutDir = winPath(refused + "\\");
+    dialogs.ok("Папка выгрузки " + engine->OutDir + " — папка данных программы. Файлы не удалены.");
+    EXPECT_FALSE(engine->ClearDirectory("o"));
+    dialogs.verify();
+    EXPECT_TRUE(exists(refused + "\\keep.dbf"));
+  }
+  EXPECT_TRUE(exists("clean\\plugin\\signers.dbf"));
+  EXPECT_EQ(journal(), QStringList());
+
+  engine->OutDir = winPath("out\\");
+  fill("out", {"PERSONS.DBF", "persons.dbt", "union.txt"});
+  EXPECT_TRUE(engine->ClearDirectory("o", {"persons.dbf", "persons.dbt", "plist.dbf"}));
+  EXPECT_EQ(filesIn("out"), QStringList({"PERSONS.DBF", "persons.dbt"}));
 }
 
 TEST_F(Folders, MissingFolderListsNothingWhateverIsCurrent) {

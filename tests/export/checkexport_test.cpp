@@ -7,6 +7,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/tablereplace.h"
 #include "support/engine_tables_fixture.h"
+#include "support/out_folders.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -467,18 +468,18 @@ TEST_F(CheckExport, AStoppedExportLeavesOutATextThatCouldNotTakeItsName) {
 }
 
 // An out folder that is a folder of the program's data, lies under a
-// campaign's, or holds one, is refused after the check with one box, however
-// it is spelt: nothing is deleted and nothing recorded. An out folder of its
-// own under the data root still exports.
+// campaign's or the program's clean folder, or holds one, is refused after
+// the check with one box, however it is spelt: nothing is deleted and
+// nothing recorded. An out folder of its own under the data root still
+// exports.
 TEST_F(CheckExport, AnOutFolderAmongTheDataIsRefusedAndKeepsEveryFile) {
   QDir().mkpath(drive.host(winPath("base1\\list")));
-  QFile::link(drive.host(winPath("base1\\actual")), drive.host(winPath("")) + "/linked");
-  platform::setProgramDir(winPath("program\\"));
+  platform::setProgramDir(layOutDataFolders(drive));
   const auto restore = qScopeGuard([] { platform::setProgramDir(QString()); });
   table("union", "a", "union.dbf", {{{"CONFNAME", "Партия"}}});
   const QString main = databaseDirsSection() + "[campaigns]\r\nПятая кампания=5\r\n";
   const auto useOutFolder = [&](const QString& folder) {
-    writeText("Main.ini", QString(main).replace("outdir=c:\\Pelvorn\\out\\", "outdir=" + folder));
+    writeText("Main.ini", withOutFolder(main, folder));
     engine->LoadDirectories(winPath("Main.ini"));
     engine->SwitchCampaign(1);
   };
@@ -487,23 +488,6 @@ TEST_F(CheckExport, AnOutFolderAmongTheDataIsRefusedAndKeepsEveryFile) {
   const auto contents = [](const QString& winFolder) { return platform::files::listFiles(winFolder); };
   const QStringList watched{winPath("base1\\actual"), winPath("base2\\actual"), winPath("base5\\actual"),
                             winPath(""), "c:\\"};
-  const char* const refused[] = {
-      "c:\\Pelvorn\\base1\\actual\\",
-      "c:\\Pelvorn\\base2\\actual\\",
-      "c:\\Pelvorn\\base5\\actual\\",
-      "C:\\PELVORN\\BASE1\\ACTUAL\\",
-      "c:\\Pelvorn\\out\\..\\base1\\list\\",
-      "c:\\Pelvorn\\linked\\",
-      "c:\\Pelvorn\\base1\\",
-      "c:\\Pelvorn\\base1\\backup\\2024_5_3\\manual\\",
-      "c:\\Pelvorn\\base2\\arc\\arc01\\",
-      "c:\\Pelvorn\\base\\log\\",
-      "c:\\Pelvorn\\",
-      "c:\\",
-      "c:\\Pelvorn\\docs\\",
-      "c:\\Pelvorn\\install\\",
-      "c:\\Pelvorn\\program\\",
-  };
   // An out folder of its own exports (twice: the tables the export makes
   // are there before the refused runs).
   for (const char* folder : {"c:\\Pelvorn\\out\\", "c:\\Pelvorn\\export\\"}) {
@@ -513,25 +497,26 @@ TEST_F(CheckExport, AnOutFolderAmongTheDataIsRefusedAndKeepsEveryFile) {
     EXPECT_TRUE(run(associationMenu()).written) << folder;
     EXPECT_TRUE(platform::files::fileExists(out + "union.txt")) << folder;
   }
-  for (const char* folder : refused) {
-    const QString out = QString::fromLatin1(folder);
+  for (const QString& spelt : refusedOutFolders()) {
+    // The folder the spelling names: up to its last backslash.
+    const QString out = tdbengine::DirOf(spelt);
     QDir().mkpath(drive.host(out));
     drive.writeFile(out + "keep.dbf", "data");
     for (int n : {2, 5})
       copyTemplate("union", QStringLiteral("base%1\\actual\\union.dbf").arg(n));
-    useOutFolder(out);
+    useOutFolder(spelt);
     QList<QStringList> before;
     for (const QString& f : watched)
       before << contents(f);
     const QStringList records = journal();
     dialogs.ok("Папка выгрузки " + out + " — папка данных программы. Выгрузка не выполнена.");
-    EXPECT_FALSE(run(associationMenu()).written) << folder;
+    EXPECT_FALSE(run(associationMenu()).written) << spelt.toStdString();
     dialogs.verify();
-    EXPECT_EQ(checks, 1) << folder;
-    EXPECT_EQ(platform::files::readFile(out + "keep.dbf"), "data") << folder;
+    EXPECT_EQ(checks, 1) << spelt.toStdString();
+    EXPECT_EQ(platform::files::readFile(out + "keep.dbf"), "data") << spelt.toStdString();
     for (qsizetype i = 0; i < watched.size(); ++i)
-      EXPECT_EQ(contents(watched[i]), before[i]) << folder << " " << watched[i].toStdString();
-    EXPECT_EQ(journal(), records) << folder;
+      EXPECT_EQ(contents(watched[i]), before[i]) << spelt.toStdString() << " " << watched[i].toStdString();
+    EXPECT_EQ(journal(), records) << spelt.toStdString();
   }
 }
 

@@ -3,8 +3,11 @@
 #include "mainwindow/xdrive.h"
 #include "mainwindow_fixture.h"
 #include "support/form_driver.h"
+#include "support/out_folders.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -47,6 +50,36 @@ TEST_F(CommissionLoad, TheChosenFolderReplacesTheOutFolderAndACancelKeepsIt) {
   EXPECT_EQ(outFiles(), QStringList({"ig.txt", "kand_pr_s.txt"}));
   EXPECT_EQ(window->ComboBox1->currentIndex(), 0); // the campaign stays
   EXPECT_TRUE(window->N63->isVisible());
+}
+
+// An out folder among the program's data, however it is spelt, is named in
+// one box before the chooser shows: nothing is deleted or copied in.
+TEST_F(CommissionLoad, AnOutFolderAmongTheDataIsRefusedAndKeepsEveryFile) {
+  platform::setProgramDir(layOutDataFolders(drive));
+  const auto restore = qScopeGuard([] { platform::setProgramDir(QStringLiteral("C:\\Program\\")); });
+  makeCampaign(5);
+  mainIni().writeString("campaigns", "Пятая кампания", "5");
+  const QString main = readText(pelvorn("Main.ini"));
+  writeText(pelvorn("base1\\actual\\persons.dbf"), "x");
+  writeText("c:\\Media\\kand_pr_s.txt", "1#Иванов");
+  for (const QString& spelt : refusedOutFolders()) {
+    SCOPED_TRACE(spelt.toStdString());
+    const QString out = tdbengine::DirOf(spelt);
+    QDir().mkpath(drive.host(out));
+    drive.writeFile(out + "keep.dbf", "data");
+    writeText(pelvorn("Main.ini"), withOutFolder(main, spelt));
+    window->Engine->LoadDirectories(pelvorn("Main.ini"));
+    window->Engine->SwitchCampaign(1);
+    const auto before = filesUnder(drive.root());
+    dialogs.ok("Папка выгрузки " + out + " — папка данных программы. Сведения с носителя не загружены.");
+    load([](TForm15& chooser) {
+      ADD_FAILURE() << "the chooser was shown";
+      chooser.Button3->click();
+    });
+    QCoreApplication::processEvents(); // the chooser's answer that no chooser took
+    dialogs.verify();
+    EXPECT_EQ(filesUnder(drive.root()), before);
+  }
 }
 
 } // namespace

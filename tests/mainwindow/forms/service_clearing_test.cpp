@@ -3,7 +3,6 @@
 #include "mainwindow/clearing.h"
 #include "service_fixture.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,10 +148,9 @@ TEST_F(Clearing, AllPutsBackThePersonsWholeAfterAnInterruptedReplacement) {
   }
 }
 
-// "Очистить все" killed at each step of its table work, while it parks the
-// persons and while it puts them back: each persons table of the actual folder
-// is then whole, its rows with their own memos, or (cleared and not yet put
-// back) not there, and nothing is left beside it once it is opened.
+// "Очистить все" killed at each step of its table work: each persons table it
+// keeps is then in the actual folder, whole, its rows with their own memos,
+// and nothing is left beside it; the clearing never takes it out.
 TEST_F(Clearing, AllKilledAtEachStepLeavesEachPersonsTableWholeOrAbsent) {
   const QList<platform::DbfField> fields = {{"NAME", 'C', 10}, {"NOTE", 'M'}};
   const QList<QStringList> persons = {{"Иванов", QString("примечание\r\n").repeated(20)},
@@ -170,21 +168,37 @@ TEST_F(Clearing, AllKilledAtEachStepLeavesEachPersonsTableWholeOrAbsent) {
       ClearAllData(*engine, backup);
       return true;
     });
+    for (const QString& file : filesOf("a"))
+      EXPECT_FALSE(file.contains('~')) << file.toStdString();
     for (const auto& [name, rows] : tables) {
-      platform::settleTable(drive.host(path("a", name)));
-      if (killed && !QFile::exists(drive.host(path("a", name)))) continue;
       QStringList lines;
       for (const QStringList& row : rows)
         lines << row.join('|');
       EXPECT_EQ(rowsInFile(path("a", name)), lines) << name.toStdString();
     }
-    for (const QString& file : filesOf("a"))
-      EXPECT_FALSE(file.contains('~')) << file.toStdString();
     if (!killed) {
       EXPECT_GT(kill, 0) << "the command took no step that could be killed";
       break;
     }
   }
+}
+
+// A clearing of the out folder that did not happen is never told as done,
+// and "Очистить все" then keeps the actual folder: here the out folder is no
+// full path.
+TEST_F(Clearing, AFailedClearingOfTheOutFolderIsNotToldAndKeepsTheActualFolder) {
+  engine->OutDir = "out\\";
+  const QString refusal =
+      "Папка «out\\» не задана полным путём: проверьте ключ outdir раздела [databasedirs] "
+      "главного файла настроек. Файлы не удалены.";
+  dialogs.yes("Очистить директорию с выходными файлами?").ok(refusal);
+  ClearOutFolder(*engine);
+  dialogs.verify();
+  dialogs.yes().yes().no("Создать резервную копию?").yes("Сохранить персональные данные?").ok(refusal);
+  ClearAllData(*engine, backup);
+  dialogs.verify();
+  engine->OutDir = "c:\\Pelvorn\\out\\";
+  expectUnchanged();
 }
 
 TEST_F(Clearing, AllStopsWhenTheBackupFailed) {

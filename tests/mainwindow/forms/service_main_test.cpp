@@ -3,9 +3,11 @@
 #include "mainwindow/xstat.h"
 #include "mainwindow_fixture.h"
 #include "support/form_driver.h"
+#include "support/out_folders.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -48,6 +50,74 @@ TEST_F(ServiceMenu, ClearAllMakesTheBackupFirst) {
   const QString copy = window->Engine->BackupFolder(
       platform::files::listDirs(pelvorn("base1\\backup")).value(0) + QStringLiteral("\\manual"));
   EXPECT_TRUE(platform::files::fileExists(copy + "union.dbf"));
+}
+
+// The three commands that empty the out folder, each answered up to its
+// clearing (the restore with an archive first and an archive to restore).
+struct OutClearing {
+  const char* what;
+  QAction* TMainForm::*action;
+  std::function<void(ScriptedDialogs&)> answers;
+  const char* consequence;
+};
+const OutClearing kOutClearings[] = {
+    {"Очистить директорию out", &TMainForm::OUT1, [](ScriptedDialogs& d) { d.yes(); }, "Файлы не удалены."},
+    {"Очистить все", &TMainForm::N15, [](ScriptedDialogs& d) { d.yes().yes(); }, "Сведения не удалены."},
+    {"Восстановить сведения", &TMainForm::N21,
+     [](ScriptedDialogs& d) { d.yes().yes().input("arc02").input("arc01"); }, "Сведения не изменены."},
+};
+
+// An out folder among the program's data, however it is spelt, ends each
+// command with one box naming it before anything changes: no file anywhere
+// is deleted, moved or written, the backup and archive copies included. The
+// default out folder is still emptied.
+TEST_F(ServiceMenu, EveryClearingRefusesAnOutFolderAmongTheDataAndKeepsEveryFile) {
+  platform::setProgramDir(layOutDataFolders(drive));
+  const auto restore = qScopeGuard([] { platform::setProgramDir(QStringLiteral("C:\\Program\\")); });
+  makeCampaign(5);
+  mainIni().writeString("campaigns", "Пятая кампания", "5");
+  const QString main = readText(pelvorn("Main.ini"));
+  writeText(pelvorn("base1\\actual\\persons.dbf"), "x");
+  writeText(pelvorn("base1\\arc\\arc01\\union.dbf"), "y");
+  const auto useOutFolder = [&](const QString& folder) {
+    writeText(pelvorn("Main.ini"), withOutFolder(main, folder));
+    window->Engine->LoadDirectories(pelvorn("Main.ini"));
+    window->Engine->SwitchCampaign(1);
+  };
+  for (const QString& spelt : refusedOutFolders()) {
+    const QString out = tdbengine::DirOf(spelt);
+    QDir().mkpath(drive.host(out));
+    drive.writeFile(out + "keep.dbf", "data");
+    useOutFolder(spelt);
+    for (const OutClearing& c : kOutClearings) {
+      SCOPED_TRACE(spelt.toStdString() + ", " + c.what);
+      const auto before = filesUnder(drive.root());
+      c.answers(dialogs);
+      dialogs.ok("Папка выгрузки " + out + " — папка данных программы. " + c.consequence);
+      (window.get()->*c.action)->trigger();
+      dialogs.verify();
+      EXPECT_EQ(filesUnder(drive.root()), before);
+    }
+  }
+  useOutFolder(pelvorn("out\\"));
+  const struct {
+    QAction* TMainForm::*action;
+    std::function<void(ScriptedDialogs&)> answers;
+  } emptying[] = {
+      {&TMainForm::OUT1, [](ScriptedDialogs& d) { d.yes().ok("Директория с выходными файлами очищена"); }},
+      {&TMainForm::N15,
+       [](ScriptedDialogs& d) {
+         d.yes().yes().no().no().ok("Директория с выходными файлами очищена, актуальные сведения удалены");
+       }},
+      {&TMainForm::N21, [](ScriptedDialogs& d) { d.yes().no().input("arc01").ok("Сведения восстановлены"); }},
+  };
+  for (const auto& e : emptying) {
+    writeText(pelvorn("out\\union.txt"), "Союз");
+    e.answers(dialogs);
+    (window.get()->*e.action)->trigger();
+    dialogs.verify();
+    EXPECT_EQ(platform::files::listFiles(pelvorn("out")), QStringList());
+  }
 }
 
 TEST_F(ServiceMenu, Statistics) {
