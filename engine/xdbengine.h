@@ -173,9 +173,10 @@ public:
   // How the texts that never change their table write a value: as stored;
   // (the commission's export) with line breaks and "#" left out, each
   // reported in a box naming the field and whose value it is; or (a print
-  // template's text, which the template splits at every "#") with "#" left
-  // out without a word, the same in every text, so that the rows one text
-  // looks up in another still match. Nothing is stored back.
+  // template's text, which the template splits at every "#" and every line
+  // end) with "#" left out and each line break written as one blank, without
+  // a word, the same in every text, so that the rows one text looks up in
+  // another still match. Nothing is stored back.
   enum class TextValues { AsStored, Cleaned, Printed };
   // The person's rows (every row for an empty code).
   bool ExportPersonRows(const QString& textPath, const QString& tablePath, const QString& personCode,

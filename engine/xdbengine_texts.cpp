@@ -196,7 +196,7 @@ QString textValue(tdbengine::TextValues mode, const QString& value, const QStrin
   case tdbengine::TextValues::Cleaned:
     return cleanedValue(value, key, rowOwner(table, tablePath));
   case tdbengine::TextValues::Printed:
-    return QString(value).remove(QLatin1Char('#'));
+    return hashtext::printedValue(value);
   case tdbengine::TextValues::AsStored:
     break;
   }
@@ -407,7 +407,7 @@ hashtext::ValueOf valuesOf(platform::Table& table,
                            tdbengine::TextValues mode = tdbengine::TextValues::AsStored) {
   if (mode == tdbengine::TextValues::Printed)
     return [&table](const QString& column) {
-      return table.fieldByName(column)->asString().remove(QLatin1Char('#'));
+      return hashtext::printedValue(table.fieldByName(column)->asString());
     };
   return [&table](const QString& column) { return table.fieldByName(column)->asString(); };
 }
