@@ -516,6 +516,16 @@ bool tdbengine::WriteRegionalGroupsText(const QString& textPath, TextValues valu
   const QString nonames =
       regroups.readString(QStringLiteral("settings"), QStringLiteral("nonames"), QStringLiteral("no"));
   const bool up = regroups.readBool(QStringLiteral("settings"), QStringLiteral("up"), false);
+  // A "#" in a territory's name would cut the territories' field in two.
+  QStringList subjects = regroups.readSection(QStringLiteral("subjects"));
+  if (values == TextValues::Cleaned)
+    for (QString& name : subjects)
+      if (name.contains(QLatin1Char('#'))) {
+        showFieldError(QStringLiteral("Ошибка в названии территории \"%1\" файла regroups.ini: знак \"#\" "
+                                      "недопустим и в файл не выгружен")
+                           .arg(name));
+        name.remove(QLatin1Char('#'));
+      }
   QList<hashtext::RegionalGroup> groups;
   for (const QString& key : regroups.readSection(QStringLiteral("regroups"))) {
     groups << hashtext::RegionalGroup{key, regroups.readSection(key)};
@@ -528,8 +538,7 @@ bool tdbengine::WriteRegionalGroupsText(const QString& textPath, TextValues valu
     }
   }
   // A bad territory throws before anything is put in place.
-  const QStringList lines =
-      hashtext::regionalGroupsLines(up, urovproved, regroups.readSection(QStringLiteral("subjects")), groups);
+  const QStringList lines = hashtext::regionalGroupsLines(up, urovproved, subjects, groups);
   for (const QString& line : lines)
     out.writeLine(line);
   if (!out.commit()) return false;
