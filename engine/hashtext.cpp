@@ -100,6 +100,19 @@ bool hasLineBreak(const QString& value) {
   return value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'));
 }
 
+QString printedValue(const QString& value) {
+  if (!hasLineBreak(value) && !value.contains(QLatin1Char('#'))) return value; // no copy
+  QString out;
+  out.reserve(value.size());
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QChar c = value[i];
+    if (c == QLatin1Char('#')) continue;
+    if (c == QLatin1Char('\r') && i + 1 < value.size() && value[i + 1] == QLatin1Char('\n')) ++i;
+    out += c == QLatin1Char('\r') || c == QLatin1Char('\n') ? QLatin1Char(' ') : c;
+  }
+  return out;
+}
+
 QString personLineKey(const QString& lastName, const QString& firstName, const QString& midName,
                       const QString& dateBirth) {
   return lastName + firstName + midName + dateBirth;

@@ -32,6 +32,10 @@ QString at(const QStringList& fields, int position);
 // pairs, lone CRs and lone LFs alike), nothing takes its place.
 QString removeLineBreaks(const QString& value);
 bool hasLineBreak(const QString& value);
+// What the texts written for a print's template make of a value, so that the
+// record keeps its line and its fields: a "#" goes, and each line break (a CR
+// LF pair, a lone CR, a lone LF) becomes one blank.
+QString printedValue(const QString& value);
 
 // The person's key that the per-person filters compare: last name, first
 // name, middle name and birth date joined without a separator.

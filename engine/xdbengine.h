@@ -173,9 +173,10 @@ public:
   // How the texts that never change their table write a value: as stored;
   // (the commission's export) with line breaks and "#" left out, each
   // reported in a box naming the field and whose value it is; or (a print
-  // template's text, which the template splits at every "#") with "#" left
-  // out without a word, the same in every text, so that the rows one text
-  // looks up in another still match. Nothing is stored back.
+  // template's text, which the template splits at every "#" and every line
+  // end) with "#" left out and each line break written as one blank, without
+  // a word, the same in every text, so that the rows one text looks up in
+  // another still match. Nothing is stored back.
   enum class TextValues { AsStored, Cleaned, Printed };
   // The person's rows (every row for an empty code).
   bool ExportPersonRows(const QString& textPath, const QString& tablePath, const QString& personCode,
@@ -231,7 +232,8 @@ public:
   bool IsSelfNominated();
   // The regional groups of regroups.ini; with fixed groups also the list
   // folder's regr.txt copied to the out folder. Cleaned: a "#" leaves a
-  // group's key wherever the text writes it, with a box naming the group.
+  // group's key wherever the text writes it, with a box naming the group,
+  // and a territory's name, with one box naming the territory.
   bool WriteRegionalGroupsText(const QString& textPath, TextValues values = TextValues::AsStored);
 
   // ---- Flat lists and list subsets (xdbengine_lists.cpp) -------------------

@@ -196,7 +196,7 @@ QString textValue(tdbengine::TextValues mode, const QString& value, const QStrin
   case tdbengine::TextValues::Cleaned:
     return cleanedValue(value, key, rowOwner(table, tablePath));
   case tdbengine::TextValues::Printed:
-    return QString(value).remove(QLatin1Char('#'));
+    return hashtext::printedValue(value);
   case tdbengine::TextValues::AsStored:
     break;
   }
@@ -407,7 +407,7 @@ hashtext::ValueOf valuesOf(platform::Table& table,
                            tdbengine::TextValues mode = tdbengine::TextValues::AsStored) {
   if (mode == tdbengine::TextValues::Printed)
     return [&table](const QString& column) {
-      return table.fieldByName(column)->asString().remove(QLatin1Char('#'));
+      return hashtext::printedValue(table.fieldByName(column)->asString());
     };
   return [&table](const QString& column) { return table.fieldByName(column)->asString(); };
 }
@@ -516,6 +516,16 @@ bool tdbengine::WriteRegionalGroupsText(const QString& textPath, TextValues valu
   const QString nonames =
       regroups.readString(QStringLiteral("settings"), QStringLiteral("nonames"), QStringLiteral("no"));
   const bool up = regroups.readBool(QStringLiteral("settings"), QStringLiteral("up"), false);
+  // A "#" in a territory's name would cut the territories' field in two.
+  QStringList subjects = regroups.readSection(QStringLiteral("subjects"));
+  if (values == TextValues::Cleaned)
+    for (QString& name : subjects)
+      if (name.contains(QLatin1Char('#'))) {
+        showFieldError(QStringLiteral("Ошибка в названии территории \"%1\" файла regroups.ini: знак \"#\" "
+                                      "недопустим и в файл не выгружен")
+                           .arg(name));
+        name.remove(QLatin1Char('#'));
+      }
   QList<hashtext::RegionalGroup> groups;
   for (const QString& key : regroups.readSection(QStringLiteral("regroups"))) {
     groups << hashtext::RegionalGroup{key, regroups.readSection(key)};
@@ -528,8 +538,7 @@ bool tdbengine::WriteRegionalGroupsText(const QString& textPath, TextValues valu
     }
   }
   // A bad territory throws before anything is put in place.
-  const QStringList lines =
-      hashtext::regionalGroupsLines(up, urovproved, regroups.readSection(QStringLiteral("subjects")), groups);
+  const QStringList lines = hashtext::regionalGroupsLines(up, urovproved, subjects, groups);
   for (const QString& line : lines)
     out.writeLine(line);
   if (!out.commit()) return false;

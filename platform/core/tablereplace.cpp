@@ -262,6 +262,16 @@ bool readSteps(const QList<QByteArray>& lines, qsizetype from, std::vector<Step>
   return true;
 }
 
+// Whether a record's group mark is one a commit writes: the path of a table of
+// the group (the first) + "~group", relative to the record's folder. A record
+// of an earlier build names no tables; its mark has at least that name.
+bool namesAGroupMark(const QString& table, const QString& mark, const QStringList& members) {
+  if (members.isEmpty()) return nameOf(mark).endsWith(QStringLiteral("~group"));
+  const QString markPath = resolvedFrom(folderOf(table), mark);
+  return std::any_of(members.begin(), members.end(),
+                     [&](const QString& member) { return groupMarkPath(member) == markPath; });
+}
+
 // A record that cannot be opened is an error that touches nothing; one that
 // does not read comes back not whole, with its group when that line still
 // reads, so that a group that never committed is not finished.
@@ -289,6 +299,9 @@ Intent readIntent(const QString& table) {
       if (!validPath(member)) break;
       intent.members << resolvedFrom(folderOf(table), member);
     }
+    // Settling removes the mark a record names: a record naming any other
+    // file was not written by a replacement and does not read.
+    if (!namesAGroupMark(table, intent.group.mark, intent.members)) return Intent();
   }
   intent.whole = lines.size() >= steps + 2 && lines[lines.size() - 2] == kIntentEnd &&
                  lines.last().isEmpty() && readSteps(lines, steps, intent.steps);

@@ -33,7 +33,9 @@
 // whichever is opened first. A mark damaged since (by other hands) still
 // proves the commit: the group is finished from the tables its records name.
 // A damaged record whose group line does not read either is taken for a table
-// replaced alone.
+// replaced alone, and so is one whose mark is not a table of its group's name
+// + "~group", so that settling never takes another file for a mark and
+// removes it.
 //
 // Paths are host paths. One process works on a data folder at a time; within
 // it, the aside files of a table being replaced are left alone by its opens.

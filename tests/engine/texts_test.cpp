@@ -5,6 +5,7 @@
 #include "support/number_locale.h"
 #include "texts_fixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -232,6 +233,54 @@ TEST_F(TableExport, RowsNamedByTheirPersonsCode) {
                        "Иванова#Анна##03.04.1962#пенсия"}));
   EXPECT_EQ(column(p, "LAST_NAME"), (QStringList{"", "Сидоров", ""})); // the table is only read
   EXPECT_FALSE(engine->ExportRowsNamed("c:\\Pelvorn\\нет\\out.txt", p, {}));
+}
+
+// A print's template reads one record to a line: each line break of a value
+// (a CR LF pair, a lone CR or LF) is written as one blank by every writer of
+// the prints, the same in every text, and the tables keep their values.
+TEST_F(TableExport, PrintedTextsWriteEachLineBreakAsOneBlank) {
+  writeIni("l", "income.ini", "[export]\r\nPERSONCODE=\r\nLAST_NAME=\r\nFIRST_NAME=\r\nADD=\r\n");
+  // The same values with their line breaks, and with a blank in place of each.
+  const struct {
+    QString source, relation, name;
+  } variants[] = {
+      {"зарплата\r\nза год\rпо\nдоговору", "сын\n\rдочь", "Иванова\r\n\r\nМария"},
+      {"зарплата за год по договору", "сын  дочь", "Иванова  Мария"},
+  };
+  QList<QList<QByteArray>> written;
+  for (const auto& v : variants) {
+    const QString income =
+        table("income", "a", "income.dbf",
+              {{{"PERSONCODE", "A1"}, {"ADD", v.source}}, {{"PERSONCODE", "B2"}, {"LAST_NAME", v.name}}});
+    table("pres", "a", "pres.dbf", {{{"CONFNAME", v.source}, {"CODE", "ПП"}, {"RLAST_NAME", v.name}}});
+    table("jlist", "a", "jlist.dbf",
+          {{{"LNUM", "1"}, {"LAST_NAME", "Иванов"}},
+           {{"LNUM", "2"}, {"LAST_NAME", v.name}, {"RELATION", v.relation}}});
+    const QString text = path("o", "print.txt");
+    const tdbengine::TextValues printed = tdbengine::TextValues::Printed;
+    const struct {
+      std::function<bool()> write;
+      qsizetype lines;
+    } writers[] = {
+        {[&] { return engine->ExportTablePlain(text, income, printed); }, 2},
+        {[&] { return engine->ExportPersonRows(text, income, "B2", printed); }, 1},
+        {[&] {
+           return engine->ExportRowsNamed(text, income, {{"A1", {v.name, "Мария"}}}, printed);
+         },
+         2},
+        {[&] { return engine->WriteNominationText(text, printed); }, 1},
+    };
+    written << QList<QByteArray>();
+    for (const auto& w : writers) {
+      EXPECT_TRUE(w.write());
+      written.last() << bytesOf(text);
+      EXPECT_EQ(written.last().last().count("\r\n"), w.lines) << written.last().last().toStdString();
+    }
+    EXPECT_EQ(column(income, "LAST_NAME").last(), v.name);
+    EXPECT_EQ(column(path("a", "jlist.dbf"), "RELATION").last(), v.relation);
+  }
+  for (qsizetype w = 0; w < written.first().size(); ++w)
+    EXPECT_EQ(written.first()[w], written.last()[w]) << "writer " << w;
 }
 
 // ---- Filters and transforms ---------------------------------------------------

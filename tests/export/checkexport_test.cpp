@@ -415,6 +415,25 @@ TEST_F(CheckExport, AGroupKeyLosesItsHashMarkWithOneBox) {
   EXPECT_EQ(out("print.txt"), "1#Лесная #3#Тверская область\r\n");
 }
 
+// A "#" in a territory's name leaves groups.txt with one box for the name,
+// however many groups hold the territory; the text of the other commands
+// keeps it.
+TEST_F(CheckExport, ATerritoryNameLosesItsHashMarkWithOneBox) {
+  writeText("base1\\list\\regroups.ini",
+            "[subjects]\r\nЛесной #район=80\r\nСосновский район=81\r\n[regroups]\r\nЛесная=\r\nБоровая=\r\n"
+            "[Лесная]\r\n0=\r\n1=\r\n[Боровая]\r\n0=\r\n");
+  settings("urovproved=2\r\n");
+  ExportMenuGates gates;
+  gates.N11 = true;
+  dialogs.ok("Ошибка в названии территории \"Лесной #район\" файла regroups.ini: знак \"#\" недопустим и в "
+             "файл не выгружен");
+  run(gates);
+  dialogs.verify();
+  EXPECT_EQ(out("groups.txt"), "1#Лесная#Лесной район, Сосновский район\r\n2#Боровая#Лесной район\r\n");
+  ASSERT_TRUE(engine->WriteRegionalGroupsText(winPath("out\\print.txt")));
+  EXPECT_EQ(out("print.txt"), "1#Лесная#Лесной #район, Сосновский район\r\n2#Боровая#Лесной #район\r\n");
+}
+
 // The names the texts took are on the disk before the final box: the out
 // folder is flushed once, after the last text.
 TEST_F(CheckExport, TheOutFolderIsFlushedOnceAfterTheLastText) {

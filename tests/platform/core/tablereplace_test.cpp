@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -733,4 +734,81 @@ TEST(TableReplacementErrors, NameTheTableByItsWindowsPath) {
     }
     ASSERT_TRUE(QDir(drive.root()).rmdir(c.folderInTheWay));
   }
+}
+
+// Records written by hand whose group line names, for its commit mark, a file
+// that no commit writes: a table of the group, a file outside the record's
+// folder, or the mark of a table the record does not list. Each is a damaged
+// record: its table takes its new version by the fixed names, whole, and no
+// other file goes.
+TEST_F(GroupReplacementTest, ARecordNamingAnotherFileForItsMarkDeletesNothing) {
+  const struct {
+    const char* what;
+    int table; // whose record is written by hand
+    const char* mark;
+    bool listsTables; // as records do now; an earlier build listed none
+  } cases[] = {
+      {"a table of the group", 1, "plist.dbf", true},
+      {"a table of the group, in an earlier build's record", 1, "plist.dbf", false},
+      {"a table of the group in another folder", 2, "../jlist.dbf", true},
+      {"a file outside the folder", 2, "../keep.txt", true},
+      {"a file outside the folder, in an earlier build's record", 2, "../keep.txt", false},
+      {"the mark of a table not listed", 1, "keep.txt~group", true},
+  };
+  const QStringList keep = {"keep.txt", "keep.txt~group"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeOld();
+    for (const QString& name : keep) {
+      QFile file(dir.filePath(name));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("kept");
+    }
+    const QString table = path(c.table);
+    fill(tableAsidePath(table), newRows());
+    const QDir folder = QFileInfo(table).dir();
+    QByteArray record = "table replacement\ngroup\t" + QByteArray(c.mark) + "\tcrafted\n";
+    if (c.listsTables)
+      for (int member = 0; member < kGroup.size(); ++member)
+        record += "member\t" + folder.relativeFilePath(path(member)).toUtf8() + '\n';
+    const QString name = QFileInfo(table).completeBaseName();
+    record += "rename\t" + name.toUtf8() + "~new.dbt\t" + name.toUtf8() + ".dbt\n";
+    record += "rename\t" + name.toUtf8() + "~new.dbf\t" + name.toUtf8() + ".dbf\nend\n";
+    QFile file(table + "~intent");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(record);
+    file.close();
+
+    QList<int> order = {0, 1, 2};
+    order.removeOne(c.table);
+    order.prepend(c.table);
+    for (int t : order)
+      EXPECT_EQ(rowsOf(path(t)), t == c.table ? newRows() : oldRows()) << kGroup[t].toStdString();
+    EXPECT_EQ(files(), (QStringList{"jlist.dbf", "jlist.dbt", "keep.txt", "keep.txt~group", "plist.dbf",
+                                    "plist.dbt", "sub/pres.dbf", "sub/pres.dbt"}));
+    for (const QString& name : keep) {
+      QFile kept(dir.filePath(name));
+      ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+      EXPECT_EQ(kept.readAll(), "kept");
+      ASSERT_TRUE(kept.remove());
+    }
+  }
+}
+
+// A record of an earlier build lists no tables; its mark, named from a table
+// in another folder, still commits the group and rolls it forward.
+TEST_F(GroupReplacementTest, RecordsOfAnEarlierBuildStillRollTheGroupForward) {
+  const GroupStop& marked = kGroupStops[3];
+  ASSERT_EQ(marked.step, ReplaceStep::GroupMarked);
+  writeOld();
+  killedAt(marked);
+  for (int table = 0; table < kGroup.size(); ++table) {
+    QFile file(path(table) + "~intent");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QList<QByteArray> lines = file.readAll().split('\n');
+    lines.removeIf([](const QByteArray& line) { return line.startsWith("member\t"); });
+    ASSERT_TRUE(file.resize(0));
+    file.write(lines.join('\n'));
+  }
+  expectAllOneVersion(marked, {2, 1, 0});
 }
