@@ -333,6 +333,35 @@ TEST_F(PersonEntryForm, TheNameFieldsRefuseEveryKeyUnderTheUsEnglishLayout) {
   EXPECT_EQ(form->Edit1->text(), "Ян");
 }
 
+// Delete, Tab and Escape type nothing: under the US layout they pass the name
+// fields' guard, which still refuses every key that types.
+TEST_F(PersonEntryForm, DeleteTabAndEscapePassTheNameFieldsGuard) {
+  threePersons();
+  auto form = open("p2list.dbf");
+  ScriptedKeyboard keyboard("00000409");
+  const int result = execWhile(*form, [&] {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->Edit1->setFocus();
+    form->Edit1->setText("Иванов");
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> refused[] = {
+        {Qt::Key_A, Qt::NoModifier}, {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_A, Qt::ControlModifier}};
+    for (const auto& [key, modifiers] : refused) {
+      dialogs.ok(kGuard);
+      QTest::keyClick(form->Edit1, key, modifiers);
+      dialogs.verify();
+    }
+    EXPECT_EQ(form->Edit1->text(), "Иванов");
+    form->Edit1->setCursorPosition(0);
+    QTest::keyClick(form->Edit1, Qt::Key_Delete);
+    EXPECT_EQ(form->Edit1->text(), "ванов");
+    QTest::keyClick(form->Edit1, Qt::Key_Tab);
+    EXPECT_TRUE(form->Edit2->hasFocus());
+    QTest::keyClick(form->Edit2, Qt::Key_Escape);
+  });
+  EXPECT_EQ(result, platform::mrClosed) << "Escape leaves as \"Отмена\" does";
+  EXPECT_EQ(working().size(), 3);
+}
+
 TEST_F(PersonEntryForm, ThePowersFieldShowsForRepresentativesAndLoadsAndSavesTheirPcode) {
   struct Case {
     const char* list;
