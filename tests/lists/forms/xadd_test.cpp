@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -214,6 +215,35 @@ TEST_F(PersonEntryForm, ABirthDateTypedAfterTickingItsBoxIsTheOneAdded) {
   const QStringList table = working();
   ASSERT_EQ(table.size(), 4);
   EXPECT_TRUE(table.last().endsWith("|Новиков|Ян||15.03.1980")) << table.last().toStdString();
+}
+
+// Ticked, then clicked into the day wherever the click lands there: the date
+// typed is the one shown and added.
+TEST_F(PersonEntryForm, ABirthDateTypedAfterAClickIntoTheDayIsTheOneAdded) {
+  for (const int position : {0, 1, 2}) {
+    threePersons();
+    auto form = open("p2list.dbf");
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    typeText(form->Edit1, "Новиков");
+    typeText(form->Edit2, "Ян");
+    QTest::mouseClick(form->DateTimePicker1->checkBox(), Qt::LeftButton);
+    ASSERT_TRUE(form->DateTimePicker1->checked());
+    auto* text = form->DateTimePicker1->dateEdit()->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    int x = 0;
+    while (x < text->width() && text->cursorPositionAt(QPoint(x, text->height() / 2)) != position)
+      ++x;
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(x + 1, text->height() / 2));
+    QTest::keyClicks(QApplication::focusWidget(), "15031980");
+    EXPECT_EQ(form->DateTimePicker1->text(), "15.03.1980") << position;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(form->modalResult(), platform::mrOk) << position;
+    const QStringList table = working();
+    ASSERT_EQ(table.size(), 4) << position;
+    EXPECT_TRUE(table.last().endsWith("|Новиков|Ян||15.03.1980")) << position << table.last().toStdString();
+  }
 }
 
 TEST_F(PersonEntryForm, AnUnchangedPersonSavesAsItWasLoaded) {
