@@ -97,6 +97,8 @@ TForm22::TForm22(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   Button2 = new QPushButton(QStringLiteral("Отмена"), this);
   for (QPushButton* button : {Button3, Button1, Button2})
     button->setAutoDefault(false);
+  // Escape leaves the form as "Отмена" does, nothing written.
+  setCancelButton(Button2);
 
   auto* fields = new QGridLayout;
   fields->setColumnStretch(1, 1);

@@ -147,8 +147,7 @@ TfTEdit::TfTEdit(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   connect(DBGrid1, &platform::DBGrid::dblClick, this, [this] { run([this] { DBGrid1DblClick(); }); });
   connect(DBGrid1, &platform::DBGrid::colEnter, this, &TfTEdit::DBGrid1ColEnter);
   connect(DBGrid1, &platform::DBGrid::colExit, this, [this] { run([this] { DBGrid1ColExit(); }); });
-  platform::onKeyDown(
-      DBGrid1, [this](int& key, Qt::KeyboardModifiers shift) { run([&] { DBGrid1KeyDown(key, shift); }); });
+  platform::onKeyDown(DBGrid1, [this](int& key, Qt::KeyboardModifiers shift) { DBGrid1KeyDown(key, shift); });
   platform::onKeyPress(DBGrid1, [this](QChar& key) { DBGrid1KeyPress(key); });
 
   InitEditorHints();

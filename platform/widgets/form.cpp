@@ -44,6 +44,10 @@ void Form::setCloseBox(bool on) {
   if (wasVisible) show();
 }
 
+void Form::setCancelButton(QAbstractButton* button) {
+  cancelButton_ = button;
+}
+
 QMenuBar* Form::menuBar() {
   if (!menuBar_) {
     menuBar_ = new QMenuBar(this);
@@ -98,6 +102,10 @@ void Form::closeEvent(QCloseEvent* event) {
 void Form::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
   case Qt::Key_Escape:
+    if (cancelButton_ && cancelButton_->isVisible() && cancelButton_->isEnabled()) {
+      cancelButton_->click();
+      return;
+    }
     event->ignore();
     return;
   case Qt::Key_Return:

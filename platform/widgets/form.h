@@ -1,10 +1,13 @@
 #pragma once
 // The base of the system's modal forms. A handler ends the form by setting its
 // modal result, which exec() returns; closing the window through the window
-// manager gives the form's close result. Escape does not close a form and
-// Enter presses only the button that has the focus.
+// manager gives the form's close result. Escape presses the form's cancel
+// button, where it has one, and is ignored otherwise; Enter presses only the
+// button that has the focus.
 #include <QDialog>
+#include <QPointer>
 
+class QAbstractButton;
 class QLabel;
 class QMenuBar;
 
@@ -41,6 +44,9 @@ public:
   void setCloseResult(int result) { closeResult_ = result; }
   int closeResult() const { return closeResult_; }
 
+  // The button Escape presses while it is shown and enabled.
+  void setCancelButton(QAbstractButton* button);
+
   // The form's main menu, created on first use above the form's layout.
   QMenuBar* menuBar();
 
@@ -66,6 +72,7 @@ private:
   bool closeBox_ = true;
   bool inShow_ = false;
   QMenuBar* menuBar_ = nullptr;
+  QPointer<QAbstractButton> cancelButton_;
 };
 
 // Marks the label of a field that must be filled: bold maroon (on), or plain.

@@ -1,5 +1,8 @@
 #include "platform/widgets/keyfilter.h"
 
+#include "platform/core/dialogs.h"
+#include "platform/core/guard.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -7,6 +10,22 @@
 namespace platform {
 
 namespace {
+
+// Qt gives a character to Delete, Tab and Escape, which type nothing into a
+// field: they pass by the key-press handlers, whose guards would refuse them
+// (Delete would not delete, Tab not move on, Escape not reach the form).
+bool typesCharacter(const QKeyEvent* event) {
+  if (event->text().isEmpty()) return false;
+  switch (event->key()) {
+  case Qt::Key_Delete:
+  case Qt::Key_Tab:
+  case Qt::Key_Backtab:
+  case Qt::Key_Escape:
+    return false;
+  default:
+    return true;
+  }
+}
 
 class KeyFilter : public QObject {
 public:
@@ -51,18 +70,22 @@ public:
     const QPointer<QObject> target(watched);
     const QPointer<KeyFilter> self(this);
     const auto gone = [&] { return !target || !self; };
+    // Every key handler runs under the command guard, here once for all: an
+    // error is the guard's box and never unwinds through Qt's key delivery.
+    // The key of a handler that failed ends with the box.
     if (down) {
       const KeyDownHandler handler = down;
       int key = keyEvent->key();
-      handler(key, keyEvent->modifiers());
-      if (gone() || key == 0) return true;
+      const Qt::KeyboardModifiers modifiers = keyEvent->modifiers();
+      const bool ran = runGuarded(kListsCaption, [&] { handler(key, modifiers); });
+      if (gone() || !ran || key == 0) return true;
     }
-    if (press && !keyEvent->text().isEmpty()) {
+    if (press && typesCharacter(keyEvent)) {
       const KeyPressHandler handler = press;
       const QChar typed = keyEvent->text().at(0);
       QChar key = typed;
-      handler(key);
-      if (gone() || key.isNull()) return true;
+      const bool ran = runGuarded(kListsCaption, [&] { handler(key); });
+      if (gone() || !ran || key.isNull()) return true;
       if (key != typed) {
         // The handler typed another character: deliver that one instead.
         QKeyEvent replaced(QEvent::KeyPress, keyEvent->key(), keyEvent->modifiers(), QString(key),

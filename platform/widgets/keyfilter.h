@@ -2,6 +2,9 @@
 // Key handlers in the manner the system's forms are written with: a key-down
 // handler sees the key code and the modifiers, a key-press handler sees the
 // typed character; either drops the key by clearing it. Key-down runs first.
+// Delete, Tab and Escape, which type nothing, reach only the key-down handler.
+// The handlers run under the command guard: an error is its box ("Списки БД")
+// and drops the key.
 //
 //   platform::onKeyPress(DBEdit2, [this](QChar& key) { DBEdit2KeyPress(key); });
 #include <QChar>

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -216,6 +217,35 @@ TEST_F(PersonEntryForm, ABirthDateTypedAfterTickingItsBoxIsTheOneAdded) {
   EXPECT_TRUE(table.last().endsWith("|Новиков|Ян||15.03.1980")) << table.last().toStdString();
 }
 
+// Ticked, then clicked into the day wherever the click lands there: the date
+// typed is the one shown and added.
+TEST_F(PersonEntryForm, ABirthDateTypedAfterAClickIntoTheDayIsTheOneAdded) {
+  for (const int position : {0, 1, 2}) {
+    threePersons();
+    auto form = open("p2list.dbf");
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    typeText(form->Edit1, "Новиков");
+    typeText(form->Edit2, "Ян");
+    QTest::mouseClick(form->DateTimePicker1->checkBox(), Qt::LeftButton);
+    ASSERT_TRUE(form->DateTimePicker1->checked());
+    auto* text = form->DateTimePicker1->dateEdit()->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    int x = 0;
+    while (x < text->width() && text->cursorPositionAt(QPoint(x, text->height() / 2)) != position)
+      ++x;
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(x + 1, text->height() / 2));
+    QTest::keyClicks(QApplication::focusWidget(), "15031980");
+    EXPECT_EQ(form->DateTimePicker1->text(), "15.03.1980") << position;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(form->modalResult(), platform::mrOk) << position;
+    const QStringList table = working();
+    ASSERT_EQ(table.size(), 4) << position;
+    EXPECT_TRUE(table.last().endsWith("|Новиков|Ян||15.03.1980")) << position << table.last().toStdString();
+  }
+}
+
 TEST_F(PersonEntryForm, AnUnchangedPersonSavesAsItWasLoaded) {
   threePersons();
   auto form = open("p2list.dbf", 1, "A");
@@ -331,6 +361,35 @@ TEST_F(PersonEntryForm, TheNameFieldsRefuseEveryKeyUnderTheUsEnglishLayout) {
   keyboard.setLayout("00000419");
   typeText(form->Edit1, "Ян");
   EXPECT_EQ(form->Edit1->text(), "Ян");
+}
+
+// Delete, Tab and Escape type nothing: under the US layout they pass the name
+// fields' guard, which still refuses every key that types.
+TEST_F(PersonEntryForm, DeleteTabAndEscapePassTheNameFieldsGuard) {
+  threePersons();
+  auto form = open("p2list.dbf");
+  ScriptedKeyboard keyboard("00000409");
+  const int result = execWhile(*form, [&] {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->Edit1->setFocus();
+    form->Edit1->setText("Иванов");
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> refused[] = {
+        {Qt::Key_A, Qt::NoModifier}, {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_A, Qt::ControlModifier}};
+    for (const auto& [key, modifiers] : refused) {
+      dialogs.ok(kGuard);
+      QTest::keyClick(form->Edit1, key, modifiers);
+      dialogs.verify();
+    }
+    EXPECT_EQ(form->Edit1->text(), "Иванов");
+    form->Edit1->setCursorPosition(0);
+    QTest::keyClick(form->Edit1, Qt::Key_Delete);
+    EXPECT_EQ(form->Edit1->text(), "ванов");
+    QTest::keyClick(form->Edit1, Qt::Key_Tab);
+    EXPECT_TRUE(form->Edit2->hasFocus());
+    QTest::keyClick(form->Edit2, Qt::Key_Escape);
+  });
+  EXPECT_EQ(result, platform::mrClosed) << "Escape leaves as \"Отмена\" does";
+  EXPECT_EQ(working().size(), 3);
 }
 
 TEST_F(PersonEntryForm, ThePowersFieldShowsForRepresentativesAndLoadsAndSavesTheirPcode) {

@@ -87,6 +87,27 @@ TEST(Form, EscapeDoesNotCloseAndEnterPressesOnlyTheFocusedButton) {
             mrChosen);
 }
 
+TEST(Form, EscapePressesTheCancelButtonWhileItCanBePressed) {
+  Form form;
+  auto* layout = new QVBoxLayout(&form);
+  auto* edit = new QLineEdit(&form);
+  auto* cancel = new QPushButton(QStringLiteral("Отмена"), &form);
+  layout->addWidget(edit);
+  layout->addWidget(cancel);
+  form.setCancelButton(cancel);
+  QObject::connect(cancel, &QPushButton::clicked, &form, [&] { form.setModalResult(mrClosed); });
+  EXPECT_EQ(execWhile(form,
+                      [&] {
+                        cancel->setEnabled(false);
+                        edit->setFocus();
+                        QTest::keyClick(edit, Qt::Key_Escape);
+                        EXPECT_TRUE(form.isVisible()) << "a disabled button is not pressed";
+                        cancel->setEnabled(true);
+                        QTest::keyClick(edit, Qt::Key_Escape);
+                      }),
+            mrClosed);
+}
+
 TEST(Form, ShowHandlerRunsEachShowAndMayEndTheForm) {
   Form form;
   int shows = 0;

@@ -1,6 +1,7 @@
 #include "tests/support/form_driver.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include "platform/core/error.h"
 #include "platform/core/keyboard.h"
 #include "platform/widgets/keyfilter.h"
 
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace platform;
 
@@ -86,5 +88,77 @@ TEST(KeyFilter, AWidgetDeletedWhileItsHandlerRunsEndsTheKey) {
     QTest::keyPress(edit.data(), Qt::Key_A, Qt::NoModifier);
     EXPECT_EQ(calls, 1) << keyDown;
     EXPECT_TRUE(edit.isNull()) << keyDown;
+  }
+}
+
+// Qt gives Delete, Tab and Escape a character, but they type nothing: they pass
+// by the key-press handler (whose guard would refuse them) and do their work;
+// the key-down handler still sees them. Every other character meets the guard.
+TEST(KeyFilter, DeleteTabAndEscapePassByTheKeyPressHandler) {
+  ScriptedDialogs script;
+  ScriptedKeyboard keyboard(QStringLiteral("00000409"));
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool guarded;
+  };
+  const Case cases[] = {
+      {"Delete", Qt::Key_Delete, Qt::NoModifier, false},
+      {"Tab", Qt::Key_Tab, Qt::NoModifier, false},
+      {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, false},
+      {"Escape", Qt::Key_Escape, Qt::NoModifier, false},
+      {"a letter", Qt::Key_A, Qt::NoModifier, true},
+      {"Backspace", Qt::Key_Backspace, Qt::NoModifier, true},
+      {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, true},
+      {"Enter", Qt::Key_Return, Qt::NoModifier, true},
+  };
+  for (const Case& c : cases) {
+    QWidget window;
+    auto* edit = new QLineEdit(QStringLiteral("Иван"), &window);
+    auto* next = new QLineEdit(&window);
+    edit->move(0, 0);
+    next->move(0, 40);
+    QList<int> downs;
+    onKeyDown(edit, [&](int& key, Qt::KeyboardModifiers) { downs << key; });
+    onKeyPress(edit, englishGuard);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << c.name;
+    edit->setFocus();
+    edit->setCursorPosition(0);
+    if (c.guarded)
+      script.ok(QStringLiteral("Запрещено использование английских букв! Переключите раскладку!"));
+    QTest::keyClick(edit, c.key, c.modifiers);
+    EXPECT_TRUE(downs.contains(c.key)) << c.name;
+    script.verify(); // a box nobody scripted fails here
+    EXPECT_EQ(edit->text(), QString::fromUtf8(c.key == Qt::Key_Delete ? "ван" : "Иван")) << c.name;
+    EXPECT_EQ(next->hasFocus(), c.key == Qt::Key_Tab || c.key == Qt::Key_Backtab) << c.name;
+  }
+}
+
+// A handler's error is the command guard's box, raised inside the filter, so it
+// never unwinds through Qt's key delivery; the key ends there and the field
+// takes the next keys as before.
+TEST(KeyFilter, AHandlersErrorIsTheGuardsBoxAndEndsTheKey) {
+  const QString damaged = QStringLiteral("Файл C:\\Pelvorn\\base1\\trash\\copy.ini поврежден");
+  for (const bool keyDown : {true, false}) {
+    ScriptedDialogs script;
+    QLineEdit edit;
+    const auto fail = [&](QChar typed) {
+      if (typed == QLatin1Char('x')) throw Error(damaged);
+      if (typed == QLatin1Char('y')) throw std::runtime_error("No space left on device");
+    };
+    if (keyDown)
+      onKeyDown(&edit, [&](int& key, Qt::KeyboardModifiers) { fail(QChar(key).toLower()); });
+    else
+      onKeyPress(&edit, [&](QChar& key) { fail(key); });
+    script.ok(damaged).ok(QStringLiteral("No space left on device"));
+    QTest::keyClicks(&edit, QStringLiteral("axbyc"));
+    EXPECT_EQ(edit.text(), QStringLiteral("abc")) << keyDown;
+    ASSERT_EQ(script.boxes().size(), 2) << keyDown;
+    EXPECT_EQ(script.boxes()[0].caption, QStringLiteral("Списки БД")) << keyDown;
+    EXPECT_EQ(script.boxes()[0].icon, Icon::Error) << keyDown;
+    script.verify();
   }
 }

@@ -226,6 +226,75 @@ TEST_F(GridAidsFormTest, TheUsLayoutRefusesEveryCharacterUntilTheLayoutChanges) 
   EXPECT_EQ(cell->text(), "в");
 }
 
+// Delete and Tab type nothing: under the US layout they pass the grid's guard,
+// which still refuses every key that types, on a cell and in a cell's editor.
+TEST_F(GridAidsFormTest, DeleteAndTabPassTheUsLayoutGuard) {
+  TfTEdit& editor = open("plist", "plist.dbf", {kIvanovRow});
+  DBGrid& grid = *editor.DBGrid1;
+  grid.setFocus();
+  cursorTo(editor, "LAST_NAME");
+  keyboard.setLayout(kUsEnglishLayout);
+  const QString refusal = "Запрещено использование английских букв! Переключите раскладку!";
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> refused[] = {
+      {Qt::Key_A, Qt::NoModifier}, {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_A, Qt::ControlModifier}};
+  for (const auto& [code, modifiers] : refused) {
+    dialogs.ok(refusal);
+    key(editor, code, modifiers);
+    dialogs.verify();
+  }
+  key(editor, Qt::Key_Delete);
+  dialogs.verify(); // no box
+  EXPECT_EQ(grid.selectedField()->name(), "LAST_NAME");
+  EXPECT_EQ(grid.viewport()->findChild<QLineEdit*>(), nullptr) << "no editor opened";
+  EXPECT_EQ(editor.Data()->fieldByName("LAST_NAME")->asString(), "Иванов");
+  key(editor, Qt::Key_Tab);
+  EXPECT_EQ(grid.selectedField()->name(), "FIRST_NAME");
+
+  QTest::keyClick(&grid, Qt::Key_F2);
+  auto* cell = grid.viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(cell, nullptr);
+  cell->setCursorPosition(0);
+  for (const auto& [code, modifiers] : refused) {
+    dialogs.ok(refusal);
+    QTest::keyClick(cell, code, modifiers);
+    dialogs.verify();
+  }
+  QTest::keyClick(cell, Qt::Key_Delete);
+  EXPECT_EQ(cell->text(), "ван");
+  QTest::keyClick(cell, Qt::Key_Tab);
+  EXPECT_EQ(grid.selectedField()->name(), "MID_NAME");
+  EXPECT_EQ(editor.Data()->fieldByName("FIRST_NAME")->asString(), "ван");
+}
+
+// A grid key whose handler fails (a paste the field cannot take) is the command
+// guard's box, on a cell and in a cell's editor; the editor goes on.
+TEST_F(GridAidsFormTest, AGridKeyWhoseHandlerFailsIsTheGuardsBox) {
+  IniFile(path("l", "copy.ini")).writeString("copy", "LNUM", "пятый");
+  for (const bool inCell : {false, true}) {
+    TfTEdit& editor = open("plist", "plist.dbf", {kIvanovRow});
+    DBGrid& grid = *editor.DBGrid1;
+    grid.setFocus();
+    cursorTo(editor, "JPOS");
+    QWidget* target = &grid;
+    if (inCell) {
+      QTest::keyClick(&grid, Qt::Key_F2);
+      target = grid.viewport()->findChild<QLineEdit*>();
+      ASSERT_NE(target, nullptr);
+    }
+    dialogs.ok();
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.boxes().size(), 1) << inCell;
+    EXPECT_TRUE(dialogs.boxes()[0].text.contains("LNUM")) << dialogs.boxes()[0].text.toStdString();
+    EXPECT_EQ(dialogs.boxes()[0].caption, "Списки БД");
+    EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Error);
+    dialogs.verify();
+    editor.Data()->cancel();
+    EXPECT_TRUE(editor.isVisible()) << inCell;
+    engine->CloseGrid(grid);
+    editors.clear();
+  }
+}
+
 TEST_F(GridAidsFormTest, LeavingAColumnRunsItsRule) {
   IniFile flc(path("l", "flc.ini"));
   flc.writeString("separators", "-", "");
