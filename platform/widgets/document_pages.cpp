@@ -52,6 +52,7 @@ public:
 
   QList<DocumentPages::Page> cut() {
     collect(document_.rootFrame());
+    keepClosingWithLastRow();
     return paginate();
   }
 
@@ -102,6 +103,20 @@ private:
         lastBlockFirstItem = first;
       }
     }
+  }
+
+  // A document closes under its data with a block of its own (the signature
+  // lines, the place of the stamp): the last row of the last table with
+  // header rows goes with that block to the page the block takes, so that no
+  // page holds the block alone. Kept like a heading, a run taller than a
+  // page begins a page and is cut where that page ends.
+  void keepClosingWithLastRow() {
+    int row = int(items_.size()) - 1;
+    while (row >= 0 && !(items_[row].table && items_[row].table->format().headerRowCount() > 0))
+      --row;
+    if (row < 0) return;
+    for (int i = row; i + 1 < int(items_.size()); ++i)
+      items_[i].keepWithNext = true;
   }
 
   // The lines of a block in document coordinates; none for a block that the
