@@ -209,7 +209,7 @@ TEST_F(DivisionWindow, AnInPlaceEditEndingEmptyKeepsTheCaption) {
     const qsizetype shown = dialogs.boxes().size();
     dialogs.ok(noName);
     editCaption("Тверь", typed);
-    untilDone([&] { return dialogs.boxes().size() > shown; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.boxes().size() > shown; }, 10000));
     EXPECT_EQ(shape(tree), QStringList({"Тверь", ">Южная", ">Северная", "Ржев", ">Восточная"}));
   }
   editCaption("Ржев", "Торжок");
