@@ -1,9 +1,10 @@
 #pragma once
-// The program's application object. Every command guards its own handler;
-// an error that still leaves a handler (a button or a key wired without the
-// guard) would cross Qt's event loop, which ends the process and every
-// unsaved edit with it. Here it becomes the guard's error box instead, and
-// the program goes on.
+// The program's application object. Every handler runs under the command
+// guard; an error that still leaves one has already unwound through Qt's own
+// frames, whose clean-ups were skipped. Rather than end the process and every
+// unsaved edit with it, the error becomes a box of its own that says the
+// command was interrupted and asks the operator to save and restart, and the
+// program goes on.
 #include <QApplication>
 
 namespace platform {

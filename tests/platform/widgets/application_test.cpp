@@ -1,5 +1,6 @@
 // The application's last guard: an error that leaves a handler wired without
-// the command guard becomes the guard's box, and the program goes on.
+// the command guard becomes a box of its own, which asks to save and restart,
+// and the program goes on.
 #include "platform/core/error.h"
 #include "platform/widgets/application.h"
 #include "tests/support/scripted_dialogs.h"
@@ -10,12 +11,13 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
-TEST(GuardedApplication, AnErrorLeavingAHandlerIsABoxAndTheProgramGoesOn) {
+TEST(GuardedApplication, AnErrorLeavingAHandlerIsTheInterruptedCommandBoxAndTheProgramGoesOn) {
   ASSERT_NE(dynamic_cast<platform::GuardedApplication*>(QCoreApplication::instance()), nullptr)
       << "the forms' tests run under the program's application object";
 #if defined(__SANITIZE_ADDRESS__)
@@ -31,15 +33,21 @@ TEST(GuardedApplication, AnErrorLeavingAHandlerIsABoxAndTheProgramGoesOn) {
   layout->addWidget(other);
   int presses = 0;
   QObject::connect(field, &QLineEdit::returnPressed, [&] {
-    ++presses;
-    throw platform::Error(QStringLiteral("Файл C:\\Pelvorn\\base1\\trash\\plist.dbf поврежден"));
+    // The second error ends its sentence itself.
+    if (++presses == 1)
+      throw platform::Error(QStringLiteral("Файл C:\\Pelvorn\\base1\\trash\\plist.dbf поврежден"));
+    throw std::runtime_error("Нет места на диске!");
   });
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
   ScriptedDialogs dialogs;
-  dialogs.ok(QStringLiteral("Файл C:\\Pelvorn\\base1\\trash\\plist.dbf поврежден"))
-      .ok(QStringLiteral("Файл C:\\Pelvorn\\base1\\trash\\plist.dbf поврежден"));
+  dialogs
+      .ok(QStringLiteral(
+          "Команда прервана из-за ошибки: Файл C:\\Pelvorn\\base1\\trash\\plist.dbf поврежден. "
+          "Сохраните работу и перезапустите программу."))
+      .ok(QStringLiteral("Команда прервана из-за ошибки: Нет места на диске! "
+                         "Сохраните работу и перезапустите программу."));
   QTest::keyClick(field, Qt::Key_Return);
   QTest::keyClick(field, Qt::Key_Return);
   EXPECT_EQ(presses, 2);
