@@ -2,6 +2,7 @@
 #include "tableeditor/xadmin.h"
 
 #include "platform/core/dialogs.h"
+#include "platform/core/guard.h"
 #include "platform/core/ini.h"
 #include "platform/core/text.h"
 #include "platform/widgets/checklistbox.h"
@@ -95,22 +96,23 @@ TForm4::TForm4(QWidget* owner, const QString& settingsFolder)
   layout->addLayout(editingBox);
   resize(960, 560);
 
-  connect(ListBox1, &QListWidget::currentRowChanged, this, &TForm4::ListBox1Click);
-  connect(CheckListBox1, &platform::CheckListBox::clicked, this, &TForm4::CheckListBox1Click);
-  connect(ListBox2, &QListWidget::itemClicked, this, &TForm4::ListBox2Click);
-  connect(ListBox2, &QListWidget::currentRowChanged, this, &TForm4::UpdateCommands);
-  connect(ListBox3, &QListWidget::currentRowChanged, this, &TForm4::ListBox3Click);
-  connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
-  connect(Button3, &QPushButton::clicked, this, &TForm4::Button3Click);
-  connect(Button4, &QPushButton::clicked, this, &TForm4::Button4Click);
-  connect(Button5, &QPushButton::clicked, this, &TForm4::Button5Click);
-  connect(Button6, &QPushButton::clicked, this, &TForm4::Button6Click);
-  connect(N2, &QAction::triggered, this, &TForm4::N2Click);
-  connect(N3, &QAction::triggered, this, &TForm4::N3Click);
-  connect(N4, &QAction::triggered, this, &TForm4::N4Click);
-  connect(N5, &QAction::triggered, this, &TForm4::N5Click);
-  connect(N6, &QAction::triggered, this, &TForm4::N6Click);
+  connect(ListBox1, &QListWidget::currentRowChanged, this, platform::guarded(this, &TForm4::ListBox1Click));
+  connect(CheckListBox1, &platform::CheckListBox::clicked, this,
+          platform::guarded(this, &TForm4::CheckListBox1Click));
+  connect(ListBox2, &QListWidget::itemClicked, this, platform::guarded(this, &TForm4::ListBox2Click));
+  connect(ListBox2, &QListWidget::currentRowChanged, this, platform::guarded(this, &TForm4::UpdateCommands));
+  connect(ListBox3, &QListWidget::currentRowChanged, this, platform::guarded(this, &TForm4::ListBox3Click));
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm4::Button1Click));
+  connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TForm4::Button2Click));
+  connect(Button3, &QPushButton::clicked, this, platform::guarded(this, &TForm4::Button3Click));
+  connect(Button4, &QPushButton::clicked, this, platform::guarded(this, &TForm4::Button4Click));
+  connect(Button5, &QPushButton::clicked, this, platform::guarded(this, &TForm4::Button5Click));
+  connect(Button6, &QPushButton::clicked, this, platform::guarded(this, &TForm4::Button6Click));
+  connect(N2, &QAction::triggered, this, platform::guarded(this, &TForm4::N2Click));
+  connect(N3, &QAction::triggered, this, platform::guarded(this, &TForm4::N3Click));
+  connect(N4, &QAction::triggered, this, platform::guarded(this, &TForm4::N4Click));
+  connect(N5, &QAction::triggered, this, platform::guarded(this, &TForm4::N5Click));
+  connect(N6, &QAction::triggered, this, platform::guarded(this, &TForm4::N6Click));
 
   FormCreate();
 }

@@ -127,7 +127,7 @@ TfTEdit::TfTEdit(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   layout->addLayout(body, 1);
   layout->addWidget(StatusBar1);
 
-  connect(this, &platform::Form::shown, this, &TfTEdit::FormShow);
+  connect(this, &platform::Form::shown, this, platform::guarded(this, &TfTEdit::FormShow));
   // A move or an insert posts the pending row and re-reads a table changed on
   // the disk meanwhile: a failure there is a box, and the editor stays open.
   connect(btPrev, &QPushButton::clicked, this, [this] { run([this] { btPrevClick(); }); });
@@ -136,16 +136,16 @@ TfTEdit::TfTEdit(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   connect(btDelete, &QPushButton::clicked, this, [this] { run([this] { btDeleteClick(); }); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { run([this] { BitBtn1Click(); }); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { run([this] { BitBtn2Click(); }); });
-  connect(btSave, &QPushButton::clicked, this, &TfTEdit::btSaveClick);
-  connect(btQuit, &QPushButton::clicked, this, &TfTEdit::btQuitClick);
-  connect(choose, &QAction::triggered, this, &TfTEdit::chooseClick);
-  connect(save, &QAction::triggered, this, &TfTEdit::saveClick);
-  connect(cancel, &QAction::triggered, this, &TfTEdit::cancelClick);
-  connect(exit, &QAction::triggered, this, &TfTEdit::exitClick);
+  connect(btSave, &QPushButton::clicked, this, platform::guarded(this, &TfTEdit::btSaveClick));
+  connect(btQuit, &QPushButton::clicked, this, platform::guarded(this, &TfTEdit::btQuitClick));
+  connect(choose, &QAction::triggered, this, platform::guarded(this, &TfTEdit::chooseClick));
+  connect(save, &QAction::triggered, this, platform::guarded(this, &TfTEdit::saveClick));
+  connect(cancel, &QAction::triggered, this, platform::guarded(this, &TfTEdit::cancelClick));
+  connect(exit, &QAction::triggered, this, platform::guarded(this, &TfTEdit::exitClick));
   connect(nFind, &QAction::triggered, this, [this] { run([this] { BitBtn1Click(); }); });
   connect(N1, &QAction::triggered, this, [this] { run([this] { BitBtn2Click(); }); });
   connect(DBGrid1, &platform::DBGrid::dblClick, this, [this] { run([this] { DBGrid1DblClick(); }); });
-  connect(DBGrid1, &platform::DBGrid::colEnter, this, &TfTEdit::DBGrid1ColEnter);
+  connect(DBGrid1, &platform::DBGrid::colEnter, this, platform::guarded(this, &TfTEdit::DBGrid1ColEnter));
   connect(DBGrid1, &platform::DBGrid::colExit, this, [this] { run([this] { DBGrid1ColExit(); }); });
   platform::onKeyDown(DBGrid1, [this](int& key, Qt::KeyboardModifiers shift) { DBGrid1KeyDown(key, shift); });
   platform::onKeyPress(DBGrid1, [this](QChar& key) { DBGrid1KeyPress(key); });
@@ -216,7 +216,7 @@ void TfTEdit::closeEvent(QCloseEvent* event) {
   }
   // A close from the window manager is the menu's "Отменить".
   event->ignore();
-  cancelClick();
+  run([this] { cancelClick(); });
 }
 
 void TfTEdit::cancelClick() {

@@ -10,6 +10,7 @@
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/core/keyboard.h"
+#include "platform/core/paths.h"
 #include "platform/widgets/dbgrid.h"
 #include "tableeditor/personforms.h"
 #include "tableeditor/tableeditor.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -118,6 +120,22 @@ TEST_F(GridAidsFormTest, APasteTheFieldCannotTakeIsNamedAndTheRowStaysInEdit) {
   EXPECT_TRUE(dialogs.boxes()[0].text.contains("LNUM")) << dialogs.boxes()[0].text.toStdString();
   EXPECT_EQ(editor.Data()->state(), DataSetState::Edit);
   editor.Data()->cancel();
+}
+
+// A key whose handler fails runs under the command guard: its box, not the
+// last guard's, and the editor goes on (the leak check of the sanitized build
+// sees nothing of Qt's left behind).
+TEST_F(GridAidsFormTest, ACopyThatCannotBeWrittenIsTheCommandsBoxAndTheEditorGoesOn) {
+  // Another program put a folder in the file's place.
+  const QString copy = path("l", "copy.ini");
+  ASSERT_TRUE(QDir().mkpath(drive.host(copy)));
+  TfTEdit& editor = open("plist", "plist.dbf", {kIvanovRow, {{"LAST_NAME", "Петров"}}});
+  dialogs.ok(QStringLiteral("Не удалось прочитать файл %1: это папка").arg(absoluteWinPath(copy)));
+  key(editor, Qt::Key_C, Qt::ControlModifier);
+  dialogs.verify();
+  key(editor, Qt::Key_Down);
+  EXPECT_EQ(editor.Data()->fieldByName("LAST_NAME")->asString(), QStringLiteral("Петров"));
+  EXPECT_TRUE(editor.isVisible());
 }
 
 TEST_F(GridAidsFormTest, EnterOpensThePersonWithWhatWasTypedInTheCell) {

@@ -6,10 +6,13 @@
 
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
+#include "platform/core/paths.h"
 #include "platform/widgets/checklistbox.h"
 #include "tableeditor/xadmin.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <gtest/gtest.h>
@@ -208,4 +211,22 @@ TEST_F(AdminTest, WithoutAFieldTheCommandsWriteNothing) {
   form.N3Click(); // no table either
   EXPECT_EQ(files::readFile(path("l", "plist.ini")), before);
   EXPECT_EQ(dialogs.boxes().size(), 1);
+}
+
+// A command that fails runs under the command guard: its box, not the last
+// guard's, and the form goes on (the leak check of the sanitized build sees
+// nothing of Qt's left behind).
+TEST_F(AdminTest, AMandatoryFieldsFileThatCannotBeWrittenIsTheCommandsBox) {
+  TForm4 form(nullptr, folder());
+  chooseTable(form, 0);
+  // Another program puts a folder in the file's place.
+  const QString flc = path("l", "flc.ini");
+  ASSERT_TRUE(QFile::remove(drive.host(flc)));
+  ASSERT_TRUE(QDir().mkpath(drive.host(flc)));
+  dialogs.ok(QStringLiteral("Не удалось прочитать файл %1: это папка").arg(absoluteWinPath(flc)));
+  form.N3->trigger();
+  dialogs.verify();
+  ASSERT_TRUE(QDir().rmdir(drive.host(flc)));
+  chooseTable(form, 1);
+  EXPECT_TRUE(form.N3->isEnabled());
 }
