@@ -63,7 +63,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("Списки для импорта в БД"));
   Timer1 = new QTimer(this);
   Timer1->setInterval(1);
-  connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+  connect(Timer1, &QTimer::timeout, this, platform::guarded(this, &TMainForm::Timer1Timer));
   buildMenu();
   buildCampaignArea();
   // A desktop without a window manager ignores maximising: the window then
@@ -187,7 +187,8 @@ void TMainForm::buildCampaignArea() {
   setStatusBar(StatusLine);
 
   connect(Button1, &QPushButton::clicked, this, [this] { RunCommand(&TMainForm::Button1Click); });
-  connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this,
+          [this] { RunCommand(&TMainForm::ComboBox1Change); });
 }
 
 void TMainForm::FormCreate() {
@@ -206,7 +207,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ComboBox1 && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      ComboBox1KeyDown(13);
+      platform::runGuarded(platform::kListsCaption, [this] { ComboBox1KeyDown(13); });
       return true;
     }
   }
@@ -393,7 +394,7 @@ void TMainForm::N64Click() {
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (!closed_) {
     closed_ = true;
-    FormClose();
+    RunCommand(&TMainForm::FormClose);
   }
   event->accept();
 }

@@ -105,7 +105,7 @@ void TMainForm::buildMenu() {
   N33->setObjectName(QStringLiteral("N33"));
   N33->setCheckable(true);
   N33->setVisible(false);
-  connect(N33, &QAction::triggered, this, [this] {
+  connect(N33, &QAction::triggered, this, [this] { // widgets only: the mark is put back
     N33->setChecked(!N33->isChecked());
     RunCommand(&M::N33Click);
   });
@@ -132,7 +132,7 @@ void TMainForm::buildMenu() {
   N25->setCheckable(true);
   N25->setVisible(false);
   N25->setEnabled(false);
-  connect(N25, &QAction::triggered, this, [this] {
+  connect(N25, &QAction::triggered, this, [this] { // widgets only: the mark is put back
     N25->setChecked(!N25->isChecked());
     RunCommand(&M::N25Click);
   });

@@ -4,6 +4,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/core/guard.h"
 #include "platform/core/paths.h"
 
 #include <QGridLayout>
@@ -27,8 +28,8 @@ TForm15::TForm15(QWidget* owner) : platform::Form(owner) {
   // The close box cancels, as "Отмена" does.
   setCloseResult(platform::mrClosed);
   build();
-  connect(this, &platform::Form::shown, this, &TForm15::FormActivate);
-  connect(this, &platform::Form::closed, this, &TForm15::FormClose);
+  connect(this, &platform::Form::shown, this, platform::guarded(this, &TForm15::FormActivate));
+  connect(this, &platform::Form::closed, this, platform::guarded(this, &TForm15::FormClose));
 }
 
 void TForm15::build() {
@@ -81,11 +82,13 @@ void TForm15::build() {
   outer->addWidget(StatusBar1);
   resize(460, 440);
 
-  connect(DriveComboBox1, &platform::DriveComboBox::changed, this, &TForm15::DriveComboBox1Change);
-  connect(DirectoryListBox1, &platform::DirectoryListBox::changed, this, &TForm15::DirectoryListBox1Change);
-  connect(Button1, &QPushButton::clicked, this, &TForm15::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TForm15::Button2Click);
-  connect(Button3, &QPushButton::clicked, this, &TForm15::Button3Click);
+  connect(DriveComboBox1, &platform::DriveComboBox::changed, this,
+          platform::guarded(this, &TForm15::DriveComboBox1Change));
+  connect(DirectoryListBox1, &platform::DirectoryListBox::changed, this,
+          platform::guarded(this, &TForm15::DirectoryListBox1Change));
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm15::Button1Click));
+  connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TForm15::Button2Click));
+  connect(Button3, &QPushButton::clicked, this, platform::guarded(this, &TForm15::Button3Click));
 }
 
 // Every showing starts at the root of drive C, whatever the last one ended in.

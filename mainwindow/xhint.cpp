@@ -1,6 +1,7 @@
 #include "mainwindow/xhint.h"
 
 #include "engine/xdbengine.h"
+#include "platform/core/guard.h"
 #include "platform/core/ini.h"
 
 #include <QCheckBox>
@@ -53,8 +54,8 @@ TForm24::TForm24(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   // A dialog of fixed size: the window manager gives it no resize handle.
   setFixedSize(sizeHint());
 
-  connect(this, &platform::Form::shown, this, &TForm24::FormShow);
-  connect(Button1, &QPushButton::clicked, this, &TForm24::Button1Click);
+  connect(this, &platform::Form::shown, this, platform::guarded(this, &TForm24::FormShow));
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm24::Button1Click));
 }
 
 QString TForm24::hintsPath() const {

@@ -3,6 +3,7 @@
 
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
+#include "platform/core/guard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,9 +38,9 @@ TForm23::TForm23(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   layout->addLayout(buttons);
   resize(520, 300);
 
-  connect(this, &platform::Form::shown, this, &TForm23::FormShow);
-  connect(Button1, &QPushButton::clicked, this, &TForm23::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TForm23::Button2Click);
+  connect(this, &platform::Form::shown, this, platform::guarded(this, &TForm23::FormShow));
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm23::Button1Click));
+  connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TForm23::Button2Click));
 }
 
 int TForm23::currentCampaign() const {

@@ -55,7 +55,7 @@ void TForm1::build() {
   N2->setVisible(false);
   N1 = menuBar()->addAction(QStringLiteral("Выход"));
   connect(N2, &QAction::triggered, this, platform::guarded(this, &TForm1::N2Click));
-  connect(N1, &QAction::triggered, this, &TForm1::N1Click);
+  connect(N1, &QAction::triggered, this, platform::guarded(this, &TForm1::N1Click));
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -138,7 +138,7 @@ void TForm1::build() {
                                                         Edit3, CheckBox2, Edit4, CheckBox1, Edit5, CheckBox3})
     input->setEnabled(false);
 
-  connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+  connect(ComboBox1, &QComboBox::activated, this, platform::guarded(this, &TForm1::ComboBox1Change));
 }
 
 void TForm1::FormCreate() {
@@ -185,7 +185,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     case Qt::BacktabFocusReason:
     case Qt::MouseFocusReason:
     case Qt::ShortcutFocusReason:
-      Edit7Exit();
+      platform::runGuarded(this, &TForm1::Edit7Exit);
       break;
     default:
       break;

@@ -2,6 +2,7 @@
 
 #include "engine/settings.h"
 #include "mainwindow/statistics.h"
+#include "platform/core/guard.h"
 #include "platform/core/ini.h"
 
 #include <QFrame>
@@ -134,7 +135,7 @@ void TForm5::build(const QString& statsPath) {
   Button1->setFont(bold);
   Button1->setMinimumWidth(110);
   Button1->setDefault(true);
-  connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm5::Button1Click));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(Button1);

@@ -1,13 +1,17 @@
 // The hint window and the flag that stops a topic from showing again.
 #include "mainwindow/xhint.h"
+#include "platform/core/paths.h"
 #include "service_fixture.h"
 #include "support/form_driver.h"
 #include "support/snapshot.h"
 #include "support/window_manager.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -108,6 +112,29 @@ TEST_F(Hint, CloseBoxLeavesTheFlagEvenWhenTicked) {
     form.close();
   });
   EXPECT_EQ(hintsFlag("p2list"), 1);
+}
+
+// A handler that fails runs under the command guard: its box, not the last
+// guard's, and the window goes on (the leak check of the sanitized build sees
+// nothing of Qt's left behind).
+TEST_F(Hint, ATickThatCannotBeWrittenIsTheCommandsBoxAndTheWindowStays) {
+  TForm24 form(nullptr, engine.get());
+  form.HintTopic = "p2list";
+  const QString hints = path("l", "hints.ini");
+  bool open = false;
+  execWhile(form, [&] {
+    // Another program puts a folder in the file's place.
+    ASSERT_TRUE(QFile::remove(drive.host(hints)));
+    ASSERT_TRUE(QDir().mkpath(drive.host(hints)));
+    dialogs.ok(
+        QStringLiteral("Не удалось прочитать файл %1: это папка").arg(platform::absoluteWinPath(hints)));
+    QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    dialogs.verify();
+    open = form.isVisible() && form.modalResult() == platform::mrNone;
+    form.close();
+  });
+  EXPECT_TRUE(open);
 }
 
 TEST_F(Hint, MissingFileShowsAnEmptyPage) {
