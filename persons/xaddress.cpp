@@ -5,6 +5,7 @@
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
+#include "platform/core/guard.h"
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/picture.h"
 
@@ -104,12 +105,14 @@ void TForm18::build() {
     levels->addLayout(row);
     levels->addSpacing(6);
     connect(button, &QPushButton::clicked, this, [this, level] {
-      if (level == 1)
-        ShowCountries();
-      else if (level == 2)
-        ShowSubjects();
-      else
-        ShowAddressLevel(level);
+      platform::runGuarded(platform::kListsCaption, [this, level] {
+        if (level == 1)
+          ShowCountries();
+        else if (level == 2)
+          ShowSubjects();
+        else
+          ShowAddressLevel(level);
+      });
     });
   }
   levels->addStretch(1);
@@ -131,9 +134,9 @@ void TForm18::build() {
   layout->addWidget(Panel2, 3);
   resize(1180, 600);
 
-  connect(Button4, &QPushButton::clicked, this, &TForm18::ComposeAddress);
-  connect(Button5, &QPushButton::clicked, this, &TForm18::Button5Click);
-  connect(N1, &QAction::triggered, this, &TForm18::N1Click);
+  connect(Button4, &QPushButton::clicked, this, platform::guarded(this, &TForm18::ComposeAddress));
+  connect(Button5, &QPushButton::clicked, this, platform::guarded(this, &TForm18::Button5Click));
+  connect(N1, &QAction::triggered, this, platform::guarded(this, &TForm18::N1Click));
 }
 
 QGroupBox* TForm18::buildChoicePanel() {
@@ -178,12 +181,12 @@ QGroupBox* TForm18::buildChoicePanel() {
   layout->addLayout(buttons);
   panel->setEnabled(false);
 
-  connect(Button1, &QPushButton::clicked, this, &TForm18::SearchLevel);
-  connect(Edit7, &QLineEdit::returnPressed, this, &TForm18::SearchLevel);
-  connect(Button2, &QPushButton::clicked, this, &TForm18::ChooseEntry);
-  connect(DBGrid1, &platform::DBGrid::dblClick, this, &TForm18::ChooseEntry);
-  connect(Button3, &QPushButton::clicked, this, &TForm18::CloseChoicePanel);
-  connect(Button6, &QPushButton::clicked, this, &TForm18::ClearLevel);
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm18::SearchLevel));
+  connect(Edit7, &QLineEdit::returnPressed, this, platform::guarded(this, &TForm18::SearchLevel));
+  connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TForm18::ChooseEntry));
+  connect(DBGrid1, &platform::DBGrid::dblClick, this, platform::guarded(this, &TForm18::ChooseEntry));
+  connect(Button3, &QPushButton::clicked, this, platform::guarded(this, &TForm18::CloseChoicePanel));
+  connect(Button6, &QPushButton::clicked, this, platform::guarded(this, &TForm18::ClearLevel));
   return panel;
 }
 

@@ -4,6 +4,7 @@
 #include "persons/powers.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
+#include "platform/core/guard.h"
 #include "platform/widgets/checklistbox.h"
 
 #include <QHBoxLayout>
@@ -41,10 +42,11 @@ TForm17::TForm17(QWidget* owner, const QString& settingsFolder, QString& selecte
   layout->addLayout(buttons);
   resize(720, 460);
 
-  connect(Button1, &QPushButton::clicked, this, &TForm17::CollectCheckedPowers);
-  connect(Button2, &QPushButton::clicked, this, &TForm17::Button2Click);
-  connect(N1, &QAction::triggered, this, &TForm17::N1Click);
-  connect(CheckListBox1, &platform::CheckListBox::clicked, this, &TForm17::CheckListBox1Click);
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm17::CollectCheckedPowers));
+  connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TForm17::Button2Click));
+  connect(N1, &QAction::triggered, this, platform::guarded(this, &TForm17::N1Click));
+  connect(CheckListBox1, &platform::CheckListBox::clicked, this,
+          platform::guarded(this, &TForm17::CheckListBox1Click));
 
   LoadPowers();
 }

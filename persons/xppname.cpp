@@ -5,6 +5,7 @@
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
+#include "platform/core/guard.h"
 #include "platform/widgets/dbgrid.h"
 
 #include <QHBoxLayout>
@@ -71,13 +72,15 @@ TForm16::TForm16(QWidget* owner, const QString& settingsFolder, QString& partyNa
   layout->addWidget(StatusBar1);
   resize(880, 520);
 
-  connect(this, &platform::Form::shown, this, &TForm16::FormShow);
-  connect(Button1, &QPushButton::clicked, this, &TForm16::Button1Click);
-  connect(Edit1, &QLineEdit::returnPressed, this, [this] { Edit1KeyDown(Qt::Key_Return); });
-  connect(Button2, &QPushButton::clicked, this, &TForm16::Button2Click);
-  connect(DBGrid1, &platform::DBGrid::dblClick, this, &TForm16::DBGrid1DblClick);
-  connect(Button3, &QPushButton::clicked, this, &TForm16::Button3Click);
-  connect(exit, &QAction::triggered, this, &TForm16::exitClick);
+  connect(this, &platform::Form::shown, this, platform::guarded(this, &TForm16::FormShow));
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm16::Button1Click));
+  connect(Edit1, &QLineEdit::returnPressed, this, [this] {
+    platform::runGuarded(platform::kListsCaption, [this] { Edit1KeyDown(Qt::Key_Return); });
+  });
+  connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TForm16::Button2Click));
+  connect(DBGrid1, &platform::DBGrid::dblClick, this, platform::guarded(this, &TForm16::DBGrid1DblClick));
+  connect(Button3, &QPushButton::clicked, this, platform::guarded(this, &TForm16::Button3Click));
+  connect(exit, &QAction::triggered, this, platform::guarded(this, &TForm16::exitClick));
 
   LoadPartyList();
 }

@@ -108,10 +108,10 @@ Txref::Txref(QWidget* owner) : platform::Form(owner) {
   connect(N3, &QAction::triggered, this, platform::guarded(this, &Txref::N3Click));
   connect(N1, &QAction::triggered, this, platform::guarded(this, &Txref::N1Click));
   connect(this, &platform::Form::shown, this, [this] {
-    // A table that cannot be opened ends the form unsaved.
+    // widgets only: a table that cannot be opened ends the form unsaved.
     if (!platform::runGuarded(this, &Txref::BindGroupHeaderFields)) setModalResult(platform::mrCancel);
   });
-  connect(this, &platform::Form::closed, this, &Txref::FormClose);
+  connect(this, &platform::Form::closed, this, platform::guarded(this, &Txref::FormClose));
   platform::onExit(DBEdit3, platform::guarded(this, &Txref::DBEdit3Exit));
   for (platform::DBEdit* signers : {DBEdit5, DBEdit6, DBEdit9, DBEdit10})
     platform::onKeyPress(signers, [this](QChar& key) { DBEdit5KeyPress(key); });
@@ -119,10 +119,14 @@ Txref::Txref(QWidget* owner) : platform::Form(owner) {
       {DBEdit1, "conftype"}, {DBEdit3, "diasg"}, {DBEdit5, "ndp1"},
       {DBEdit6, "nlp1"},     {DBEdit9, "ndp2"},  {DBEdit10, "nlp2"},
   };
+  // The hint is read from the campaign's hint file.
+  const auto guardedHint = [this](const QString& field) {
+    return [this, field] { platform::runGuarded(platform::kListsCaption, [&] { showHint(field); }); };
+  };
   for (const auto& [edit, name] : hinted)
-    connect(edit, &platform::DBEdit::entered, this, [this, name] { showHint(QString::fromLatin1(name)); });
-  connect(DBComboBox1, &platform::DBComboBox::entered, this, [this] { showHint(QStringLiteral("snam")); });
-  connect(DBMemo1, &platform::DBMemo::entered, this, [this] { showHint(QStringLiteral("qref")); });
+    connect(edit, &platform::DBEdit::entered, this, guardedHint(QString::fromLatin1(name)));
+  connect(DBComboBox1, &platform::DBComboBox::entered, this, guardedHint(QStringLiteral("snam")));
+  connect(DBMemo1, &platform::DBMemo::entered, this, guardedHint(QStringLiteral("qref")));
 }
 
 // ---- Show ------------------------------------------------------------------

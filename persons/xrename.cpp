@@ -109,7 +109,8 @@ TForm20::TForm20(QWidget* owner, const QString& settingsFolder, platform::DataSe
   platform::onExit(Edit5, platform::guarded(this, &TForm20::Edit5Exit));
   platform::onExit(Edit6, platform::guarded(this, &TForm20::Edit6Exit));
   connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm20::Button1Click));
-  connect(Button2, &QPushButton::clicked, this, &TForm20::Button2Click);
+  connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TForm20::Button2Click));
+  // widgets only: the new name is typed first.
   connect(this, &platform::Form::shown, this, [this] { Edit6->setFocus(Qt::OtherFocusReason); });
 }
 

@@ -94,7 +94,7 @@ TForm19::TForm19(QWidget* owner, QString& filterDescriptor, const QString& setti
   platform::onExit(Edit2, platform::guarded(this, &TForm19::Edit2Exit));
   platform::onExit(Edit3, platform::guarded(this, &TForm19::Edit3Exit));
   connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm19::Button1Click));
-  connect(Button2, &QPushButton::clicked, this, &TForm19::Button2Click);
+  connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TForm19::Button2Click));
 }
 
 void TForm19::Button1Click() {

@@ -152,10 +152,10 @@ TForm6::TForm6(QWidget* owner) : platform::Form(owner) {
   connect(N1, &QAction::triggered, this, platform::guarded(this, &TForm6::N1Click));
   connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm6::Button1Click));
   connect(this, &platform::Form::shown, this, [this] {
-    // A table that cannot be opened ends the form unsaved.
+    // widgets only: a table that cannot be opened ends the form unsaved.
     if (!platform::runGuarded(this, &TForm6::BindUnionFields)) setModalResult(platform::mrCancel);
   });
-  connect(this, &platform::Form::closed, this, &TForm6::FormClose);
+  connect(this, &platform::Form::closed, this, platform::guarded(this, &TForm6::FormClose));
   platform::onExit(DBEdit4, platform::guarded(this, &TForm6::DBEdit4Exit));
   platform::onExit(DBEdit8, platform::guarded(this, &TForm6::DBEdit8Exit));
   for (platform::DBEdit* signers : {DBEdit5, DBEdit6, DBEdit9, DBEdit10})
@@ -166,9 +166,13 @@ TForm6::TForm6(QWidget* owner) : platform::Form(owner) {
       {DBEdit5, "ndslp"},    {DBEdit6, "nsslp"},    {DBEdit7, "dslm"}, {DBEdit8, "numclm"},
       {DBEdit9, "ndslm"},    {DBEdit10, "nsslm"},
   };
+  // The hint is read from the campaign's hint file.
+  const auto guardedHint = [this](const QString& field) {
+    return [this, field] { platform::runGuarded(platform::kListsCaption, [&] { showHint(field); }); };
+  };
   for (const auto& [edit, field] : hinted)
-    connect(edit, &platform::DBEdit::entered, this, [this, field] { showHint(QString::fromLatin1(field)); });
-  connect(DBComboBox1, &platform::DBComboBox::entered, this, [this] { showHint(QStringLiteral("code")); });
+    connect(edit, &platform::DBEdit::entered, this, guardedHint(QString::fromLatin1(field)));
+  connect(DBComboBox1, &platform::DBComboBox::entered, this, guardedHint(QStringLiteral("code")));
 }
 
 void TForm6::post(const QString& field, const QString& value) {

@@ -91,9 +91,11 @@ void TForm11::wire() {
   // A form left without a save leaves nothing half-typed in the caller's
   // dataset; what the handlers posted stays.
   connect(this, &platform::Form::closed, this, [this] {
-    if (modalResult() != platform::mrSaved && Person && Person->state() != platform::DataSetState::Browse &&
-        Person->state() != platform::DataSetState::Inactive)
-      Person->cancel();
+    platform::runGuarded(platform::kListsCaption, [this] {
+      if (modalResult() != platform::mrSaved && Person && Person->state() != platform::DataSetState::Browse &&
+          Person->state() != platform::DataSetState::Inactive)
+        Person->cancel();
+    });
   });
 
   for (platform::DBEdit* guarded : {DBEdit2, DBEdit5, DBEdit6, DBEdit7, DBEdit17})

@@ -7,8 +7,11 @@
 #include "persons/xteam.h"
 #include "platform/core/dataset.h"
 #include "platform/core/ini.h"
+#include "platform/core/paths.h"
 #include "platform/widgets/dbcontrols.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -211,6 +214,28 @@ TEST_F(AssociationFormTest, ACountBelowOneIsRefusedOnLeavingAndOnSaving) {
       EXPECT_EQ(field("NUMCLP"), "12");
       EXPECT_EQ(field("NUMCLM"), "3");
     }
+}
+
+// An exit handler that fails runs under the command guard: its box, not the
+// last guard's, and the focus moves on (the leak check of the sanitized build
+// sees nothing of Qt's left behind).
+TEST_F(AssociationFormTest, ACountExitThatCannotReadTheSettingsIsTheCommandsBox) {
+  settings("urovproved=3\r\nvsys=2\r\npvz=1\r\nmaxpnum=30\r\n");
+  record({{"CONFNAME", kSigned}, {"NUMCLP", "5"}});
+  auto form = open();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->DBEdit4->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(form->DBEdit4->hasFocus());
+  // Another program puts a folder in the file's place.
+  const QString file = engine->PathOf("l", "settings.ini");
+  ASSERT_TRUE(QFile::remove(drive.host(file)));
+  ASSERT_TRUE(QDir().mkpath(drive.host(file)));
+  dialogs.ok(QStringLiteral("Не удалось прочитать файл %1: это папка").arg(absoluteWinPath(file)));
+  QTest::keyClick(form->DBEdit4, Qt::Key_Tab);
+  dialogs.verify();
+  EXPECT_FALSE(form->DBEdit4->hasFocus());
+  EXPECT_TRUE(form->isVisible());
 }
 
 TEST_F(AssociationFormTest, SaveWritesTheNumberAndTheGroups) {
