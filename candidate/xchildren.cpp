@@ -75,7 +75,7 @@ TfmChildren::TfmChildren(QWidget* owner, const QString& tablePath, const QString
     platform::onExit(name, [this, name, guarded] { guarded([this, name] { NameExit(name); }); });
   }
   connect(Button1, &QPushButton::clicked, this, [this, guarded] { guarded([this] { SaveChild(); }); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TfmChildren::Button2Click));
   connect(this, &platform::Form::shown, this, [this, guarded] { guarded([this] { OpenChildTable(); }); });
   connect(this, &platform::Form::closed, this, [this, guarded] { guarded([this] { closeTable(); }); });
 }

@@ -465,8 +465,9 @@ void TForm7::connectRules() {
       {DBEdit89, DBLookupComboBox7, DBEdit90}, {DBEdit95, DBLookupComboBox6, DBEdit96}};
   for (const auto& [code, lookup, locality] : codes)
     platform::onExit(code, [this, code, lookup, locality] {
-      if (code->text().isEmpty()) return;
-      platform::runGuarded(platform::kListsCaption, [&] { CopySubjectNameToPlace(lookup, locality); });
+      platform::runGuarded(platform::kListsCaption, [&] {
+        if (!code->text().isEmpty()) CopySubjectNameToPlace(lookup, locality);
+      });
     });
   connect(DBGrid9, &platform::DBGrid::colExit, this, platform::guarded(this, &TForm7::DBGrid9ColExit));
   connect(DBGrid10, &platform::DBGrid::colExit, this, platform::guarded(this, &TForm7::DBGrid10ColExit));

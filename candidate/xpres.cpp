@@ -266,7 +266,8 @@ TxPrez::TxPrez(QWidget* owner, tdbengine* engine)
   for (const auto& [button, handler] : buttons)
     connect(button, &QPushButton::clicked, this, platform::guarded(this, handler));
   connect(this, &platform::Form::shown, this, [this] {
-    // A table that cannot be read ends the card: nothing is copied back.
+    // widgets only: a table that cannot be read ends the card, nothing is
+    // copied back.
     if (!platform::runGuarded(this, &TxPrez::FormShow)) setModalResult(platform::mrCancel);
   });
   connect(this, &platform::Form::closed, this, platform::guarded(this, &TxPrez::FormClose));

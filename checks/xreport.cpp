@@ -1,5 +1,7 @@
 #include "checks/xreport.h"
 
+#include "platform/core/guard.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -38,9 +40,9 @@ TForm13::TForm13(QWidget* owner) : platform::Form(owner) {
     button->setMinimumWidth(130);
     button->setAutoDefault(false);
   }
-  connect(Button2, &QPushButton::clicked, this, &TForm13::Button2Click);
-  connect(Button1, &QPushButton::clicked, this, &TForm13::Button1Click);
-  connect(this, &platform::Form::closed, this, &TForm13::FormClose);
+  connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TForm13::Button2Click));
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm13::Button1Click));
+  connect(this, &platform::Form::closed, this, platform::guarded(this, &TForm13::FormClose));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(Button2);

@@ -108,16 +108,16 @@ void TForm25::build() {
   TreeView1->setItemDelegate(
       new CarrierNameDelegate(TreeView1, platform::guarded(this, &TForm25::CarrierNameRefused)));
   TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(TreeView1, &QWidget::customContextMenuRequested, this,
+  connect(TreeView1, &QWidget::customContextMenuRequested, this, // widgets only
           [this](const QPoint& pos) { PopupMenu1->popup(TreeView1->viewport()->mapToGlobal(pos)); });
   TreeView1->viewport()->installEventFilter(this);
   right->addWidget(Label2);
   right->addWidget(TreeView1, 1);
 
-  TreeView1->dragDrop().onDragOver = [this](QWidget* s, const QPoint& p) { return TreeView1DragOver(s, p); };
-  TreeView1->dragDrop().onDragDrop = [this](QWidget* s, const QPoint& p) { TreeView1DragDrop(s, p); };
-  ListBox1->dragDrop().onDragOver = [this](QWidget* s, const QPoint& p) { return ListBox1DragOver(s, p); };
-  ListBox1->dragDrop().onDragDrop = [this](QWidget* s, const QPoint& p) { ListBox1DragDrop(s, p); };
+  TreeView1->dragDrop().onDragOver = platform::guarded(this, &TForm25::TreeView1DragOver);
+  TreeView1->dragDrop().onDragDrop = platform::guarded(this, &TForm25::TreeView1DragDrop);
+  ListBox1->dragDrop().onDragOver = platform::guarded(this, &TForm25::ListBox1DragOver);
+  ListBox1->dragDrop().onDragDrop = platform::guarded(this, &TForm25::ListBox1DragDrop);
 
   page->addLayout(left, 1);
   page->addLayout(right, 1);
@@ -254,7 +254,8 @@ void TForm25::FormPaint() {
 
 void TForm25::paintEvent(QPaintEvent* event) {
   platform::Form::paintEvent(event);
-  if (!HintShown && ShowHintOnce) QMetaObject::invokeMethod(this, &TForm25::FormPaint, Qt::QueuedConnection);
+  if (!HintShown && ShowHintOnce)
+    QMetaObject::invokeMethod(this, platform::guarded(this, &TForm25::FormPaint), Qt::QueuedConnection);
 }
 
 bool TForm25::eventFilter(QObject* watched, QEvent* event) {

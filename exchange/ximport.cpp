@@ -3,6 +3,7 @@
 #include "exchange/import.h"
 #include "exchange/textimport.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/guard.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -29,7 +30,7 @@ TForm10::TForm10(QWidget* owner, tdbengine& engine) : platform::Form(owner), Eng
   setWindowTitle(QStringLiteral("Импорт сведений о кандидатах"));
   build();
   setCloseResult(platform::mrClosed);
-  connect(this, &platform::Form::shown, this, &TForm10::FormShow);
+  connect(this, &platform::Form::shown, this, platform::guarded(this, &TForm10::FormShow));
 }
 
 void TForm10::build() {
@@ -62,8 +63,8 @@ void TForm10::build() {
     b->setMinimumHeight(30);
     page->addWidget(b);
   }
-  connect(Button7, &QPushButton::clicked, this, &TForm10::Button2Click);
-  connect(Button8, &QPushButton::clicked, this, &TForm10::Button1Click);
+  connect(Button7, &QPushButton::clicked, this, platform::guarded(this, &TForm10::Button2Click));
+  connect(Button8, &QPushButton::clicked, this, platform::guarded(this, &TForm10::Button1Click));
 
   Button1 = button(QStringLiteral("Избирательный коллектив"), this, true);
   Button2 = button(QStringLiteral("Кандидаты по пропорциональной системе"), this, false);
@@ -75,12 +76,12 @@ void TForm10::build() {
     b->hide();
     page->addWidget(b);
   }
-  connect(Button1, &QPushButton::clicked, this, &TForm10::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TForm10::Button2Click);
-  connect(Button3, &QPushButton::clicked, this, &TForm10::Button3Click);
-  connect(Button4, &QPushButton::clicked, this, &TForm10::Button4Click);
-  connect(Button5, &QPushButton::clicked, this, &TForm10::Button5Click);
-  connect(Button6, &QPushButton::clicked, this, &TForm10::Button6Click);
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm10::Button1Click));
+  connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TForm10::Button2Click));
+  connect(Button3, &QPushButton::clicked, this, platform::guarded(this, &TForm10::Button3Click));
+  connect(Button4, &QPushButton::clicked, this, platform::guarded(this, &TForm10::Button4Click));
+  connect(Button5, &QPushButton::clicked, this, platform::guarded(this, &TForm10::Button5Click));
+  connect(Button6, &QPushButton::clicked, this, platform::guarded(this, &TForm10::Button6Click));
   outer->addLayout(page, 1);
 
   StatusBar1 = new QStatusBar(this);

@@ -5,6 +5,7 @@
 #include "exchange/districtbook.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/files.h"
+#include "platform/core/guard.h"
 #include "tableeditor/tableeditor.h"
 
 #include <QPushButton>
@@ -39,10 +40,10 @@ TForm8::TForm8(QWidget* owner, tdbengine* engine) : platform::Form(owner), Engin
   layout->addLayout(row);
   layout->addStretch();
 
-  connect(Button1, &QPushButton::clicked, this, &TForm8::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TForm8::Button2Click);
-  connect(Button3, &QPushButton::clicked, this, &TForm8::Button3Click);
-  connect(Button4, &QPushButton::clicked, this, &TForm8::Button4Click);
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm8::Button1Click));
+  connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TForm8::Button2Click));
+  connect(Button3, &QPushButton::clicked, this, platform::guarded(this, &TForm8::Button3Click));
+  connect(Button4, &QPushButton::clicked, this, platform::guarded(this, &TForm8::Button4Click));
   FormCreate();
 }
 

@@ -87,6 +87,6 @@ QStringList TMainForm::ChoosePersons(const QString& tablePath, bool textsOnly) {
   // the operator has chosen nobody (a choice prints a document in front).
   platform::DocumentWindow::keepInFrontOf(form);
   form.exec();
-  if (selected.isEmpty()) QTimer::singleShot(0, &platform::DocumentWindow::bringAllToFront);
+  if (selected.isEmpty()) QTimer::singleShot(0, &platform::DocumentWindow::bringAllToFront); // widgets only
   return selected;
 }

@@ -1,6 +1,7 @@
 #include "export/xcsel.h"
 
 #include "export/chooserrows.h"
+#include "platform/core/guard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,12 +56,13 @@ TForm9::TForm9(QWidget* owner, const tdbengine& engine, const QString& tablePath
   }
   page->addLayout(buttons);
 
-  connect(Button1, &QPushButton::clicked, this, &TForm9::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TForm9::Button2Click);
-  connect(Button3, &QPushButton::clicked, this, &TForm9::Button3Click);
-  connect(Button4, &QPushButton::clicked, this, &TForm9::Button4Click);
-  connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm9::ListBox1DblClick);
-  connect(this, &platform::Form::activated, this, &TForm9::FormActivate);
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm9::Button1Click));
+  connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TForm9::Button2Click));
+  connect(Button3, &QPushButton::clicked, this, platform::guarded(this, &TForm9::Button3Click));
+  connect(Button4, &QPushButton::clicked, this, platform::guarded(this, &TForm9::Button4Click));
+  connect(ListBox1, &QListWidget::itemDoubleClicked, this,
+          platform::guarded(this, &TForm9::ListBox1DblClick));
+  connect(this, &platform::Form::activated, this, platform::guarded(this, &TForm9::FormActivate));
 
   const ChooserRows rows = LoadChooserRows(engine, TablePath, source);
   ListBox1->addItems(rows.lines);

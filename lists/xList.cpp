@@ -78,6 +78,7 @@ TForm21::TForm21(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   PageControl1->setCurrentWidget(TabSheet1);
 
   connect(this, &platform::Form::shown, this, [this] {
+    // widgets only: a list that cannot be read ends the editor.
     if (!platform::runGuarded(this, &TForm21::FormShow)) setModalResult(platform::mrCancel);
   });
   connect(this, &platform::Form::closed, this, [this] {
@@ -296,7 +297,7 @@ void TForm21::buildMenus() {
   N24->setCheckable(true);
   // After the item's own command, which may keep the state as it was.
   for (QAction* mark : {N10, N12, N13, N17, N21, N24})
-    connect(mark, &QAction::triggered, this, [this] { ShowMarks(); });
+    connect(mark, &QAction::triggered, this, platform::guarded(this, &TForm21::ShowMarks));
 
   MainMenu2 = new QMenu(this);
   item(MainMenu2, MenuItem1, "MenuItem1", QStringLiteral("Выбрать"), nullptr);
@@ -306,7 +307,7 @@ void TForm21::buildMenus() {
 
   auto popup = [this](QAbstractItemView* view, QMenu* menu) {
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this,
+    connect(view, &QWidget::customContextMenuRequested, this, // widgets only
             [view, menu](const QPoint& pos) { menu->popup(view->viewport()->mapToGlobal(pos)); });
   };
   popup(ListView1, PopupMenu1);
@@ -315,24 +316,12 @@ void TForm21::buildMenus() {
 }
 
 void TForm21::connectViews() {
-  auto guardedOver = [this](bool (TForm21::*handler)(QWidget*, const QPoint&)) {
-    return [this, handler](QWidget* source, const QPoint& pos) {
-      bool accepted = false;
-      platform::runGuarded(platform::kListsCaption, [&] { accepted = (this->*handler)(source, pos); });
-      return accepted;
-    };
-  };
-  auto guardedDrop = [this](void (TForm21::*handler)(QWidget*, const QPoint&)) {
-    return [this, handler](QWidget* source, const QPoint& pos) {
-      platform::runGuarded(platform::kListsCaption, [&] { (this->*handler)(source, pos); });
-    };
-  };
-  TreeView1->dragDrop().onDragOver = guardedOver(&TForm21::TreeView1DragOver);
-  TreeView1->dragDrop().onDragDrop = guardedDrop(&TForm21::TreeView1DragDrop);
-  ListView1->dragDrop().onDragOver = guardedOver(&TForm21::ListView1DragOver);
-  ListView1->dragDrop().onDragDrop = guardedDrop(&TForm21::ListView1DragDrop);
-  ListView2->dragDrop().onDragOver = guardedOver(&TForm21::ListView2DragOver);
-  ListView2->dragDrop().onDragDrop = guardedDrop(&TForm21::ListView2DragDrop);
+  TreeView1->dragDrop().onDragOver = platform::guarded(this, &TForm21::TreeView1DragOver);
+  TreeView1->dragDrop().onDragDrop = platform::guarded(this, &TForm21::TreeView1DragDrop);
+  ListView1->dragDrop().onDragOver = platform::guarded(this, &TForm21::ListView1DragOver);
+  ListView1->dragDrop().onDragDrop = platform::guarded(this, &TForm21::ListView1DragDrop);
+  ListView2->dragDrop().onDragOver = platform::guarded(this, &TForm21::ListView2DragOver);
+  ListView2->dragDrop().onDragDrop = platform::guarded(this, &TForm21::ListView2DragDrop);
   for (QAbstractItemView* view :
        {static_cast<QAbstractItemView*>(TreeView1), static_cast<QAbstractItemView*>(ListView1),
         static_cast<QAbstractItemView*>(ListView2), static_cast<QAbstractItemView*>(TreeView3)})
@@ -340,6 +329,7 @@ void TForm21::connectViews() {
   connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm21::Button1Click));
   connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TForm21::Button2Click));
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+    // widgets only: the tab shown decides.
     if (PageControl1->currentWidget() == TabSheet2) platform::runGuarded(this, &TForm21::TabSheet2Show);
   });
 }

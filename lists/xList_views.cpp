@@ -181,7 +181,7 @@ void TForm21::FormPaint() {
   HintQueued = true;
   QTimer::singleShot(0, this, [this] {
     HintQueued = false;
-    // An editor that ended meanwhile shows no hint.
+    // widgets only: an editor that ended meanwhile shows no hint.
     if (isVisible())
       platform::runGuarded(platform::kListsCaption,
                            [this] { ShowHintOnce(this, *Engine, HintTopic(), HintShown); });

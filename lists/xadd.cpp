@@ -137,7 +137,7 @@ TForm22::TForm22(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   platform::onExit(Edit3, platform::guarded(this, &TForm22::Edit3Exit));
   connect(this, &platform::Form::shown, this, platform::guarded(this, &TForm22::FormShow));
   connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm22::Button1Click));
-  connect(Button2, &QPushButton::clicked, this, &TForm22::Button2Click);
+  connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TForm22::Button2Click));
   connect(Button3, &QPushButton::clicked, this, platform::guarded(this, &TForm22::Button3Click));
 }
 

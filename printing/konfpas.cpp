@@ -1,6 +1,7 @@
 #include "printing/konfpas.h"
 
 #include "platform/core/error.h"
+#include "platform/core/guard.h"
 #include "printing/listprints.h"
 
 #include <QCheckBox>
@@ -47,9 +48,9 @@ TForm26::TForm26(QWidget* owner) : platform::Form(owner) {
   // A dialog of fixed size: the window manager gives it no resize handle.
   setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
 
-  connect(this, &platform::Form::shown, this, &TForm26::FormShow);
-  connect(this, &platform::Form::closed, this, &TForm26::FormClose);
-  connect(Button1, &QPushButton::clicked, this, &TForm26::Button1Click);
+  connect(this, &platform::Form::shown, this, platform::guarded(this, &TForm26::FormShow));
+  connect(this, &platform::Form::closed, this, platform::guarded(this, &TForm26::FormClose));
+  connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm26::Button1Click));
 }
 
 void TForm26::FormShow() {
