@@ -129,31 +129,42 @@ TSignAddForm::TSignAddForm(QWidget* owner) : platform::Form(owner) {
           platform::guarded(this, &TSignAddForm::ButtonNewClick, tablard::SignCaption()));
   connect(ButtonChange, &QPushButton::clicked, this,
           platform::guarded(this, &TSignAddForm::ButtonChangeClick, tablard::SignCaption()));
-  connect(Button1, &QPushButton::clicked, this, &TSignAddForm::Button1Click);
-  connect(BDel34, &QPushButton::clicked, this, &TSignAddForm::BDel34Click);
-  connect(BDel58, &QPushButton::clicked, this, &TSignAddForm::BDel58Click);
-  connect(Button2, &QPushButton::clicked, this, &TSignAddForm::Button2Click);
+  connect(Button1, &QPushButton::clicked, this,
+          platform::guarded(this, &TSignAddForm::Button1Click, tablard::SignCaption()));
+  connect(BDel34, &QPushButton::clicked, this,
+          platform::guarded(this, &TSignAddForm::BDel34Click, tablard::SignCaption()));
+  connect(BDel58, &QPushButton::clicked, this,
+          platform::guarded(this, &TSignAddForm::BDel58Click, tablard::SignCaption()));
+  connect(Button2, &QPushButton::clicked, this,
+          platform::guarded(this, &TSignAddForm::Button2Click, tablard::SignCaption()));
   connect(BTer34, &QPushButton::clicked, this,
           platform::guarded(this, &TSignAddForm::BTer34Click, tablard::SignCaption()));
   connect(BTer58, &QPushButton::clicked, this,
           platform::guarded(this, &TSignAddForm::BTer58Click, tablard::SignCaption()));
   connect(BOrg, &QPushButton::clicked, this,
           platform::guarded(this, &TSignAddForm::BOrgClick, tablard::SignCaption()));
-  connect(CBType, &QComboBox::activated, this, &TSignAddForm::CBTypeChange);
-  connect(EditTer34, &QLineEdit::textChanged, this, &TSignAddForm::EditTer34Change);
+  connect(CBType, &QComboBox::activated, this,
+          platform::guarded(this, &TSignAddForm::CBTypeChange, tablard::SignCaption()));
+  connect(EditTer34, &QLineEdit::textChanged, this,
+          platform::guarded(this, &TSignAddForm::EditTer34Change, tablard::SignCaption()));
   for (QLineEdit* e : {EdLName, EdFName, EdMName, EditTer58, EditOrg, EdDolg})
-    connect(e, &QLineEdit::textChanged, this, &TSignAddForm::Changed);
+    connect(e, &QLineEdit::textChanged, this,
+            platform::guarded(this, &TSignAddForm::Changed, tablard::SignCaption()));
   for (platform::DatePicker* d : {DateTimePicker1, DateTimeSign})
-    connect(d, &platform::DatePicker::changed, this, &TSignAddForm::Changed);
+    connect(d, &platform::DatePicker::changed, this,
+            platform::guarded(this, &TSignAddForm::Changed, tablard::SignCaption()));
   platform::onKeyPress(EdLName, [this](QChar& k) { EdLNameKeyPress(k); });
   platform::onKeyPress(EdFName, [this](QChar& k) { EdFNameKeyPress(k); });
   platform::onKeyPress(EdMName, [this](QChar& k) { EdMNameKeyPress(k); });
   platform::onKeyPress(EdDolg, [this](QChar& k) { EdDolgKeyPress(k); });
   platform::onKeyPress(EditTer34, [this](QChar& k) { EditTer34KeyPress(k); });
   platform::onKeyPress(EditTer58, [this](QChar& k) { EditTer58KeyPress(k); });
-  connect(EdLName, &QLineEdit::editingFinished, this, &TSignAddForm::EdLNameExit);
-  connect(EdFName, &QLineEdit::editingFinished, this, &TSignAddForm::EdFNameExit);
-  connect(EdMName, &QLineEdit::editingFinished, this, &TSignAddForm::EdMNameExit);
+  connect(EdLName, &QLineEdit::editingFinished, this,
+          platform::guarded(this, &TSignAddForm::EdLNameExit, tablard::SignCaption()));
+  connect(EdFName, &QLineEdit::editingFinished, this,
+          platform::guarded(this, &TSignAddForm::EdFNameExit, tablard::SignCaption()));
+  connect(EdMName, &QLineEdit::editingFinished, this,
+          platform::guarded(this, &TSignAddForm::EdMNameExit, tablard::SignCaption()));
 
   resize(560, sizeHint().height());
   SignAddForm = this;
@@ -295,7 +306,7 @@ void TSignAddForm::FormClose() {
 }
 
 void TSignAddForm::closeEvent(QCloseEvent* event) {
-  FormClose();
+  platform::runGuarded(this, &TSignAddForm::FormClose, tablard::SignCaption());
   platform::Form::closeEvent(event);
 }
 

@@ -65,12 +65,12 @@ TSignMainForm::TSignMainForm(QWidget* owner) : platform::Form(owner) {
   buildMenus();
 
   // A drag from either grid may end on either; a drop on its own grid does
-  // nothing.
+  // nothing. The drag test only looks at widgets.
   const auto fromGrid = [](QWidget* source, const QPoint&) {
     return qobject_cast<platform::DBGrid*>(source) != nullptr;
   };
-  DBGridunSing->dragDrop().onDragOver = fromGrid;
-  DBGridSing->dragDrop().onDragOver = fromGrid;
+  DBGridunSing->dragDrop().onDragOver = fromGrid; // widgets only
+  DBGridSing->dragDrop().onDragOver = fromGrid;   // widgets only
   DBGridunSing->dragDrop().onDragDrop = [this](QWidget* source, const QPoint&) {
     platform::runGuarded(tablard::SignCaption(), [&] { DBGridunSingDragDrop(source); });
   };
@@ -107,6 +107,7 @@ void TSignMainForm::buildGrid(platform::DBGrid* grid, const int (&widths)[4]) {
     width += std::max(widths[i], grid->fontMetrics().horizontalAdvance(QString::fromUtf8(kTitles[i])) + 16);
   grid->setMinimumWidth(width);
   grid->horizontalHeader()->setStretchLastSection(true);
+  // widgets only: the columns are laid out again over the new rows.
   columnConnections_ << connect(grid->dataModel(), &QAbstractItemModel::modelReset, grid,
                                 [this, grid, &widths] { setupColumns(grid, widths); });
   setupColumns(grid, widths);
@@ -153,11 +154,14 @@ void TSignMainForm::buildMenus() {
   item(PpMenuSign, MenuItem2, "MenuItem2", "Изменить", &M::MenuItem2Click);
   item(PpMenuSign, MenuItem3, "MenuItem3", "Удалить", &M::MenuItem3Click);
   MenuItem3->setVisible(false);
-  connect(PpMenuUnSign, &QMenu::aboutToShow, this, &TSignMainForm::PpMenuUnSignPopup);
-  connect(PpMenuSign, &QMenu::aboutToShow, this, &TSignMainForm::PpMenuSignPopup);
+  connect(PpMenuUnSign, &QMenu::aboutToShow, this,
+          platform::guarded(this, &TSignMainForm::PpMenuUnSignPopup, tablard::SignCaption()));
+  connect(PpMenuSign, &QMenu::aboutToShow, this,
+          platform::guarded(this, &TSignMainForm::PpMenuSignPopup, tablard::SignCaption()));
+  // widgets only: each grid's menu pops up where the operator clicked.
   connect(DBGridunSing, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PpMenuUnSign->popup(DBGridunSing->viewport()->mapToGlobal(pos)); });
-  connect(DBGridSing, &QWidget::customContextMenuRequested, this,
+  connect(DBGridSing, &QWidget::customContextMenuRequested, this, // widgets only
           [this](const QPoint& pos) { PpMenuSign->popup(DBGridSing->viewport()->mapToGlobal(pos)); });
 }
 

@@ -36,7 +36,8 @@ TNewTerr::TNewTerr(QWidget* owner) : platform::Form(owner) {
   page->addLayout(buttons);
   connect(Button1, &QPushButton::clicked, this,
           [this] { platform::runGuarded(tablard::SignCaption(), [this] { Button1Click(); }); });
-  connect(Button2, &QPushButton::clicked, this, &TNewTerr::Button2Click);
+  connect(Button2, &QPushButton::clicked, this,
+          platform::guarded(this, &TNewTerr::Button2Click, tablard::SignCaption()));
   NewTerr = this;
 }
 
