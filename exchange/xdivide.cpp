@@ -33,24 +33,25 @@ void tellNoCarrierName() {
 }
 
 // The in-place edit of a carrier's caption: an empty name is not taken, the
-// caption keeps its old text, and `refused` runs once the editor has closed
-// (a box shown while it closes would take its focus and end the edit again).
+// caption keeps its old text, and `guardedRefused` (a handler under the
+// command guard) runs once the editor has closed (a box shown while it closes
+// would take its focus and end the edit again).
 class CarrierNameDelegate : public QStyledItemDelegate {
 public:
-  CarrierNameDelegate(QObject* parent, std::function<void()> refused)
-      : QStyledItemDelegate(parent), refused_(std::move(refused)) {}
+  CarrierNameDelegate(QObject* parent, std::function<void()> guardedRefused)
+      : QStyledItemDelegate(parent), guardedRefused_(std::move(guardedRefused)) {}
 
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     const QMetaProperty text = editor->metaObject()->userProperty();
     if (text.isValid() && noCarrierName(text.read(editor).toString())) {
-      QMetaObject::invokeMethod(parent(), refused_, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(parent(), guardedRefused_, Qt::QueuedConnection);
       return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
   }
 
 private:
-  std::function<void()> refused_;
+  std::function<void()> guardedRefused_;
 };
 
 } // namespace
