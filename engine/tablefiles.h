@@ -40,7 +40,9 @@ void copyTable(const QString& fromPath, const QString& toPath);
 // target, in bulk (platform::Table::beginBulkAppend), which replaces the
 // target (and its memo file) at commit() as one step that a crash cannot
 // split: until then, and after any failure before it, the target is the old
-// table and the copy is removed. The copy is flushed to disk once, at commit.
+// table and the copy is removed. The copy is flushed to disk once, at commit;
+// while a platform::ReplacementBatch lives, that flush only starts there, and
+// the batch puts the copy in place when it finishes.
 class RebuiltTable {
 public:
   RebuiltTable(const QString& templatePath, const QString& targetPath);

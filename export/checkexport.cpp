@@ -263,15 +263,17 @@ QString StoppedExportText(const QStringList& written) {
 
 CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath, const ExportMenuGates& gates,
                                   bool regionalCandidate, const CheckExportSteps& steps) {
-  // Each table rebuilt here is whole, old or new, whatever happens; the
-  // folders that keep them are flushed once, after the last of them.
-  std::optional<platform::DeferredFolderSyncs> flushedOnce(std::in_place);
+  // Nothing reads the tables rebuilt here before the last of them is done:
+  // they go to the disk together, each in place, whole, once all of them are
+  // there, and the folders that keep them are flushed once, after the last.
+  std::optional<platform::ReplacementBatch> together(std::in_place);
   rebuildFlatLists(engine);
 
   const ExportSettings settings = ReadExportSettings(engine, VtypeReader::CheckAndExport);
   const PersonsSource source = settings.vtypeFlag ? PersonsSource::ListPersons : PersonsSource::CandidateCard;
   BuildListedPropertyTables(engine, source);
-  flushedOnce.reset();
+  together->finish();
+  together.reset();
 
   TextWriter out(engine, mainIniPath);
   if (steps.check) steps.check();

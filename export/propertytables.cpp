@@ -297,9 +297,11 @@ void BuildListedPropertyTable(tdbengine& engine, const PropertyKind& kind, Perso
 }
 
 void BuildListedPropertyTables(tdbengine& engine, PersonsSource source) {
-  // The ten tables share the temporary folder, flushed once after the last.
-  const platform::DeferredFolderSyncs flushedOnce;
+  // Nothing reads the ten tables before the last is built: they go to the
+  // disk together, and their folder is flushed once.
+  platform::ReplacementBatch together;
   ListedPersons persons;
   for (const PropertyKind& kind : ListedPropertyKinds())
     buildKind(engine, kind, source, persons);
+  together.finish();
 }

@@ -44,8 +44,11 @@ PersonsSource PersonsSourceOf(int value);
 // of the persons table, each person's in the order of the declaration table.
 void BuildListedPropertyTable(tdbengine& engine, const PropertyKind& kind, PersonsSource source);
 // BuildListedPropertyTable for the ten kinds in build order, the persons and
-// the link table read once for all of them and the temporary folder flushed
-// once, after the last (platform::DeferredFolderSyncs).
+// the link table read once for all of them. The tables go to the disk side by
+// side, each flushed while the next is built, and in place once all of them
+// are there; the temporary folder is flushed once, after the last
+// (platform::ReplacementBatch). Should one fail, those after it stay as they
+// were.
 void BuildListedPropertyTables(tdbengine& engine, PersonsSource source);
 
 // The statement that joins persons, declarations and (for the list persons)

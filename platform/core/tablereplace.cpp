@@ -4,6 +4,7 @@
 
 #include "platform/core/dbfinternal.h"
 #include "platform/core/error.h"
+#include "platform/core/flushgroup.h"
 #include "platform/core/paths.h"
 
 #include <QDir>
@@ -19,7 +20,9 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
+#include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <system_error>
@@ -115,19 +118,27 @@ QString resolvedFrom(const QString& folder, const QString& relative) {
   return QDir::cleanPath(QDir(folder).absoluteFilePath(relative));
 }
 
-} // namespace
-
-void syncFolder(const QString& folder) {
+void runFolderSyncHook(const QString& folder) {
   FolderSyncHook hook;
   {
     const QMutexLocker lock(&stateMutex);
     hook = folderSyncHook();
   }
   if (hook) hook(folder);
+}
+
+void flushFolderNow(const QString& folder) {
   const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd); // some file systems cannot flush a folder; the renames stand all the same
   ::close(fd);
+}
+
+} // namespace
+
+void syncFolder(const QString& folder) {
+  runFolderSyncHook(folder);
+  flushFolderNow(folder);
 }
 
 namespace {
@@ -511,8 +522,8 @@ void syncPair(const QString& memo, const QString& table) {
 }
 
 // The renames of a replacement, found and checked before any record binds
-// the next open to them; the new files are flushed.
-std::vector<Step> prepareSteps(const QString& target, const QString& aside) {
+// the next open to them.
+std::vector<Step> stepsOf(const QString& target, const QString& aside) {
   if (!exists(aside))
     throw tableError(target, QStringLiteral("нет новой версии \"%1\"").arg(shownPath(aside)));
   const QString asideMemo = existingMemoPath(aside);
@@ -529,12 +540,62 @@ std::vector<Step> prepareSteps(const QString& target, const QString& aside) {
   if (newMemo) steps.push_back({nameOf(asideMemo), nameOf(targetMemo)});
   steps.push_back({nameOf(aside), nameOf(target)});
   if (!newMemo && exists(targetMemo)) steps.push_back({QString(), nameOf(targetMemo)});
-  if (newMemo)
-    syncPair(asideMemo, aside);
+  return steps;
+}
+
+// The new files of a replacement: its memo file, when it has one, then its table.
+QStringList newFilesOf(const QString& aside) {
+  const QString asideMemo = existingMemoPath(aside);
+  return exists(asideMemo) ? QStringList{asideMemo, aside} : QStringList{aside};
+}
+
+// The renames of a replacement (stepsOf), its new files flushed.
+std::vector<Step> prepareSteps(const QString& target, const QString& aside) {
+  std::vector<Step> steps = stepsOf(target, aside);
+  const QStringList files = newFilesOf(aside);
+  if (files.size() == 2)
+    syncPair(files[0], files[1]);
   else
     syncFile(aside);
   return steps;
 }
+
+// Puts the new version of a replacement whose new files are on the disk in
+// place of the target; `started` is set once the files belong to the step.
+void replaceByRenames(const QString& target, const std::vector<Step>& steps, bool& started) {
+  if (steps.size() == 1) {
+    // No memo file, old or new: the one rename is a step that a crash cannot
+    // split, so no record is needed (nor its flushes). Should it fail, the
+    // old table stays and the new version goes with the replacement.
+    runHook(ReplaceStep::BeforeRename, 0);
+    renameOver(folderOf(target) + QLatin1Char('/') + steps.front().from, target);
+    started = true;
+    syncFolderOnceDone(folderOf(target));
+    runHook(ReplaceStep::RenamesDone, -1);
+    return;
+  }
+  writeIntent(target, steps);
+  started = true;
+  runHook(ReplaceStep::IntentWritten, -1);
+  if (!applyCommitted(target, steps, 0)) throw ReplacementPending(target);
+  runHook(ReplaceStep::RenamesDone, -1);
+  removeIntent(target);
+}
+
+// Ends this process's replacement of a target: the target is no longer being
+// built, and the aside files of a replacement that never started go.
+void endReplacement(const QString& target, const QString& key, bool started) {
+  {
+    const QMutexLocker lock(&stateMutex);
+    building().remove(key);
+  }
+  if (started) return;
+  for (const QString& path : asideFiles(target))
+    removeIfThere(path);
+}
+
+// The batch that the commits of this thread go to, when one lives.
+thread_local ReplacementBatch* committingBatch = nullptr;
 
 } // namespace
 
@@ -594,35 +655,16 @@ TableReplacement::TableReplacement(const QString& hostTarget)
 }
 
 TableReplacement::~TableReplacement() {
-  {
-    const QMutexLocker lock(&stateMutex);
-    building().remove(key_);
-  }
-  if (started_) return;
-  for (const QString& path : asideFiles(target_))
-    removeIfThere(path);
+  if (!handedOver_) endReplacement(target_, key_, started_);
 }
 
 void TableReplacement::commit() {
-  if (started_) return;
-  const std::vector<Step> steps = prepareSteps(target_, aside_);
-  if (steps.size() == 1) {
-    // No memo file, old or new: the one rename is a step that a crash cannot
-    // split, so no record is needed (nor its flushes). Should it fail, the
-    // old table stays and the new version goes with the replacement.
-    runHook(ReplaceStep::BeforeRename, 0);
-    renameOver(folderOf(target_) + QLatin1Char('/') + steps.front().from, target_);
-    started_ = true;
-    syncFolderOnceDone(folderOf(target_));
-    runHook(ReplaceStep::RenamesDone, -1);
+  if (started_ || handedOver_) return;
+  if (committingBatch) {
+    committingBatch->take(*this);
     return;
   }
-  writeIntent(target_, steps);
-  started_ = true;
-  runHook(ReplaceStep::IntentWritten, -1);
-  if (!applyCommitted(target_, steps, 0)) throw ReplacementPending(target_);
-  runHook(ReplaceStep::RenamesDone, -1);
-  removeIntent(target_);
+  replaceByRenames(target_, prepareSteps(target_, aside_), started_);
 }
 
 void commitTogether(const std::vector<TableReplacement*>& group) {
@@ -695,8 +737,16 @@ DeferredFolderSyncs::~DeferredFolderSyncs() {
     if (--deferringScopes() > 0) return;
     folders.swap(deferredFolders());
   }
-  for (const QString& folder : folders)
-    syncFolder(folder);
+  if (folders.size() == 1) {
+    syncFolder(*folders.begin());
+    return;
+  }
+  // Side by side, the folders reach the disk together.
+  FlushGroup flushes;
+  for (const QString& folder : folders) {
+    runFolderSyncHook(folder);
+    flushes.start([folder] { flushFolderNow(folder); });
+  }
 }
 
 FolderSyncHook setFolderSyncHook(FolderSyncHook hook) {
@@ -715,6 +765,83 @@ ReplaceHook setReplaceHook(ReplaceHook hook) {
   ReplaceHook before = std::move(installedHook());
   installedHook() = std::move(hook);
   return before;
+}
+
+// A replacement handed over by its commit(): its target is still being built
+// until the batch puts it in place or gives it up.
+struct ReplacementBatch::Held {
+  QString target;
+  QString key;
+  std::function<void(bool& started)> putInPlace; // its renames (replaceByRenames)
+  std::vector<std::size_t> flushes;              // of its new files, in the batch's group
+  bool started = false;
+  ~Held() { endReplacement(target, key, started); }
+};
+
+struct ReplacementBatch::Impl {
+  std::vector<std::unique_ptr<Held>> held;
+  FlushGroup flushes;
+  std::unique_ptr<DeferredFolderSyncs> flushedOnce = std::make_unique<DeferredFolderSyncs>();
+  ReplacementBatch* outer = nullptr;
+  bool finished = false;
+};
+
+ReplacementBatch::ReplacementBatch() : d(std::make_unique<Impl>()) {
+  d->outer = committingBatch;
+  committingBatch = this;
+}
+
+ReplacementBatch::~ReplacementBatch() {
+  try {
+    finish();
+  } catch (...) {
+    // the command stops on an error of its own; the table that failed here
+    // stays as it was, or is finished by its next open
+  }
+}
+
+void ReplacementBatch::take(TableReplacement& replacement) {
+  const QString& target = replacement.target_;
+  auto held = std::make_unique<Held>();
+  held->putInPlace = [target, steps = stepsOf(target, replacement.aside_)](bool& started) {
+    replaceByRenames(target, steps, started);
+  };
+  held->target = target;
+  held->key = replacement.key_;
+  replacement.handedOver_ = true;
+  // The new files are complete: their flushes start now, beside whatever
+  // the thread does next.
+  for (const QString& file : newFilesOf(replacement.aside_))
+    held->flushes.push_back(d->flushes.start([file] { syncFile(file); }));
+  d->held.push_back(std::move(held));
+}
+
+void ReplacementBatch::finish() {
+  if (d->finished) return;
+  d->finished = true;
+  committingBatch = d->outer;
+  // Destroyed last: the folders are flushed once the tables are in place,
+  // or given up.
+  const std::unique_ptr<DeferredFolderSyncs> flushedOnce = std::move(d->flushedOnce);
+  std::vector<std::unique_ptr<Held>> held;
+  held.swap(d->held);
+  // Every new file is on the disk, or failed to get there, before the first
+  // table is put in place.
+  std::vector<std::exception_ptr> failures(held.size());
+  for (std::size_t i = 0; i < held.size(); ++i)
+    for (const std::size_t flush : held[i]->flushes) {
+      try {
+        d->flushes.wait(flush);
+      } catch (...) {
+        if (!failures[i]) failures[i] = std::current_exception();
+      }
+    }
+  // As their commits would have, one after the other; should one fail, the
+  // tables after it stay as they were and their new versions go.
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    if (failures[i]) std::rethrow_exception(failures[i]);
+    held[i]->putInPlace(held[i]->started);
+  }
 }
 
 } // namespace platform

@@ -43,6 +43,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -71,10 +72,12 @@ public:
 
 private:
   friend void commitTogether(const std::vector<TableReplacement*>& group);
+  friend class ReplacementBatch;
   QString target_;
   QString aside_;
-  QString key_;          // the target as this process knows it is being replaced
-  bool started_ = false; // the intent record is written: the files belong to it
+  QString key_;             // the target as this process knows it is being replaced
+  bool started_ = false;    // the intent record is written: the files belong to it
+  bool handedOver_ = false; // its commit went to a ReplacementBatch, which finishes it
 };
 
 // Commits the replacements as one step (see above): every target takes its
@@ -108,9 +111,9 @@ void discardReplacement(const QString& hostTable);
 
 // While one lives, the folder flushes that only keep finished renames from
 // being undone by a crash are put off (a table is whole, old or new, either
-// way), and each folder is flushed once when the outermost one ends: a
-// command that replaces many tables in one folder flushes it once, not once
-// per table. The flushes that order a replacement's steps (its new files and
+// way), and each folder is flushed once when the outermost one ends, the
+// folders side by side: a command that replaces many tables in one folder
+// flushes it once, not once per table. The flushes that order a replacement's steps (its new files and
 // record before its renames, its renames before its record goes) are never
 // put off.
 class DeferredFolderSyncs {
@@ -119,6 +122,40 @@ public:
   ~DeferredFolderSyncs();
   DeferredFolderSyncs(const DeferredFolderSyncs&) = delete;
   DeferredFolderSyncs& operator=(const DeferredFolderSyncs&) = delete;
+};
+
+// Tables rebuilt one after another that nothing opens before the last is
+// done: while one lives on the thread that commits them, a replacement's
+// commit() starts flushing its new files and hands the rest of its step over
+// to the batch instead of waiting for the disk, so that the disk takes the
+// tables together while the next is built. finish() waits for all the
+// flushes, then puts each table in place in the order they came, as its
+// commit() would have, and flushes each folder once (as DeferredFolderSyncs).
+// So a table is still put in place only once all of it is on the disk. Until
+// then an open of a target finds it as it was, and it cannot be replaced
+// again. Tables committed together (commitTogether) go in place at once, as
+// without a batch. Batches nest: commits go to the innermost.
+class ReplacementBatch {
+public:
+  ReplacementBatch();
+  // Finishes the batch when finish() did not; a failure is then lost, so a
+  // command calls finish() itself and leaves this to a stop on an error of
+  // its own.
+  ~ReplacementBatch();
+  ReplacementBatch(const ReplacementBatch&) = delete;
+  ReplacementBatch& operator=(const ReplacementBatch&) = delete;
+
+  // Puts the tables in place in the order they came and ends the batch.
+  // Throws as commit() would for the first that fails; the tables after it
+  // stay as they were, their new versions removed.
+  void finish();
+
+private:
+  friend class TableReplacement;
+  void take(TableReplacement& replacement);
+  struct Held;
+  struct Impl;
+  std::unique_ptr<Impl> d;
 };
 
 // Makes the renames and removals in a folder (host path) durable now, so

@@ -1,6 +1,7 @@
 #include "platform/core/textfile.h"
 
 #include "platform/core/error.h"
+#include "platform/core/flushgroup.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
 
@@ -12,7 +13,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -90,6 +90,7 @@ thread_local TextFileBatch* currentBatch = nullptr;
 
 struct TextFileBatch::Impl {
   std::vector<FinishedText> texts;
+  FlushGroup flushes; // the flush of each text, by its place among the texts
   TextFileBatch* outer = nullptr;
 };
 
@@ -106,19 +107,16 @@ TextFileBatch::~TextFileBatch() {
 QStringList TextFileBatch::finish() {
   std::vector<FinishedText> texts;
   texts.swap(d->texts);
-  // Side by side, the flushes of the texts reach the disk together.
-  std::vector<std::thread> flushes;
-  flushes.reserve(texts.size());
-  for (FinishedText& text : texts) {
-    const auto flush = [&text] { text.syncError = ::fdatasync(text.fd) == 0 ? 0 : errno; };
+  FlushGroup flushes = std::move(d->flushes);
+  d->flushes = FlushGroup();
+  // Every text is on the disk before the first takes its name.
+  for (std::size_t i = 0; i < texts.size(); ++i) {
     try {
-      flushes.emplace_back(flush);
-    } catch (const std::system_error&) {
-      flush(); // no thread to spare: this one waits for it
+      flushes.wait(i);
+    } catch (const std::system_error& e) {
+      texts[i].syncError = e.code().value();
     }
   }
-  for (std::thread& flush : flushes)
-    flush.join();
   QStringList failed;
   for (FinishedText& text : texts) {
     QString why;
@@ -128,6 +126,11 @@ QStringList TextFileBatch::finish() {
 }
 
 void TextFileBatch::take(FinishedText&& text) {
+  // Its flush starts now, beside the writing of the texts that follow.
+  const int fd = text.fd;
+  d->flushes.start([fd] {
+    if (::fdatasync(fd) != 0) throw std::system_error(errno, std::generic_category());
+  });
   d->texts.push_back(std::move(text));
 }
 

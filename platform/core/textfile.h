@@ -55,12 +55,12 @@ struct FinishedText;
 
 // Texts written one after another that nothing reads before the last is
 // done: while one lives on the thread that writes them, a writer's commit()
-// hands its finished file over to it (and returns true) instead of flushing
-// it to the disk alone. finish() flushes all of them side by side, so that
-// the disk takes them together, and then puts each in place of its target in
-// the order they came. As with a commit of its own, a text is put in place
-// only once all of it is on the disk, so a crash never leaves part of one
-// under its name.
+// hands its finished file over to it (and returns true) instead of waiting
+// for the disk: the text's flush starts there, beside the writing of the
+// next, so that the disk takes them together. finish() waits for all of them
+// and then puts each in place of its target in the order they came. As with a
+// commit of its own, a text is put in place only once all of it is on the
+// disk, so a crash never leaves part of one under its name.
 class TextFileBatch {
 public:
   TextFileBatch();

@@ -367,6 +367,156 @@ TEST_F(TableReplacementTest, FinishedReplacementsFlushTheirFolderOnceWhenTheDefe
   EXPECT_EQ(QDir(dir.path()).entryList({"*~*"}, QDir::Files), QStringList{});
 }
 
+namespace {
+
+const QList<DbfField> kPlain = {{"NAME", 'C', 10}};
+
+// A table without memo fields holding one row.
+void writePlain(const QString& table, const QString& name) {
+  DbfTable::create(table, kPlain);
+  DbfTable t(table, DbfTable::ReadWrite);
+  DbfRecord r = t.blankRecord();
+  t.setText(r, 0, name);
+  t.append(r);
+}
+
+// Its row replaced by a rewrite committed (into the batch that lives, if any).
+void replacePlain(const QString& table, const QString& name) {
+  DbfRewrite rw(table, kPlain);
+  DbfRecord r = rw.table().blankRecord();
+  rw.table().setText(r, 0, name);
+  rw.table().append(r);
+  rw.commit();
+}
+
+QString plainRow(const QString& table) {
+  return DbfTable(table).text(0, 0);
+}
+
+} // namespace
+
+// Tables committed in a batch stay as they were, with no step of their
+// replacement taken and no folder flushed, until it finishes; meanwhile one
+// cannot be replaced again. Then each is put in place in the order they came,
+// as its own commit would have, and each folder is flushed once; a commit
+// after the batch is the thread's own again.
+TEST_F(TableReplacementTest, ABatchPutsItsTablesInPlaceWhenItFinishes) {
+  QTemporaryDir other;
+  const QString here = QDir(dir.path()).absolutePath();
+  const QString there = QDir(other.path()).absolutePath();
+  writeOld();
+  writePlain(dir.filePath("a.dbf"), "old");
+  writePlain(other.filePath("b.dbf"), "old");
+  QStringList flushed;
+  setFolderSyncHook([&](const QString& folder) { flushed << QDir(folder).absolutePath(); });
+  QList<ReplaceStep> steps;
+  setReplaceHook([&](ReplaceStep step, int) { steps << step; });
+  {
+    ReplacementBatch together;
+    replacePlain(dir.filePath("a.dbf"), "new");
+    {
+      DbfRewrite rw(path(), kFields);
+      for (const QStringList& row : newRows()) {
+        DbfRecord r = rw.table().blankRecord();
+        rw.table().setText(r, 0, row[0]);
+        rw.table().setText(r, 1, row[1]);
+        rw.table().append(r);
+      }
+      rw.commit();
+    }
+    replacePlain(other.filePath("b.dbf"), "new");
+    EXPECT_EQ(plainRow(dir.filePath("a.dbf")), "old");
+    EXPECT_EQ(ourRows(), oldRows());
+    EXPECT_EQ(plainRow(other.filePath("b.dbf")), "old");
+    EXPECT_THROW(DbfRewrite(dir.filePath("a.dbf"), kPlain), Error);
+    EXPECT_EQ(steps, QList<ReplaceStep>());
+    EXPECT_EQ(flushed, QStringList());
+
+    together.finish();
+    using S = ReplaceStep;
+    EXPECT_EQ(steps, (QList<ReplaceStep>{S::BeforeRename, S::RenamesDone,                    // a.dbf
+                                         S::IntentWritten, S::BeforeRename, S::BeforeRename, // plist.dbf
+                                         S::RenamesDone, S::BeforeRename, S::RenamesDone})); // b.dbf
+    EXPECT_EQ(plainRow(dir.filePath("a.dbf")), "new");
+    EXPECT_EQ(ourRows(), newRows());
+    EXPECT_EQ(plainRow(other.filePath("b.dbf")), "new");
+    // The record in place and the renames done, as without a batch; then
+    // each folder once.
+    ASSERT_EQ(flushed.size(), 4);
+    EXPECT_EQ(flushed.mid(0, 2), (QStringList{here, here}));
+    QStringList once = flushed.mid(2);
+    once.sort();
+    QStringList both{here, there};
+    both.sort();
+    EXPECT_EQ(once, both);
+
+    flushed.clear();
+    replacePlain(dir.filePath("a.dbf"), "after");
+    EXPECT_EQ(plainRow(dir.filePath("a.dbf")), "after");
+    EXPECT_EQ(flushed, QStringList{here});
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList({"*~*"}, QDir::Files), QStringList());
+  EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList{"b.dbf"});
+}
+
+// A batch stopped at each step of a table's replacement, by an exception and
+// by a killed process: that table opens all old or all new; the one handed
+// over before it is new, unless the process died before the batch finished;
+// the one handed over after it is old; nothing is left beside any of them.
+TEST_F(TableReplacementTest, ABatchStoppedAtEachStepLeavesEveryTableAllOldOrAllNew) {
+  QTemporaryDir other;
+  const QString before = other.filePath("b.dbf");
+  const QString after = other.filePath("a.dbf");
+  const auto run = [&](const StopPoint& at, const std::function<void()>& stop) {
+    int seen = 0;
+    setReplaceHook([&](ReplaceStep step, int rename) {
+      // The first two steps are those of the table before.
+      if (++seen > 2 && at.inCommit && step == at.step && rename == at.rename) stop();
+    });
+    ReplacementBatch together;
+    replacePlain(before, "new");
+    {
+      DbfRewrite rw(path(), kFields);
+      for (const QStringList& row : newRows()) {
+        DbfRecord r = rw.table().blankRecord();
+        rw.table().setText(r, 0, row[0]);
+        rw.table().setText(r, 1, row[1]);
+        rw.table().append(r);
+      }
+      if (!at.inCommit) stop();
+      rw.commit();
+    }
+    replacePlain(after, "new");
+    together.finish();
+  };
+  for (const bool killed : {false, true}) {
+    for (const StopPoint& at : kStops) {
+      SCOPED_TRACE(std::string(killed ? "killed " : "thrown ") + at.name);
+      writeOld();
+      writePlain(before, "old");
+      writePlain(after, "old");
+      if (killed) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          run(at, [] { ::raise(SIGKILL); });
+          ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was not killed";
+      } else {
+        EXPECT_THROW(run(at, [] { throw Stopped(); }), Stopped);
+      }
+      setReplaceHook({});
+      expectWhole(at);
+      EXPECT_EQ(plainRow(before), killed && !at.inCommit ? "old" : "new");
+      EXPECT_EQ(plainRow(after), "old");
+      EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), (QStringList{"a.dbf", "b.dbf"}));
+    }
+  }
+}
+
 TEST_F(TableReplacementTest, ANewVersionWithoutMemoFileTakesTheOldOnesAway) {
   writeOld();
   {
