@@ -2,15 +2,15 @@
 """The check of handlers wired without the command guard: which handlers pass,
 what the marker covers, and the report over a folder."""
 
-import io
 import os
 import sys
-import tempfile
 import unittest
-from contextlib import redirect_stdout
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
 import handler_guards  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(__file__))
+from source_tree import run_check  # noqa: E402
 
 
 class Findings(unittest.TestCase):
@@ -100,15 +100,7 @@ class Findings(unittest.TestCase):
 
 class Report(unittest.TestCase):
     def run_on(self, files):
-        with tempfile.TemporaryDirectory() as root:
-            for path, text in files.items():
-                os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
-                with open(os.path.join(root, path), "w", encoding="utf-8") as f:
-                    f.write(text)
-            out = io.StringIO()
-            with redirect_stdout(out):
-                code = handler_guards.main(["handler_guards.py", root])
-            return code, out.getvalue()
+        return run_check(handler_guards.main, "handler_guards.py", files)
 
     UNGUARDED = "void T::build() {\n  connect(b, &QPushButton::clicked, this, &T::Click);\n}\n"
 

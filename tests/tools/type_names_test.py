@@ -2,15 +2,15 @@
 """The check of type names defined twice: what counts as a definition, which
 definitions are private to their source, and the report over a folder."""
 
-import io
 import os
 import sys
-import tempfile
 import unittest
-from contextlib import redirect_stdout
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
 import type_names  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(__file__))
+from source_tree import run_check  # noqa: E402
 
 
 class Definitions(unittest.TestCase):
@@ -60,15 +60,7 @@ class Definitions(unittest.TestCase):
 
 class Clashes(unittest.TestCase):
     def run_on(self, files):
-        with tempfile.TemporaryDirectory() as root:
-            for path, text in files.items():
-                os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
-                with open(os.path.join(root, path), "w", encoding="utf-8") as f:
-                    f.write(text)
-            out = io.StringIO()
-            with redirect_stdout(out):
-                code = type_names.main(["type_names.py", root])
-            return code, out.getvalue()
+        return run_check(type_names.main, "type_names.py", files)
 
     def test_one_name_in_two_libraries_fails_with_both_places(self):
         code, out = self.run_on({

@@ -26,6 +26,21 @@ using namespace platform;
 
 namespace {
 
+// Runs body in a child process that body kills.
+::testing::AssertionResult killedInChild(const std::function<void()>& body) {
+  const pid_t child = ::fork();
+  if (child < 0) return ::testing::AssertionFailure() << "no child process";
+  if (child == 0) {
+    body();
+    ::_exit(0);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) return ::testing::AssertionFailure() << "the child was lost";
+  if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+    return ::testing::AssertionFailure() << "the child was not killed";
+  return ::testing::AssertionSuccess();
+}
+
 using Rows = QList<QStringList>;
 
 const QString kPython = QStringLiteral("/usr/bin/python3");
@@ -156,15 +171,7 @@ TEST_F(TableReplacementTest, AProcessKilledAtEachStepLeavesAllOldOrAllNew) {
   for (const StopPoint& at : kStops) {
     SCOPED_TRACE(at.name);
     writeOld();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      rewrite(at, [] { ::raise(SIGKILL); });
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was not killed";
+    ASSERT_TRUE(killedInChild([&] { rewrite(at, [] { ::raise(SIGKILL); }); }));
     // Left as the crash left them: the new version aside, and in the commit
     // its intent record.
     EXPECT_EQ(files().contains("plist~new.dbf"), at.asideLeft);
@@ -496,15 +503,7 @@ TEST_F(TableReplacementTest, ABatchStoppedAtEachStepLeavesEveryTableAllOldOrAllN
       writePlain(before, "old");
       writePlain(after, "old");
       if (killed) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-          run(at, [] { ::raise(SIGKILL); });
-          ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was not killed";
+        ASSERT_TRUE(killedInChild([&] { run(at, [] { ::raise(SIGKILL); }); }));
       } else {
         EXPECT_THROW(run(at, [] { throw Stopped(); }), Stopped);
       }
@@ -655,15 +654,7 @@ protected:
 
   // The group replaced in a child process killed at the given point.
   void killedAt(const GroupStop& at) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      replaceAll(at, [] { ::raise(SIGKILL); });
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was not killed";
+    ASSERT_TRUE(killedInChild([&] { replaceAll(at, [] { ::raise(SIGKILL); }); }));
   }
 
   QStringList files() const {
@@ -691,15 +682,7 @@ TEST_F(GroupReplacementTest, AProcessKilledAtEachStepLeavesAllTablesOldOrAllNew)
     for (const QList<int>& order : kOpenOrders) {
       SCOPED_TRACE(std::string(at.name) + ", opened from table " + std::to_string(order.first()));
       writeOld();
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        replaceAll(at, [] { ::raise(SIGKILL); });
-        ::_exit(0);
-      }
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was not killed";
+      ASSERT_TRUE(killedInChild([&] { replaceAll(at, [] { ::raise(SIGKILL); }); }));
       EXPECT_EQ(files().contains("plist.dbf~group"), at.committed);
       expectAllOneVersion(at, order);
     }
@@ -725,14 +708,7 @@ TEST_F(GroupReplacementTest, ACommittedGroupReplacesEveryTableAndLeavesNothingBe
 // as its own.
 TEST_F(GroupReplacementTest, AnOldUncommittedRecordIgnoresALaterGroupsMark) {
   writeOld();
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    replaceAll(kGroupStops[2], [] { ::raise(SIGKILL); });
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(killedInChild([&] { replaceAll(kGroupStops[2], [] { ::raise(SIGKILL); }); }));
   // The first two tables are replaced together again and that commit stops
   // right after its mark; the third table's old record is still there.
   {
