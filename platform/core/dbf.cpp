@@ -29,6 +29,8 @@ namespace {
 constexpr int kReadBufferBytes = 256 * 1024;
 // Records of a bulk append written together at most.
 constexpr size_t kBulkBytes = 4 * 1024 * 1024;
+// The buffer of this thread's last ended bulk append, kept for the next.
+thread_local std::vector<char> spareBulkBuffer;
 constexpr char kEndOfFile = 0x1A;
 constexpr char kHeaderEnd = 0x0D;
 constexpr unsigned char kCp1251Driver = 0xC9;
@@ -665,11 +667,17 @@ void DbfTable::setText(int row, int field, const QString& value) {
 void DbfTable::beginBulkAppend() {
   d->checkWritable();
   d->bulk = true;
+  // Room for the whole buffer at once, memory that an earlier bulk append
+  // has already touched where there is one: a command that builds table
+  // after table neither copies a growing buffer nor faults in fresh pages.
+  if (d->pending.capacity() == 0) d->pending.swap(spareBulkBuffer);
+  d->pending.reserve(kBulkBytes + size_t(d->recordLength) + 1);
 }
 
 void DbfTable::endBulkAppend() {
   d->bulk = false;
   d->flushPending();
+  if (d->pending.capacity() > spareBulkBuffer.capacity()) d->pending.swap(spareBulkBuffer);
 }
 
 // ---------------------------------------------------------------------------

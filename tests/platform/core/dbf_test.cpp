@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using namespace platform;
 
@@ -296,6 +298,41 @@ TEST_F(DbfTest, BulkAppendWritesTheSameFileInOneGo) {
   EXPECT_EQ(bytes("bulk.dbf"), bytes("plain.dbf"));
   EXPECT_EQ(bytes("bulk.dbt"), bytes("plain.dbt"));
   EXPECT_EQ(DbfTable(file("bulk.dbf")).recordCount(), 7);
+}
+
+// Tables built one after another in bulk share one buffer: each holds its own
+// rows only, whatever its record length, also while another is being built.
+TEST_F(DbfTest, BulkAppendsOneAfterAnotherKeepTheirOwnRows) {
+  const QList<QList<DbfField>> shapes = {{{"A", 'C', 200}}, {{"B", 'C', 3}}, {{"C", 'C', 40}, {"D", 'C', 7}}};
+  std::vector<std::unique_ptr<DbfTable>> tables;
+  for (int t = 0; t < shapes.size(); ++t) {
+    const QString name = QString("t%1.dbf").arg(t);
+    DbfTable::create(file(name), shapes[t]);
+    tables.push_back(std::make_unique<DbfTable>(file(name), DbfTable::ReadWrite));
+  }
+  const auto fill = [](DbfTable& t, int id, int rows) {
+    t.beginBulkAppend();
+    for (int i = 0; i < rows; ++i) {
+      DbfRecord r = t.blankRecord();
+      t.setText(r, 0, QString("%1%2").arg(id).arg(i));
+      t.append(r);
+    }
+  };
+  fill(*tables[0], 0, 500);
+  tables[0]->endBulkAppend();
+  fill(*tables[1], 1, 3);
+  fill(*tables[2], 2, 20); // begun before the second one ends
+  tables[1]->endBulkAppend();
+  tables[2]->endBulkAppend();
+  const int rows[] = {500, 3, 20};
+  for (int t = 0; t < 3; ++t) {
+    DbfTable read(file(QString("t%1.dbf").arg(t)));
+    ASSERT_EQ(read.recordCount(), rows[t]);
+    EXPECT_EQ(read.text(0, 0), QString("%1%2").arg(t).arg(0));
+    EXPECT_EQ(read.text(rows[t] - 1, 0), QString("%1%2").arg(t).arg(rows[t] - 1));
+    EXPECT_EQ(QFileInfo(file(QString("t%1.dbf").arg(t))).size(),
+              33 + 32 * shapes[t].size() + qint64(rows[t]) * read.recordLength() + 1); // header, rows, end mark
+  }
 }
 
 TEST_F(DbfTest, ReadOnlyRefusesWrites) {
