@@ -60,6 +60,16 @@ Rows newRows() {
           {"new 2", QStringLiteral("новое второе")}};
 }
 
+// Appends the rows (name, note) to a table.
+void appendRows(DbfTable& t, const Rows& rows) {
+  for (const QStringList& row : rows) {
+    DbfRecord r = t.blankRecord();
+    t.setText(r, 0, row[0]);
+    t.setText(r, 1, row[1]);
+    t.append(r);
+  }
+}
+
 struct Stopped {}; // thrown by the hook where a crash is played
 
 struct StopPoint {
@@ -91,24 +101,14 @@ protected:
   void writeOld() {
     DbfTable::create(path(), kFields);
     DbfTable t(path(), DbfTable::ReadWrite);
-    for (const QStringList& row : oldRows()) {
-      DbfRecord r = t.blankRecord();
-      t.setText(r, 0, row[0]);
-      t.setText(r, 1, row[1]);
-      t.append(r);
-    }
+    appendRows(t, oldRows());
   }
 
   // Rewrites the table with the new rows; at a stop that is not in the
   // commit, stop() is called once they are written.
   void rewrite(const StopPoint& at, const std::function<void()>& stop) {
     DbfRewrite rw(path(), kFields);
-    for (const QStringList& row : newRows()) {
-      DbfRecord r = rw.table().blankRecord();
-      rw.table().setText(r, 0, row[0]);
-      rw.table().setText(r, 1, row[1]);
-      rw.table().append(r);
-    }
+    appendRows(rw.table(), newRows());
     if (!at.inCommit) stop();
     struct Unhook {
       ~Unhook() { setReplaceHook({}); }
@@ -264,12 +264,7 @@ TEST_F(TableReplacementTest, ARenameFailingAfterTheCommitIsLeftToTheNextOpen) {
     int failures = c.failures;
     {
       DbfRewrite rw(path(), kFields);
-      for (const QStringList& row : newRows()) {
-        DbfRecord r = rw.table().blankRecord();
-        rw.table().setText(r, 0, row[0]);
-        rw.table().setText(r, 1, row[1]);
-        rw.table().append(r);
-      }
+      appendRows(rw.table(), newRows());
       setReplaceHook([&](ReplaceStep step, int rename) {
         if (step == ReplaceStep::BeforeRename && rename == c.rename && failures-- > 0)
           throw Error("Не удаётся заменить файл");
@@ -423,12 +418,7 @@ TEST_F(TableReplacementTest, ABatchPutsItsTablesInPlaceWhenItFinishes) {
     replacePlain(dir.filePath("a.dbf"), "new");
     {
       DbfRewrite rw(path(), kFields);
-      for (const QStringList& row : newRows()) {
-        DbfRecord r = rw.table().blankRecord();
-        rw.table().setText(r, 0, row[0]);
-        rw.table().setText(r, 1, row[1]);
-        rw.table().append(r);
-      }
+      appendRows(rw.table(), newRows());
       rw.commit();
     }
     replacePlain(other.filePath("b.dbf"), "new");
@@ -484,12 +474,7 @@ TEST_F(TableReplacementTest, ABatchStoppedAtEachStepLeavesEveryTableAllOldOrAllN
     replacePlain(before, "new");
     {
       DbfRewrite rw(path(), kFields);
-      for (const QStringList& row : newRows()) {
-        DbfRecord r = rw.table().blankRecord();
-        rw.table().setText(r, 0, row[0]);
-        rw.table().setText(r, 1, row[1]);
-        rw.table().append(r);
-      }
+      appendRows(rw.table(), newRows());
       if (!at.inCommit) stop();
       rw.commit();
     }
