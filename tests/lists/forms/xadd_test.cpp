@@ -60,6 +60,20 @@ protected:
     emit form->shown(); // FormShow under the form's guard
     return form;
   }
+
+  // The add form over three persons, active, "Новиков Ян" typed and the
+  // birth date's box ticked, as the operator does.
+  void openWithTheDateTicked(std::unique_ptr<TForm22>& form) {
+    threePersons();
+    form = open("p2list.dbf");
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    typeText(form->Edit1, "Новиков");
+    typeText(form->Edit2, "Ян");
+    QTest::mouseClick(form->DateTimePicker1->checkBox(), Qt::LeftButton);
+    ASSERT_TRUE(form->DateTimePicker1->checked());
+  }
   static void type(TForm22& form, const QString& last, const QString& first, const QString& mid,
                    const QString& birth = QString()) {
     form.Edit1->setText(last);
@@ -200,15 +214,8 @@ TEST_F(PersonEntryForm, AddAndSaveWriteOnlyWhatPassesTheRules) {
 }
 
 TEST_F(PersonEntryForm, ABirthDateTypedAfterTickingItsBoxIsTheOneAdded) {
-  threePersons();
-  auto form = open("p2list.dbf");
-  form->show();
-  form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  typeText(form->Edit1, "Новиков");
-  typeText(form->Edit2, "Ян");
-  QTest::mouseClick(form->DateTimePicker1->checkBox(), Qt::LeftButton);
-  ASSERT_TRUE(form->DateTimePicker1->checked());
+  std::unique_ptr<TForm22> form;
+  ASSERT_NO_FATAL_FAILURE(openWithTheDateTicked(form));
   QTest::keyClicks(QApplication::focusWidget(), "15031980");
   QTest::mouseClick(form->Button1, Qt::LeftButton);
   EXPECT_EQ(form->modalResult(), platform::mrOk);
@@ -221,15 +228,8 @@ TEST_F(PersonEntryForm, ABirthDateTypedAfterTickingItsBoxIsTheOneAdded) {
 // typed is the one shown and added.
 TEST_F(PersonEntryForm, ABirthDateTypedAfterAClickIntoTheDayIsTheOneAdded) {
   for (const int position : {0, 1, 2}) {
-    threePersons();
-    auto form = open("p2list.dbf");
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    typeText(form->Edit1, "Новиков");
-    typeText(form->Edit2, "Ян");
-    QTest::mouseClick(form->DateTimePicker1->checkBox(), Qt::LeftButton);
-    ASSERT_TRUE(form->DateTimePicker1->checked());
+    std::unique_ptr<TForm22> form;
+    ASSERT_NO_FATAL_FAILURE(openWithTheDateTicked(form));
     auto* text = form->DateTimePicker1->dateEdit()->findChild<QLineEdit*>();
     ASSERT_NE(text, nullptr);
     int x = 0;
