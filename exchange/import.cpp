@@ -1,5 +1,6 @@
 #include "exchange/import.h"
 
+#include "engine/settings.h"
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
 #include "engine/xlog.h"
@@ -265,10 +266,15 @@ void Import::mergeTable(const QString& file) {
   if (!files::fileExists(imported)) {
     // Declaration rows would arrive for persons that no table holds; but a
     // campaign that keeps no persons.dbf (a candidate for a post, whose
-    // persons are in jlist.dbf) sends none.
-    if (file.compare(kPersons, Qt::CaseInsensitive) == 0 &&
-        files::fileExists(path(QStringLiteral("a"), kPersons)))
-      throw platform::Error(QStringLiteral("её нет в архиве носителя, хотя auto.ini её называет"));
+    // persons are in jlist.dbf) sends none. The campaign's kind tells which,
+    // not its actual folder, which a clearing may have emptied.
+    if (file.compare(kPersons, Qt::CaseInsensitive) == 0) {
+      if (CampaignSettings::of(engine_).vtype() != 0)
+        throw platform::Error(QStringLiteral("её нет в архиве носителя, хотя auto.ini её называет"));
+      report_ << QString()
+              << QStringLiteral("Таблица %1 в этой избирательной кампании не ведётся и пропущена").arg(file);
+      return;
+    }
     // Nothing of this table was entered on the other machine.
     report_ << QString() << QStringLiteral("Файл %1 не найден в архиве носителя и пропущен").arg(file);
     return;

@@ -347,6 +347,58 @@ TEST_F(ImportTest, DivisionMediumReplacesOnlyThePersonsOfItsPart) {
             QStringList({"K2|250", "K1|150", "K3|300"}));
 }
 
+// The other machine sends no persons.dbf though its medium lists it: the
+// campaign's kind, not the main machine's actual folder, says whether the
+// campaign keeps one. An association's campaign (a missing kind reads as one)
+// refuses the medium, also after its actual folder was emptied; a candidate
+// for a post keeps none and passes it over.
+TEST_F(ImportTest, PersonsDbfMissingFromTheArchiveIsDecidedByTheCampaignsKind) {
+  struct Campaign {
+    const char* what;
+    std::function<void()> arrange; // on the main machine
+    bool refused;
+  };
+  const auto kind = [this](int vtype) { CampaignSettings(path("l", "settings.ini")).setVtype(vtype); };
+  const QList<Campaign> cases{
+      {"an association's campaign keeping its persons", [this] { mainMachineHasItsPersons(); }, true},
+      {"an association's campaign whose actual folder was emptied", [] {}, true},
+      {"a campaign of no kind",
+       [this] { platform::IniFile(path("l", "settings.ini")).deleteKey("defaults", "vtype"); }, true},
+      {"a candidate for a post", [&] { kind(0); }, false},
+  };
+  onMachine(2);
+  makeAllTables();
+  files::removeFile(path("a", "persons.dbf"));
+  files::removeFile(path("a", "persons.dbt"));
+  table("account", "a", "account.dbf", {{{"PERSONCODE", "K7"}, {"LAST_NAME", "Незнаев"}}});
+  dialogs.ok(exchange::kDataDone);
+  exchange::WriteDistributedDataMedium(*engine, choose());
+  dialogs.verify();
+  ASSERT_TRUE(platform::IniFile(kMedium + "auto.ini").valueExists("files", "persons.dbf"));
+  for (const Campaign& c : cases) {
+    SCOPED_TRACE(c.what);
+    onMachine(1);
+    for (const QString& name : files::listFiles(engine->PathOf("a", ""), "*.db?"))
+      files::removeFile(path("a", name));
+    kind(1);
+    c.arrange();
+    const auto before = actualFiles();
+    const QStringList report = exchange::ImportFromMedia(*engine, kMedium);
+    if (c.refused) {
+      EXPECT_EQ(report.mid(report.size() - 2),
+                QStringList({"Импорт не выполнен", "Таблица persons.dbf носителя не объединена: её нет в "
+                                                   "архиве носителя, хотя auto.ini её называет"}));
+      EXPECT_EQ(actualFiles(), before);
+    } else {
+      EXPECT_EQ(
+          report.mid(2, 2),
+          QStringList({"", "Таблица persons.dbf в этой избирательной кампании не ведётся и пропущена"}));
+      EXPECT_EQ(report.last(), "Импорт прошел успешно");
+      EXPECT_EQ(column(path("a", "account.dbf"), "PERSONCODE"), QStringList({"K7"}));
+    }
+  }
+}
+
 TEST_F(ImportTest, WithoutAMediumNothingIsLookedUp) {
   drive.writeFile(winPath("auto.ini"), "[general]\r\nimport=yes\r\n");
   dialogs.ok("Информация для импорта на представленной дискете не найдена!");
@@ -447,7 +499,7 @@ TEST_F(GovernorImportTest, TheOtherMachinesEntriesArriveWithoutPersonsDbf) {
   EXPECT_EQ(report, QStringList({"<b>Импортирование сведений<b>",
                                  "",
                                  "",
-                                 "Файл persons.dbf не найден в архиве носителя и пропущен",
+                                 "Таблица persons.dbf в этой избирательной кампании не ведётся и пропущена",
                                  "",
                                  "Файл account.dbf не найден в архиве носителя и пропущен",
                                  "",
