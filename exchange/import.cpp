@@ -136,6 +136,7 @@ private:
   void mergeTable(const QString& file);
   void warnLookAlikes(const QStringList& codes, const platform::IniSection& names);
   QStringList partCodes(const QString& file);
+  const QSet<QString>& heldCodes(const QString& personsFile);
   QStringList replacedCodes(const QString& file, const QStringList& codes);
   void reportListPlaces();
   void reportAppended();
@@ -167,6 +168,8 @@ private:
   QList<QPair<QString, QStringList>> appended_;
   // The codes of the medium's persons tables, read when first needed.
   QHash<QString, QStringList> partCodes_;
+  // The codes of the main base's persons tables before this import.
+  QHash<QString, QSet<QString>> heldCodes_;
   // Target and its work copy, in the order first met.
   QList<QPair<QString, QString>> work_;
 };
@@ -336,13 +339,18 @@ void Import::mergeTable(const QString& file) {
     for (const QString& code : skip)
       report_ << names.readString(code, QString());
   }
-  if (divide && file.compare(divisionPart_, Qt::CaseInsensitive) != 0) {
-    // Outside the part the carrier's tables may be older than the main
-    // base's: a person they bring that this table does not hold may be one
-    // the main machine deleted since the division.
+  if (divide) {
+    // A person the carrier brings whom the main machine does not hold may be
+    // one it deleted after the division, so is named. Outside the part: whom
+    // this table does not hold, the carrier's copy being older. Of the part,
+    // whose rows replace the main machine's: whom the part's persons table
+    // does not hold (persons.dbf for declaration rows), as before this import.
     QStringList names;
-    for (const QString& code : codes)
-      if (!replaced.contains(code) && !isPresent(code)) names << importedNames.readString(code, QString());
+    for (const QString& code : codes) {
+      const bool held =
+          (!replaced.contains(code) || personsTable) ? isPresent(code) : heldCodes(kPersons).contains(code);
+      if (!held) names << importedNames.readString(code, QString());
+    }
     if (!names.isEmpty()) appended_.append({file, names});
   }
   if (personsTable) {
@@ -399,6 +407,21 @@ QStringList Import::partCodes(const QString& file) {
                                                        : QStringList());
   }
   return partCodes_.value(key);
+}
+
+// The codes of a persons table of the main base as it was before this
+// import: its target, which nothing changes before the commit.
+const QSet<QString>& Import::heldCodes(const QString& personsFile) {
+  const QString key = personsFile.toLower();
+  if (!heldCodes_.contains(key)) {
+    QString kind = descriptor_->readString(kFiles, personsFile, QStringLiteral("a"));
+    if (kind.isEmpty()) kind = QStringLiteral("t");
+    const QString target = path(kind, personsFile);
+    const QStringList codes =
+        files::fileExists(target) ? columnOf(target, QStringLiteral("PERSONCODE")) : QStringList();
+    heldCodes_.insert(key, QSet<QString>(codes.begin(), codes.end()));
+  }
+  return heldCodes_[key];
 }
 
 // The persons whose rows of a table the medium replaces: none but on a

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -147,6 +148,31 @@ protected:
     }
   }
 
+  // Deletes every row of the person.
+  void deletePerson(const QString& table, const QString& code) {
+    platform::Table t(path("a", table));
+    t.open();
+    t.first();
+    while (!t.eof()) {
+      if (t.fieldByName("PERSONCODE")->asString().trimmed() == code)
+        t.deleteRecord();
+      else
+        t.next();
+    }
+  }
+  // The carrier enters a person of its own into its part's table.
+  void enterOwnPerson(const QString& table) {
+    platform::Table own(path("a", table));
+    own.open();
+    own.append();
+    for (const auto& [field, value] : {std::pair<const char*, QString>{"PERSONCODE", "N1"},
+                                       {"LAST_NAME", "Новиков"},
+                                       {"FIRST_NAME", "Ян"},
+                                       {"JPOS", kCarrier}})
+      own.fieldByName(field)->setAsString(value);
+    own.post();
+  }
+
   QStringList marked(const QString& table) {
     return rows(path("a", table), {"PERSONCODE", markField(table)});
   }
@@ -228,16 +254,7 @@ TEST_F(DivisionReturnTest, OnlyThePartComesBack) {
     // The carrier edits its part and enters a person of its own; of a part
     // person's declaration rows it edits some and deletes others.
     changeRows(division.part, inPart, "JPOS", kCarrier);
-    platform::Table own(path("a", division.part));
-    own.open();
-    own.append();
-    for (const auto& [field, value] : {std::pair<const char*, QString>{"PERSONCODE", "N1"},
-                                       {"LAST_NAME", "Новиков"},
-                                       {"FIRST_NAME", "Ян"},
-                                       {"JPOS", kCarrier}})
-      own.fieldByName(field)->setAsString(value);
-    own.post();
-    own.close();
+    enterOwnPerson(division.part);
     if (candidatesPart) {
       changeRows("income.dbf", inPart, "ADD", kCarrier);
       addRows(path("a", "income.dbf"), {{{"PERSONCODE", "N1"}, {"INCOME_SUM", "900"}, {"ADD", kCarrier}}});
@@ -348,6 +365,100 @@ TEST_F(DivisionReturnTest, PersonsTheMainMachineDeletedAreNamed) {
     // They are back all the same.
     EXPECT_EQ(column(path("a", "dpersons.dbf"), "PERSONCODE"), QStringList({"D1"}));
     EXPECT_EQ(column(path("a", "persons.dbf"), "PERSONCODE").contains(outsider), !candidatesPart);
+  }
+}
+
+// The persons a report names as added, under each table's heading.
+QMap<QString, QStringList> namedAsAdded(const QStringList& report) {
+  static const QRegularExpression heading("^<b>В таблицу (\\S+) добавлены персоны");
+  QMap<QString, QStringList> named;
+  for (int i = 0; i < report.size(); ++i) {
+    const QRegularExpressionMatch match = heading.match(report[i]);
+    if (!match.hasMatch()) continue;
+    QStringList& names = named[match.captured(1)];
+    for (int k = i + 2; k < report.size() && !report[k].isEmpty(); ++k)
+      names << report[k];
+  }
+  return named;
+}
+
+// A part person whom the main machine deleted after the division comes back
+// with the part, since the carrier's rows replace the main machine's; the
+// report names him under the part's table and under each declaration table
+// that brings his rows, as it names the carrier's new person, but not a part
+// person the main machine holds whose rows a table had none of.
+TEST_F(DivisionReturnTest, PartPersonsTheMainMachineDeletedAreNamed) {
+  QList<Division> all = divisions();
+  all << Division{"trusted persons' division, the whole list one part",
+                  [](tdbengine& e, const exchange::MediumChooser& c) {
+                    exchange::DivideRepresentatives(e, c, "u", "d", 1);
+                  },
+                  "dpersons.dbf",
+                  {"D1"}};
+  const QMap<QString, QString> names{{"K1", "Андреев Пётр,"}, {"K2", "Борисов Иван,"}, {"K3", "Волков Олег,"},
+                                     {"U1", "Громов Ян,"},    {"R1", "Жуков Ян,"},     {"D1", "Егоров Ян,"}};
+  const QString newcomer = "Новиков Ян,";
+  for (const Division& division : all) {
+    SCOPED_TRACE(division.what);
+    const bool candidatesPart = division.part == "persons.dbf";
+    const QString deleted = division.partCodes.first();
+    const QString prefix = division.part.chopped(QString("persons.dbf").size());
+    const QString link = (prefix.isEmpty() ? "p" : prefix) + "2list.dbf";
+    makeMainBase();
+    // Declaration rows carry their person's names, which name him there.
+    for (const QString& table : kDeclarationTables) {
+      for (const QString& code : QStringList{"K1", "K2", "K3"}) {
+        const auto isCode = [&](const QString& c) { return c == code; };
+        changeRows(table, isCode, "LAST_NAME", names.value(code).section(' ', 0, 0));
+        changeRows(table, isCode, "FIRST_NAME", names.value(code).section(' ', 1).chopped(1));
+      }
+    }
+    copyMainBaseToCarrier();
+    clearMedium();
+    dialogs.ok(exchange::kSetupDone);
+    division.divide(*engine, firstPartOnly());
+    onMachine(2);
+    ASSERT_TRUE(exchange::ReadDistributedSetupMedium(*engine, [](const QString&) { return kMedium; }));
+    // The carrier enters a person, and property rows of him and of its last
+    // part person (K3 of the group division has none at the main machine).
+    enterOwnPerson(division.part);
+    if (candidatesPart) {
+      const QString last = division.partCodes.last();
+      addRows(path("a", "property.dbf"), {{{"PERSONCODE", last},
+                                           {"LAST_NAME", names.value(last).section(' ', 0, 0)},
+                                           {"FIRST_NAME", names.value(last).section(' ', 1).chopped(1)},
+                                           {"RNUM", "8"},
+                                           {"ADD", kCarrier}},
+                                          {{"PERSONCODE", "N1"},
+                                           {"LAST_NAME", "Новиков"},
+                                           {"FIRST_NAME", "Ян"},
+                                           {"RNUM", "1"},
+                                           {"ADD", kCarrier}}});
+    }
+    clearMedium();
+    dialogs.ok(exchange::kDataDone);
+    exchange::WriteDistributedDataMedium(*engine, [](const QString&) { return kMedium; });
+    dialogs.verify();
+
+    // The main machine deletes a part person with his list place and his
+    // declaration rows.
+    onMachine(1);
+    for (const QString& table : QStringList{division.part, link} + kDeclarationTables)
+      deletePerson(table, deleted);
+    const QStringList report = exchange::ImportFromMedia(*engine, kMedium);
+    EXPECT_EQ(report.last(), "Импорт прошел успешно") << report.join('\n').toStdString();
+    QMap<QString, QStringList> expected{{division.part, {names[deleted], newcomer}}};
+    if (candidatesPart) {
+      expected["income.dbf"] = QStringList{names[deleted]};
+      expected["property.dbf"] = QStringList{names[deleted], newcomer};
+    }
+    EXPECT_EQ(namedAsAdded(report), expected) << report.join('\n').toStdString();
+    // He is back all the same, without his list place.
+    EXPECT_TRUE(column(path("a", division.part), "PERSONCODE").contains(deleted));
+    EXPECT_FALSE(column(path("a", link), "PERSONCODE").contains(deleted));
+    if (candidatesPart) {
+      EXPECT_FALSE(of(marked("income.dbf"), [&](const QString& code) { return code == deleted; }).isEmpty());
+    }
   }
 }
 
