@@ -281,6 +281,16 @@ void CampaignSettings::setDivisionPart(const QString& table) {
     ini_.writeString(kDefaults, "part", table);
 }
 
+bool CampaignSettings::divisionRowsWhole() const {
+  return ini_.readBool(kDefaults, "partrows", false);
+}
+void CampaignSettings::setDivisionRowsWhole(bool whole) {
+  if (whole)
+    ini_.writeBool(kDefaults, "partrows", true);
+  else
+    ini_.deleteKey(kDefaults, QStringLiteral("partrows"));
+}
+
 int CampaignSettings::vtype(VtypeReader reader) const {
   int def = -1;
   switch (reader) {

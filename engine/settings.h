@@ -250,6 +250,11 @@ public:
   // missing. The empty text removes the key.
   QString divisionPart() const;
   void setDivisionPart(const QString& table);
+  // `partrows`: such a machine was set up with its part persons' declaration
+  // rows as the main machine had them, so that its declaration tables hold
+  // every row of its part persons; false when missing. False removes the key.
+  bool divisionRowsWhole() const;
+  void setDivisionRowsWhole(bool whole);
 
   // Kind of election and electoral system: indices into [vtypes] and [vsys].
   int vtype(VtypeReader reader = VtypeReader::Usual) const;

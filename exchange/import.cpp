@@ -427,18 +427,27 @@ const QSet<QString>& Import::heldCodes(const QString& personsFile) {
 // The persons whose rows of a table the medium replaces: none but on a
 // divided list's medium. A medium naming its part's table replaces that
 // table's persons there; in the declaration tables, when the part is of
-// persons.dbf, those of its persons whose rows the medium carries, so that a
-// part person without rows keeps the main machine's. The carrier's other
-// tables are stale copies of the whole list's and replace nothing. A medium
-// of a carrier set up before its part was named replaces, in every table,
-// the persons of the table itself or of the medium's persons.dbf.
+// persons.dbf, every part person when the medium says that the carrier
+// holds all its part persons' rows (set up with them), so that a row it
+// deleted goes; else those of its persons whose rows the medium carries, so
+// that a part person without rows keeps the main machine's. The carrier's
+// other tables are stale copies of the whole list's and replace nothing. A
+// medium of a carrier set up before its part was named replaces, in every
+// table, the persons of the table itself or of the medium's persons.dbf.
 QStringList Import::replacedCodes(const QString& file, const QStringList& codes) {
   if (role_ != MachineRole::Divide) return {};
   if (divisionPart_.isEmpty()) return partCodes(file);
   if (file.compare(divisionPart_, Qt::CaseInsensitive) == 0) return codes;
   const KnownTable* known = knownByName(file);
   if (!known || !known->property || divisionPart_.compare(kPersons, Qt::CaseInsensitive) != 0) return {};
-  const QStringList persons = partCodes(kPersons);
+  QStringList persons = partCodes(kPersons);
+  if (descriptor_->readString(kGeneral, kDivisionRowsKey, QString()) == QLatin1String("yes")) {
+    // A blank code names nobody, and would take the main machine's
+    // code-less rows along.
+    persons.removeAll(QString());
+    persons.removeDuplicates();
+    return persons;
+  }
   const QSet<QString> part(persons.begin(), persons.end());
   QStringList replaced;
   for (const QString& code : codes)

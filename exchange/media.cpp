@@ -61,11 +61,26 @@ QString handedOutPart(const tdbengine& engine) {
   return tables.first();
 }
 
+// Whether a candidates' division's set-up medium, as the set-up reader left
+// it, brought every declaration table of its part: each listed for the
+// actual folder and come in the archive. A medium written before these
+// tables travelled leaves the carrier its own older rows.
+bool partRowsHandedOut(const tdbengine& engine, const QString& part) {
+  if (part.compare(QLatin1String("persons.dbf"), Qt::CaseInsensitive) != 0) return false;
+  const platform::IniFile descriptor(engine.PathOf(QStringLiteral("t"), QStringLiteral("auto.ini")));
+  for (const QString& table : kDeclarations) {
+    if (descriptor.readString(QStringLiteral("files"), table, QString()) != kA ||
+        !files::fileExists(engine.PathOf(QStringLiteral("arc"), table)))
+      return false;
+  }
+  return true;
+}
+
 void write(tdbengine& engine, const MediumChooser& choose, const MediumSpec& spec,
-           const QString& divisionPart = QString()) {
+           const DivisionPart& division = {}) {
   const QString medium = choose(QStringLiteral("Выбор места сохранения"));
   if (medium.isEmpty()) return;
-  WriteTransferMedium(engine, spec, medium, divisionPart);
+  WriteTransferMedium(engine, spec, medium, division);
 }
 
 } // namespace
@@ -192,7 +207,9 @@ bool ReadDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose) 
   // writes; any other medium leaves no part behind.
   CampaignSettings settings = campaign(engine);
   if (*role == MachineRole::Divide) settings.setMachineRole(MachineRole::Divide);
-  settings.setDivisionPart(*role == MachineRole::Divide ? handedOutPart(engine) : QString());
+  const QString part = *role == MachineRole::Divide ? handedOutPart(engine) : QString();
+  settings.setDivisionPart(part);
+  settings.setDivisionRowsWhole(partRowsHandedOut(engine, part));
   return true;
 }
 
@@ -208,7 +225,9 @@ void WriteDistributedDataMedium(tdbengine& engine, const MediumChooser& choose) 
                   false,
                   kDataDone,
                   static_cast<int>(ActionCode::DataMediumWritten)};
-  write(engine, choose, spec, role == MachineRole::Divide ? settings.divisionPart() : QString());
+  write(engine, choose, spec,
+        role == MachineRole::Divide ? DivisionPart{settings.divisionPart(), settings.divisionRowsWhole()}
+                                    : DivisionPart{});
 }
 
 void WriteAutonomousSetupMedium(tdbengine& engine, const MediumChooser& choose, const QString& role) {

@@ -180,7 +180,7 @@ QStringList UnsoundMediumFiles(const platform::IniFile& descriptor) {
 }
 
 bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QString& medium,
-                         const QString& divisionPart) {
+                         const DivisionPart& division) {
   // An old descriptor must not outlive a failed write beside a new archive.
   for (const QString& name : {kDescriptor, kArchive}) {
     if (files::fileExists(medium + name) && !files::removeFile(medium + name)) {
@@ -218,7 +218,8 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
     descriptor.beginUpdate();
     descriptor.writeString(kGeneral, QStringLiteral("auto"), spec.role);
     descriptor.writeString(kGeneral, QStringLiteral("import"), spec.importFlag);
-    if (!divisionPart.isEmpty()) descriptor.writeString(kGeneral, kDivisionPartKey, divisionPart);
+    if (!division.table.isEmpty()) descriptor.writeString(kGeneral, kDivisionPartKey, division.table);
+    if (division.wholeRows) descriptor.writeString(kGeneral, kDivisionRowsKey, QStringLiteral("yes"));
     for (const MediumFile& file : spec.files)
       descriptor.writeString(kFiles, file.name, file.filesValue);
     descriptor.endUpdate();

@@ -67,6 +67,19 @@ struct MediumSpec {
 // persons only.
 inline const QString kDivisionPartKey = QStringLiteral("part");
 
+// The [general] key ("yes") of a carrier's data medium when the carrier was
+// set up with its part persons' declaration rows: its declaration tables then
+// hold every row of its part persons, so that their import replaces all of
+// them and a row the carrier deleted is deleted on the main machine too.
+inline const QString kDivisionRowsKey = QStringLiteral("partrows");
+
+// What a carrier's data medium says of its part: the persons table handed
+// out and whether its part persons' declaration rows are all the carrier's.
+struct DivisionPart {
+  QString table;
+  bool wholeRows = false;
+};
+
 inline const QString kSetupDone = QStringLiteral(
     "Копирование сведений завершено, носитель может быть использован для настройки автономной машины");
 inline const QString kDataDone = QStringLiteral("Копирование сведений завершено");
@@ -115,9 +128,10 @@ QStringList UnsoundMediumFiles(const platform::IniFile& descriptor);
 // or has no descriptor. False (after a box naming what failed) when a copy of
 // an existing file or the archiver failed: then no completion box, no journal
 // record, no new auto.ini and the own role unchanged. A carrier's data
-// medium names its part's table (divisionPart) in [general].
+// medium names its part's table in [general], and says there when its part
+// persons' declaration rows are all its own.
 bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QString& medium,
-                         const QString& divisionPart = QString());
+                         const DivisionPart& division = {});
 
 // Every file that a set-up writer of a role may list (any campaign's).
 using WriterFiles = std::function<QList<MediumFile>(const QString& role)>;

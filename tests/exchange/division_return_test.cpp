@@ -217,8 +217,9 @@ QList<Division> divisions() {
 // outside the part. A part of candidates takes its persons' declaration rows
 // along as the main machine has them at the division, over the carrier's
 // older copies: rows the carrier did not touch come back as they were then,
-// its edits and additions arrive, a row it deleted is gone; a part person
-// whose rows of a table the medium does not carry keeps the main machine's.
+// its edits and additions arrive, a row it deleted is gone; since the carrier
+// holds all its part persons' rows, a part person whose rows of a table the
+// medium does not carry has none there afterwards.
 TEST_F(DivisionReturnTest, OnlyThePartComesBack) {
   for (const Division& division : divisions()) {
     SCOPED_TRACE(division.what);
@@ -269,8 +270,10 @@ TEST_F(DivisionReturnTest, OnlyThePartComesBack) {
     dialogs.ok(exchange::kDataDone);
     exchange::WriteDistributedDataMedium(*engine, [](const QString&) { return kMedium; });
     dialogs.verify();
-    EXPECT_EQ(platform::IniFile(kMedium + "auto.ini").readSectionValues("general"),
-              QStringList({"auto=divide", "import=yes", "part=" + division.part}));
+    // A carrier of candidates was set up with all its part persons' rows.
+    QStringList general{"auto=divide", "import=yes", "part=" + division.part};
+    if (candidatesPart) general << "partrows=yes";
+    EXPECT_EQ(platform::IniFile(kMedium + "auto.ini").readSectionValues("general"), general);
 
     // Meanwhile the main machine edits every row but those of the part's
     // table's part persons, and adds declaration rows for a candidate outside
@@ -300,13 +303,10 @@ TEST_F(DivisionReturnTest, OnlyThePartComesBack) {
             of(main[table], [&](const QString& code) { return !part.contains(code); }) + carrier[table];
         EXPECT_EQ(of(carrier[table], inPart).size(), division.partCodes.size() + 1);
       } else if (candidatesPart && kDeclarationTables.contains(table)) {
-        // The rows of the part persons the medium carries as the carrier has
-        // them; those of everybody else as the main machine has them.
-        const QStringList brought = of(carrier[table], inPart);
-        QSet<QString> replaced;
-        for (const QString& row : brought)
-          replaced.insert(row.section('|', 0, 0));
-        expected = of(main[table], [&](const QString& code) { return !replaced.contains(code); }) + brought;
+        // Every part person's rows as the carrier has them, none where it
+        // has none; those of everybody else as the main machine has them.
+        expected =
+            of(main[table], [&](const QString& code) { return !inPart(code); }) + of(carrier[table], inPart);
       }
       // Elsewhere nothing of the carrier's stale copies.
       EXPECT_EQ(marked(table), expected);
@@ -462,6 +462,57 @@ TEST_F(DivisionReturnTest, PartPersonsTheMainMachineDeletedAreNamed) {
   }
 }
 
+// A carrier set up with its part persons' declaration rows holds every row
+// of them, so its medium says so and its deletion of a part person's only
+// row of a table arrives. A carrier set up from a medium that carried none
+// keeps its own older rows, and its medium the rule for them: a part person
+// whose rows it does not carry keeps the main machine's.
+TEST_F(DivisionReturnTest, ACarrierSetUpWithThePartsRowsPassesItsDeletionsBack) {
+  const QList<Division> all = divisions();
+  for (const Division& division : {all[0], all[3]}) {
+    for (const bool rowsTravel : {true, false}) {
+      SCOPED_TRACE(division.what);
+      SCOPED_TRACE(rowsTravel ? "set up with the part's rows" : "set up from an older medium");
+      const QString first = division.partCodes.first();
+      const QString outsider = division.partCodes.contains("K3") ? "K1" : "K3";
+      makeMainBase();
+      table("stock", "a", "stock.dbf",
+            {{{"PERSONCODE", first}, {"ADD", kOriginal}}, {{"PERSONCODE", outsider}, {"ADD", kOriginal}}});
+      copyMainBaseToCarrier();
+      clearMedium();
+      dialogs.ok(exchange::kSetupDone);
+      division.divide(*engine, firstPartOnly());
+      dialogs.verify();
+      if (!rowsTravel) {
+        platform::IniFile descriptor(kMedium + "auto.ini");
+        for (const QString& table : exchange::kDeclarations)
+          descriptor.deleteKey("files", table);
+      }
+
+      onMachine(2);
+      ASSERT_TRUE(exchange::ReadDistributedSetupMedium(*engine, [](const QString&) { return kMedium; }));
+      EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).divisionRowsWhole(), rowsTravel);
+      deletePerson("stock.dbf", first);
+      clearMedium();
+      dialogs.ok(exchange::kDataDone);
+      exchange::WriteDistributedDataMedium(*engine, [](const QString&) { return kMedium; });
+      dialogs.verify();
+      QStringList general{"auto=divide", "import=yes", "part=persons.dbf"};
+      if (rowsTravel) general << "partrows=yes";
+      EXPECT_EQ(platform::IniFile(kMedium + "auto.ini").readSectionValues("general"), general);
+      // The key travels beside the part's name, never as a file.
+      EXPECT_FALSE(platform::IniFile(kMedium + "auto.ini").valueExists("files", "partrows"));
+
+      onMachine(1);
+      const QStringList report = exchange::ImportFromMedia(*engine, kMedium);
+      EXPECT_EQ(report.last(), "Импорт прошел успешно") << report.join('\n').toStdString();
+      QStringList expected{outsider + "|" + kOriginal};
+      if (!rowsTravel) expected.prepend(first + "|" + kOriginal);
+      EXPECT_EQ(marked("stock.dbf"), expected);
+    }
+  }
+}
+
 // Another set-up medium leaves no part behind: the machine's data medium
 // then names none.
 TEST_F(DivisionReturnTest, AnotherSetUpMediumLeavesNoPart) {
@@ -474,11 +525,13 @@ TEST_F(DivisionReturnTest, AnotherSetUpMediumLeavesNoPart) {
   // A main machine that once held a part itself.
   onMachine(1);
   CampaignSettings(path("l", "settings.ini")).setDivisionPart("upersons.dbf");
+  CampaignSettings(path("l", "settings.ini")).setDivisionRowsWhole(true);
   dialogs.ok(exchange::kSetupDone);
   exchange::WriteDistributedSetupMedium(*engine, [](const QString&) { return kMedium; });
   onMachine(2);
   ASSERT_TRUE(exchange::ReadDistributedSetupMedium(*engine, [](const QString&) { return kMedium; }));
   EXPECT_FALSE(platform::IniFile(path("l", "settings.ini")).valueExists("defaults", "part"));
+  EXPECT_FALSE(platform::IniFile(path("l", "settings.ini")).valueExists("defaults", "partrows"));
   CampaignSettings(path("l", "settings.ini")).setMachineRole("divide");
   dialogs.ok(exchange::kDataDone);
   exchange::WriteDistributedDataMedium(*engine, [](const QString&) { return kMedium; });
