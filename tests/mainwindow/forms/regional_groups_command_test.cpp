@@ -4,6 +4,7 @@
 #include "mainwindow_fixture.h"
 #include "support/form_driver.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -18,8 +19,11 @@ protected:
     choose(0);
     dialogs.verify();
   }
-  // Opens the editor through the menu and closes it at once.
-  void openAndClose() {
+  // Opens the editor through the menu and closes it at once: it warns of the
+  // few groups as it closes; then the box expected, if any.
+  void openAndClose(const QString& box = QString()) {
+    dialogs.ok("Количество региональных групп должно быть не меньше 7");
+    if (!box.isEmpty()) dialogs.ok(box);
     QTimer::singleShot(0, [] {
       if (auto* editor = activeModal<TForm3>()) editor->close();
     });
@@ -45,8 +49,7 @@ TEST_F(RegionalGroupsCommand, TheGroupsTextGoesOnlyIntoAnOutFolderOfItsOwn) {
     writeText(pelvorn("Main.ini"), QString(main).replace("outdir=c:\\Pelvorn\\out\\", "outdir=" + r.outDir));
     window->Engine->LoadDirectories(pelvorn("Main.ini"));
     window->Engine->SwitchCampaign(1);
-    dialogs.ok(r.box);
-    openAndClose();
+    openAndClose(r.box);
     dialogs.verify();
     EXPECT_FALSE(platform::files::fileExists(pelvorn("base1\\list\\groups.txt")));
     EXPECT_EQ(groupsTextRecords(), QStringList());
