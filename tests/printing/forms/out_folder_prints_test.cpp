@@ -5,7 +5,7 @@
 #include "mainwindow/forms/mainwindow_fixture.h"
 #include "support/out_folders.h"
 
-#include <QScopeGuard>
+#include <QFileInfo>
 
 namespace {
 
@@ -25,14 +25,14 @@ class OutFolderPrints : public MainWindowFixture {
 protected:
   void SetUp() override {
     install();
-    programDir = layOutDataFolders(drive);
-    platform::setProgramDir(programDir);
     makeCampaign(5);
     mainIni().writeString("campaigns", "Пятая кампания", "5");
     main = readText(pelvorn("Main.ini"));
     open();
     choose(0);
     dialogs.verify();
+    // The program folder among the data, as the spellings take it.
+    platform::setProgramDir(layOutDataFolders(drive));
   }
   void TearDown() override { platform::setProgramDir(QStringLiteral("C:\\Program\\")); }
 
@@ -53,7 +53,6 @@ protected:
     }
   }
 
-  QString programDir;
   QString main;
 };
 
