@@ -55,6 +55,7 @@ void ShowCheckReport(tdbengine& engine, const QStringList& report) {
   const CheckReportWindow& window = CheckReportWindowHook().installed();
   if (!window) throw platform::Error(QStringLiteral("Окно отчета о проверке недоступно"));
   if (window(report) != kPrint) return;
+  if (!engine.OutFolderReady(tdbengine::OutFolderUse::Filled, QStringLiteral("Отчет не напечатан."))) return;
   if (!writeReportFile(engine, report) || !copySettings(engine)) return;
   engine.RunWordMacro(engine.PathOf(QStringLiteral("d"), QStringLiteral("report.doc")), 1, 0);
 }

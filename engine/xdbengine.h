@@ -270,25 +270,30 @@ public:
   // deleted are named in a box; each gives false.
   bool ClearDirectory(const QString& kind, const QStringList& keep = {});
 
-  // What a command does with the out folder: empties it, or empties it and
-  // writes there.
-  enum class OutFolderUse { Cleared, Filled };
-  // Whether the out folder may be emptied. False, after one box naming it
-  // and followed by consequence ("Папка выгрузки <folder> — папка данных
-  // программы. <consequence>"), when it is a folder of the program's data,
-  // lies under a campaign's or the program's clean folder, or holds any of
-  // them: the data root, the folder of MainIniPath, the install, documents
-  // and program folders, and every campaign of the layout and of
-  // [campaigns] with its folders. Folders are compared as the host resolves
-  // them, so neither case, "..", nor a link passes. To be Filled, a missing
-  // out folder or a file in its place is refused too. A folder that is no
-  // absolute path is left to ClearDirectory.
+  // What a command does with the out folder: empties it; writes there (and
+  // may empty it); or writes there only if the operator asks for it later
+  // (the import's report), when it asks again as Filled.
+  enum class OutFolderUse { Cleared, Filled, FilledOnRequest };
+  // Whether the out folder may be emptied or written. False, after one box
+  // naming it and followed by consequence ("Папка выгрузки <folder> — папка
+  // данных программы. <consequence>"), when it is no full path from a drive
+  // letter (the box names the key outdir), is on a drive that is not
+  // mapped, or is a folder of the program's data, lies under a campaign's
+  // or the program's clean folder, or holds any of them: the data root, the
+  // folder of MainIniPath, the install, documents and program folders, and
+  // every campaign of the layout and of [campaigns] with its folders.
+  // Folders are compared as the host resolves them, so neither case, "..",
+  // nor a link passes. To be Filled, a missing out folder or a file in its
+  // place is refused too.
   bool OutFolderReady(OutFolderUse use, const QString& consequence) const;
   // Copies every file of a folder (absolute, ending in "\") into the out
   // folder. Journal 5. Returns the names of the files that could not be copied.
   QStringList CopyFolderToOut(const QString& folder);
   // Deletes the files of the kind's folder whose name contains ".doc". Journal 302, then 5.
-  void DeleteDocuments(const QString& kind);
+  // The out folder only when OutFolderReady lets it be cleared, a folder that
+  // is no full path never: false when refused, or (after a box naming them)
+  // when a document could not be deleted.
+  bool DeleteDocuments(const QString& kind);
   // Moves every file of the kind's folder into ArchiveFolder(name); a file
   // leaves only after its copy is made. Journal 3. False (with a box) when the
   // archive folder cannot be made or a copy failed.

@@ -149,18 +149,31 @@ QString tdbengine::BackupFolder(const QString& subFolder) const {
 
 bool tdbengine::OutFolderReady(OutFolderUse use, const QString& consequence) const {
   const QString folder = PathOf(kOut, QString());
-  // A folder not given by its full path is the clearing's to refuse.
-  if (!platform::hasDriveRoot(folder)) return true;
   QString reason;
-  if (use == OutFolderUse::Filled && !files::dirExists(folder)) {
-    const QString bare = folder.endsWith(QLatin1Char('\\')) ? folder.chopped(1) : folder;
-    reason = files::fileExists(bare) ? QStringLiteral("На месте папки выгрузки %1 находится файл.")
-                                     : QStringLiteral("Папка выгрузки %1 не найдена.");
-  } else if (isDataFolder(folder, dataFolders(*this))) {
-    reason = QStringLiteral("Папка выгрузки %1 — папка данных программы.");
+  // Anything but a full path ("out\", "c:out\", "\\?\c:\...") names a folder
+  // that hangs on the current one, or one the program cannot tell: each
+  // command stops here, before it has changed anything.
+  if (!platform::hasDriveRoot(folder)) {
+    reason = QStringLiteral("Папка выгрузки «%1» не задана полным путём: проверьте ключ outdir раздела "
+                            "[databasedirs] главного файла настроек.")
+                 .arg(folder);
+  } else {
+    try {
+      if (use == OutFolderUse::Filled && !files::dirExists(folder)) {
+        const QString bare = folder.endsWith(QLatin1Char('\\')) ? folder.chopped(1) : folder;
+        reason = (files::fileExists(bare) ? QStringLiteral("На месте папки выгрузки %1 находится файл.")
+                                          : QStringLiteral("Папка выгрузки %1 не найдена."))
+                     .arg(folder);
+      } else if (isDataFolder(folder, dataFolders(*this))) {
+        reason = QStringLiteral("Папка выгрузки %1 — папка данных программы.").arg(folder);
+      }
+    } catch (const platform::Error& e) {
+      // On a drive that is not mapped: there is no such folder to work in.
+      reason = e.message() + QLatin1Char('.');
+    }
   }
   if (reason.isEmpty()) return true;
-  platform::dialogs().message(reason.arg(folder) + QLatin1Char(' ') + consequence, platform::kListsCaption,
+  platform::dialogs().message(reason + QLatin1Char(' ') + consequence, platform::kListsCaption,
                               platform::Buttons::Ok, platform::Icon::Error);
   return false;
 }
@@ -198,14 +211,24 @@ QStringList tdbengine::CopyFolderToOut(const QString& folder) {
   return failed;
 }
 
-void tdbengine::DeleteDocuments(const QString& kind) {
+bool tdbengine::DeleteDocuments(const QString& kind) {
   const QString folder = PathOf(kind, QString());
+  // The commands ask first; this is the last line of defence, as for the clearing.
+  if (kind == kOut && !OutFolderReady(OutFolderUse::Cleared, QStringLiteral("Файлы не удалены.")))
+    return false;
+  if (!platform::hasDriveRoot(folder)) return false;
   writeAction(*this, ActionCode::DocumentsDeleting, folder);
   // The name decides, not the whole path: a folder named "x.doc" must not
   // cost its other files.
+  QStringList failed;
   for (const QString& name : listPlainFiles(folder))
-    if (name.contains(QLatin1String(".doc"))) files::removeFile(PathOf(kind, name));
+    if (name.contains(QLatin1String(".doc")) && !files::removeFileIn(folder, name)) failed << name;
   writeAction(*this, ActionCode::FolderCleared, folder);
+  if (failed.isEmpty()) return true;
+  // A document left behind would be gathered with those made next.
+  showError(QStringLiteral("Не удалось удалить файлы из папки %1: %2")
+                .arg(folder, failed.join(QStringLiteral(", "))));
+  return false;
 }
 
 bool tdbengine::ArchiveDirectory(const QString& kind, const QString& name) {

@@ -204,6 +204,7 @@ void PrintCarrierCandidates(const printing::PrintContext& context, const GroupLi
     return;
   }
   const printing::PrintFrame frame(context);
+  if (!frame.outFolderReady()) return;
   tdbengine& engine = frame.engine();
   const auto [persons, association, groupsText] =
       frame.exportNames({OutFileKey::Persons, OutFileKey::Union, OutFileKey::Groups});

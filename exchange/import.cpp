@@ -544,6 +544,7 @@ QStringList ImportFromMedia(tdbengine& engine, const QString& mediumFolder) {
 }
 
 void PrintImportReport(tdbengine& engine, const QStringList& lines) {
+  if (!engine.OutFolderReady(tdbengine::OutFolderUse::Filled, QStringLiteral("Отчет не напечатан."))) return;
   const QString reportPath = engine.PathOf(QStringLiteral("o"), QStringLiteral("report.txt"));
   platform::TextFileWriter writer(reportPath);
   QString failure;

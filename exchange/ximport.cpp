@@ -1,5 +1,6 @@
 #include "exchange/ximport.h"
 
+#include "engine/xdbengine.h"
 #include "exchange/import.h"
 #include "exchange/textimport.h"
 #include "platform/core/dialogs.h"
@@ -146,6 +147,10 @@ void TForm10::importText(exchange::HashTextKind kind, const QString& tableName) 
 
 void ImportOtherMachinesData(QWidget* owner, tdbengine& engine, const QString& mediumFolder) {
   if (mediumFolder.isEmpty() || !exchange::IsImportableMedium(engine, mediumFolder)) return;
+  // An out folder that the report's print could not use is told before
+  // anything is merged; a missing one only stops that print.
+  if (!engine.OutFolderReady(tdbengine::OutFolderUse::FilledOnRequest, QStringLiteral("Импорт не выполнен.")))
+    return;
   TForm10 form(owner, engine);
   form.MediumFolder = mediumFolder;
   if (form.exec() == platform::mrPrint) exchange::PrintImportReport(engine, form.ReportLines());

@@ -47,6 +47,10 @@ void TMainForm::N11Click() {
   if (platform::IniFile(groups).readString(QStringLiteral("settings"), QStringLiteral("nonames"),
                                            QStringLiteral("no")) != QLatin1String("yes"))
     return;
+  // The groups are saved; only their text stays unwritten.
+  if (!Engine->OutFolderReady(tdbengine::OutFolderUse::Filled,
+                              QStringLiteral("Текст региональных групп не записан.")))
+    return;
   const QString name = MainSettings(MainIniPath).outFileName(OutFileKey::Groups);
   Engine->Journal->WriteAction(ActionCode::GroupsTextWritten, name, Engine->OperatorName);
   const QString text = Engine->PathOf(QStringLiteral("o"), name);

@@ -25,6 +25,7 @@ struct ListInformationPrint {
 
 void printListInformation(const PrintContext& context, const ListInformationPrint& print) {
   const PrintFrame frame(context);
+  if (!frame.outFolderReady()) return;
   tdbengine& engine = frame.engine();
   const int vtype = CampaignSettings::of(engine).vtype();
   QString list, header;
@@ -65,6 +66,7 @@ void printListInformation(const PrintContext& context, const ListInformationPrin
 void printCandidateInformation(const PrintContext& context, const QStringList& copies,
                                std::optional<ActionCode> record, const QString& document) {
   const PrintFrame frame(context);
+  if (!frame.outFolderReady()) return;
   tdbengine& engine = frame.engine();
   const auto [pres, nomination] = frame.exportNames({OutFileKey::Pres, OutFileKey::UnionGl});
 

@@ -39,6 +39,7 @@ QString ListPrefixOf(const QString& listName) {
 void PrintPersonsOutsideList(const PrintContext& context, const QString& listName,
                              const std::function<void()>& reload) {
   const PrintFrame frame(context);
+  if (!frame.outFolderReady()) return;
   tdbengine& engine = frame.engine();
   const QString prefix = ListPrefixOf(listName);
   const bool candidates = prefix == QLatin1String("p") || prefix == QLatin1String("m");

@@ -85,6 +85,7 @@ void exportCandidateTexts(const PrintFrame& frame, const PersonsListNames& names
 
 void printPersonsList(const PrintContext& context, const PersonsListPrint& print) {
   const PrintFrame frame(context);
+  if (!frame.outFolderReady()) return;
   tdbengine& engine = frame.engine();
   const int vtype = campaignVtype(frame);
   const Branch* branch = nullptr;
@@ -147,6 +148,7 @@ void WriteReportOptions(bool passport, bool address) {
 
 void PrintProportionalList(const PrintContext& context, const ReportOptionsStep& options) {
   const PrintFrame frame(context);
+  if (!frame.outFolderReady()) return;
   tdbengine& engine = frame.engine();
   const auto [list, association, groups] =
       frame.exportNames({OutFileKey::Prop, OutFileKey::Union, OutFileKey::Groups});
@@ -169,6 +171,7 @@ void PrintProportionalList(const PrintContext& context, const ReportOptionsStep&
 
 void PrintDistrictList(const PrintContext& context) {
   const PrintFrame frame(context);
+  if (!frame.outFolderReady()) return;
   tdbengine& engine = frame.engine();
   const auto [list, association] = frame.exportNames({OutFileKey::Mazh, OutFileKey::Union});
 
@@ -253,6 +256,7 @@ void PrintBranchRepresentatives(const PrintContext& context) {
 
 void PrintRegionalGroups(const PrintContext& context) {
   const PrintFrame frame(context);
+  if (!frame.outFolderReady()) return;
   const auto [association, groups] = frame.exportNames({OutFileKey::Union, OutFileKey::Groups});
 
   frame.handoffCopies(kConfigCopies);

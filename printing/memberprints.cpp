@@ -29,6 +29,7 @@ struct GroupPrint {
 
 void printGroupMembers(const PrintContext& context, const GroupPrint& print) {
   const PrintFrame frame(context);
+  if (!frame.outFolderReady()) return;
   tdbengine& engine = frame.engine();
   QString membersName, headerName;
   if (frame.exporting()) {
@@ -90,6 +91,7 @@ void PrintAgitationMembers(const PrintContext& context) {
 
 void PrintPartyMembers(const PrintContext& context, bool federal) {
   const PrintFrame frame(context);
+  if (!frame.outFolderReady()) return;
   tdbengine& engine = frame.engine();
   const QString templateName = federal ? QStringLiteral("ppmem_gd.doc") : QStringLiteral("ppmem.doc");
   const auto [members, association, groups] =

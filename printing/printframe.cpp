@@ -34,6 +34,10 @@ QString PrintFrame::outName(OutFileKey key, OutFileReader reader) const {
   return main_.outFileName(key, reader);
 }
 
+bool PrintFrame::outFolderReady() const {
+  return engine_.OutFolderReady(tdbengine::OutFolderUse::Filled, QStringLiteral("Документ не сформирован."));
+}
+
 QString PrintFrame::outPath(const QString& name) const {
   return engine_.PathOf(kOut, name);
 }

@@ -78,6 +78,11 @@ public:
         names[i] = outName(keys[i]);
     return names;
   }
+  // Whether the print may write into the out folder
+  // (tdbengine::OutFolderReady, Filled): every print asks it first, before
+  // it changes anything; a refusal has said so in its box, and the print
+  // ends.
+  bool outFolderReady() const;
   // Full paths in the out folder and of a template of the documents folder.
   QString outPath(const QString& name) const;
   QString templatePath(const QString& templateName) const;

@@ -128,6 +128,7 @@ QString SecondPersonName(const QString& name) {
 
 void PrintCandidateProperty(const PrintContext& context, const QString& key, int show, int release) {
   const PrintFrame frame(context);
+  if (!frame.outFolderReady()) return;
   tdbengine& engine = frame.engine();
   frame.journal(ActionCode::PropertyPrintStarted, QString());
   if (!frame.exporting()) {
@@ -168,6 +169,7 @@ void PrintCandidateProperty(const PrintContext& context, const QString& key, int
 
 void PrintChosenCandidatesProperty(const PrintContext& context, const PersonChooser& choose,
                                    const DocsProgress& progress) {
+  if (!PrintFrame(context).outFolderReady()) return;
   // Each print ends by offering the chooser again, until nobody is chosen.
   for (;;) {
     const PrintFrame frame(context);
@@ -191,7 +193,8 @@ void PrintChosenCandidatesProperty(const PrintContext& context, const PersonChoo
       PrintCandidateProperty(context, selected.first(), 1, 0);
       continue;
     }
-    engine.DeleteDocuments(QStringLiteral("o"));
+    // A document left from before would be gathered with this run's.
+    if (!engine.DeleteDocuments(QStringLiteral("o"))) return;
     if (progress.start) progress.start(n);
     for (int i = 0; i < n; ++i) {
       if (progress.caption)
@@ -206,6 +209,7 @@ void PrintChosenCandidatesProperty(const PrintContext& context, const PersonChoo
 
 void PrintCandidateAndSpouseProperty(const PrintContext& context) {
   const PrintFrame frame(context);
+  if (!frame.outFolderReady()) return;
   tdbengine& engine = frame.engine();
   frame.handoffCopies(kHandoff);
   const ChooserRows rows = LoadChooserRows(engine, actual(frame, "jlist.dbf"));
@@ -245,6 +249,7 @@ void PrintCandidateAndSpouseProperty(const PrintContext& context) {
 
 void PrintCandidateFamilyProperty(const PrintContext& context) {
   const PrintFrame frame(context);
+  if (!frame.outFolderReady()) return;
   tdbengine& engine = frame.engine();
   frame.handoffCopies(kHandoff);
   const ChooserRows rows = LoadChooserRows(engine, actual(frame, "jlist.dbf"));

@@ -79,6 +79,13 @@ TEST_F(CheckReport, WhatCannotBeWrittenIsToldAndNothingIsPrinted) {
   result = 300;
   // The out folder is missing.
   QDir(drive.host(winPath("out"))).removeRecursively();
+  dialogs.ok("Папка выгрузки c:\\Pelvorn\\out\\ не найдена. Отчет не напечатан.");
+  ShowCheckReport(*engine, kReport);
+  EXPECT_EQ(office.calls(), QStringList());
+  dialogs.verify();
+
+  // A folder stands where the report goes.
+  QDir().mkpath(drive.host(winPath("out\\report.txt")));
   dialogs.ok();
   ShowCheckReport(*engine, kReport);
   ASSERT_EQ(dialogs.boxes().size(), 1);
@@ -87,12 +94,36 @@ TEST_F(CheckReport, WhatCannotBeWrittenIsToldAndNothingIsPrinted) {
       "Не удалось записать отчет о проверке в файл c:\\Pelvorn\\out\\report.txt"));
   EXPECT_EQ(office.calls(), QStringList());
   dialogs.verify();
+  QDir(drive.host(winPath("out\\report.txt"))).removeRecursively();
 
   // A settings copy that fails although its source exists.
   QDir().mkpath(drive.host(winPath("out\\code.ini")));
   dialogs.ok("Не удалось скопировать файл c:\\Pelvorn\\base1\\list\\code.ini в c:\\Pelvorn\\out\\code.ini");
   ShowCheckReport(*engine, kReport);
   EXPECT_TRUE(exists("out\\report.txt"));
+  EXPECT_EQ(office.calls(), QStringList());
+}
+
+// An out folder among the program's data, or one that is no full path, is
+// named before the report is written: the list folder keeps its files.
+TEST_F(CheckReport, AnOutFolderThatIsNoPlaceForTheReportIsRefused) {
+  result = 300;
+  const QByteArray settings = platform::files::readFile(path("l", "settings.ini"));
+  const struct {
+    QString outDir, box;
+  } cases[] = {
+      {path("l", ""), "Папка выгрузки " + path("l", "") + " — папка данных программы. Отчет не напечатан."},
+      {"out\\", "Папка выгрузки «out\\» не задана полным путём: проверьте ключ outdir раздела [databasedirs] "
+                "главного файла настроек. Отчет не напечатан."},
+  };
+  for (const auto& c : cases) {
+    engine->OutDir = c.outDir;
+    dialogs.ok(c.box);
+    ShowCheckReport(*engine, kReport);
+    dialogs.verify();
+  }
+  EXPECT_FALSE(platform::files::fileExists(path("l", "report.txt")));
+  EXPECT_EQ(platform::files::readFile(path("l", "settings.ini")), settings);
   EXPECT_EQ(office.calls(), QStringList());
 }
 

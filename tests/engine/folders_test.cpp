@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -74,6 +75,56 @@ TEST_F(Folders, ClearDirectoryKeepsTheDataAndTheNamesItIsGiven) {
   EXPECT_EQ(filesIn("out"), QStringList({"PERSONS.DBF", "persons.dbt"}));
 }
 
+// Whatever is no full path from a drive letter names a folder that hangs on
+// the current one, or none the program can tell: the guard refuses it for
+// every use with one box naming the key, before the command changes
+// anything. A drive that is not mapped is refused too; a missing folder only
+// where the command writes.
+TEST_F(Folders, TheOutFolderGuardRefusesWhatIsNoFullPath) {
+  using Use = tdbengine::OutFolderUse;
+  const auto notFull = [](const QString& folder) {
+    return "Папка выгрузки «" + folder +
+           "» не задана полным путём: проверьте ключ outdir раздела [databasedirs] главного файла "
+           "настроек. Сведения не изменены.";
+  };
+  const QString unmapped = "Диск Q: не подключён (путь q:\\out\\). Сведения не изменены.";
+  const QString unmappedMissing = "Папка выгрузки q:\\out\\ не найдена. Сведения не изменены.";
+  const QString missing = "Папка выгрузки c:\\Pelvorn\\gone\\ не найдена. Сведения не изменены.";
+  const struct {
+    const char* outDir;
+    QString cleared, filled; // the box, empty when the folder passes
+  } cases[] = {
+      {"", notFull(""), notFull("")},
+      {"out\\", notFull("out\\"), notFull("out\\")},
+      {"out", notFull("out"), notFull("out")},
+      {"c:Pelvorn\\out\\", notFull("c:Pelvorn\\out\\"), notFull("c:Pelvorn\\out\\")},
+      {"\\Pelvorn\\out\\", notFull("\\Pelvorn\\out\\"), notFull("\\Pelvorn\\out\\")},
+      {"..\\Pelvorn\\out\\", notFull("..\\Pelvorn\\out\\"), notFull("..\\Pelvorn\\out\\")},
+      {"\\\\?\\c:\\Pelvorn\\out\\", notFull("\\\\?\\c:\\Pelvorn\\out\\"),
+       notFull("\\\\?\\c:\\Pelvorn\\out\\")},
+      {"\\\\server\\share\\out\\", notFull("\\\\server\\share\\out\\"), notFull("\\\\server\\share\\out\\")},
+      {"c:/Pelvorn/out/", notFull("c:/Pelvorn/out/"), notFull("c:/Pelvorn/out/")},
+      {"q:\\out\\", unmapped, unmappedMissing},
+      {"c:\\Pelvorn\\gone\\", "", missing},
+      {"c:\\Pelvorn\\out\\", "", ""},
+      {"C:\\PELVORN\\OUT\\", "", ""},
+  };
+  fill("out", {"union.txt"});
+  for (const auto& c : cases) {
+    engine->OutDir = QString::fromUtf8(c.outDir);
+    for (const auto& [use, box] :
+         {std::pair{Use::Cleared, c.cleared}, std::pair{Use::FilledOnRequest, c.cleared},
+          std::pair{Use::Filled, c.filled}}) {
+      SCOPED_TRACE(std::string(c.outDir) + " " + std::to_string(int(use)));
+      if (!box.isEmpty()) dialogs.ok(box);
+      EXPECT_EQ(engine->OutFolderReady(use, "Сведения не изменены."), box.isEmpty());
+      dialogs.verify();
+    }
+  }
+  EXPECT_EQ(filesIn("out"), QStringList({"union.txt"}));
+  EXPECT_EQ(journal(), QStringList());
+}
+
 TEST_F(Folders, MissingFolderListsNothingWhateverIsCurrent) {
   fill("base1\\actual", {"plist.dbf", "persons.dbf"});
   platform::DriveMap::instance().setCurrentDir("c:\\Pelvorn\\base1\\actual\\");
@@ -98,6 +149,47 @@ TEST_F(Folders, CopyFolderToOut) {
   EXPECT_EQ(filesIn("out"), QStringList({"prop.txt", "union.txt"}));
   EXPECT_EQ(readText("out\\union.txt"), "new");
   EXPECT_EQ(journal(), QStringList({"5 c:\\Pelvorn\\medium\\"}));
+}
+
+// The deletion of the documents guards the out folder as the clearing does:
+// a folder of the data, or one that is no full path, is named in one box and
+// loses nothing; a document that could not be deleted is named.
+TEST_F(Folders, DeleteDocumentsOfTheOutFolderKeepsTheDataAndNamesWhatStays) {
+  fill("docs", {"prop_mp.doc", "lux_gd07.doc"});
+  fill("base1\\actual", {"persons.dbf", "notes.doc"});
+  const struct {
+    const char* outDir;
+    QString box;
+  } refused[] = {
+      {"c:\\Pelvorn\\docs\\",
+       "Папка выгрузки c:\\Pelvorn\\docs\\ — папка данных программы. Файлы не удалены."},
+      {"c:\\Pelvorn\\base1\\actual\\",
+       "Папка выгрузки c:\\Pelvorn\\base1\\actual\\ — папка данных программы. Файлы не удалены."},
+      {"docs\\", "Папка выгрузки «docs\\» не задана полным путём: проверьте ключ outdir раздела "
+                 "[databasedirs] главного файла настроек. Файлы не удалены."},
+  };
+  platform::DriveMap::instance().setCurrentDir("c:\\Pelvorn\\");
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.outDir);
+    engine->OutDir = QString::fromUtf8(r.outDir);
+    dialogs.ok(r.box);
+    EXPECT_FALSE(engine->DeleteDocuments("o"));
+    dialogs.verify();
+  }
+  EXPECT_EQ(filesIn("docs"), QStringList({"lux_gd07.doc", "prop_mp.doc"}));
+  EXPECT_EQ(filesIn("base1\\actual"), QStringList({"notes.doc", "persons.dbf"}));
+  EXPECT_EQ(journal(), QStringList());
+
+  engine->OutDir = winPath("out\\");
+  fill("out", {"old.doc", "locked.doc", "union.txt"});
+  const QByteArray locked = QFile::encodeName(drive.host(winPath("out\\locked.doc")));
+  if (system(("chattr +i '" + locked + "' 2>/dev/null").constData()) != 0)
+    GTEST_SKIP() << "no immutable files here";
+  const auto unlock = qScopeGuard([&] { system(("chattr -i '" + locked + "'").constData()); });
+  dialogs.ok("Не удалось удалить файлы из папки c:\\Pelvorn\\out\\: locked.doc");
+  EXPECT_FALSE(engine->DeleteDocuments("o"));
+  dialogs.verify();
+  EXPECT_EQ(filesIn("out"), QStringList({"locked.doc", "union.txt"}));
 }
 
 TEST_F(Folders, DeleteDocumentsTestsTheNameOnly) {

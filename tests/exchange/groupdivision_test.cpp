@@ -147,4 +147,17 @@ TEST_F(GroupDivision, CarriersCandidatesPrintedInNameOrder) {
   EXPECT_TRUE(office.calls().contains("openDocument(c:\\Pelvorn\\docs\\persons.doc)"));
 }
 
+// An out folder among the program's data is named in one box before xl.ini
+// or a text is written there, and nothing is printed.
+TEST_F(GroupDivision, ACarriersPrintRefusesAnOutFolderAmongTheData) {
+  testsupport::RecordingOffice office;
+  const QStringList list = files::listFiles(path("l", ""));
+  engine->OutDir = path("l", "");
+  dialogs.ok("Папка выгрузки " + path("l", "") + " — папка данных программы. Документ не сформирован.");
+  exchange::PrintCarrierCandidates({*engine, winPath("Main.ini"), false}, groups(), {"Юг", {"Южная", "0"}});
+  dialogs.verify();
+  EXPECT_EQ(files::listFiles(path("l", "")), list);
+  EXPECT_EQ(office.calls(), QStringList());
+}
+
 } // namespace

@@ -4,6 +4,9 @@
 #include "printing/print_fixture.h"
 #include "printing/propertyprints.h"
 
+#include <QScopeGuard>
+
+#include <cstdlib>
 #include <deque>
 #include <functional>
 
@@ -109,6 +112,23 @@ TEST_F(PropertyPrints, SeveralCandidatesUnderTheProgressPanelThenTheClosingDocum
   EXPECT_FALSE(outFiles().contains("old.doc"));
   EXPECT_TRUE(outText("income.txt").isEmpty() || outText("income.txt") == "");
   EXPECT_EQ(chooserTables.size(), 2);
+}
+
+// A document of an earlier print that cannot be deleted would be gathered
+// into the closing document with the new ones: it is named, and nothing is
+// printed.
+TEST_F(PropertyPrints, AnOldDocumentThatCannotBeDeletedStopsBeforeTheDocuments) {
+  outFile("old.doc", "old");
+  const QByteArray locked = QFile::encodeName(drive.host(path("o", "old.doc")));
+  if (system(("chattr +i '" + locked + "' 2>/dev/null").constData()) != 0)
+    GTEST_SKIP() << "no immutable files here";
+  const auto unlock = qScopeGuard([&] { system(("chattr -i '" + locked + "'").constData()); });
+  dialogs.ok("Не удалось удалить файлы из папки " + path("o", "") + ": old.doc");
+  printChosen({{"P1", "P2"}});
+  dialogs.verify();
+  EXPECT_TRUE(events.isEmpty());
+  EXPECT_EQ(templatesRun(), QStringList());
+  EXPECT_EQ(chooserTables.size(), 1);
 }
 
 TEST_F(PropertyPrints, AnUnknownCodeIsSaidAndSkipped) {

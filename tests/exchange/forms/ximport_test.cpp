@@ -14,6 +14,7 @@
 #include "support/recording_office.h"
 #include "support/snapshot.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -152,12 +153,51 @@ TEST_F(ImportWindow, RefusedArchiveIsToldInTheBoxAndTheReport) {
 
 TEST_F(ImportWindow, UnwritableReportIsToldAndNothingPrinted) {
   testsupport::RecordingOffice office;
-  QDir(drive.host(winPath("out"))).removeRecursively();
+  QDir().mkpath(drive.host(winPath("out\\report.txt")));
   dialogs.ok();
   exchange::PrintImportReport(*engine, kReport);
   ASSERT_EQ(dialogs.boxes().size(), 1);
   EXPECT_TRUE(
       dialogs.boxes()[0].text.startsWith("Не удалось записать отчет в файл c:\\Pelvorn\\out\\report.txt"));
+  EXPECT_EQ(office.calls(), QStringList());
+}
+
+// An out folder among the program's data, or one that is no full path, is
+// named before anything is merged; a missing one stops only the report's
+// print, after the import.
+TEST_F(ImportWindow, TheOutFolderIsAskedBeforeTheMergeAndAgainAtThePrint) {
+  writeMedium();
+  testsupport::RecordingOffice office;
+  const struct {
+    QString outDir, box;
+  } refused[] = {
+      {path("a", ""), "Папка выгрузки " + path("a", "") + " — папка данных программы. Импорт не выполнен."},
+      {"out\\", "Папка выгрузки «out\\» не задана полным путём: проверьте ключ outdir раздела [databasedirs] "
+                "главного файла настроек. Импорт не выполнен."},
+  };
+  for (const auto& r : refused) {
+    engine->OutDir = r.outDir;
+    dialogs.ok(r.box);
+    QTimer::singleShot(0, [] {
+      if (auto* form = activeModal<TForm10>()) {
+        ADD_FAILURE() << "the import ran";
+        form->Button8->click();
+      }
+    });
+    ImportOtherMachinesData(nullptr, *engine, kMedium);
+    QCoreApplication::processEvents(); // the timer that found no window
+    dialogs.verify();
+    EXPECT_FALSE(platform::files::fileExists(path("a", "persons.dbf")));
+    EXPECT_FALSE(platform::files::fileExists(path("a", "report.txt")));
+  }
+
+  engine->OutDir = winPath("out\\");
+  QDir(drive.host(winPath("out"))).removeRecursively();
+  whenModal<TForm10>([](TForm10& form) { form.Button7->click(); });
+  dialogs.ok("Папка выгрузки c:\\Pelvorn\\out\\ не найдена. Отчет не напечатан.");
+  ImportOtherMachinesData(nullptr, *engine, kMedium);
+  dialogs.verify();
+  EXPECT_EQ(column(path("a", "persons.dbf"), "PERSONCODE"), QStringList({"K2"}));
   EXPECT_EQ(office.calls(), QStringList());
 }
 

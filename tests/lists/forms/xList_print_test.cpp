@@ -9,6 +9,7 @@
 #include "platform/widgets/treeview.h"
 #include "support/recording_office.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -105,6 +106,22 @@ TEST_F(ListPrint, EveryKindPrintsThePersonsOfItsTableOutsideItsList) {
               QStringList({"74 persons.txt", "72 union.txt", "73 groups.txt", "51 " + kDocs + "prop.doc"}));
     dialogs.verify();
   }
+}
+
+// An out folder among the program's data is named in one box before xl.ini
+// or a text is written there, and nothing is printed.
+TEST_F(ListPrint, AnOutFolderAmongTheDataIsRefused) {
+  settings("vtype=1\r\nzbool=1\r\n");
+  persons("t", "persons.dbf", {{"A", "Яковлев", "Яков", "", ""}, {"B", "Борисов", "Борис", "", ""}});
+  links("t", "p2list.dbf", {"0||1|A"});
+  auto form = editor("p2list.dbf");
+  const QStringList actual = platform::files::listFiles(path("a", ""));
+  engine->OutDir = path("a", "");
+  dialogs.ok("Папка выгрузки " + path("a", "") + " — папка данных программы. Документ не сформирован.");
+  form->N22->trigger();
+  dialogs.verify();
+  EXPECT_EQ(platform::files::listFiles(path("a", "")), actual);
+  EXPECT_EQ(office.calls(), QStringList());
 }
 
 TEST_F(ListPrint, UnsavedTreeChangesAreSavedFirst) {

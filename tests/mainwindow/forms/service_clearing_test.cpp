@@ -185,7 +185,8 @@ TEST_F(Clearing, AllKilledAtEachStepLeavesEachPersonsTableWholeOrAbsent) {
 
 // A clearing of the out folder that did not happen is never told as done,
 // and "Очистить все" then keeps the actual folder: here the out folder is no
-// full path.
+// full path, which "Очистить все" names before its backup and the parking
+// of the persons.
 TEST_F(Clearing, AFailedClearingOfTheOutFolderIsNotToldAndKeepsTheActualFolder) {
   engine->OutDir = "out\\";
   const QString refusal =
@@ -194,9 +195,11 @@ TEST_F(Clearing, AFailedClearingOfTheOutFolderIsNotToldAndKeepsTheActualFolder) 
   dialogs.yes("Очистить директорию с выходными файлами?").ok(refusal);
   ClearOutFolder(*engine);
   dialogs.verify();
-  dialogs.yes().yes().no("Создать резервную копию?").yes("Сохранить персональные данные?").ok(refusal);
+  dialogs.yes().yes().ok("Папка выгрузки «out\\» не задана полным путём: проверьте ключ outdir раздела "
+                         "[databasedirs] главного файла настроек. Сведения не удалены.");
   ClearAllData(*engine, backup);
   dialogs.verify();
+  EXPECT_EQ(backups, 0);
   engine->OutDir = "c:\\Pelvorn\\out\\";
   expectUnchanged();
 }

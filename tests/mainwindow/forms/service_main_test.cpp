@@ -120,6 +120,49 @@ TEST_F(ServiceMenu, EveryClearingRefusesAnOutFolderAmongTheDataAndKeepsEveryFile
   }
 }
 
+// An out folder that is no full path names a folder that hangs on the
+// current one: each command stops at one box naming the key, before its
+// backup, the parking of the persons or the archive copy, and the restore is
+// not told as done. ("Очистить директорию out" is refused by the clearing
+// itself, in its own words.)
+TEST_F(ServiceMenu, EveryClearingRefusesAnOutFolderThatIsNoFullPath) {
+  writeText(pelvorn("base1\\actual\\persons.dbf"), "x");
+  writeText(pelvorn("base1\\arc\\arc01\\union.dbf"), "y");
+  const QString main = readText(pelvorn("Main.ini"));
+  platform::DriveMap::instance().setCurrentDir(pelvorn("base1\\actual\\"));
+  for (const QString spelt : {"", "out\\", "c:Pelvorn\\out\\", "\\\\?\\c:\\Pelvorn\\out\\"}) {
+    writeText(pelvorn("Main.ini"), withOutFolder(main, spelt));
+    window->Engine->LoadDirectories(pelvorn("Main.ini"));
+    window->Engine->SwitchCampaign(1);
+    const QString named = "«" + tdbengine::DirOf(spelt) +
+                          "» не задана полным путём: проверьте ключ outdir раздела [databasedirs] главного "
+                          "файла настроек. ";
+    const struct {
+      const char* what;
+      QAction* TMainForm::*action;
+      std::function<void(ScriptedDialogs&)> answers;
+      QString box;
+    } commands[] = {
+        {"Очистить директорию out", &TMainForm::OUT1, [](ScriptedDialogs& d) { d.yes(); },
+         "Папка " + named + "Файлы не удалены."},
+        {"Очистить все", &TMainForm::N15, [](ScriptedDialogs& d) { d.yes().yes(); },
+         "Папка выгрузки " + named + "Сведения не удалены."},
+        {"Восстановить сведения", &TMainForm::N21,
+         [](ScriptedDialogs& d) { d.yes().yes().input("arc02").input("arc01"); },
+         "Папка выгрузки " + named + "Сведения не изменены."},
+    };
+    for (const auto& c : commands) {
+      SCOPED_TRACE(spelt.toStdString() + ", " + c.what);
+      const auto before = filesUnder(drive.root());
+      c.answers(dialogs);
+      dialogs.ok(c.box);
+      (window.get()->*c.action)->trigger();
+      dialogs.verify();
+      EXPECT_EQ(filesUnder(drive.root()), before);
+    }
+  }
+}
+
 TEST_F(ServiceMenu, Statistics) {
   bool shown = false;
   QTimer::singleShot(0, [&] {

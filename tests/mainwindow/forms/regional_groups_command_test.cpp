@@ -1,0 +1,68 @@
+// "Региональные группы" of the menu "Ввод": after the editor closes, groups
+// that come without names are handed on as the groups text of the out folder.
+#include "lists/xregroups.h"
+#include "mainwindow_fixture.h"
+#include "support/form_driver.h"
+
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+class RegionalGroupsCommand : public MainWindowFixture {
+protected:
+  void SetUp() override {
+    install();
+    writeText(pelvorn("base1\\list\\regroups.ini"),
+              "[settings]\r\nnonames=yes\r\n[regroups]\r\nА=\r\n[А]\r\n");
+    open();
+    choose(0);
+    dialogs.verify();
+  }
+  // Opens the editor through the menu and closes it at once: it warns of the
+  // few groups as it closes; then the box expected, if any.
+  void openAndClose(const QString& box = QString()) {
+    dialogs.ok("Количество региональных групп должно быть не меньше 7");
+    if (!box.isEmpty()) dialogs.ok(box);
+    QTimer::singleShot(0, [] {
+      if (auto* editor = activeModal<TForm3>()) editor->close();
+    });
+    window->N11->trigger();
+  }
+  QStringList groupsTextRecords() { return journal(1).filter(QRegularExpression("^73 ")); }
+};
+
+// An out folder among the program's data, or one that is no full path, is
+// named in one box and gets no text; an out folder of its own gets it.
+TEST_F(RegionalGroupsCommand, TheGroupsTextGoesOnlyIntoAnOutFolderOfItsOwn) {
+  const QString main = readText(pelvorn("Main.ini"));
+  const struct {
+    QString outDir, box;
+  } refused[] = {
+      {pelvorn("base1\\list\\"), "Папка выгрузки " + pelvorn("base1\\list\\") +
+                                     " — папка данных программы. Текст региональных групп не записан."},
+      {"out\\", "Папка выгрузки «out\\» не задана полным путём: проверьте ключ outdir раздела [databasedirs] "
+                "главного файла настроек. Текст региональных групп не записан."},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.outDir.toStdString());
+    writeText(pelvorn("Main.ini"), QString(main).replace("outdir=c:\\Pelvorn\\out\\", "outdir=" + r.outDir));
+    window->Engine->LoadDirectories(pelvorn("Main.ini"));
+    window->Engine->SwitchCampaign(1);
+    openAndClose(r.box);
+    dialogs.verify();
+    EXPECT_FALSE(platform::files::fileExists(pelvorn("base1\\list\\groups.txt")));
+    EXPECT_EQ(groupsTextRecords(), QStringList());
+  }
+
+  writeText(pelvorn("Main.ini"), main);
+  window->Engine->LoadDirectories(pelvorn("Main.ini"));
+  window->Engine->SwitchCampaign(1);
+  QDir().mkpath(drive.host(pelvorn("out")));
+  openAndClose();
+  dialogs.verify();
+  EXPECT_TRUE(platform::files::fileExists(pelvorn("out\\groups.txt")));
+  EXPECT_EQ(groupsTextRecords(), QStringList("73 groups.txt"));
+}
+
+} // namespace
