@@ -67,17 +67,19 @@ TfmChildren::TfmChildren(QWidget* owner, const QString& tablePath, const QString
   layout->addLayout(buttons);
   dbeCLastName->setMinimumWidth(280);
 
-  const auto guarded = [this](const std::function<void()>& handler) {
-    platform::runGuarded(platform::kListsCaption, handler);
-  };
   for (platform::DBEdit* name : {dbeCLastName, dbeCFirstName, dbeCMidName}) {
     platform::onKeyPress(name, [](QChar& key) { EnglishLayoutGuard(key); });
-    platform::onExit(name, [this, name, guarded] { guarded([this, name] { NameExit(name); }); });
+    platform::onExit(name, [this, name] {
+      platform::runGuarded(platform::kListsCaption, [this, name] { NameExit(name); });
+    });
   }
-  connect(Button1, &QPushButton::clicked, this, [this, guarded] { guarded([this] { SaveChild(); }); });
+  connect(Button1, &QPushButton::clicked, this,
+          [this] { platform::runGuarded(platform::kListsCaption, [this] { SaveChild(); }); });
   connect(Button2, &QPushButton::clicked, this, platform::guarded(this, &TfmChildren::Button2Click));
-  connect(this, &platform::Form::shown, this, [this, guarded] { guarded([this] { OpenChildTable(); }); });
-  connect(this, &platform::Form::closed, this, [this, guarded] { guarded([this] { closeTable(); }); });
+  connect(this, &platform::Form::shown, this,
+          [this] { platform::runGuarded(platform::kListsCaption, [this] { OpenChildTable(); }); });
+  connect(this, &platform::Form::closed, this,
+          [this] { platform::runGuarded(platform::kListsCaption, [this] { closeTable(); }); });
 }
 
 TfmChildren::~TfmChildren() = default;

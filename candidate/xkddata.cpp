@@ -95,8 +95,11 @@ TForm7::TForm7(QWidget* owner, tdbengine* engine, const QString& listName, const
   connectRules();
   connectRows();
   connect(this, &platform::Form::shown, this, [this] {
-    // widgets only: a card that cannot be read ends unsaved.
-    if (!platform::runGuarded(this, &TForm7::FormShow)) setModalResult(platform::mrCancel);
+    // Ending the form runs its close handlers: under the guard too.
+    platform::runGuarded(platform::kListsCaption, [this] {
+      // A card that cannot be read ends unsaved.
+      if (!platform::runGuarded(this, &TForm7::FormShow)) setModalResult(platform::mrCancel);
+    });
   });
   connect(this, &platform::Form::closed, this, platform::guarded(this, &TForm7::FormClose));
 }

@@ -266,9 +266,12 @@ TxPrez::TxPrez(QWidget* owner, tdbengine* engine)
   for (const auto& [button, handler] : buttons)
     connect(button, &QPushButton::clicked, this, platform::guarded(this, handler));
   connect(this, &platform::Form::shown, this, [this] {
-    // widgets only: a table that cannot be read ends the card, nothing is
-    // copied back.
-    if (!platform::runGuarded(this, &TxPrez::FormShow)) setModalResult(platform::mrCancel);
+    // Ending the form runs its close handlers: under the guard too.
+    platform::runGuarded(platform::kListsCaption, [this] {
+      // A table that cannot be read ends the card, nothing is
+      // copied back.
+      if (!platform::runGuarded(this, &TxPrez::FormShow)) setModalResult(platform::mrCancel);
+    });
   });
   connect(this, &platform::Form::closed, this, platform::guarded(this, &TxPrez::FormClose));
 }

@@ -33,25 +33,27 @@ void tellNoCarrierName() {
 }
 
 // The in-place edit of a carrier's caption: an empty name is not taken, the
-// caption keeps its old text, and `guardedRefused` (a handler under the
-// command guard) runs once the editor has closed (a box shown while it closes
-// would take its focus and end the edit again).
+// caption keeps its old text, and `refused` runs under the command guard once
+// the editor has closed (a box shown while it closes would take its focus and
+// end the edit again).
 class CarrierNameDelegate : public QStyledItemDelegate {
 public:
-  CarrierNameDelegate(QObject* parent, std::function<void()> guardedRefused)
-      : QStyledItemDelegate(parent), guardedRefused_(std::move(guardedRefused)) {}
+  CarrierNameDelegate(QObject* parent, std::function<void()> refused)
+      : QStyledItemDelegate(parent), refused_(std::move(refused)) {}
 
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     const QMetaProperty text = editor->metaObject()->userProperty();
     if (text.isValid() && noCarrierName(text.read(editor).toString())) {
-      QMetaObject::invokeMethod(parent(), guardedRefused_, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          parent(), [refused = refused_] { platform::runGuarded(platform::kListsCaption, refused); },
+          Qt::QueuedConnection);
       return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
   }
 
 private:
-  std::function<void()> guardedRefused_;
+  std::function<void()> refused_;
 };
 
 } // namespace
@@ -106,8 +108,7 @@ void TForm25::build() {
   TreeView1->dragDrop().setDragSource(true);
   // In-place editing of a caption: carriers only (see the rename below).
   TreeView1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-  TreeView1->setItemDelegate(
-      new CarrierNameDelegate(TreeView1, platform::guarded(this, &TForm25::CarrierNameRefused)));
+  TreeView1->setItemDelegate(new CarrierNameDelegate(TreeView1, [this] { CarrierNameRefused(); }));
   TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(TreeView1, &QWidget::customContextMenuRequested, this, // widgets only
           [this](const QPoint& pos) { PopupMenu1->popup(TreeView1->viewport()->mapToGlobal(pos)); });

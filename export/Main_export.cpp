@@ -7,6 +7,7 @@
 #include "mainwindow/Main.h"
 #include "mainwindow/xdrive.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/guard.h"
 #include "platform/widgets/document_window.h"
 #include "platform/widgets/progressbar.h"
 
@@ -87,6 +88,9 @@ QStringList TMainForm::ChoosePersons(const QString& tablePath, bool textsOnly) {
   // the operator has chosen nobody (a choice prints a document in front).
   platform::DocumentWindow::keepInFrontOf(form);
   form.exec();
-  if (selected.isEmpty()) QTimer::singleShot(0, &platform::DocumentWindow::bringAllToFront); // widgets only
+  if (selected.isEmpty())
+    QTimer::singleShot(0, [] {
+      platform::runGuarded(platform::kListsCaption, [] { platform::DocumentWindow::bringAllToFront(); });
+    });
   return selected;
 }

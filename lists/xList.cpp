@@ -78,8 +78,11 @@ TForm21::TForm21(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   PageControl1->setCurrentWidget(TabSheet1);
 
   connect(this, &platform::Form::shown, this, [this] {
-    // widgets only: a list that cannot be read ends the editor.
-    if (!platform::runGuarded(this, &TForm21::FormShow)) setModalResult(platform::mrCancel);
+    // Ending the form runs its close handlers: under the guard too.
+    platform::runGuarded(platform::kListsCaption, [this] {
+      // A list that cannot be read ends the editor.
+      if (!platform::runGuarded(this, &TForm21::FormShow)) setModalResult(platform::mrCancel);
+    });
   });
   connect(this, &platform::Form::closed, this, [this] {
     if (!platform::runGuarded(this, &TForm21::FormClose)) CloseFailed = true;

@@ -106,7 +106,7 @@ void TMainForm::buildMenu() {
   N33->setCheckable(true);
   N33->setVisible(false);
   connect(N33, &QAction::triggered, this, [this] { // widgets only: the mark is put back
-    N33->setChecked(!N33->isChecked());
+    N33->toggle();
     RunCommand(&M::N33Click);
   });
 
@@ -133,7 +133,7 @@ void TMainForm::buildMenu() {
   N25->setVisible(false);
   N25->setEnabled(false);
   connect(N25, &QAction::triggered, this, [this] { // widgets only: the mark is put back
-    N25->setChecked(!N25->isChecked());
+    N25->toggle();
     RunCommand(&M::N25Click);
   });
   QMenu* clear = subMenu(service, N14, "N14", "Очистить");

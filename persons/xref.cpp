@@ -108,8 +108,11 @@ Txref::Txref(QWidget* owner) : platform::Form(owner) {
   connect(N3, &QAction::triggered, this, platform::guarded(this, &Txref::N3Click));
   connect(N1, &QAction::triggered, this, platform::guarded(this, &Txref::N1Click));
   connect(this, &platform::Form::shown, this, [this] {
-    // widgets only: a table that cannot be opened ends the form unsaved.
-    if (!platform::runGuarded(this, &Txref::BindGroupHeaderFields)) setModalResult(platform::mrCancel);
+    // Ending the form runs its close handlers: under the guard too.
+    platform::runGuarded(platform::kListsCaption, [this] {
+      // A table that cannot be opened ends the form unsaved.
+      if (!platform::runGuarded(this, &Txref::BindGroupHeaderFields)) setModalResult(platform::mrCancel);
+    });
   });
   connect(this, &platform::Form::closed, this, platform::guarded(this, &Txref::FormClose));
   platform::onExit(DBEdit3, platform::guarded(this, &Txref::DBEdit3Exit));
@@ -120,13 +123,14 @@ Txref::Txref(QWidget* owner) : platform::Form(owner) {
       {DBEdit6, "nlp1"},     {DBEdit9, "ndp2"},  {DBEdit10, "nlp2"},
   };
   // The hint is read from the campaign's hint file.
-  const auto guardedHint = [this](const QString& field) {
-    return [this, field] { platform::runGuarded(platform::kListsCaption, [&] { showHint(field); }); };
+  const auto hintOn = [this](auto* edit, auto entered, const QString& field) {
+    connect(edit, entered, this,
+            [this, field] { platform::runGuarded(platform::kListsCaption, [&] { showHint(field); }); });
   };
   for (const auto& [edit, name] : hinted)
-    connect(edit, &platform::DBEdit::entered, this, guardedHint(QString::fromLatin1(name)));
-  connect(DBComboBox1, &platform::DBComboBox::entered, this, guardedHint(QStringLiteral("snam")));
-  connect(DBMemo1, &platform::DBMemo::entered, this, guardedHint(QStringLiteral("qref")));
+    hintOn(edit, &platform::DBEdit::entered, QString::fromLatin1(name));
+  hintOn(DBComboBox1, &platform::DBComboBox::entered, QStringLiteral("snam"));
+  hintOn(DBMemo1, &platform::DBMemo::entered, QStringLiteral("qref"));
 }
 
 // ---- Show ------------------------------------------------------------------

@@ -152,8 +152,11 @@ TForm6::TForm6(QWidget* owner) : platform::Form(owner) {
   connect(N1, &QAction::triggered, this, platform::guarded(this, &TForm6::N1Click));
   connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm6::Button1Click));
   connect(this, &platform::Form::shown, this, [this] {
-    // widgets only: a table that cannot be opened ends the form unsaved.
-    if (!platform::runGuarded(this, &TForm6::BindUnionFields)) setModalResult(platform::mrCancel);
+    // Ending the form runs its close handlers: under the guard too.
+    platform::runGuarded(platform::kListsCaption, [this] {
+      // A table that cannot be opened ends the form unsaved.
+      if (!platform::runGuarded(this, &TForm6::BindUnionFields)) setModalResult(platform::mrCancel);
+    });
   });
   connect(this, &platform::Form::closed, this, platform::guarded(this, &TForm6::FormClose));
   platform::onExit(DBEdit4, platform::guarded(this, &TForm6::DBEdit4Exit));
@@ -167,12 +170,13 @@ TForm6::TForm6(QWidget* owner) : platform::Form(owner) {
       {DBEdit9, "ndslm"},    {DBEdit10, "nsslm"},
   };
   // The hint is read from the campaign's hint file.
-  const auto guardedHint = [this](const QString& field) {
-    return [this, field] { platform::runGuarded(platform::kListsCaption, [&] { showHint(field); }); };
+  const auto hintOn = [this](auto* edit, auto entered, const QString& field) {
+    connect(edit, entered, this,
+            [this, field] { platform::runGuarded(platform::kListsCaption, [&] { showHint(field); }); });
   };
   for (const auto& [edit, field] : hinted)
-    connect(edit, &platform::DBEdit::entered, this, guardedHint(QString::fromLatin1(field)));
-  connect(DBComboBox1, &platform::DBComboBox::entered, this, guardedHint(QStringLiteral("code")));
+    hintOn(edit, &platform::DBEdit::entered, QString::fromLatin1(field));
+  hintOn(DBComboBox1, &platform::DBComboBox::entered, QStringLiteral("code"));
 }
 
 void TForm6::post(const QString& field, const QString& value) {

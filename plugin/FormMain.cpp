@@ -107,9 +107,11 @@ void TSignMainForm::buildGrid(platform::DBGrid* grid, const int (&widths)[4]) {
     width += std::max(widths[i], grid->fontMetrics().horizontalAdvance(QString::fromUtf8(kTitles[i])) + 16);
   grid->setMinimumWidth(width);
   grid->horizontalHeader()->setStretchLastSection(true);
-  // widgets only: the columns are laid out again over the new rows.
-  columnConnections_ << connect(grid->dataModel(), &QAbstractItemModel::modelReset, grid,
-                                [this, grid, &widths] { setupColumns(grid, widths); });
+  // The columns are laid out again over the new rows.
+  columnConnections_ << connect(
+      grid->dataModel(), &QAbstractItemModel::modelReset, grid, [this, grid, &widths] {
+        platform::runGuarded(tablard::SignCaption(), [&] { setupColumns(grid, widths); });
+      });
   setupColumns(grid, widths);
 }
 

@@ -3,30 +3,55 @@
 
 An error that leaves a handler unwinds through Qt's own frames, which have no
 exception tables: their clean-ups are skipped and Qt is left in an undefined
-state. So every handler of the program's forms runs under the command guard:
-`platform::guarded(form, &Form::Handler)`, `platform::runGuarded(...)`,
-`TMainForm::RunCommand`, a form's run route (`run(...)`), a helper whose name
-starts with "guarded", or a function object of such a name (one that a guard
-made, kept for later).
+state. So every handler of the program's forms runs under the command guard.
+
+The guards are exactly these calls, and no other name (a helper or a local
+function object called "guarded...", another class's `run`) counts:
+
+- `platform::runGuarded(...)` and `platform::guarded(...)`, written with
+  their namespace;
+- `TMainForm::RunCommand(...)`, called from the main window's own members
+  or written with its class;
+- the record editor's own `run(...)` (`TfTEdit::run`), called from its own
+  members or written with its class.
 
 The check reads every `connect`, `QTimer::singleShot`, `QMetaObject::invokeMethod`
-and `onExit` call and
-every assignment to a drag hook (`onDragOver`, `onDragDrop`) outside
-platform/ and engine/ (the layers below the forms) and the tests, and looks at
-the handler it wires:
+and `onExit` call, every assignment to a drag hook (`onDragOver`,
+`onDragDrop`) and every call of a helper of ours that wires one of its
+parameters to one of these hooks unguarded (a function or a named lambda,
+found in every folder, platform/ and engine/ included), outside platform/ and
+engine/ (the layers below the forms) and the tests, and looks at the handler
+it wires:
 
-- a guard call or a function object named as above passes;
-- a member function of one of Qt's own classes (`&QDialog::accept`) passes:
-  it throws none of our errors;
-- a lambda passes when everything it calls runs inside a guard call; a lambda
-  that calls anything outside one (a widget's method, `setModalResult`) must
-  carry the marker below;
-- anything else (`this, &TForm4::Button1Click`, a named function object)
-  fails.
+- a guard call passes;
+- a member function of one of Qt's own classes (`&QDialog::accept`) passes,
+  unless a class of ours overrides what it runs: the slot itself, or `done`
+  for `accept` and `reject`, `closeEvent` for `close`. A receiver `this` is
+  of the class whose member wires the slot (and of its bases of ours); for
+  another receiver every class of ours is looked at;
+- a lambda, written at the hook or bound to a name in the same source
+  (`const auto over = [...] {...};`), passes when everything it calls runs
+  inside a guard call. Outside the guards it must not
+    * throw,
+    * call anything of ours: a name that the program's sources (every folder
+      but the tests) declare at namespace or class scope (a function, a
+      member, a class), a local function object (a name the source declares
+      as a variable or parameter, or one of the lambda's captures, called
+      without an object), whatever a member pointer points to, or what
+      `std::invoke` and `std::apply` are given;
+  and anything else it calls there (a widget's method, `std::` or `qobject_cast`)
+  needs the marker below;
+- anything else (`this, &TForm4::Button1Click`, a named function object, a
+  helper's result) fails.
 
-The marker is a comment holding the words "widgets only", on a line of the
-call or in the comment lines directly above it. It says that what the handler
-does outside the guard only touches widgets and cannot throw, e.g.
+Names are matched as written, so a Qt method that shares its name with one of
+ours (`QAction::setChecked`, whose name a widget of ours declares too, or an
+override) counts as ours: such a call goes inside the guard.
+
+The marker is a comment that begins with the words "widgets only", on a line
+of the call or in the comment lines directly above it. It says that what the
+handler does outside the guard only touches Qt's widgets and cannot throw,
+and it counts only on such a lambda, e.g.
 
     // widgets only: the menu pops up where the operator clicked.
     connect(view, &QWidget::customContextMenuRequested, this, [view, menu](const QPoint& pos) {
@@ -38,7 +63,7 @@ runs them, so they are not looked at here.
 
     handler_guards.py [root]     the project's root, by default this file's parent's parent
 
-Prints each unguarded handler with its place and exits with 1.
+Prints each unguarded handler with its place and what to do, and exits with 1.
 """
 
 import os
@@ -53,12 +78,29 @@ UNCHECKED_FOLDERS = {"platform", "engine"}
 
 CALLED_HOOKS = {"connect", "singleShot", "invokeMethod", "onExit"}
 ASSIGNED_HOOKS = {"onDragOver", "onDragDrop"}
-GUARD_CALLS = {"runGuarded", "RunCommand", "run"}
-MARKER = re.compile(r"(//|/\*).*\bwidgets only\b")
+# Guards written with their namespace.
+PLATFORM_GUARDS = {"runGuarded", "guarded"}
+# Guards that are members of one class, called from that class's members.
+MEMBER_GUARDS = {"RunCommand": "TMainForm", "run": "TfTEdit"}
+# What a Qt slot runs besides itself that a class of ours may override.
+SLOT_REACHES = {"accept": {"done"}, "reject": {"done"}, "close": {"closeEvent"}}
+MARKER = re.compile(r"(//|/\*)\s*widgets only\b")
 _IDENTIFIER = re.compile(r"[A-Za-z_]\w*$")
 _QT_CLASS = re.compile(r"Q[A-Z]\w*$")
 # Words before an opening parenthesis that call nothing.
-NOT_CALLS = {"if", "for", "while", "switch", "return", "sizeof", "alignof", "decltype", "noexcept", "catch"}
+NOT_CALLS = {
+    "if", "for", "while", "switch", "return", "sizeof", "alignof", "decltype", "noexcept", "catch",
+    "static_cast", "dynamic_cast", "const_cast", "reinterpret_cast", "static_assert", "typeid",
+    "co_return", "co_await", "requires", "alignas", "defined",
+}
+# Words that never stand before a declared name.
+NOT_TYPES = {
+    "return", "else", "case", "new", "delete", "throw", "co_return", "co_await", "co_yield", "goto",
+    "sizeof", "typeid", "using", "namespace", "typedef", "public", "private", "protected", "do", "not",
+    "and", "or", "emit", "Q_EMIT", "operator", "template", "typename", "class", "struct", "union", "enum",
+    "if", "while", "for", "switch", "catch", "default", "this",
+}
+CLASS_KEYS = {"class", "struct", "union"}
 OPENING = {"(": ")", "[": "]", "{": "}"}
 
 
@@ -75,6 +117,27 @@ def _close(toks, i):
                 return i
         i += 1
     return len(toks) - 1
+
+
+def _template_end(toks, i):
+    """When toks[i] is a "<" that opens template arguments, the index of its
+    ">", else None."""
+    depth = 0
+    j = i
+    while j < len(toks):
+        tok = toks[j][0]
+        if tok == "<":
+            depth += 1
+        elif tok == ">" and toks[j - 1][0] != "-":
+            depth -= 1
+            if depth == 0:
+                return j
+        elif tok in ("(", "["):
+            j = _close(toks, j)
+        elif tok in (";", "{", "}", ")", "]") or (tok in ("&", "|") and j + 1 < len(toks) and toks[j + 1][0] == tok):
+            return None
+        j += 1
+    return None
 
 
 def _arguments(toks, opening):
@@ -101,67 +164,524 @@ def _arguments(toks, opening):
     return args, end
 
 
-def _is_guard(name):
-    return name in GUARD_CALLS or name.startswith("guarded")
+def _skip_template_head(words):
+    """words without a leading `template <...>`."""
+    while words and words[0][0] == "template" and len(words) > 1 and words[1][0] == "<":
+        end = _template_end(words, 1)
+        words = words[end + 1 :] if end is not None else words[1:]
+    return words
 
 
-def _without_qualifier(expr):
-    i = 0
-    while i + 1 < len(expr) and (expr[i][0] == "::" or expr[i + 1][0] == "::"):
-        i += 1
-    return expr[i:]
-
-
-def _calls_outside_guard(body):
-    """The first name called in body outside a guard call, or None."""
-    i = 0
-    while i < len(body):
-        tok = body[i][0]
-        following = body[i + 1][0] if i + 1 < len(body) else ""
-        if following == "(" and _IDENTIFIER.match(tok):
-            if _is_guard(tok):
-                i = _close(body, i + 1) + 1
+def _first_call(words):
+    """The index of the first top-level "(" of a declaration's words, skipping
+    template arguments, or None."""
+    j = 0
+    while j < len(words):
+        tok = words[j][0]
+        if tok == "(":
+            return j
+        if tok == "<" and j > 0 and _IDENTIFIER.match(words[j - 1][0]):
+            end = _template_end(words, j)
+            if end is not None:
+                j = end + 1
                 continue
-            if tok not in NOT_CALLS:
-                return tok
-        i += 1
+        if tok in ("[", "{"):
+            j = _close(words, j) + 1
+            continue
+        if tok == "=":
+            return None
+        j += 1
     return None
 
 
-def verdict(expr):
-    """Why the handler expression (a list of (token, line)) is unguarded, or
-    None when it runs under the guard."""
+def _name_before(words, j):
+    """The declared name before words[j] and its class qualifier (or None):
+    `A :: B (` gives ("B", "A"), `~ A (` gives ("A", None)."""
+    if j < 1 or not _IDENTIFIER.match(words[j - 1][0]):
+        return None, None
+    name = words[j - 1][0]
+    qualifier = None
+    k = j - 2
+    if k >= 0 and words[k][0] == "~":
+        k -= 1
+    if k >= 1 and words[k][0] == "::" and _IDENTIFIER.match(words[k - 1][0]):
+        qualifier = words[k - 1][0]
+    return name, qualifier
+
+
+def _parameters(words, opening):
+    """The names of a parameter list's parameters (the last word of each)."""
+    args, _ = _arguments(words, opening)
+    names = []
+    for arg in args:
+        text = [t for t, _ in arg]
+        if "=" in text:
+            text = text[: text.index("=")]
+        idents = [t for t in text if _IDENTIFIER.match(t)]
+        names.append(idents[-1] if len(idents) > 1 else None)
+    return names
+
+
+class Source:
+    """What one source declares and where its functions and classes are."""
+
+    def __init__(self, text):
+        self.text = text
+        self.toks = tokens(text)
+        self.lines = text.split("\n")
+        n = len(self.toks)
+        # The class whose members the code at each token is in, or None.
+        self.enclosing = [None] * n
+        # Whether each token is in a namespace's or a class's body (where
+        # things are declared) rather than in code.
+        self.declarative = [True] * n
+        self.declared = set()  # names declared at namespace or class scope
+        self.classes = {}  # class name: (base names, member names)
+        self.functions = []  # (name, parameter names, "{" index, "}" index)
+        self._read()
+        self.locals = self._local_names()
+        self.lambdas = self._named_lambdas()
+
+    def _declare(self, words, scope_class):
+        words = _skip_template_head(words)
+        call = _first_call(words)
+        if call is not None:
+            name, _ = _name_before(words, call)
+        else:
+            # A variable or member: the last name before "=", "{" or "[".
+            text = [t for t, _ in words]
+            for stop in ("=", "{", "["):
+                if stop in text:
+                    text = text[: text.index(stop)]
+            idents = [t for t in text if _IDENTIFIER.match(t) and t not in NOT_TYPES]
+            name = idents[-1] if len(idents) > 1 else None
+        if name:
+            self.declared.add(name)
+            if scope_class in self.classes:
+                self.classes[scope_class][1].add(name)
+
+    def _open(self, words, i, scope_class):
+        """The kind of the brace at toks[i] that ends a declaration's words,
+        and the class of the code in it."""
+        words = _skip_template_head(words)
+        text = [t for t, _ in words]
+        if not text:
+            return "code", scope_class
+        if text[0] == "namespace" or (text[0] == "extern" and text[1:2] == ['""']):
+            return "namespace", None
+        call = _first_call(words)
+        head = text[:call] if call is not None else text
+        if "enum" in head:
+            return "code", scope_class
+        if "=" in head:
+            return "expression", scope_class
+        keys = [k for k, t in enumerate(head) if t in CLASS_KEYS]
+        if keys and call is None:
+            after = words[keys[0] + 1 :]
+            name, bases = None, []
+            k = 0
+            while k < len(after):
+                tok = after[k][0]
+                if tok == "(":
+                    k = _close(after, k) + 1
+                    continue
+                if tok == ":" and name:
+                    break
+                if _IDENTIFIER.match(tok) and tok not in ("final", "alignas") and not re.match(r"^[A-Z][A-Z0-9_]*$", tok):
+                    name = tok
+                k += 1
+            for part in " ".join(t for t, _ in after[k + 1 :]).split(","):
+                idents = [w for w in re.sub(r"<[^<>]*>", "", part).split() if _IDENTIFIER.match(w)]
+                idents = [w for w in idents if w not in ("public", "protected", "private", "virtual")]
+                if idents:
+                    bases.append(idents[-1])
+            if name:
+                self.declared.add(name)
+                self.classes.setdefault(name, ([], set()))[0].extend(bases)
+                if scope_class in self.classes:
+                    self.classes[scope_class][1].add(name)
+            return "class", name
+        if call is not None:
+            name, qualifier = _name_before(words, call)
+            if name:
+                self.declared.add(name)
+                if qualifier is None and scope_class in self.classes:
+                    self.classes[scope_class][1].add(name)
+                self.functions.append([name, _parameters(words, call), i, None])
+                return "function", qualifier or scope_class
+        return "code", scope_class
+
+    def _read(self):
+        toks = self.toks
+        stack = []  # (kind, class, index of its entry in functions or None)
+        start = 0  # where the declaration at the current scope began
+        i = 0
+        while i < len(toks):
+            tok = toks[i][0]
+            kind, scope_class, _ = stack[-1] if stack else ("namespace", None, None)
+            declarative = kind in ("namespace", "class")
+            self.enclosing[i] = scope_class
+            self.declarative[i] = declarative
+            if tok in ("(", "[") and declarative:
+                # A declaration's parentheses (parameters, default arguments).
+                end = _close(toks, i)
+                for k in range(i, end + 1):
+                    self.enclosing[k] = scope_class
+                    self.declarative[k] = True
+                i = end + 1
+                continue
+            if tok == "{":
+                if declarative:
+                    new_kind, new_class = self._open(toks[start:i], i, scope_class)
+                    entry = len(self.functions) - 1 if new_kind == "function" else None
+                else:
+                    new_kind, new_class, entry = "code", scope_class, None
+                stack.append((new_kind, new_class, entry))
+                if new_kind in ("namespace", "class"):
+                    start = i + 1
+            elif tok == "}" and stack:
+                closed_kind, _, entry = stack.pop()
+                following = toks[i + 1][0] if i + 1 < len(toks) else ""
+                if entry is not None:
+                    if following in (",", "{"):
+                        # A member's braced initialiser before the constructor's body.
+                        self.functions.pop(entry)
+                    else:
+                        self.functions[entry][3] = i
+                outer = stack[-1][0] if stack else "namespace"
+                if outer in ("namespace", "class") and closed_kind != "expression" and following not in (",", "{"):
+                    start = i + 1
+            elif tok == ";" and declarative:
+                self._declare(toks[start:i], scope_class)
+                start = i + 1
+            elif tok == ":" and declarative and toks[start:i] and toks[i - 1][0] in ("public", "private", "protected", "signals", "slots", "Q_SLOTS", "Q_SIGNALS"):
+                start = i + 1
+            i += 1
+
+    def _local_names(self):
+        """Names the source declares anywhere as a variable, parameter or
+        function: a name after a type and before what follows a declarator."""
+        names = set()
+        toks = self.toks
+        for i in range(1, len(toks) - 1):
+            tok, before, after = toks[i][0], toks[i - 1][0], toks[i + 1][0]
+            if not _IDENTIFIER.match(tok) or tok in NOT_TYPES or after not in ("=", "(", "{", ",", ")", ";", "[", ":"):
+                continue
+            arrow = before == ">" and toks[i - 2][0] == "-"
+            if (_IDENTIFIER.match(before) and before not in NOT_TYPES) or (before in (">", "*", "&") and not arrow):
+                names.add(tok)
+        return names
+
+    def _named_lambdas(self):
+        """Lambdas bound to a name: name -> [their token lists]."""
+        found = {}
+        toks = self.toks
+        for i in range(1, len(toks) - 2):
+            if toks[i][0] == "=" and toks[i + 1][0] == "[" and _IDENTIFIER.match(toks[i - 1][0]):
+                end = _lambda_end(toks, i + 1)
+                if end is not None:
+                    found.setdefault(toks[i - 1][0], []).append(toks[i + 1 : end + 1])
+        return found
+
+    def function_at(self, i):
+        """The innermost function whose body holds toks[i]."""
+        best = None
+        for function in self.functions:
+            if function[3] is not None and function[2] < i < function[3]:
+                if best is None or function[2] > best[2]:
+                    best = function
+        return best
+
+
+def _lambda_end(toks, i):
+    """When toks[i] opens a lambda's captures, the index of its body's "}"."""
+    j = _close(toks, i) + 1
+    while j < len(toks) and toks[j][0] != "{":
+        if toks[j][0] in (";", ",", ")", "}", "]"):
+            return None
+        j = _close(toks, j) + 1 if toks[j][0] in OPENING else j + 1
+    return _close(toks, j) if j < len(toks) else None
+
+
+class Project:
+    """What the program's sources declare: the names of ours, the classes and
+    the helpers that wire a parameter to a hook."""
+
+    def __init__(self, sources):
+        self.declared = set()
+        self.classes = {}
+        for source in sources:
+            self.declared |= source.declared
+            for name, (bases, members) in source.classes.items():
+                known = self.classes.setdefault(name, (set(), set()))
+                known[0].update(bases)
+                known[1].update(members)
+        # helper name: the index of the parameter it wires
+        self.helpers = {}
+        for _ in range(4):  # helpers that wrap helpers
+            before = dict(self.helpers)
+            for source in sources:
+                self._find_helpers(source)
+            if before == self.helpers:
+                break
+
+    def members(self, name, seen=None):
+        """What a class of ours and the classes of ours it derives from declare."""
+        seen = seen if seen is not None else set()
+        if name in seen or name not in self.classes:
+            return set()
+        seen.add(name)
+        bases, members = self.classes[name]
+        result = set(members)
+        for base in bases:
+            result |= self.members(base, seen)
+        return result
+
+    def overridden(self, name):
+        """Whether any class of ours declares the member name."""
+        return any(name in members for _, members in self.classes.values())
+
+    def _find_helpers(self, source):
+        toks = source.toks
+        for hook, args, handler, _, _ in _hook_calls(source, self):
+            owners = [f for f in source.functions if f[3] is not None and f[2] < hook < f[3]]
+            owners += [
+                (name, _lambda_parameters(body), 0, 0)
+                for name, bodies in source.lambdas.items()
+                for body in bodies
+                if body[0][1] <= toks[hook][1] <= body[-1][1] and _contains(body, toks[hook])
+            ]
+            wired = _wired_names(handler, source, self)
+            for name, parameters, _, _ in owners:
+                for index, parameter in enumerate(parameters):
+                    if parameter and parameter in wired and name not in CALLED_HOOKS:
+                        self.helpers.setdefault(name, index)
+
+
+def _wired_names(handler, source, project):
+    """The names of the function objects a handler runs unguarded: itself
+    when it is a name (`handler`, `std::move(handler)`), or the names a lambda
+    calls outside the guard."""
+    text = [t for t, _ in handler]
+    if len(text) == 1:
+        return set(text)
+    if text[:3] == ["std", "::", "move"] or text[:3] == ["std", "::", "forward"]:
+        return {t for t in text[3:] if _IDENTIFIER.match(t)}
+    if text[:1] == ["["]:
+        end = _lambda_end(handler, 0)
+        if end is not None:
+            opening = _close(handler, 0) + 1
+            while handler[opening][0] != "{":
+                opening = _close(handler, opening) + 1 if handler[opening][0] in OPENING else opening + 1
+            body = handler[opening + 1 : end]
+            return {what for what, _ in _calls(body, source, project, _index(source, body[0]) if body else 0)}
+    return set()
+
+
+def _contains(body, token):
+    return any(t is token for t in body)
+
+
+def _lambda_parameters(body):
+    """A lambda's parameter names (body: its tokens from "[")."""
+    j = _close(body, 0) + 1
+    if j < len(body) and body[j][0] == "(":
+        return _parameters(body, j)
+    return []
+
+
+def _captures(expr):
+    """The names a lambda captures."""
+    names = set()
+    for arg in _arguments(expr, 0)[0] if expr and expr[0][0] == "[" else []:
+        idents = [t for t, _ in arg if _IDENTIFIER.match(t)]
+        if idents:
+            names.add(idents[0])
+    return names
+
+
+def _guard_length(body, i, source, at):
+    """When a guard call begins at body[i], the index of its "(", else None.
+    at: the source's index of body[i], for the class the call is made in."""
+    tok = body[i][0]
+    before = body[i - 1][0] if i > 0 else ""
+    before2 = body[i - 2][0] if i > 1 else ""
+    global_only = before != "::" or not _IDENTIFIER.match(before2)  # not other::platform::
+    if tok == "platform" and i + 3 < len(body) and body[i + 1][0] == "::" and global_only:
+        if body[i + 2][0] in PLATFORM_GUARDS and body[i + 3][0] == "(":
+            return i + 3
+        return None
+    if tok in MEMBER_GUARDS and i + 1 < len(body) and body[i + 1][0] == "(":
+        owner = MEMBER_GUARDS[tok]
+        if before == "::":
+            return i + 1 if before2 == owner else None
+        if before in (".", ">") and not (before == ">" and before2 == "-" and body[i - 3][0] == "this"):
+            return None
+        return i + 1 if source is not None and source.enclosing[at] == owner else None
+    return None
+
+
+def _calls(body, source, project, offset):
+    """What body (a lambda's tokens after its "{") does outside the guard
+    calls: a list of (what, of ours). offset: the source's index of body[0]."""
+    found = []
+    i = 0
+    while i < len(body):
+        tok = body[i][0]
+        opening = _guard_length(body, i, source, offset + i)
+        if opening is not None:
+            i = _close(body, opening) + 1
+            continue
+        if tok == "throw":
+            found.append(("throw", True))
+        following = body[i + 1][0] if i + 1 < len(body) else ""
+        if tok == ")" and following == "(":
+            group = []
+            depth = 0
+            for k in range(i, -1, -1):
+                depth += {")": 1, "(": -1}.get(body[k][0], 0)
+                group.append(body[k][0])
+                if depth == 0:
+                    break
+            text = "".join(reversed(group))
+            if "->*" in text or ".*" in text:
+                found.append(("a member pointer", True))
+        if _IDENTIFIER.match(tok) and tok not in NOT_CALLS:
+            call = i + 1
+            if following == "<":
+                end = _template_end(body, i + 1)
+                call = end + 1 if end is not None else None
+            if call is not None and call < len(body) and body[call][0] == "(":
+                before = body[i - 1][0] if i > 0 else ""
+                member = before in (".", "::") or (before == ">" and i > 1 and body[i - 2][0] == "-")
+                # std::invoke and std::apply call what they are given.
+                ours = tok in project.declared or (before == "::" and tok in ("invoke", "apply"))
+                if not member:
+                    ours = ours or tok in source.locals
+                found.append((tok, ours))
+        i += 1
+    return found
+
+
+def verdict(expr, source, project, hook, args):
+    """Why the handler expression (a list of (token, line)) is unguarded, as
+    (reason, whether the marker may excuse it), or (None, False) when it runs
+    under the guard."""
     text = [t for t, _ in expr]
     if not text:
-        return None
+        return None, False
+    at = _index(source, expr[0])
     if text[0] == "[":
-        i = _close(expr, 0) + 1
-        while i < len(expr) and expr[i][0] != "{":
-            i = _close(expr, i) + 1 if expr[i][0] in OPENING else i + 1
-        if i >= len(expr):
-            return "a lambda without a body"
-        called = _calls_outside_guard(expr[i + 1 : _close(expr, i)])
-        return None if called is None else "an unmarked lambda that calls %s outside the guard" % called
+        end = _lambda_end(expr, 0)
+        if end is None:
+            return "a lambda without a body", False
+        opening = _close(expr, 0) + 1
+        while expr[opening][0] != "{":
+            opening = _close(expr, opening) + 1 if expr[opening][0] in OPENING else opening + 1
+        body = expr[opening + 1 : end]
+        calls = _calls(body, source, project, at + opening + 1)
+        captured = _captures(expr)
+        calls = [(what, ours or (what in captured and not _member_call(body, what))) for what, ours in calls]
+        for what, ours in calls:
+            if what == "throw":
+                return "a lambda that throws outside the guard", False
+            if ours:
+                if what == "a member pointer":
+                    return "a lambda that calls through a member pointer outside the guard", False
+                return "a lambda that calls %s of ours outside the guard" % what, False
+        if calls:
+            return "an unmarked lambda that calls %s outside the guard" % calls[0][0], True
+        return None, False
     if text[0] == "&":
         parts = [t for t in text[1:] if t != "::"]
         if len(parts) > 1 and _QT_CLASS.match(parts[-2]):
-            return None
-        return "an unguarded member handler &%s" % "".join(text[1:])
-    call = _without_qualifier(expr)
-    if len(call) == 1 and _is_guard(call[0][0]):
-        return None
-    if len(call) > 1 and _is_guard(call[0][0]) and call[1][0] == "(" and _close(call, 1) == len(call) - 1:
-        return None
-    return "an unguarded handler %s" % " ".join(text)
+            slot = parts[-1]
+            reached = {slot} | SLOT_REACHES.get(slot, set())
+            receiver = _receiver(args)
+            if receiver == ["this"] and source is not None and source.enclosing[at] in project.classes:
+                owner = source.enclosing[at]
+                overrides = sorted(reached & project.members(owner))
+            else:
+                owner = None
+                overrides = sorted(name for name in reached if project.overridden(name))
+            if overrides:
+                return "Qt's slot &%s, which runs %s of %s" % (
+                    "".join(text[1:]), " and ".join(overrides), owner or "a class of ours"), False
+            return None, False
+        return "an unguarded member handler &%s" % "".join(text[1:]), False
+    if _IDENTIFIER.match(text[0]) and len(text) == 1 and source is not None and text[0] in source.lambdas:
+        for body in source.lambdas[text[0]]:
+            reason = verdict(body, source, project, hook, args)
+            if reason[0]:
+                return ("%s (%s)" % (reason[0], text[0]),) + reason[1:]
+        return None, False
+    i = 0
+    while i + 1 < len(expr) and expr[i + 1][0] == "::" and expr[i][0] != "platform":
+        i += 2
+    if i == 0 and text[:1] == ["::"]:
+        i = 1
+    opening = _guard_length(expr, i, source, at + i) if i < len(expr) else None
+    if opening is not None and _close(expr, opening) == len(expr) - 1:
+        return None, False
+    return "an unguarded handler %s" % " ".join(text), False
 
 
-def _handler_of(hook, args):
-    """The argument of a hook call that is the handler."""
+def _index(source, token):
+    """The index of a token (one of the source's own) in the source."""
+    if source is not None:
+        for k, candidate in enumerate(source.toks):
+            if candidate is token:
+                return k
+    return 0
+
+
+def _member_call(body, name):
+    for i in range(1, len(body)):
+        if body[i][0] == name and body[i - 1][0] in (".", ">", "::"):
+            return True
+    return False
+
+
+def _receiver(args):
+    """The receiver of a call of a hook: the argument before the handler."""
+    if len(args) >= 2:
+        return [t for t, _ in args[-2]]
+    return []
+
+
+def _handler_of(args):
+    """The arguments up to the handler (a connection type after it dropped)."""
     if len(args) > 2:
         last = [t for t, _ in args[-1]]
         if last[:2] == ["Qt", "::"] and last[-1].endswith("Connection"):
             args = args[:-1]
-    return args[-1] if args else []
+    return args
+
+
+def _hook_calls(source, project):
+    """Each hook a source calls or assigns: (index of the hook's token, the
+    arguments up to the handler, the handler's tokens, the hook's name, the
+    line of its last token)."""
+    toks = source.toks
+    for i, (tok, line) in enumerate(toks):
+        previous = "".join(t for t, _ in toks[max(0, i - 2) : i])
+        following = toks[i + 1][0] if i + 1 < len(toks) else ""
+        # Another object's member of that name (an office connection) is no hook.
+        member = previous.endswith((".", "->"))
+        if tok in CALLED_HOOKS and following == "(" and not member:
+            args, end = _arguments(toks, i + 1)
+            args = _handler_of(args)
+            yield i, args, args[-1] if args else [], tok, toks[end][1]
+        elif tok in project.helpers and following == "(" and not source.declarative[i]:
+            args, end = _arguments(toks, i + 1)
+            index = project.helpers[tok]
+            if index < len(args):
+                yield i, args[: index + 1], args[index], tok, toks[end][1]
+        elif tok in ASSIGNED_HOOKS and following == "=":
+            j = i + 2
+            while j < len(toks) and toks[j][0] != ";":
+                j = _close(toks, j) + 1 if toks[j][0] in OPENING else j + 1
+            yield i, [], toks[i + 2 : j], tok, toks[min(j, len(toks) - 1)][1]
 
 
 def _marked(lines, first, last):
@@ -178,31 +698,34 @@ def _marked(lines, first, last):
     return False
 
 
-def findings(text):
-    """The unguarded handlers a source wires, as (line, hook, reason)."""
-    toks = tokens(text)
-    lines = text.split("\n")
+def _wires_a_parameter(source, project, i, handler):
+    """Whether the hook at toks[i] is a helper's own wiring of its parameter
+    (its callers are checked instead)."""
+    words = _wired_names(handler, source, project)
+    function = source.function_at(i)
+    if function and function[0] in project.helpers and set(function[1]) & words:
+        return True
+    for name, bodies in source.lambdas.items():
+        if name in project.helpers:
+            for body in bodies:
+                if _contains(body, source.toks[i]) and set(_lambda_parameters(body)) & words:
+                    return True
+    return False
+
+
+def findings(text, project=None, source=None):
+    """The unguarded handlers a source wires, as (line, hook, reason). project:
+    what the program declares, by default what this source declares."""
+    source = source or Source(text)
+    project = project or Project([source])
     found = []
-    for i, (tok, line) in enumerate(toks):
-        previous = "".join(t for t, _ in toks[max(0, i - 2) : i])
-        following = toks[i + 1][0] if i + 1 < len(toks) else ""
-        # Another object's member of that name (an office connection) is no hook.
-        member = previous.endswith((".", "->"))
-        if tok in CALLED_HOOKS and following == "(" and not member:
-            args, end = _arguments(toks, i + 1)
-            expr = _handler_of(tok, args)
-            last_line = toks[end][1]
-        elif tok in ASSIGNED_HOOKS and following == "=":
-            j = i + 2
-            while j < len(toks) and toks[j][0] != ";":
-                j = _close(toks, j) + 1 if toks[j][0] in OPENING else j + 1
-            expr = toks[i + 2 : j]
-            last_line = toks[min(j, len(toks) - 1)][1]
-        else:
+    for i, args, handler, hook, last_line in _hook_calls(source, project):
+        reason, excusable = verdict(handler, source, project, i, args)
+        if not reason or _wires_a_parameter(source, project, i, handler):
             continue
-        reason = verdict(expr)
-        if reason and not _marked(lines, line, last_line):
-            found.append((line, tok, reason))
+        if excusable and _marked(source.lines, source.toks[i][1], last_line):
+            continue
+        found.append((source.toks[i][1], hook, reason))
     return found
 
 
@@ -213,20 +736,37 @@ def checked_files(root):
             yield relative
 
 
+ADVICE = """
+Each handler runs under the command guard:
+  - wire a form's handler as platform::guarded(this, &Form::Handler), or call it inside
+    platform::runGuarded(caption, [&] { ... }), TMainForm::RunCommand or the record
+    editor's run (no other name counts, whatever it is called);
+  - in a lambda, put every call of ours (a function, member or function object the program
+    declares, a member pointer's call) and every throw inside that guard call;
+  - a lambda that outside the guard only calls Qt's or std's own functions on widgets carries
+    a comment beginning "// widgets only" on a line of the call or directly above it;
+  - for a Qt slot that a form of ours overrides (accept or reject with done, close with
+    closeEvent), wire the form's handler through platform::guarded instead.
+See the top of tools/handler_guards.py for the rules."""
+
+
 def main(argv):
     root = os.path.abspath(argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    sources = {}
+    for path in source_files(root):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            sources[os.path.relpath(path, root)] = Source(f.read())
+    project = Project(list(sources.values()))
     count = 0
     failures = 0
     for relative in checked_files(root):
-        with open(os.path.join(root, relative), encoding="utf-8", errors="replace") as f:
-            text = f.read()
+        source = sources[relative]
         count += 1
-        for line, hook, reason in findings(text):
+        for line, hook, reason in findings(source.text, project, source):
             print("%s:%d: %s wires %s" % (relative, line, hook, reason))
             failures += 1
     if failures:
-        print("Wire each handler through platform::guarded (or runGuarded, RunCommand, the form's run "
-              "route); a lambda that only touches widgets carries a \"// widgets only\" comment.")
+        print(ADVICE.strip("\n"))
         return 1
     print("%d sources, every handler wired under the command guard" % count)
     return 0

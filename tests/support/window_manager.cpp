@@ -65,7 +65,7 @@ QList<unsigned long> rootWindows(Display* display, const char* property) {
 // Waits until the window manager on display has taken over the screen.
 bool managed(const QString& display) {
   Display* connection = nullptr;
-  const QDeadlineTimer deadline(15000);
+  const QDeadlineTimer deadline(kDesktopWaitMs);
   while (!deadline.hasExpired() && !connection) {
     connection = XOpenDisplay(display.toLatin1().constData());
     if (!connection) QTest::qSleep(50);
@@ -117,7 +117,7 @@ void runCurrentTestUnderWindowManager() {
                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                               QStringLiteral("1280x1024x24")});
   QByteArray number;
-  while (!number.contains('\n') && server.process.waitForReadyRead(15000))
+  while (!number.contains('\n') && server.process.waitForReadyRead(kDesktopWaitMs))
     number += server.process.readAllStandardOutput();
   ASSERT_TRUE(number.contains('\n')) << "Xvfb did not start: "
                                      << server.process.readAllStandardError().toStdString();
@@ -135,7 +135,7 @@ void runCurrentTestUnderWindowManager() {
   manager.process.setProcessEnvironment(environment);
   manager.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   manager.process.start(openbox, {QStringLiteral("--sm-disable")});
-  ASSERT_TRUE(manager.process.waitForStarted(15000)) << "openbox did not start";
+  ASSERT_TRUE(manager.process.waitForStarted(kDesktopWaitMs)) << "openbox did not start";
   ASSERT_TRUE(managed(display)) << "openbox did not take over " << display.toStdString();
 
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -271,12 +271,17 @@ void screenshot(const QString& name) {
 
 std::optional<bool> resizableWhileRunning(platform::Form& form, QAbstractButton* close, const QString& shot) {
   std::optional<bool> result;
-  execWhile(form, [&] {
-    EXPECT_TRUE(waitFor([&] { return resizable(&form).has_value(); }));
-    result = resizable(&form);
-    screenshot(shot);
-    close->click();
-  });
+  // The form stays open for as long as the wait for the window manager may
+  // take, and then some.
+  execWhile(
+      form,
+      [&] {
+        EXPECT_TRUE(waitFor([&] { return resizable(&form).has_value(); })) << describe().toStdString();
+        result = resizable(&form);
+        screenshot(shot);
+        close->click();
+      },
+      2 * kDesktopWaitMs);
   return result;
 }
 

@@ -51,14 +51,19 @@ std::optional<bool> resizable(const QWidget* window);
 // Whether the window manager lets the operator resize the form while it runs
 // modally (a screen picture named shot taken then); clicking close ends it.
 std::optional<bool> resizableWhileRunning(platform::Form& form, QAbstractButton* close, const QString& shot);
+// How long a test waits for the desktop to do what it asks (a server to
+// start, the window manager to take over, manage, stack or activate a
+// window): long enough for a machine busy with builds and other tests.
+inline constexpr int kDesktopWaitMs = 20000;
+
 // Processes events until condition holds or timeoutMs passes; returns
 // whether it holds.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = kDesktopWaitMs);
 // Processes events until condition has held unbroken for holdMs, or
 // timeoutMs passes; returns whether it did. For what must stay so once it is
 // so, where what is asked settles late (Qt's active window follows the
 // window manager's) and a single look may catch it halfway.
-bool waitForSteady(const std::function<bool()>& condition, int holdMs = 1000, int timeoutMs = 20000);
+bool waitForSteady(const std::function<bool()>& condition, int holdMs = 1000, int timeoutMs = kDesktopWaitMs);
 // The stacking, the window manager's active window and Qt's, as text, for
 // failure messages.
 QString describe();

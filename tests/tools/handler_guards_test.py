@@ -14,53 +14,139 @@ from source_tree import run_check  # noqa: E402
 
 
 class Findings(unittest.TestCase):
+    # What the form of most cases declares: its handlers are ours.
+    FORM = ("class TForm4 : public platform::Form {\n  void Button1Click();\n  void ComboBox1Change();\n"
+            "  void Edit1Exit();\n  bool Over(QWidget* s, const QPoint& p);\n"
+            "  template <typename T> void store();\n};\n")
+
     # (title, source, the reasons found, in order; empty when it passes)
     CASES = [
         ("a member handler", "connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);",
          ["an unguarded member handler &TForm4::Button1Click"]),
         ("a member handler through QObject", "QObject::connect(a, &A::changed, this, &TForm4::Changed);",
          ["an unguarded member handler &TForm4::Changed"]),
-        ("a guarded member handler",
+        ("the platform's guards",
          "connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TForm4::Button1Click));\n"
-         "connect(b, &QPushButton::clicked, this, guarded(this, &T::B, tablard::SignCaption()));", []),
+         "connect(b, &QPushButton::clicked, this, platform::guarded(this, &T::B, tablard::SignCaption()));\n"
+         "connect(c, &C::x, this, [this](int i) { platform::runGuarded(kListsCaption, [&] { Click(i); }); });\n"
+         "connect(d, &D::x, this, [this] { ::platform::runGuarded(this, &TForm4::Button1Click); });", []),
+        ("the main window's and the record editor's own guards",
+         "void TMainForm::build() {\n  connect(a, &A::x, this, [this] { RunCommand(&TMainForm::Button1Click); });\n"
+         "  connect(b, &B::x, this, [this] { this->RunCommand(&TMainForm::N1Click); });\n}\n"
+         "void TfTEdit::build() {\n  connect(b, &B::x, this, [this] { run([this] { btPrevClick(); }); });\n}\n"
+         "void TForm4::build() {\n  connect(c, &C::x, this, [this] { TMainForm::RunCommand(&TMainForm::N2Click); });\n}",
+         []),
+        ("a guard's name without its namespace or its class",
+         FORM + "void TForm4::build() {\n"
+         "  connect(a, &A::x, this, guarded(this, &TForm4::Button1Click));\n"
+         "  connect(b, &B::x, this, other::runGuarded(this, &TForm4::Button1Click));\n"
+         "  connect(c, &C::x, this, [this] { run([this] { Button1Click(); }); });\n"
+         "  connect(d, &D::x, this, [this] { RunCommand(&TForm4::Button1Click); });\n"
+         "  connect(e, &E::x, this, [this] { window->RunCommand(&TMainForm::N1Click); });\n}",
+         ["an unguarded handler guarded ( this , & TForm4 :: Button1Click )",
+          "an unguarded handler other :: runGuarded ( this , & TForm4 :: Button1Click )",
+          "a lambda that calls Button1Click of ours outside the guard",
+          "an unmarked lambda that calls RunCommand outside the guard",
+          "an unmarked lambda that calls RunCommand outside the guard"]),
+        ("names that begin like a guard",
+         FORM + "const auto guarded = [this](const std::function<void()>& h) { platform::runGuarded(kListsCaption, h); };\n"
+         "connect(a, &A::x, this, [this, guarded] { guarded([this] { Button1Click(); }); });\n"
+         "connect(b, &B::x, this, guardedHint(QStringLiteral(\"x\")));\n"
+         "connect(c, &C::x, this, [this] { guardedHint(QStringLiteral(\"x\"))(); });\n"
+         "QMetaObject::invokeMethod(parent(), guardedRefused_, Qt::QueuedConnection);",
+         ["a lambda that calls guarded of ours outside the guard",
+          'an unguarded handler guardedHint ( QStringLiteral ( "" ) )',
+          "an unmarked lambda that calls guardedHint outside the guard",
+          "an unguarded handler guardedRefused_"]),
         ("Qt's own slot", "connect(Button1, &QPushButton::clicked, this, &QDialog::accept);", []),
+        ("Qt's slot on a form that overrides what it runs",
+         "class TForm1 : public QDialog {\n  void done(int r) override;\n};\n"
+         "class TBase : public QDialog {\n  void accept() override;\n};\n"
+         "class TForm2 : public TBase {};\nclass TForm3 : public QDialog {};\n"
+         "void TForm1::build() {\n  connect(a, &QPushButton::clicked, this, &QDialog::accept);\n"
+         "  connect(b, &QPushButton::clicked, this, &QDialog::reject);\n"
+         "  connect(c, &QPushButton::clicked, this, &QWidget::hide);\n}\n"
+         "void TForm2::build() {\n  connect(a, &QPushButton::clicked, this, &QDialog::accept);\n}\n"
+         "void TForm3::build() {\n  connect(a, &QPushButton::clicked, this, &QDialog::accept);\n"
+         "  connect(b, &QPushButton::clicked, box, &QDialog::accept);\n}",
+         ["Qt's slot &QDialog::accept, which runs done of TForm1",
+          "Qt's slot &QDialog::reject, which runs done of TForm1",
+          "Qt's slot &QDialog::accept, which runs accept of TForm2",
+          "Qt's slot &QDialog::accept, which runs accept and done of a class of ours"]),
         ("a slot of a class of ours that is no form",
          "QTimer::singleShot(0, &platform::DocumentWindow::bringAllToFront);",
          ["an unguarded member handler &platform::DocumentWindow::bringAllToFront"]),
         ("a lambda that calls a handler",
-         "connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });",
-         ["an unmarked lambda that calls ComboBox1Change outside the guard"]),
-        ("lambdas that call through a guard",
-         "connect(a, &A::x, this, [this] { RunCommand(&TMainForm::Button1Click); });\n"
-         "connect(b, &B::x, this, [this] { run([this] { btPrevClick(); }); });\n"
-         "connect(c, &C::x, this, [this](int i) { platform::runGuarded(kListsCaption, [&] { Click(i); }); });\n"
-         "connect(d, &D::x, this, [this] { guardedHint(QStringLiteral(\"x\"))(); });", []),
+         FORM + "connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });",
+         ["a lambda that calls ComboBox1Change of ours outside the guard"]),
         ("a lambda that calls nothing", "connect(a, &A::x, this, [this] { CloseFailed = true; });", []),
         ("a call before the guard",
          "connect(a, &A::x, this, [this] {\n  if (code->text().isEmpty()) return;\n"
          "  platform::runGuarded(kListsCaption, [&] { Copy(); });\n});",
          ["an unmarked lambda that calls text outside the guard"]),
-        ("a call after the guard",
-         "connect(this, &Form::shown, this, [this] {\n"
+        ("a call of ours after the guard",
+         "class Form {\n  void setModalResult(int result);\n};\nconnect(this, &Form::shown, this, [this] {\n"
          "  if (!platform::runGuarded(this, &T::FormShow)) setModalResult(mrCancel);\n});",
-         ["an unmarked lambda that calls setModalResult outside the guard"]),
-        ("a named function object", "connect(a, &A::x, this, handler);", ["an unguarded handler handler"]),
-        ("a function object a guard made",
-         "QMetaObject::invokeMethod(parent(), guardedRefused_, Qt::QueuedConnection);", []),
-        ("a helper that is no guard", "connect(a, &A::x, this, hint(QStringLiteral(\"x\")));",
-         ['an unguarded handler hint ( QStringLiteral ( "" ) )']),
+         ["a lambda that calls setModalResult of ours outside the guard"]),
+        ("template calls",
+         FORM + "connect(a, &A::x, this, [this] { store<int>(); });\n"
+         "connect(b, &B::x, this, [this](QWidget* s) { qobject_cast<QLineEdit*>(s)->clear(); });",
+         ["a lambda that calls store of ours outside the guard",
+          "an unmarked lambda that calls qobject_cast outside the guard"]),
+        ("calls through a member pointer or std::invoke",
+         "connect(a, &A::x, this, [this, h] { (this->*h)(); }); // widgets only\n"
+         "connect(b, &B::x, this, [form, h](int i) { (form.*h)(i); });\n"
+         "connect(d, &D::x, this, [f] { std::invoke(f); }); // widgets only\n"
+         "connect(c, &C::x, this, [this, h] { platform::runGuarded(kListsCaption, [&] { (this->*h)(); }); });",
+         ["a lambda that calls through a member pointer outside the guard",
+          "a lambda that calls through a member pointer outside the guard",
+          "a lambda that calls invoke of ours outside the guard"]),
+        ("a lambda that throws",
+         "connect(a, &A::x, this, [] { throw platform::Error(QStringLiteral(\"x\")); }); // widgets only\n"
+         "connect(b, &B::x, this, [] { platform::runGuarded(kListsCaption, [] { throw std::runtime_error(\"\"); }); });",
+         ["a lambda that throws outside the guard"]),
+        ("a function object called in a lambda",
+         "connect(a, &A::x, this, [handler] { handler(); }); // widgets only\n"
+         "void f() {\n  const std::function<void()> done = next();\n"
+         "  connect(b, &B::x, this, [&] { done(); }); // widgets only\n}",
+         ["a lambda that calls handler of ours outside the guard",
+          "a lambda that calls done of ours outside the guard"]),
+        ("lambdas bound to a name",
+         FORM + "const auto fromGrid = [](QWidget* s, const QPoint&) { return qobject_cast<DBGrid*>(s) != nullptr; };\n"
+         "Grid1->dragDrop().onDragOver = fromGrid; // widgets only\n"
+         "const auto over = [this](QWidget* s, const QPoint& p) { return Over(s, p); };\n"
+         "Grid2->dragDrop().onDragOver = over; // widgets only\n"
+         "Grid3->dragDrop().onDragOver = fromGrid;",
+         ["a lambda that calls Over of ours outside the guard (over)",
+          "an unmarked lambda that calls qobject_cast outside the guard (fromGrid)"]),
+        ("helpers of ours that wire what they are given",
+         FORM + "void TForm4::wire(QPushButton* button, std::function<void()> handler) {\n"
+         "  connect(button, &QPushButton::clicked, this, handler);\n}\n"
+         "void TForm4::wireGuarded(QPushButton* button, void (TForm4::*handler)()) {\n"
+         "  connect(button, &QPushButton::clicked, this, platform::guarded(this, handler));\n}\n"
+         "void TForm4::build() {\n"
+         "  wire(Button1, [this] { Button1Click(); });\n"
+         "  wire(Button2, platform::guarded(this, &TForm4::Button1Click));\n"
+         "  wireGuarded(Button3, &TForm4::Button1Click);\n"
+         "  const auto onClick = [this](QPushButton* b, auto h) {\n"
+         "    connect(b, &QPushButton::clicked, this, [h] { h(); });\n  };\n"
+         "  onClick(Button4, [this] { Button1Click(); });\n"
+         "  onClick(Button5, &TForm4::Button1Click);\n}",
+         ["a lambda that calls Button1Click of ours outside the guard",
+          "a lambda that calls Button1Click of ours outside the guard",
+          "an unguarded member handler &TForm4::Button1Click"]),
         ("a connection type after the handler",
          "connect(a, &A::x, this, &T::Paint, Qt::QueuedConnection);\n"
          "QMetaObject::invokeMethod(this, &T::FormPaint, Qt::QueuedConnection);\n"
-         "QMetaObject::invokeMethod(this, [this] { RunCommand(&T::FormShow); }, Qt::QueuedConnection);",
+         "QMetaObject::invokeMethod(this, [this] { platform::runGuarded(this, &T::FormShow); }, Qt::QueuedConnection);",
          ["an unguarded member handler &T::Paint", "an unguarded member handler &T::FormPaint"]),
-        ("exit handlers", "platform::onExit(Edit1, [this] { Edit1Exit(); });\n"
+        ("exit handlers", FORM + "platform::onExit(Edit1, [this] { Edit1Exit(); });\n"
          "platform::onExit(Edit2, platform::guarded(this, &T::Edit2Exit));",
-         ["an unmarked lambda that calls Edit1Exit outside the guard"]),
+         ["a lambda that calls Edit1Exit of ours outside the guard"]),
         ("drag hooks",
-         "TreeView1->dragDrop().onDragOver = [this](QWidget* s, const QPoint& p) { return Over(s, p); };\n"
+         FORM + "TreeView1->dragDrop().onDragOver = [this](QWidget* s, const QPoint& p) { return Over(s, p); };\n"
          "TreeView1->dragDrop().onDragDrop = platform::guarded(this, &T::Drop);",
-         ["an unmarked lambda that calls Over outside the guard"]),
+         ["a lambda that calls Over of ours outside the guard"]),
         ("key handlers are guarded where they run",
          "platform::onKeyDown(Grid, [this](int& key, Qt::KeyboardModifiers m) { GridKeyDown(key, m); });", []),
         ("no hook", "disconnect(connection); widget->connect(x); connectRules(); int onExit = 0;", []),
@@ -87,6 +173,13 @@ class Findings(unittest.TestCase):
             ("only in a string", popup % ("", ' const char* s = "widgets only";'), [1]),
             ("on another call", "connect(a, &A::x, this, [this] { show(); }); // widgets only\n"
              + popup % ("", ""), [2]),
+            ("saying the opposite", popup % (" // not widgets only", ""), [1]),
+            ("in the middle of a comment", popup % (" // this is widgets only", ""), [1]),
+            ("on a handler that is no lambda",
+             "connect(a, &A::x, this, &TForm4::Click); // widgets only\n"
+             "connect(b, &B::x, this, handler); // widgets only", [1, 2]),
+            ("on a lambda that calls something of ours",
+             "void popup(const QPoint& pos);\n" + popup % (" // widgets only", ""), [2]),
         ]
         for title, source, lines in cases:
             with self.subTest(title):
@@ -108,6 +201,35 @@ class Report(unittest.TestCase):
         code, out = self.run_on({"persons/form.cpp": self.UNGUARDED, "lists/ok.cpp": "int x;"})
         self.assertEqual(code, 1)
         self.assertIn("persons/form.cpp:2: connect wires an unguarded member handler &T::Click\n", out)
+
+    def test_what_the_whole_program_declares_counts(self):
+        # A helper below the forms wires what it is given; the platform's form
+        # overrides closeEvent and declares setModalResult.
+        files = {
+            "platform/widgets/wire.cpp":
+                "namespace platform {\nvoid onClicked(QAbstractButton* b, std::function<void()> handler) {\n"
+                "  QObject::connect(b, &QAbstractButton::clicked, b, handler);\n}\n}\n",
+            "platform/widgets/form.h":
+                "namespace platform {\nclass Form : public QDialog {\npublic:\n  void setModalResult(int result);\n"
+                "protected:\n  void closeEvent(QCloseEvent* event) override;\n};\n}\n",
+            "persons/form.h": "class TForm1 : public platform::Form {\n  void Button1Click();\n};\n",
+            "persons/form.cpp":
+                "void TForm1::build() {\n"
+                "  platform::onClicked(Button1, [this] { Button1Click(); });\n"
+                "  platform::onClicked(Button2, platform::guarded(this, &TForm1::Button1Click));\n"
+                "  connect(Button3, &QPushButton::clicked, this, &QWidget::close);\n"
+                "  // widgets only: the form ends.\n"
+                "  connect(Button4, &QPushButton::clicked, this, [this] { setModalResult(1); });\n"
+                "}\n",
+        }
+        code, out = self.run_on(files)
+        self.assertEqual(code, 1)
+        self.assertEqual(out.splitlines()[:3], [
+            "persons/form.cpp:2: onClicked wires a lambda that calls Button1Click of ours outside the guard",
+            "persons/form.cpp:4: connect wires Qt's slot &QWidget::close, which runs closeEvent of TForm1",
+            "persons/form.cpp:6: connect wires a lambda that calls setModalResult of ours outside the guard",
+        ])
+        self.assertIn("inside that guard call", out)
 
     def test_the_layers_below_the_forms_and_the_tests_are_not_read(self):
         code, out = self.run_on({"platform/widgets/a.cpp": self.UNGUARDED, "engine/b.cpp": self.UNGUARDED,

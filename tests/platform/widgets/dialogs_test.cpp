@@ -224,7 +224,8 @@ TEST(QtDialogs, InputBoxHasNoResizeHandle) {
   QTimer::singleShot(0, [&] {
     auto* box = activeModal<QInputDialog>();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(desktop::waitFor([&] { return desktop::resizable(box).has_value(); }));
+    EXPECT_TRUE(desktop::waitFor([&] { return desktop::resizable(box).has_value(); }))
+        << desktop::describe().toStdString();
     resizable = desktop::resizable(box);
     desktop::screenshot(QStringLiteral("input_box_frame"));
     box->reject();

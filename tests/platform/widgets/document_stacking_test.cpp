@@ -38,15 +38,13 @@ const QString kDocument = QStringLiteral("c:\\docs\\plain.doc");
 // to that window).
 bool activates(QWidget* window) {
   QDeadlineTimer again;
-  return desktop::waitFor(
-      [&] {
-        if (again.hasExpired()) { // asked again, as the operator clicks again
-          desktop::activate(window);
-          again.setRemainingTime(1000);
-        }
-        return desktop::activeWindow() == window && QApplication::activeWindow() == window;
-      },
-      10000);
+  return desktop::waitFor([&] {
+    if (again.hasExpired()) { // asked again, as the operator clicks again
+      desktop::activate(window);
+      again.setRemainingTime(1000);
+    }
+    return desktop::activeWindow() == window && QApplication::activeWindow() == window;
+  });
 }
 
 class DocumentStacking : public ::testing::Test {

@@ -157,6 +157,14 @@ TEST_F(DemonstrationPrints, PrintedDocumentsStandInFrontOfTheReopenedChooser) {
 
   int rounds = 0;
   const QDeadlineTimer deadline(60000);
+  // The documents shown, and those printed before this round.
+  const auto shownPreviews = [] {
+    QList<const QWidget*> previews;
+    for (QWidget* shown : QApplication::topLevelWidgets())
+      if (qobject_cast<platform::DocumentPreview*>(shown) && shown->isVisible()) previews << shown;
+    return previews;
+  };
+  QList<const QWidget*> earlier;
   std::function<void()> step = [&] {
     // The print runs between two showings of the chooser; wait for the next.
     auto* chooser = activeModal<TForm9>();
@@ -166,21 +174,23 @@ TEST_F(DemonstrationPrints, PrintedDocumentsStandInFrontOfTheReopenedChooser) {
       return;
     }
     if (rounds > 0) {
-      QList<const QWidget*> printed;
-      QWidget* last = nullptr;
-      for (QWidget* shown : QApplication::topLevelWidgets())
-        if (qobject_cast<platform::DocumentPreview*>(shown) && shown->isVisible()) printed << shown;
+      const QList<const QWidget*> printed = shownPreviews();
       ASSERT_EQ(printed.size(), rounds);
-      for (const QWidget* document : printed)
-        if (desktop::above(document, printed)) last = const_cast<QWidget*>(document);
+      // Looked at afresh at each look: the one printed last is the one that
+      // was not there before this round, whatever the stacking shows yet.
       const auto inFront = [&] {
-        for (const QWidget* document : printed)
+        const QWidget* newest = nullptr;
+        for (const QWidget* document : shownPreviews()) {
           if (!desktop::above(document, {chooser, &window})) return false;
-        return last && desktop::activeWindow() == last;
+          if (!earlier.contains(document)) newest = document;
+        }
+        return newest && desktop::activeWindow() == newest;
       };
-      EXPECT_TRUE(desktop::waitFor(inFront))
+      // And it holds: nothing puts the chooser back over them.
+      EXPECT_TRUE(desktop::waitForSteady(inFront))
           << "print " << rounds << ": " << desktop::describe().toStdString();
       desktop::screenshot(QStringLiteral("demo_chooser_after_print_%1").arg(rounds));
+      earlier = printed;
     }
     if (rounds == 3) {
       chooser->Button2Click();
