@@ -7,20 +7,77 @@
 #include "engine/xlog.h"
 #include "persons/association.h"
 #include "persons/recordcommands.h"
+#include "persons/routines.h"
+#include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 
+#include <QMap>
 #include <memory>
 #include <vector>
 
 namespace {
 
+// The persons of a card's jlist.dbf by code (only the candidate, LNUM "1", and
+// the spouse, LNUM "2", with `cardPersonsOnly`): last name, first name, middle
+// name, birth date.
+QMap<QString, QStringList> identitiesByCode(const QString& jlistPath, bool cardPersonsOnly) {
+  QMap<QString, QStringList> identities;
+  if (!platform::files::fileExists(jlistPath)) return identities;
+  platform::Table table(jlistPath);
+  table.setReadOnly(true);
+  table.open();
+  for (table.first(); !table.eof(); table.next()) {
+    const QString code = table.fieldByName(QStringLiteral("PERSONCODE"))->asString();
+    const QString lnum = table.fieldByName(QStringLiteral("LNUM"))->asString().trimmed();
+    if (code.isEmpty() || (cardPersonsOnly && lnum != QLatin1String("1") && lnum != QLatin1String("2")))
+      continue;
+    QStringList identity;
+    for (const char* field : {"LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH"})
+      identity << table.fieldByName(QString::fromLatin1(field))->asString();
+    identities.insert(code, identity);
+  }
+  return identities;
+}
+
+// The card's save renamed the declarations of the candidate and the spouse by
+// code before the copy back; after a failed copy back they take again the
+// names the actual jlist.dbf keeps. A person the actual table does not know
+// yet got a new code at the save, and no declaration carries it. The lines
+// name what could not be renamed back.
+QStringList renameDeclarationsBack(tdbengine& engine, const QString& workingJlist) {
+  QStringList failures;
+  QMap<QString, QStringList> saved;
+  QMap<QString, QStringList> actual;
+  try {
+    saved = identitiesByCode(workingJlist, true);
+    actual = identitiesByCode(engine.PathOf(QStringLiteral("a"), QStringLiteral("jlist.dbf")), false);
+  } catch (const platform::Error& e) {
+    return {e.message()};
+  }
+  for (auto person = saved.cbegin(); person != saved.cend(); ++person) {
+    const auto old = actual.constFind(person.key());
+    if (old == actual.cend() || *old == person.value()) continue;
+    for (const QString& table : NameCarryingTables()) {
+      const QString path = engine.PathOf(QStringLiteral("a"), table);
+      try {
+        RenamePersonByCode(path, person.key(), *old);
+      } catch (const platform::Error& e) {
+        failures << QStringLiteral("%1: %2").arg(path, e.message());
+      }
+    }
+  }
+  return failures;
+}
+
 // The saved copies over the actual tables, both or neither, even across a
-// crash: a failure says which table and leaves both actual tables as they were.
-void copyBack(tdbengine& engine, const QStringList& names) {
+// crash: a failure says which table and leaves both actual tables as they
+// were, with the declarations named as they name their persons. True when
+// saved (or left to a replacement that the next open finishes).
+bool copyBack(tdbengine& engine, const QStringList& names) {
   QString actual;
-  tablefiles::saveTables(
+  return tablefiles::saveTables(
       [&] {
         std::vector<std::unique_ptr<tablefiles::StagedCopy>> copies;
         for (const QString& name : names) {
@@ -34,10 +91,16 @@ void copyBack(tdbengine& engine, const QStringList& names) {
         tablefiles::commitTogether(group);
       },
       [&](const platform::Error& e) {
-        platform::tell(
+        QString text =
             QStringLiteral("Не удалось сохранить таблицу %1; сведения остались в рабочей копии\n%2")
-                .arg(actual, e.message()),
-            platform::Icon::Error);
+                .arg(actual, e.message());
+        const QStringList failures =
+            renameDeclarationsBack(engine, engine.PathOf(QStringLiteral("t"), names[1]));
+        if (!failures.isEmpty())
+          text +=
+              QStringLiteral("\nНе удалось вернуть прежнее имя лица в сведениях о доходах и имуществе:\n") +
+              failures.join(QLatin1Char('\n'));
+        platform::tell(text, platform::Icon::Error);
       });
 }
 
@@ -54,10 +117,11 @@ void EnterCandidateCard(QWidget* mainWindow, tdbengine& engine) {
                             engine.PathOf(QStringLiteral("a"), name),
                             engine.PathOf(QStringLiteral("t"), name)))
       return;
-  if (!EditCandidateInfo(mainWindow, engine, engine.PathOf(QStringLiteral("t"), names[0]),
-                         engine.PathOf(QStringLiteral("t"), names[1])))
-    return;
-  copyBack(engine, names);
+  // A save that fails opens the card again on the same working copies, until
+  // it saves or the operator leaves it.
+  while (EditCandidateInfo(mainWindow, engine, engine.PathOf(QStringLiteral("t"), names[0]),
+                           engine.PathOf(QStringLiteral("t"), names[1])))
+    if (copyBack(engine, names)) return;
 }
 
 bool EditCandidateInfo(QWidget* mainWindow, tdbengine& engine, const QString& presPath,

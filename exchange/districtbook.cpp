@@ -29,18 +29,22 @@ bool EditDistrictBook(tdbengine& engine, const DistrictBookEditSteps& steps) {
     return false;
   }
   if (steps.ready) steps.ready();
-  if (!steps.edit || steps.edit(working) != 1) return false;
-  // A district okrugs.ini cannot hold keeps the book as it was.
-  if (!engine.CheckDistrictTable(working)) return false;
-  if (!tablefiles::saveTables([&] { tablefiles::copyTable(working, actual); },
-                              [&](const platform::Error& e) {
-                                platform::tell(
-                                    QStringLiteral("Справочник округов %1 не сохранен: %2\nИзменения "
-                                                   "остались в рабочей копии %3.")
-                                        .arg(actual, e.message(), working),
-                                    platform::Icon::Error);
-                              }))
-    return false;
+  // A save that is refused or fails opens the editor again on the same
+  // working copy, until it saves or the operator leaves it.
+  for (;;) {
+    if (!steps.edit || steps.edit(working) != 1) return false;
+    // A district okrugs.ini cannot hold keeps the book as it was.
+    if (!engine.CheckDistrictTable(working)) continue;
+    if (tablefiles::saveTables([&] { tablefiles::copyTable(working, actual); },
+                               [&](const platform::Error& e) {
+                                 platform::tell(
+                                     QStringLiteral("Справочник округов %1 не сохранен: %2\nИзменения "
+                                                    "остались в рабочей копии %3.")
+                                         .arg(actual, e.message(), working),
+                                     platform::Icon::Error);
+                               }))
+      break;
+  }
   engine.WriteDistrictIni(actual);
   engine.WriteDistrictTexts(actual);
   return true;

@@ -52,19 +52,28 @@ void EnterList(QWidget* owner, tdbengine& engine, const QString& listName, const
     return;
   }
 
-  {
+  // A save that fails opens the editor again on the same working copies,
+  // until it saves or the operator leaves it. The persons each run took out
+  // of the working persons table lose their declaration rows once the list
+  // is saved.
+  QStringList deletedCodes;
+  for (;;) {
     TForm21 editor(owner, &engine);
     editor.ListName = kind->listName;
     editor.ListPath = engine.PathOf(QStringLiteral("t"), kind->listName);
     editor.SettingsFolder = engine.ListDir();
     editor.MainIniPath = mainIniPath;
-    if (editor.exec() == platform::mrOk) {
-      if (editor.CloseFailed)
-        platform::tell(QStringLiteral("Список не сохранен. Рабочие копии оставлены в папке ") +
-                           tdbengine::DirOf(editor.ListPath),
-                       platform::Icon::Error);
-      else if (CopyBackWorkingCopies(engine, *kind))
-        DeleteRemovedPersonsRows(engine, editor.DeletedPersonCodes);
+    if (editor.exec() != platform::mrOk) break;
+    deletedCodes << editor.DeletedPersonCodes;
+    if (editor.CloseFailed) {
+      platform::tell(QStringLiteral("Список не сохранен. Рабочие копии оставлены в папке ") +
+                         tdbengine::DirOf(editor.ListPath),
+                     platform::Icon::Error);
+      continue;
+    }
+    if (CopyBackWorkingCopies(engine, *kind)) {
+      DeleteRemovedPersonsRows(engine, deletedCodes);
+      break;
     }
   }
   rewritePersonIndex(engine, listName);

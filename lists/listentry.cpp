@@ -7,13 +7,28 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/core/paths.h"
+#include "platform/core/tablereplace.h"
 
 namespace files = platform::files;
 
 namespace {
 
-// The actual file from its template when missing, then over the working copy.
+// The table the actual file belongs to (the memo file's own table) settled
+// first: a replacement that a save left for the next open is finished, and
+// one that never committed is discarded, so that the copy is the table as
+// last saved and never a pair caught between its renames. Then the actual
+// file from its template when missing, then over the working copy.
 void makeWorkingCopy(const QString& templatePath, const QString& actualPath, const QString& workPath) {
+  const QString table = actualPath.endsWith(QLatin1String(".dbt"), Qt::CaseInsensitive)
+                            ? actualPath.chopped(4) + QStringLiteral(".dbf")
+                            : actualPath;
+  try {
+    platform::settleTable(platform::toHostPath(table));
+  } catch (const platform::Error& e) {
+    throw platform::Error(
+        QStringLiteral("Не удаётся завершить замену таблицы %1: %2").arg(table, e.message()));
+  }
   if (!files::fileExists(actualPath)) {
     tablefiles::requireTemplate(templatePath);
     if (!files::copyFile(templatePath, actualPath))

@@ -19,8 +19,10 @@ ListEntryFiles EntryFilesOf(tdbengine& engine, const ListKind& kind);
 
 // The two journal records of the kind's code (actual link table, actual
 // persons table), then for the link table, the persons table and its memo
-// file in turn: the actual file made from its template when missing, then
-// copied over the working copy. A missing template ("Не найден шаблон таблицы
+// file in turn: the actual table settled (a replacement a save left for the
+// next open finished), the actual file made from its template when missing,
+// then copied over the working copy. A table that cannot be settled is named
+// in the box. A missing template ("Не найден шаблон таблицы
 // …") or a failed copy is shown in a box naming the file, and the result is
 // false: the editor must not open.
 bool PrepareWorkingCopies(tdbengine& engine, const ListKind& kind);

@@ -47,8 +47,11 @@ bool enterRecord(QWidget* mainWindow, tdbengine& engine, const QString& template
   const QString working = engine.PathOf(QStringLiteral("t"), tableName);
   engine.Journal->WriteAction(ActionCode::AssociationRecordOpened, actual, engine.OperatorName);
   if (!PrepareWorkingCopy(clean, actual, working)) return false;
-  if (!edit(mainWindow, engine, working)) return false;
-  return CopyWorkingCopyBack(working, actual);
+  // A save that fails opens the form again on the same working copy, until it
+  // saves or the operator leaves it.
+  while (edit(mainWindow, engine, working))
+    if (CopyWorkingCopyBack(working, actual)) return true;
+  return false;
 }
 
 } // namespace

@@ -30,9 +30,10 @@ bool copyForEditing(const QString& from, const QString& to) {
   }
 }
 
-// The copy back after a save; on failure the working copy keeps the edits.
-void copyBack(const QString& workingCopy, const QString& actual) {
-  tablefiles::saveTables(
+// The copy back after a save; on failure the working copy keeps the edits and
+// gives false.
+bool copyBack(const QString& workingCopy, const QString& actual) {
+  return tablefiles::saveTables(
       [&] { tablefiles::copyTable(workingCopy, actual); },
       [&](const platform::Error& e) {
         platform::tell(QStringLiteral("Таблица %1 не сохранена: %2\nИзменения остались в рабочей копии %3.")
@@ -141,7 +142,9 @@ void EditRegionalBranches(QWidget* mainWindow, tdbengine& engine) {
       !copyForEditing(engine.PathOf(QStringLiteral("c"), QStringLiteral("pubun.dbf")), actual))
     return;
   if (!copyForEditing(actual, working)) return;
-  if (EditTableWithRules(mainWindow, engine, working) == 1) copyBack(working, actual);
+  // A save that fails opens the editor again on the same working copy.
+  while (EditTableWithRules(mainWindow, engine, working) == 1)
+    if (copyBack(working, actual)) return;
 }
 
 void EditMemberList(QWidget* mainWindow, tdbengine& engine, const QString& prefix) {
@@ -153,5 +156,6 @@ void EditMemberList(QWidget* mainWindow, tdbengine& engine, const QString& prefi
       !copyForEditing(engine.PathOf(QStringLiteral("c"), QStringLiteral("reflist.dbf")), actual))
     return;
   if (!copyForEditing(actual, working)) return;
-  if (OpenTableEditor(mainWindow, engine, working) == 1) copyBack(working, actual);
+  while (OpenTableEditor(mainWindow, engine, working) == 1)
+    if (copyBack(working, actual)) return;
 }

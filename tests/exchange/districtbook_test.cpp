@@ -24,17 +24,23 @@ protected:
                      {"SNAME", "Область"}}});
   }
 
-  // Runs the edit: the districts added to the working copy, the answer given.
-  bool run(const QList<District>& districts, int answer) {
+  // Runs the edit: the districts added to the working copy at its first
+  // opening, the openings answered in turn (left once the answers run out),
+  // and `again` run at every later opening.
+  bool run(const QList<District>& districts, QList<int> answers, const std::function<void()>& again = {}) {
     QStringList events;
+    int openings = 0;
     const bool replaced =
         EditDistrictBook(*engine, {[&] { events << "ready"; },
                                    [&](const QString& working) {
                                      events
                                          << QStringLiteral("edit %1 rows").arg(engine->RecordCount(working));
-                                     for (const District& d : districts)
-                                       add(working, d);
-                                     return answer;
+                                     if (openings++ == 0)
+                                       for (const District& d : districts)
+                                         add(working, d);
+                                     else if (again)
+                                       again();
+                                     return answers.isEmpty() ? 0 : answers.takeFirst();
                                    }});
     seen = events;
     return replaced;
@@ -45,7 +51,7 @@ protected:
 
 TEST_F(DistrictBook, ASavedEditReplacesTheBookAndDerivesItsFiles) {
   dialogs.ok(); // the mandates do not match the campaign's maximum: a warning only
-  EXPECT_TRUE(run({{"2", "Второй", "1"}, {"1", "Первый", "2"}}, 1));
+  EXPECT_TRUE(run({{"2", "Второй", "1"}, {"1", "Первый", "2"}}, {1}));
   EXPECT_EQ(seen, QStringList({"ready", "edit 0 rows"})) << "the book made from its template first";
   EXPECT_EQ(column(book(), "ONAME"), QStringList({"Второй", "Первый"}));
   EXPECT_EQ(platform::IniFile(path("l", "okrugs.ini")).readInteger("omax", "1_1", 0), 2);
@@ -55,10 +61,12 @@ TEST_F(DistrictBook, ASavedEditReplacesTheBookAndDerivesItsFiles) {
 
 TEST_F(DistrictBook, ALeftOrRefusedEditKeepsTheBook) {
   add(table("obase", "l", "obase.dbf"), {"1", "Первый", "1"});
-  EXPECT_FALSE(run({{"2", "Второй", "1"}}, 0));
+  EXPECT_FALSE(run({{"2", "Второй", "1"}}, {0}));
   EXPECT_EQ(seen, QStringList({"ready", "edit 1 rows"}));
   dialogs.ok();
-  EXPECT_FALSE(run({{"2", "Имя=значение", "1"}}, 1));
+  // The refused edit comes back in the editor; the operator leaves it.
+  EXPECT_FALSE(run({{"2", "Имя=значение", "1"}}, {1}));
+  EXPECT_EQ(seen, QStringList({"ready", "edit 1 rows", "edit 2 rows"}));
   ASSERT_EQ(dialogs.boxes().size(), 1);
   EXPECT_TRUE(dialogs.boxes()[0].text.contains("Имя=значение")) << dialogs.boxes()[0].text.toStdString();
   EXPECT_EQ(column(book(), "ONAME"), QStringList({"Первый"}));
@@ -68,12 +76,28 @@ TEST_F(DistrictBook, ALeftOrRefusedEditKeepsTheBook) {
 TEST_F(DistrictBook, ABookThatCannotBeCopiedIsNamedAndNotEdited) {
   QDir().mkpath(drive.host(book()) + "/blocked"); // a folder in the book's place
   dialogs.ok();
-  EXPECT_FALSE(run({}, 1));
+  EXPECT_FALSE(run({}, {1}));
   EXPECT_TRUE(seen.isEmpty());
   ASSERT_EQ(dialogs.boxes().size(), 1);
   EXPECT_TRUE(
       dialogs.boxes()[0].text.startsWith("Не удалось подготовить справочник округов к редактированию"))
       << dialogs.boxes()[0].text.toStdString();
+}
+
+// A book that cannot be replaced at the first save: the editor comes back on
+// the same working copy, and its next save replaces the book.
+TEST_F(DistrictBook, AFailedSaveOpensTheEditorAgainUntilItSaves) {
+  add(table("obase", "l", "obase.dbf"), {"1", "Первый", "1"});
+  const QString blocked = drive.host(path("l", "obase~new.dbf"));
+  QDir().mkpath(blocked);
+  dialogs.ok().ok(); // the failure, then the warning that the mandates do not match the maximum
+  EXPECT_TRUE(run({{"2", "Второй", "1"}}, {1, 1}, [&] { QDir(blocked).removeRecursively(); }));
+  EXPECT_EQ(seen, QStringList({"ready", "edit 1 rows", "edit 2 rows"}));
+  ASSERT_EQ(dialogs.boxes().size(), 2) << dialogs.texts().join(" | ").toStdString();
+  EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("Справочник округов " + book() + " не сохранен"))
+      << dialogs.boxes()[0].text.toStdString();
+  EXPECT_EQ(column(book(), "ONAME"), QStringList({"Первый", "Второй"}));
+  EXPECT_TRUE(platform::files::fileExists(path("l", "okrugs.ini")));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "lists_fixture.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "support/db_fixture.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -38,6 +39,40 @@ TEST_F(ListEntryCommand, ActualTablesOverwriteTheWorkingCopies) {
   EXPECT_EQ(codes(path("t", "persons.dbf")), QStringList({"A"}));
   EXPECT_EQ(codes(path("t", "p2list.dbf")), QStringList({"A"}));
   EXPECT_EQ(journal(), QStringList({"14 " + path("a", "p2list.dbf"), "14 " + path("a", "persons.dbf")}));
+}
+
+// A replacement of the persons table that a crash cut short (after its record,
+// or between its memo file's rename and the table's) is finished before the
+// copy: the working copy is the new table with its own memo file.
+TEST_F(ListEntryCommand, AnInterruptedReplacementIsFinishedBeforeTheCopy) {
+  persons("t", "persons.dbf", {{"B", "Петров", "Пётр", "", ""}});
+  QList<QStringList> saved;
+  for (const QString& row : rowsInFile(path("t", "persons.dbf")))
+    saved << row.split('|');
+  for (const ReplacementStop& stop : kReplacementStops) {
+    SCOPED_TRACE(stop.what);
+    persons("a", "persons.dbf", {{"A", "Иванов", "Иван", "", ""}});
+    links("a", "p2list.dbf", {"1||1|A"});
+    rewriteStopped(path("a", "persons.dbf"), saved, stop.step, stop.rename);
+    ASSERT_TRUE(PrepareWorkingCopies(*engine, kind("p2list.dbf")));
+    EXPECT_EQ(codes(path("t", "persons.dbf")), QStringList({"B"}));
+    EXPECT_EQ(platform::files::readFile(path("t", "persons.dbt")),
+              platform::files::readFile(path("a", "persons.dbt")));
+    EXPECT_FALSE(platform::files::fileExists(path("a", "persons.dbf~intent")));
+    EXPECT_FALSE(platform::files::fileExists(path("a", "persons~new.dbf")));
+  }
+}
+
+TEST_F(ListEntryCommand, ATableThatCannotBeSettledIsNamedAndNotCopied) {
+  persons("a", "persons.dbf", {{"A", "Иванов", "Иван", "", ""}});
+  persons("t", "persons.dbf", {{"STALE", "Старый", "", "", ""}});
+  ASSERT_TRUE(QDir().mkpath(drive.host(path("a", "persons.dbf~intent")))); // a record that cannot be read
+  dialogs.ok();
+  EXPECT_FALSE(PrepareWorkingCopies(*engine, kind("p2list.dbf")));
+  EXPECT_TRUE(
+      dialogs.texts().last().startsWith("Не удаётся завершить замену таблицы " + path("a", "persons.dbf")))
+      << dialogs.texts().last().toStdString();
+  EXPECT_EQ(codes(path("t", "persons.dbf")), QStringList({"STALE"}));
 }
 
 TEST_F(ListEntryCommand, AMissingTemplateStopsTheCommandWithABox) {

@@ -4,8 +4,12 @@
 #include "tests/candidate/forms/card_fixture.h"
 #include "tests/mainwindow/forms/mainwindow_fixture.h"
 
+#include "candidate/candidatecard.h"
 #include "candidate/candidatecommand.h"
+#include "engine/tablefiles.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/core/tablereplace.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -101,6 +105,11 @@ TEST_F(CandidateCommand, AFailedCopyBackChangesNeitherTable) {
     // copy is made): neither is.
     QDir().mkpath(drive.host(path("a", "jlist~new.dbf")));
     dialogs.ok();
+    // The card comes back on its working copies; the operator leaves it.
+    whenModal<TxPrez>([](TxPrez& again) {
+      EXPECT_EQ(again.dbcbOPFIK->currentText(), "СМ");
+      again.btQuit->click();
+    });
     card.btSave->click();
   });
   EnterCandidateCard(nullptr, *engine);
@@ -109,6 +118,85 @@ TEST_F(CandidateCommand, AFailedCopyBackChangesNeitherTable) {
       << dialogs.texts().at(0).toStdString();
   EXPECT_EQ(rows(path("a", "pres.dbf"), {"CODE"}), QStringList());
   EXPECT_EQ(rows(path("t", "pres.dbf"), {"CODE"}), QStringList({"СМ"}));
+}
+
+// A renamed candidate whose save fails: the declarations, renamed by the save,
+// take the name back that the actual tables keep, the card comes back with the
+// new name on its working copy, and its next save renames them all.
+TEST_F(CandidateCommand, AFailedSaveRenamesTheDeclarationsBackAndTheCardComesBack) {
+  partyCard();
+  for (const char* name : {"pres.dbf", "jlist.dbf"})
+    tablefiles::copyTable(path("t", name), path("a", name));
+  for (const QString& table : NameCarryingTables())
+    declarationRow(table.chopped(4).toLatin1().constData(), "CAND", candidate);
+  const QStringList renamed = {"Рябинов", "Олег", "Владимирович", "19.03.1971"};
+  const QString blocked = drive.host(path("a", "pres~new.dbf"));
+  auto names = [this] {
+    QStringList found;
+    for (const QString& table : NameCarryingTables())
+      found << rows(path("a", table), {"LAST_NAME"});
+    return found;
+  };
+  onCard([&](TxPrez& card) {
+    typeInto(card.dbeILastName, renamed[0]);
+    typeInto(card.dbeRLastName, "Рябинова");
+    QDir().mkpath(blocked); // pres.dbf cannot be saved
+    dialogs.ok();
+    whenModal<TxPrez>([&](TxPrez& again) {
+      EXPECT_EQ(again.dbeILastName->text(), renamed[0]) << "the card comes back on its edits";
+      EXPECT_EQ(names(), QStringList(8, candidate[0])) << "the declarations follow pres.dbf";
+      EXPECT_EQ(rows(path("a", "pres.dbf"), {"ILAST_NAME"}), QStringList({""}));
+      QDir(blocked).removeRecursively();
+      again.btSave->click();
+    });
+    card.btSave->click();
+  });
+  EnterCandidateCard(nullptr, *engine);
+  ASSERT_EQ(dialogs.boxes().size(), 1) << dialogs.texts().join("\n").toStdString();
+  EXPECT_TRUE(dialogs.texts().at(0).startsWith("Не удалось сохранить таблицу " + path("a", "pres.dbf")))
+      << dialogs.texts().at(0).toStdString();
+  EXPECT_FALSE(dialogs.texts().at(0).contains("прежнее имя")) << dialogs.texts().at(0).toStdString();
+  EXPECT_EQ(rows(path("a", "jlist.dbf"), {"PERSONCODE", "LAST_NAME"}),
+            QStringList({"CAND|Рябинов", "WIFE|Рябинина", "KID|Рябинин"}));
+  EXPECT_EQ(names(), QStringList(8, renamed[0]));
+}
+
+// A declaration table that cannot be renamed back is named in the box of the
+// failed save; the others carry the old name again.
+TEST_F(CandidateCommand, ADeclarationThatCannotBeRenamedBackIsNamed) {
+  partyCard();
+  for (const char* name : {"pres.dbf", "jlist.dbf"})
+    tablefiles::copyTable(path("t", name), path("a", name));
+  for (const QString& table : NameCarryingTables())
+    declarationRow(table.chopped(4).toLatin1().constData(), "CAND", candidate);
+  onCard([this](TxPrez& card) {
+    typeInto(card.dbeILastName, "Рябинов");
+    typeInto(card.dbeRLastName, "Рябинова");
+    // The copy back fails before its commit, and by then usage.dbf has been
+    // damaged.
+    platform::setReplaceHook([this](platform::ReplaceStep step, int) {
+      if (step != platform::ReplaceStep::IntentWritten) return;
+      drive.writeFile(path("a", "usage.dbf"), "not a table");
+      throw platform::Error("Не удаётся начать замену");
+    });
+    dialogs.ok();
+    whenModal<TxPrez>([](TxPrez& again) {
+      platform::setReplaceHook({});
+      again.btQuit->click();
+    });
+    card.btSave->click();
+  });
+  EnterCandidateCard(nullptr, *engine);
+  platform::setReplaceHook({});
+  ASSERT_EQ(dialogs.boxes().size(), 1) << dialogs.texts().join("\n").toStdString();
+  const QString box = dialogs.texts().at(0);
+  EXPECT_TRUE(box.contains("\nНе удалось вернуть прежнее имя лица в сведениях о доходах и имуществе:\n" +
+                           path("a", "usage.dbf") + ": "))
+      << box.toStdString();
+  for (const QString& table : NameCarryingTables()) {
+    if (table == "usage.dbf") continue;
+    EXPECT_EQ(rows(path("a", table), {"LAST_NAME"}), QStringList({candidate[0]})) << table.toStdString();
+  }
 }
 
 TEST_F(CandidateCommand, ADamagedTableIsNamedAndNothingIsCopiedBack) {

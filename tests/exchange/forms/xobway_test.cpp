@@ -97,6 +97,11 @@ TEST_F(DistrictBookTest, AFailedCopyBackLeavesBookAndDerivedFilesAsTheyWere) {
     // The book cannot be replaced.
     QFile::remove(drive.host(book()));
     QDir().mkpath(drive.host(book()) + "/blocked");
+    // The editor comes back on the working copy; the operator leaves it.
+    whenModal<TfTEdit>([](TfTEdit& again) {
+      EXPECT_EQ(again.Data()->recordCount(), 1);
+      again.btQuitClick();
+    });
     editor.btSaveClick();
   });
   ASSERT_EQ(dialogs.boxes().size(), 1);
@@ -112,6 +117,10 @@ TEST_F(DistrictBookTest, ADistrictTheDerivedFilesCannotHoldKeepsTheBookAsItWas) 
   dialogs.ok();
   edit(form, [&](TfTEdit& editor) {
     addDistrict(editor, "2", "Имя=значение", "1");
+    whenModal<TfTEdit>([](TfTEdit& again) {
+      EXPECT_EQ(again.Data()->recordCount(), 2) << "the refused edit comes back";
+      again.btQuitClick();
+    });
     editor.btSaveClick();
   });
   ASSERT_EQ(dialogs.boxes().size(), 1);

@@ -7,6 +7,7 @@
 #include "platform/core/files.h"
 #include "platform/core/guard.h"
 #include "platform/core/ini.h"
+#include "platform/core/tablereplace.h"
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/treeview.h"
 #include "support/form_driver.h"
@@ -363,14 +364,95 @@ TEST_F(ListEditor, AFailedCopyBackSavesNothingAndDeletesNothing) {
   table("income", "a", "income.dbf", {{{"PERSONCODE", "U2"}}});
   ASSERT_TRUE(QDir().mkpath(drive.host(path("a", "u2list~new.dbf"))));
   dialogs.ok();
-  enterList("u2list.dbf", [](TForm21& form) {
+  enterList("u2list.dbf", [this](TForm21& form) {
     form.RemovedCodes << "U2";
+    // The editor comes back on the working copies; the operator leaves it.
+    whenModal<TForm21>([this](TForm21& again) {
+      dialogs.yes("Выйти без сохранения? Все изменения будут утеряны!");
+      again.cancel->trigger();
+    });
     form.saveClick();
   });
-  EXPECT_TRUE(dialogs.texts().last().contains("Список не сохранен"));
+  EXPECT_TRUE(dialogs.texts().at(1).contains("Список не сохранен"))
+      << dialogs.texts().join(" | ").toStdString();
   EXPECT_EQ(column(path("a", "upersons.dbf"), "PERSONCODE"), QStringList({"U1", "U2"}));
   EXPECT_EQ(column(path("a", "income.dbf"), "PERSONCODE"), QStringList({"U2"}));
   EXPECT_EQ(column(path("t", "upersons.dbf"), "PERSONCODE"), QStringList({"U1"})); // the working copy is kept
+}
+
+// A save that fails brings the editor back on the same working copies; once
+// the tables can be replaced its save goes in, and the person the first run
+// took out loses the declaration rows.
+TEST_F(ListEditor, AFailedCopyBackOpensTheEditorAgainUntilItSaves) {
+  dialogs.verify(); // the operator's name
+  persons("a", "upersons.dbf", {{"U1", "Первый", "", "", ""}, {"U2", "Второй", "", "", ""}});
+  table("income", "a", "income.dbf", {{{"PERSONCODE", "U2"}}, {{"PERSONCODE", "U1"}}});
+  const QString blocked = drive.host(path("a", "u2list~new.dbf"));
+  ASSERT_TRUE(QDir().mkpath(blocked));
+  dialogs.ok();
+  enterList("u2list.dbf", [&](TForm21& form) {
+    form.RemovedCodes << "U2";
+    whenModal<TForm21>([&](TForm21& again) {
+      EXPECT_EQ(column(path("t", "upersons.dbf"), "PERSONCODE"), QStringList({"U1"}));
+      EXPECT_EQ(column(path("a", "upersons.dbf"), "PERSONCODE"), QStringList({"U1", "U2"}));
+      QDir(blocked).removeRecursively();
+      again.save->trigger();
+    });
+    form.save->trigger();
+  });
+  ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(" | ").toStdString();
+  EXPECT_TRUE(dialogs.texts().at(0).contains("Список не сохранен")) << dialogs.texts().at(0).toStdString();
+  EXPECT_EQ(column(path("a", "upersons.dbf"), "PERSONCODE"), QStringList({"U1"}));
+  EXPECT_EQ(column(path("a", "income.dbf"), "PERSONCODE"), QStringList({"U1"}));
+}
+
+// A save whose link table cannot be put in place once the save committed
+// (another file stands in its place) is left for the table's next open. Once
+// that file is gone, the list opens with what was saved, the replacement
+// finished, and its next save keeps the move.
+TEST_F(ListEditor, AReplacementASaveLeftIsFinishedWhenTheListOpensAgain) {
+  settings("zbool=1\r\nrgbool=1\r\nurovproved=1\r\n");
+  regroups({"Северная", "Южная"});
+  persons("a", "persons.dbf",
+          {{"A", "Яковлев", "Яков", "", "01.01.1970"}, {"C", "Алексеев", "Алексей", "", ""}});
+  links("a", "p2list.dbf", {"0||1|A"});
+  const QString actualLink = drive.host(path("a", "p2list.dbf"));
+  dialogs.verify(); // the operator's name
+  dialogs.ok().ok();
+  platform::setReplaceHook([&](platform::ReplaceStep step, int) {
+    if (step != platform::ReplaceStep::GroupMarked) return;
+    QFile::remove(actualLink);
+    QDir().mkpath(actualLink + "/in the way");
+  });
+  // As the main window runs the command: the person index, rewritten from
+  // the persons table, meets the replacement that cannot be finished.
+  platform::runGuarded(platform::kListsCaption, [&] {
+    enterList("p2list.dbf", [&](TForm21& form) {
+      ASSERT_EQ(form.BoxCodes, QStringList({"C"}));
+      selectBoxRows(form, {0});
+      form.N23->trigger();
+      form.TreeView1->setSelectedNode(node(form, 1));
+      form.N25->trigger();
+      form.save->trigger();
+    });
+  });
+  platform::setReplaceHook({});
+  ASSERT_EQ(dialogs.texts().size(), 2) << dialogs.texts().join(" | ").toStdString();
+  EXPECT_TRUE(dialogs.texts().at(0).startsWith("Изменения записаны; замена таблицы"))
+      << dialogs.texts().at(0).toStdString();
+  EXPECT_TRUE(platform::files::fileExists(path("a", "p2list~new.dbf")));
+  dialogs.verify();
+
+  ASSERT_TRUE(QDir(actualLink).removeRecursively());
+  enterList("p2list.dbf", [this](TForm21& form) {
+    EXPECT_TRUE(form.BoxCodes.isEmpty());
+    EXPECT_EQ(linkRows("t", "p2list.dbf"), QStringList({"0||1|A", "1||1|C"}));
+    form.save->trigger();
+  });
+  EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(" | ").toStdString();
+  EXPECT_EQ(linkRows("a", "p2list.dbf"), QStringList({"0||1|A", "1||1|C"}));
+  for (const char* left : {"p2list~new.dbf", "p2list.dbf~intent", "persons.dbf~intent", "persons.dbf~group"})
+    EXPECT_FALSE(QFile::exists(drive.host(path("a", left)))) << left;
 }
 
 TEST_F(ListEditor, DistrictListNeedsTheDistrictReference) {

@@ -176,13 +176,51 @@ TEST_F(RecordCommandsTest, AFailedCopyBackKeepsTheWorkingCopyAndBuildsNoBranches
     QDir(folder).removeRecursively();
     drive.writeFile(winPath("base1\\actual"), "in the way");
     dialogs.ok();
+    // The form comes back on its working copy, with the edits; the operator
+    // leaves it.
+    whenModal<TForm6>([this](TForm6& again) {
+      EXPECT_EQ(again.DBEdit2->text(), "\"Союз садоводов\"");
+      dialogs.no("Сохранить?");
+      again.N1->trigger();
+    });
     f.N2->trigger();
   });
   EnterAssociationRecord(nullptr, *engine);
-  ASSERT_EQ(dialogs.boxes().size(), 1);
+  ASSERT_EQ(dialogs.boxes().size(), 2);
   EXPECT_TRUE(dialogs.texts().at(0).startsWith("Не удалось сохранить таблицу " + actual("union.dbf") +
                                                "; сведения остались в рабочей копии"))
       << dialogs.texts().at(0).toStdString();
   EXPECT_EQ(rows(engine->PathOf("t", "union.dbf"), {"CONFNAME"}), QStringList({"\"Союз садоводов\""}));
   EXPECT_FALSE(files::fileExists(engine->PathOf("l", "pubun_p.dbf")));
+}
+
+// A group header whose table cannot be replaced: the form comes back on its
+// edits, and once the table can be replaced its save goes in.
+TEST_F(RecordCommandsTest, AFailedSaveOpensTheFormAgainUntilItSaves) {
+  settings("refer=1\r\nref_iklevel=2\r\n");
+  const QString blocked = drive.host(actual("unionref_rsg~new.dbf"));
+  onModal<Txref>([&](Txref& f) {
+    type(f.DBEdit1, "собрания избирателей");
+    type(f.DBEdit3, "01.04.2026");
+    type(f.DBEdit5, "председатель");
+    type(f.DBEdit6, "А.А. Петров");
+    type(f.DBEdit9, "секретарь");
+    type(f.DBEdit10, "Б.Б. Сидорова");
+    f.DBComboBox1->setCurrentIndex(0);
+    emit f.DBComboBox1->activated(0);
+    QDir().mkpath(blocked);
+    dialogs.ok();
+    whenModal<Txref>([&](Txref& again) {
+      EXPECT_EQ(again.DBEdit6->text(), "А.А. Петров");
+      EXPECT_EQ(rows(actual("unionref_rsg.dbf"), {"NLP1"}), QStringList()) << "made from the template";
+      QDir(blocked).removeRecursively();
+      again.N2->trigger();
+    });
+    f.N2->trigger();
+  });
+  EnterGroupHeader(nullptr, *engine, "unionref_rsg");
+  ASSERT_EQ(dialogs.boxes().size(), 1);
+  EXPECT_TRUE(dialogs.texts().at(0).startsWith("Не удалось сохранить таблицу " + actual("unionref_rsg.dbf")))
+      << dialogs.texts().at(0).toStdString();
+  EXPECT_EQ(rows(actual("unionref_rsg.dbf"), {"NLP1"}), QStringList({"А.А. Петров"}));
 }

@@ -557,6 +557,11 @@ TEST_F(TableEditorTest, AFailedCopyBackKeepsTheWorkingCopyAndSaysSo) {
         // The actual table cannot be replaced.
         QFile::remove(drive.host(path("a", "iag_reflist.dbf")));
         QDir().mkpath(drive.host(path("a", "iag_reflist.dbf")) + "/blocked");
+        // The editor comes back on the working copy; the operator leaves it.
+        whenModal<TfTEdit>([](TfTEdit& again) {
+          EXPECT_EQ(again.Data()->recordCount(), 1);
+          again.setModalResult(mrDiscarded);
+        });
         editor.setModalResult(mrSaved);
       },
       [&] {
@@ -566,6 +571,33 @@ TEST_F(TableEditorTest, AFailedCopyBackKeepsTheWorkingCopyAndSaysSo) {
   ASSERT_EQ(dialogs.boxes().size(), 2);
   EXPECT_TRUE(dialogs.boxes()[1].text.contains("не сохранена")) << dialogs.boxes()[0].text.toStdString();
   EXPECT_EQ(column(path("t", "iag_reflist.dbf"), "LAST_NAME"), QStringList({"Новый"}));
+}
+
+// The branches table cannot be replaced at the first save: the editor comes
+// back on the same working copy, and its next save goes in.
+TEST_F(TableEditorTest, AFailedCopyBackOpensTheEditorAgainUntilItSaves) {
+  const QString blocked = drive.host(path("l", "obshob~new.dbf"));
+  dialogs.ok();
+  withEditor(
+      [&](TfTEdit& editor) {
+        editor.Data()->append();
+        editor.Data()->fieldByName("NAMOO")->setAsString("Отделение");
+        editor.Data()->post();
+        QDir().mkpath(blocked);
+        whenModal<TfTEdit>([&](TfTEdit& again) {
+          EXPECT_EQ(again.Data()->recordCount(), 1);
+          QDir(blocked).removeRecursively();
+          again.setModalResult(mrSaved);
+        });
+        editor.setModalResult(mrSaved);
+      },
+      [&] {
+        EditRegionalBranches(nullptr, *engine);
+        return 0;
+      });
+  ASSERT_EQ(dialogs.boxes().size(), 2) << dialogs.texts().join(" | ").toStdString();
+  EXPECT_TRUE(dialogs.boxes()[1].text.contains("не сохранена")) << dialogs.boxes()[1].text.toStdString();
+  EXPECT_EQ(column(path("l", "obshob.dbf"), "NAMOO"), QStringList({"Отделение"}));
 }
 
 TEST_F(TableEditorTest, AFailedCopyBeforeTheEditorStopsTheCommand) {
