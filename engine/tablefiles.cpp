@@ -71,9 +71,13 @@ QString memoOf(const QString& tablePath) {
   return stem + QStringLiteral(".dbt");
 }
 
-void removeTableFiles(const QString& tablePath) {
+QStringList removeTableFiles(const QString& tablePath) {
+  const QString memo = memoOf(tablePath);
   files::removeFile(tablePath);
-  files::removeFile(memoOf(tablePath));
+  if (files::fileExists(tablePath))
+    return files::fileExists(memo) ? QStringList{tablePath, memo} : QStringList{tablePath};
+  files::removeFile(memo);
+  return files::fileExists(memo) ? QStringList{memo} : QStringList{};
 }
 
 void requireTemplate(const QString& templatePath) {

@@ -21,8 +21,9 @@ namespace tablefiles {
 
 // The memo file that belongs to a table file: the same name with ".dbt".
 QString memoOf(const QString& tablePath);
-// Removes a table and its memo file, whichever exist.
-void removeTableFiles(const QString& tablePath);
+// Removes a table and its memo file, whichever exist, the table first: while
+// the table stays, so does its memo file. The paths that stayed.
+QStringList removeTableFiles(const QString& tablePath);
 // Throws when the template table is missing.
 void requireTemplate(const QString& templatePath);
 // Copies a template table with its memo file (when it has one) to a path

@@ -267,7 +267,9 @@ public:
   // without regard to case). Journal 5. A folder that is no absolute path (an
   // empty `outdir`) is refused with a box naming its key, the out folder
   // whenever OutFolderReady refuses it, and the files that could not be
-  // deleted are named in a box; each gives false.
+  // deleted are named in a box; each gives false. A table goes before its
+  // memo file, and a memo file stays while its table does, so that no table
+  // is left without it.
   bool ClearDirectory(const QString& kind, const QStringList& keep = {});
 
   // What a command does with the out folder: empties it; writes there (and
@@ -296,7 +298,9 @@ public:
   bool DeleteDocuments(const QString& kind);
   // Moves every file of the kind's folder into ArchiveFolder(name); a file
   // leaves only after its copy is made. Journal 3. False (with a box) when the
-  // archive folder cannot be made or a copy failed.
+  // archive folder cannot be made or a copy failed. A file that cannot be
+  // deleted stays, a table with its memo file, for the caller's clearing of
+  // the folder to name.
   bool ArchiveDirectory(const QString& kind, const QString& name);
   // Copies every file of ArchiveFolder(name) into the kind's folder. Journal 4.
   // False (with a box) for a missing archive or a failed copy.

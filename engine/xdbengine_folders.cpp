@@ -35,6 +35,33 @@ QStringList listPlainFiles(const QString& folder) {
   return names;
 }
 
+// Removes the named files of a folder, each table before its memo file: a
+// memo file stays while its table does (kept, or not removable), so that no
+// table is ever left without it. The names that stayed against the caller's
+// wish, memo files kept with their tables included.
+QStringList removeFolderFiles(const QString& folder, const QStringList& names, const QStringList& keep) {
+  const QLatin1StringView memoExtension(".dbt");
+  QStringList memos;
+  QStringList failed;
+  // By the host's own name: a file unpacked from a foreign archive may hold a
+  // "\" in its name, which a Windows path would take for a separator.
+  for (const QString& name : names) {
+    if (keep.contains(name, Qt::CaseInsensitive)) continue;
+    if (name.endsWith(memoExtension, Qt::CaseInsensitive))
+      memos << name;
+    else if (!files::removeFileIn(folder, name))
+      failed << name;
+  }
+  for (const QString& memo : memos) {
+    const QString table = memo.chopped(memoExtension.size()) + QStringLiteral(".dbf");
+    const bool tableKept =
+        keep.contains(table, Qt::CaseInsensitive) && names.contains(table, Qt::CaseInsensitive);
+    if (failed.contains(table, Qt::CaseInsensitive) || (!tableKept && !files::removeFileIn(folder, memo)))
+      failed << memo;
+  }
+  return failed;
+}
+
 void writeAction(tdbengine& engine, ActionCode code, const QString& target) {
   if (engine.Journal) engine.Journal->WriteAction(code, target, engine.OperatorName);
 }
@@ -191,11 +218,7 @@ bool tdbengine::ClearDirectory(const QString& kind, const QStringList& keep) {
   // that they can stop before they change anything else.
   if (kind == kOut && !OutFolderReady(OutFolderUse::Cleared, QStringLiteral("Файлы не удалены.")))
     return false;
-  QStringList failed;
-  // By the host's own name: a file unpacked from a foreign archive may hold a
-  // "\" in its name, which a Windows path would take for a separator.
-  for (const QString& name : listPlainFiles(folder))
-    if (!keep.contains(name, Qt::CaseInsensitive) && !files::removeFileIn(folder, name)) failed << name;
+  const QStringList failed = removeFolderFiles(folder, listPlainFiles(folder), keep);
   writeAction(*this, ActionCode::FolderCleared, folder);
   if (failed.isEmpty()) return true;
   showError(QStringLiteral("Не удалось удалить файлы из папки %1: %2")
@@ -247,8 +270,9 @@ bool tdbengine::ArchiveDirectory(const QString& kind, const QString& name) {
   const QString folder = PathOf(kind, QString());
   const tablefiles::FolderCopy copy = tablefiles::copyFolderFiles(
       folder, names, [&](const QString&) { return archive + QLatin1Char('\\'); }, false);
-  for (const QString& f : copy.copied)
-    files::removeFile(folder + f);
+  // What cannot leave stays, a table with its memo file; the clearing of
+  // the folder that follows names it.
+  removeFolderFiles(folder, copy.copied, {});
   const QStringList& failed = copy.failed;
   writeAction(*this, ActionCode::FolderArchived, archive);
   if (!failed.isEmpty()) {

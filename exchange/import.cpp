@@ -175,8 +175,14 @@ private:
 };
 
 QStringList Import::run() {
-  engine_.ClearDirectory(QStringLiteral("arc"));
-  engine_.ClearDirectory(QStringLiteral("t"));
+  // A file left from an earlier medium would be read as this one's; the
+  // clearing names what it could not delete.
+  for (const QString& kind : {QStringLiteral("arc"), QStringLiteral("t")}) {
+    if (!engine_.ClearDirectory(kind)) {
+      stop(QStringLiteral("Не удалось очистить папку ") + path(kind, QString()));
+      return report_;
+    }
+  }
   if (medium_.isEmpty() || !files::fileExists(medium_ + kDescriptor)) {
     platform::tell(QStringLiteral("Информация для импорта на представленной дискете не найдена!"),
                    platform::Icon::Warning);

@@ -189,7 +189,9 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
       return false;
     }
   }
-  engine.ClearDirectory(QStringLiteral("arc"));
+  // A file left from an earlier medium would be packed into this one; the
+  // clearing names what it could not delete.
+  if (!engine.ClearDirectory(QStringLiteral("arc"))) return false;
   for (const MediumFile& file : spec.files) {
     if (file.listedOnly) continue;
     const QString from = engine.PathOf(file.kind, file.name);
@@ -262,7 +264,8 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
     platform::tell(files::copyFailureText(medium + kDescriptor, descriptorPath), platform::Icon::Error);
     return std::nullopt;
   }
-  engine.ClearDirectory(QStringLiteral("arc"));
+  // A file left from an earlier medium would be read as this one's.
+  if (!engine.ClearDirectory(QStringLiteral("arc"))) return std::nullopt;
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
   if (!copyIfPresent(medium + kArchive, archive)) {
     platform::tell(files::copyFailureText(medium + kArchive, archive), platform::Icon::Error);

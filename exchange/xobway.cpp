@@ -70,8 +70,14 @@ void TForm8::Button3Click() {
 
 void TForm8::Button1Click() {
   if (!platform::askYes(QStringLiteral("Удалить сущестующий справочник?"))) return;
-  tablefiles::removeTableFiles(Engine->PathOf(QStringLiteral("l"), kBook));
-  Button1->setEnabled(false);
+  const QString book = Engine->PathOf(QStringLiteral("l"), kBook);
+  const QStringList stayed = tablefiles::removeTableFiles(book);
+  if (!stayed.isEmpty())
+    platform::tell((stayed.size() == 1 ? QStringLiteral("Не удалось удалить файл %1")
+                                       : QStringLiteral("Не удалось удалить файлы %1"))
+                       .arg(stayed.join(QStringLiteral(", "))),
+                   platform::Icon::Error);
+  Button1->setEnabled(platform::files::fileExists(book));
 }
 
 void TForm8::Button4Click() {

@@ -44,6 +44,36 @@ std::optional<QStringList> parkPersons(tdbengine& engine) {
   return parked.copied;
 }
 
+// The plain files of a folder kind, hidden files left out, as a clearing
+// lists them.
+QStringList plainFilesOf(tdbengine& engine, const QString& kind) {
+  QStringList names = files::listFiles(engine.PathOf(kind, QString()));
+  names.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('.')); });
+  return names;
+}
+
+// The files of the actual folder that a failed clearing left there, those it
+// was told to keep aside.
+QString leftInActual(tdbengine& engine, const QStringList& keep = {}) {
+  QStringList left = plainFilesOf(engine, kActual);
+  left.removeIf([&](const QString& name) { return keep.contains(name, Qt::CaseInsensitive); });
+  return left.join(QStringLiteral(", "));
+}
+
+// Copies back into the actual folder, from the archive this run made of it,
+// the files of `before` (the folder's files before the archive) that have
+// left it, each table with its memo file; the names that could not come back.
+QStringList putBackFromArchive(tdbengine& engine, const QString& archive, const QStringList& before) {
+  const QString folder = engine.ArchiveFolder(archive) + QLatin1Char('\\');
+  QStringList gone;
+  for (const QString& name : before)
+    if (!files::fileExists(engine.PathOf(kActual, name)) && files::fileExists(folder + name)) gone << name;
+  const QString actual = engine.PathOf(kActual, QString());
+  return tablefiles::copyFolderFiles(
+             folder, gone, [&](const QString&) { return actual; }, true)
+      .failed;
+}
+
 // The regional groups, their division among machines and the territories
 // taken by groups are forgotten; the territories themselves stay.
 void forgetRegionalGroups(tdbengine& engine) {
@@ -103,8 +133,15 @@ void ClearAllData(tdbengine& engine, const std::function<bool()>& backup) {
   if (!engine.ClearDirectory(kOut)) return;
   // The kept persons never leave the actual folder, so that no crash can
   // leave them only in the trash folder; the trash copies stay as the
-  // operator's spare.
-  engine.ClearDirectory(kActual, parked);
+  // operator's spare. A clearing that stopped changes no settings: the
+  // groups and numbers still belong to the files it left.
+  if (!engine.ClearDirectory(kActual, parked)) {
+    platform::tell(QStringLiteral("Очистка не завершена: не удалось удалить из папки актуальных сведений "
+                                  "файлы %1. Директория с выходными файлами очищена, настройки не изменены.")
+                       .arg(leftInActual(engine, parked)),
+                   platform::Icon::Error);
+    return;
+  }
   CampaignSettings settings = CampaignSettings::of(engine);
   settings.setNumregup(QString());
   settings.setRgqText(QString());
@@ -140,11 +177,43 @@ void RestoreEnteredData(tdbengine& engine) {
   }
   if (!engine.OutFolderReady(tdbengine::OutFolderUse::Cleared, QStringLiteral("Сведения не изменены.")))
     return;
-  // The actual folder is cleared only once its archive is safe.
-  if (archive && !engine.ArchiveDirectory(kActual, *archive)) return;
-
-  engine.ClearDirectory(kActual);
-  engine.ClearDirectory(kOut);
+  // The actual folder is cleared only once its archive is safe; until the
+  // restore itself every step that fails takes back what the archive moved,
+  // so that the actual folder is as it was.
+  const QStringList before = plainFilesOf(engine, kActual);
+  const auto putBack = [&]() -> QString {
+    if (!archive) return QString();
+    const QStringList failed = putBackFromArchive(engine, *archive, before);
+    if (failed.isEmpty()) return QString();
+    return QStringLiteral("Из архива %1 не возвращены файлы: %2.")
+        .arg(engine.ArchiveFolder(*archive), failed.join(QStringLiteral(", ")));
+  };
+  if (archive && !engine.ArchiveDirectory(kActual, *archive)) {
+    if (const QString failed = putBack(); !failed.isEmpty()) platform::tell(failed, platform::Icon::Error);
+    return;
+  }
+  // The out folder goes before the actual one: a file that stays there stops
+  // the restore while the data can still come back whole.
+  if (!engine.ClearDirectory(kOut)) {
+    if (const QString failed = putBack(); !failed.isEmpty()) platform::tell(failed, platform::Icon::Error);
+    return;
+  }
+  if (!engine.ClearDirectory(kActual)) {
+    QString text =
+        QStringLiteral("Сведения не восстановлены: не удалось удалить из папки актуальных сведений "
+                       "файлы %1.")
+            .arg(leftInActual(engine));
+    if (!archive) {
+      text += QStringLiteral(" Папка актуальных сведений очищена частично.");
+    } else if (const QString failed = putBack(); failed.isEmpty()) {
+      text +=
+          QStringLiteral(" Прежние сведения возвращены из архива %1.").arg(engine.ArchiveFolder(*archive));
+    } else {
+      text += QLatin1Char(' ') + failed + QStringLiteral(" Папка актуальных сведений очищена частично.");
+    }
+    platform::tell(text, platform::Icon::Error);
+    return;
+  }
   if (!engine.RestoreDirectory(kActual, *source)) return;
   platform::tell(QStringLiteral("Сведения восстановлены"));
 }

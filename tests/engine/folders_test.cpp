@@ -4,6 +4,7 @@
 #include "platform/core/error.h"
 #include "platform/core/paths.h"
 #include "platform/core/tablereplace.h"
+#include "support/locked_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,34 @@ TEST_F(Folders, TheOutFolderGuardRefusesWhatIsNoFullPath) {
   }
   EXPECT_EQ(filesIn("out"), QStringList({"union.txt"}));
   EXPECT_EQ(journal(), QStringList());
+}
+
+// A table goes before its memo file, and a memo file stays while its table
+// does, so that no table is left without it: the clearing names both, and a
+// move into an archive leaves both behind.
+TEST_F(Folders, ATableThatCannotBeDeletedKeepsItsMemoFile) {
+  const QStringList names = {"jlist.dbf", "jlist.dbt", "plist.dbf", "plist.dbt", "old.dbt", "union.txt"};
+  fill("base1\\actual", names);
+  LockedFile locked(drive.host(winPath("base1\\actual\\jlist.dbf")));
+  if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
+
+  dialogs.ok("Не удалось удалить файлы из папки c:\\Pelvorn\\base1\\actual\\: jlist.dbf, jlist.dbt");
+  EXPECT_FALSE(engine->ClearDirectory("a"));
+  dialogs.verify();
+  EXPECT_EQ(filesIn("base1\\actual"), QStringList({"jlist.dbf", "jlist.dbt"}));
+
+  // A table kept at the caller's word keeps its memo file too.
+  fill("base1\\actual", {"persons.dbf", "persons.dbt"});
+  dialogs.ok();
+  EXPECT_FALSE(engine->ClearDirectory("a", {"persons.dbf"}));
+  EXPECT_EQ(filesIn("base1\\actual"), QStringList({"jlist.dbf", "jlist.dbt", "persons.dbf", "persons.dbt"}));
+
+  fill("base1\\actual", names.mid(2));
+  ASSERT_TRUE(engine->ArchiveDirectory("a", "arc01"));
+  EXPECT_EQ(filesIn("base1\\actual"), QStringList({"jlist.dbf", "jlist.dbt"}));
+  QStringList archived = names + QStringList({"persons.dbf", "persons.dbt"});
+  archived.sort();
+  EXPECT_EQ(filesIn("base1\\arc\\arc01"), archived);
 }
 
 TEST_F(Folders, MissingFolderListsNothingWhateverIsCurrent) {

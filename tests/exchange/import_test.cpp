@@ -8,6 +8,7 @@
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/core/paths.h"
+#include "support/locked_file.h"
 #include "support/media_fixture.h"
 #include "support/recording_office.h"
 
@@ -252,6 +253,23 @@ TEST_F(ImportTest, BadMediumChangesNoActualTable) {
     EXPECT_EQ(actualFiles(), before);
     drive.writeFile(path("a", "account.dbf"), account);
   }
+}
+
+// A file of an earlier medium that cannot leave the archive folder would be
+// read as this medium's: the import stops before it reads anything.
+TEST_F(ImportTest, ALeftFileThatCannotBeDeletedStopsTheImport) {
+  mainMachineHasItsPersons();
+  otherMachineWritesItsData();
+  drive.writeFile(path("arc", "account.dbf"), "earlier medium");
+  LockedFile locked(drive.host(path("arc", "account.dbf")));
+  if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
+  const auto before = actualFiles();
+  dialogs.ok("Не удалось удалить файлы из папки c:\\Pelvorn\\base1\\arc\\: account.dbf");
+  const QStringList report = exchange::ImportFromMedia(*engine, kMedium);
+  dialogs.verify();
+  EXPECT_EQ(report.mid(report.size() - 2),
+            QStringList({"Импорт не выполнен", "Не удалось очистить папку c:\\Pelvorn\\base1\\arc\\"}));
+  EXPECT_EQ(actualFiles(), before);
 }
 
 TEST_F(ImportTest, LinkTableIsPassedOverAndItsNewPersonsNamed) {

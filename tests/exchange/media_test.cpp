@@ -8,6 +8,7 @@
 #include "platform/core/ini.h"
 #include "platform/core/paths.h"
 #include "platform/core/process.h"
+#include "support/locked_file.h"
 #include "support/media_fixture.h"
 
 #include <QDir>
@@ -220,6 +221,39 @@ TEST_F(MediaTest, RefusedMediaChangeNoWorkingFolder) {
     EXPECT_EQ(bytes(path("l", "settings.ini")), settingsBefore);
     dialogs.verify();
   }
+}
+
+// A file of an earlier medium that cannot leave the archive folder would be
+// packed into the medium written, or read as the medium's: both commands stop
+// at it.
+TEST_F(MediaTest, ALeftFileThatCannotBeDeletedStopsWriterAndReader) {
+  table("union", "a", "union.dbf");
+  dialogs.ok();
+  exchange::WriteDistributedSetupMedium(*engine, choose());
+  dialogs.verify();
+
+  onMachine(2);
+  drive.writeFile(path("arc", "union.dbf"), "earlier medium");
+  LockedFile second(drive.host(path("arc", "union.dbf")));
+  if (!second.locked()) GTEST_SKIP() << "no immutable files here";
+  drive.writeFile(path("a", "union.dbf"), "local");
+  const QByteArray settingsBefore = bytes(path("l", "settings.ini"));
+  dialogs.ok("Не удалось удалить файлы из папки c:\\Pelvorn\\base2\\arc\\: union.dbf");
+  EXPECT_FALSE(exchange::ReadDistributedSetupMedium(*engine, choose()));
+  dialogs.verify();
+  EXPECT_EQ(bytes(path("a", "union.dbf")), QByteArray("local"));
+  EXPECT_EQ(bytes(path("l", "settings.ini")), settingsBefore);
+
+  onMachine(1);
+  drive.writeFile(path("arc", "union.dbf"), "earlier medium");
+  LockedFile first(drive.host(path("arc", "union.dbf")));
+  files::removeFile(kMedium + "send.arj");
+  files::removeFile(kMedium + "auto.ini");
+  dialogs.ok("Не удалось удалить файлы из папки c:\\Pelvorn\\base1\\arc\\: union.dbf");
+  exchange::WriteDistributedSetupMedium(*engine, choose());
+  dialogs.verify();
+  EXPECT_FALSE(files::fileExists(kMedium + "send.arj"));
+  EXPECT_FALSE(files::fileExists(kMedium + "auto.ini"));
 }
 
 TEST_F(MediaTest, FailedPackLeavesNoDescriptorAndNoJournalRecord) {

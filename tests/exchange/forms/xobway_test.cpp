@@ -3,6 +3,7 @@
 // delete.
 #include "tests/exchange/district_book_fixture.h"
 #include "tests/support/form_driver.h"
+#include "tests/support/locked_file.h"
 #include "tests/support/snapshot.h"
 
 #include "engine/xdbengine.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -162,6 +164,21 @@ TEST_F(DistrictBookTest, ImportDeleteAndEditAgain) {
   EXPECT_EQ(rows, 0);
   form.Button4Click();
   EXPECT_EQ(form.modalResult(), mrCancel);
+}
+
+// A book that cannot be deleted is named in a box, and the button stays for
+// another try.
+TEST_F(DistrictBookTest, ABookThatCannotBeDeletedIsNamedAndTheButtonStays) {
+  addRows(table("obase", "l", "obase.dbf"), {{{"OTYPE", "1"}, {"ONUM", "1"}, {"ONAME", "Первый"}}});
+  LockedFile locked(drive.host(book()));
+  if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
+  TForm8 form(nullptr, engine.get());
+  form.show();
+  dialogs.yes("Удалить сущестующий справочник?").ok("Не удалось удалить файл " + book());
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  dialogs.verify();
+  EXPECT_TRUE(form.Button1->isEnabled());
+  EXPECT_EQ(column(book(), "ONAME"), QStringList({"Первый"}));
 }
 
 TEST_F(DistrictBookTest, Picture) {
