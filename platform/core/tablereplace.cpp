@@ -56,6 +56,10 @@ FolderSyncHook& folderSyncHook() {
   static FolderSyncHook hook;
   return hook;
 }
+FileSyncHook& fileSyncHook() {
+  static FileSyncHook hook;
+  return hook;
+}
 int& deferringScopes() {
   static int scopes = 0;
   return scopes;
@@ -502,18 +506,24 @@ QString markToken(const QString& mark, const QString& recorded) {
   return group ? group->token : recorded;
 }
 
+// Flushes a new file of a replacement to the disk.
+void flushNewFile(const QString& file) {
+  syncFile(file);
+  fileSynced(file);
+}
+
 // Flushes a new memo file and its table side by side, so that the disk takes
 // them together; a failure of either is thrown once both are done.
 void syncPair(const QString& memo, const QString& table) {
   std::future<void> memoFlushed;
   try {
-    memoFlushed = std::async(std::launch::async, [memo] { syncFile(memo); });
+    memoFlushed = std::async(std::launch::async, [memo] { flushNewFile(memo); });
   } catch (const std::system_error&) {
-    syncFile(memo); // no thread to spare: flushed here, one after the other
+    flushNewFile(memo); // no thread to spare: flushed here, one after the other
   }
   std::exception_ptr tableFailure;
   try {
-    syncFile(table);
+    flushNewFile(table);
   } catch (...) {
     tableFailure = std::current_exception();
   }
@@ -556,7 +566,7 @@ std::vector<Step> prepareSteps(const QString& target, const QString& aside) {
   if (files.size() == 2)
     syncPair(files[0], files[1]);
   else
-    syncFile(aside);
+    flushNewFile(aside);
   return steps;
 }
 
@@ -756,6 +766,22 @@ FolderSyncHook setFolderSyncHook(FolderSyncHook hook) {
   return before;
 }
 
+FileSyncHook setFileSyncHook(FileSyncHook hook) {
+  const QMutexLocker lock(&stateMutex);
+  FileSyncHook before = std::move(fileSyncHook());
+  fileSyncHook() = std::move(hook);
+  return before;
+}
+
+void fileSynced(const QString& hostFile) {
+  FileSyncHook hook;
+  {
+    const QMutexLocker lock(&stateMutex);
+    hook = fileSyncHook();
+  }
+  if (hook) hook(hostFile);
+}
+
 ReplacementPending::ReplacementPending(const QString& hostTable)
     : Error(QStringLiteral("Изменения записаны; замена таблицы %1 будет завершена при следующем её открытии")
                 .arg(shownPath(hostTable))) {}
@@ -812,7 +838,7 @@ void ReplacementBatch::take(TableReplacement& replacement) {
   // The new files are complete: their flushes start now, beside whatever
   // the thread does next.
   for (const QString& file : newFilesOf(replacement.aside_))
-    held->flushes.push_back(d->flushes.start([file] { syncFile(file); }));
+    held->flushes.push_back(d->flushes.start([file] { flushNewFile(file); }));
   d->held.push_back(std::move(held));
 }
 
