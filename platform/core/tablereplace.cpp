@@ -56,10 +56,6 @@ FolderSyncHook& folderSyncHook() {
   static FolderSyncHook hook;
   return hook;
 }
-FileSyncHook& fileSyncHook() {
-  static FileSyncHook hook;
-  return hook;
-}
 int& deferringScopes() {
   static int scopes = 0;
   return scopes;
@@ -764,22 +760,6 @@ FolderSyncHook setFolderSyncHook(FolderSyncHook hook) {
   FolderSyncHook before = std::move(folderSyncHook());
   folderSyncHook() = std::move(hook);
   return before;
-}
-
-FileSyncHook setFileSyncHook(FileSyncHook hook) {
-  const QMutexLocker lock(&stateMutex);
-  FileSyncHook before = std::move(fileSyncHook());
-  fileSyncHook() = std::move(hook);
-  return before;
-}
-
-void fileSynced(const QString& hostFile) {
-  FileSyncHook hook;
-  {
-    const QMutexLocker lock(&stateMutex);
-    hook = fileSyncHook();
-  }
-  if (hook) hook(hostFile);
 }
 
 ReplacementPending::ReplacementPending(const QString& hostTable)

@@ -168,17 +168,6 @@ void syncFolder(const QString& hostFolder);
 using FolderSyncHook = std::function<void(const QString& folder)>;
 FolderSyncHook setFolderSyncHook(FolderSyncHook hook);
 
-// For tests: sees the host path of every file that is put in place only once
-// it is on the disk (a replacement's new table and memo file; a text of
-// textfile.h by its target, as it has no name of its own before), right
-// after its flush, on the thread that flushed it. A platform::Error it throws
-// fails that flush, as a failed write would. An empty function removes it;
-// returns the one before.
-using FileSyncHook = std::function<void(const QString& file)>;
-FileSyncHook setFileSyncHook(FileSyncHook hook);
-// Runs that hook for a file just flushed (the texts' flushes call it).
-void fileSynced(const QString& hostFile);
-
 // Points of commit() where a test stops the process or throws: right after the
 // intent record is written, before each rename (numbered from 0, the memo
 // file's first; a platform::Error thrown there is a rename that failed, and a

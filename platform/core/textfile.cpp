@@ -3,7 +3,6 @@
 #include "platform/core/error.h"
 #include "platform/core/flushgroup.h"
 #include "platform/core/paths.h"
-#include "platform/core/tablereplace.h"
 #include "platform/core/text.h"
 
 #include <QFile>

@@ -3,6 +3,7 @@
 // or all the new ones, through our reader and through Python's dbfread.
 #include "platform/core/dbf.h"
 #include "platform/core/error.h"
+#include "platform/core/flushgroup.h"
 #include "platform/core/tablereplace.h"
 #include "support/temp_drive.h"
 

@@ -1,7 +1,7 @@
 // Line files in code page 1251: what reaches the disk, byte for byte, and what
 // comes back.
 #include "platform/core/error.h"
-#include "platform/core/tablereplace.h"
+#include "platform/core/flushgroup.h"
 #include "platform/core/textfile.h"
 #include "support/temp_drive.h"
 
