@@ -1,5 +1,6 @@
 #include "platform/core/flushgroup.h"
 
+#include <QMutex>
 #include <system_error>
 
 namespace platform {
@@ -10,7 +11,29 @@ namespace {
 // together, few enough that a long batch does not start a thread per file.
 constexpr std::size_t kAtOnce = 8;
 
+QMutex hookMutex;
+FileSyncHook& fileSyncHook() {
+  static FileSyncHook hook;
+  return hook;
+}
+
 } // namespace
+
+FileSyncHook setFileSyncHook(FileSyncHook hook) {
+  const QMutexLocker lock(&hookMutex);
+  FileSyncHook before = std::move(fileSyncHook());
+  fileSyncHook() = std::move(hook);
+  return before;
+}
+
+void fileSynced(const QString& hostFile) {
+  FileSyncHook hook;
+  {
+    const QMutexLocker lock(&hookMutex);
+    hook = fileSyncHook();
+  }
+  if (hook) hook(hostFile);
+}
 
 FlushGroup::~FlushGroup() {
   for (Flush& flush : flushes_)

@@ -3,6 +3,7 @@
 // is complete, that run side by side while the caller goes on: the disk takes
 // them together instead of one after another, and the caller waits for them
 // together, before it puts the files in place.
+#include <QString>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -41,5 +42,16 @@ private:
   std::vector<Flush> flushes_;
   std::size_t oldestRunning_ = 0;
 };
+
+// For tests: sees the host path of every file that is put in place only once
+// it is on the disk (a table replacement's new table and memo file; a text of
+// textfile.h by its target, as it has no name of its own before), right after
+// its flush, on the thread that flushed it. A platform::Error it throws fails
+// that flush, as a failed write would. An empty function removes it; returns
+// the one before. (The folders' flushes: setFolderSyncHook, tablereplace.h.)
+using FileSyncHook = std::function<void(const QString& file)>;
+FileSyncHook setFileSyncHook(FileSyncHook hook);
+// Runs that hook for a file just flushed.
+void fileSynced(const QString& hostFile);
 
 } // namespace platform

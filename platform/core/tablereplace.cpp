@@ -502,18 +502,24 @@ QString markToken(const QString& mark, const QString& recorded) {
   return group ? group->token : recorded;
 }
 
+// Flushes a new file of a replacement to the disk.
+void flushNewFile(const QString& file) {
+  syncFile(file);
+  fileSynced(file);
+}
+
 // Flushes a new memo file and its table side by side, so that the disk takes
 // them together; a failure of either is thrown once both are done.
 void syncPair(const QString& memo, const QString& table) {
   std::future<void> memoFlushed;
   try {
-    memoFlushed = std::async(std::launch::async, [memo] { syncFile(memo); });
+    memoFlushed = std::async(std::launch::async, [memo] { flushNewFile(memo); });
   } catch (const std::system_error&) {
-    syncFile(memo); // no thread to spare: flushed here, one after the other
+    flushNewFile(memo); // no thread to spare: flushed here, one after the other
   }
   std::exception_ptr tableFailure;
   try {
-    syncFile(table);
+    flushNewFile(table);
   } catch (...) {
     tableFailure = std::current_exception();
   }
@@ -556,7 +562,7 @@ std::vector<Step> prepareSteps(const QString& target, const QString& aside) {
   if (files.size() == 2)
     syncPair(files[0], files[1]);
   else
-    syncFile(aside);
+    flushNewFile(aside);
   return steps;
 }
 
@@ -812,7 +818,7 @@ void ReplacementBatch::take(TableReplacement& replacement) {
   // The new files are complete: their flushes start now, beside whatever
   // the thread does next.
   for (const QString& file : newFilesOf(replacement.aside_))
-    held->flushes.push_back(d->flushes.start([file] { syncFile(file); }));
+    held->flushes.push_back(d->flushes.start([file] { flushNewFile(file); }));
   d->held.push_back(std::move(held));
 }
 

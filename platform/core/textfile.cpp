@@ -84,6 +84,17 @@ bool putInPlace(FinishedText& text, QString& why) {
   return false;
 }
 
+// Flushes a finished text's lines to the disk: 0, or the errno of the failure.
+int flushText(int fd, const QString& hostPath) {
+  if (::fdatasync(fd) != 0) return errno;
+  try {
+    fileSynced(hostPath);
+  } catch (const Error&) {
+    return EIO; // a failed flush, as a test plays it
+  }
+  return 0;
+}
+
 thread_local TextFileBatch* currentBatch = nullptr;
 
 } // namespace
@@ -127,9 +138,8 @@ QStringList TextFileBatch::finish() {
 
 void TextFileBatch::take(FinishedText&& text) {
   // Its flush starts now, beside the writing of the texts that follow.
-  const int fd = text.fd;
-  d->flushes.start([fd] {
-    if (::fdatasync(fd) != 0) throw std::system_error(errno, std::generic_category());
+  d->flushes.start([fd = text.fd, hostPath = text.hostPath] {
+    if (const int error = flushText(fd, hostPath)) throw std::system_error(error, std::generic_category());
   });
   d->texts.push_back(std::move(text));
 }
@@ -255,7 +265,7 @@ bool TextFileWriter::commit() {
     currentBatch->take(std::move(d->file));
     return true;
   }
-  d->file.syncError = ::fdatasync(d->file.fd) == 0 ? 0 : errno;
+  d->file.syncError = flushText(d->file.fd, d->file.hostPath);
   QString why;
   if (putInPlace(d->file, why)) return true;
   error_ = QStringLiteral("Не удалось записать файл %1: %2").arg(winPath_, why);

@@ -3,6 +3,7 @@
 // or all the new ones, through our reader and through Python's dbfread.
 #include "platform/core/dbf.h"
 #include "platform/core/error.h"
+#include "platform/core/flushgroup.h"
 #include "platform/core/tablereplace.h"
 #include "support/temp_drive.h"
 
@@ -12,8 +13,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
+#include <QMutex>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -96,6 +100,7 @@ protected:
   void TearDown() override {
     setReplaceHook({});
     setFolderSyncHook({});
+    setFileSyncHook({});
   }
 
   void writeOld() {
@@ -454,6 +459,169 @@ TEST_F(TableReplacementTest, ABatchPutsItsTablesInPlaceWhenItFinishes) {
   }
   EXPECT_EQ(QDir(dir.path()).entryList({"*~*"}, QDir::Files), QStringList());
   EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList{"b.dbf"});
+}
+
+namespace {
+
+QString stepName(ReplaceStep step) {
+  switch (step) {
+  case ReplaceStep::IntentWritten:
+    return QStringLiteral("intent written");
+  case ReplaceStep::BeforeRename:
+    return QStringLiteral("rename");
+  case ReplaceStep::RenamesDone:
+    return QStringLiteral("renames done");
+  case ReplaceStep::GroupMarked:
+    return QStringLiteral("group marked");
+  case ReplaceStep::IntentRemoved:
+    return QStringLiteral("intent removed");
+  }
+  return QString();
+}
+
+// What the replacements do, in the order they do it: "flushed <file>" once a
+// new file is on the disk (on whichever thread flushed it), each step as the
+// replace hook sees it, and "folder <name>" as a folder is flushed. Flushes
+// that run side by side end in any order, so each run of them is sorted.
+class Timeline {
+public:
+  explicit Timeline(const QMap<QString, QString>& folderNames) {
+    setFileSyncHook([this](const QString& file) { add("flushed " + QFileInfo(file).fileName()); });
+    setReplaceHook([this](ReplaceStep step, int) { add(stepName(step)); });
+    setFolderSyncHook([this, folderNames](const QString& folder) {
+      add("folder " + folderNames[QDir(folder).absolutePath()]);
+    });
+  }
+  ~Timeline() {
+    setFileSyncHook({});
+    setReplaceHook({});
+    setFolderSyncHook({});
+  }
+  Timeline(const Timeline&) = delete;
+  Timeline& operator=(const Timeline&) = delete;
+
+  QStringList events() {
+    const QMutexLocker lock(&mutex_);
+    QStringList sorted = events_;
+    for (qsizetype from = 0; from < sorted.size();) {
+      const QString kind = sorted[from].section(' ', 0, 0);
+      qsizetype to = from + 1;
+      if (kind == "flushed" || kind == "folder")
+        while (to < sorted.size() && sorted[to].section(' ', 0, 0) == kind)
+          ++to;
+      std::sort(sorted.begin() + from, sorted.begin() + to);
+      from = to;
+    }
+    return sorted;
+  }
+
+private:
+  void add(const QString& event) {
+    const QMutexLocker lock(&mutex_);
+    events_ << event;
+  }
+  QMutex mutex_;
+  QStringList events_;
+};
+
+} // namespace
+
+// Each new file of a replacement is on the disk before the first step that
+// puts it in place (its record, or its one rename), and each folder is
+// flushed after the renames in it; a batch waits for all its tables' flushes
+// before it puts the first in place.
+TEST_F(TableReplacementTest, NewFilesAreFlushedBeforeTheirRenamesAndFoldersAfter) {
+  QTemporaryDir other;
+  const QMap<QString, QString> folderNames{{QDir(dir.path()).absolutePath(), "here"},
+                                           {QDir(other.path()).absolutePath(), "there"}};
+  const struct Case {
+    bool batched;
+    QStringList events;
+  } cases[] = {
+      {false,
+       {"flushed a~new.dbf", "rename", "folder here", "renames done",                      // a.dbf
+        "flushed plist~new.dbf", "flushed plist~new.dbt", "folder here", "intent written", // plist.dbf
+        "rename", "rename", "folder here", "renames done", "folder here",                  //
+        "flushed b~new.dbf", "rename", "folder there", "renames done"}},                   // b.dbf
+      {true,
+       {"flushed a~new.dbf", "flushed b~new.dbf", "flushed plist~new.dbf", "flushed plist~new.dbt", // all
+        "rename", "renames done",                                                                   // a.dbf
+        "folder here", "intent written", "rename", "rename", "folder here", "renames done", // plist.dbf
+        "rename", "renames done",                                                           // b.dbf
+        "folder here", "folder there"}},                                                    // once
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.batched ? "batched" : "one by one");
+    writeOld();
+    writePlain(dir.filePath("a.dbf"), "old");
+    writePlain(other.filePath("b.dbf"), "old");
+    {
+      Timeline timeline(folderNames);
+      std::optional<ReplacementBatch> together;
+      if (c.batched) together.emplace();
+      replacePlain(dir.filePath("a.dbf"), "new");
+      {
+        DbfRewrite rw(path(), kFields);
+        appendRows(rw.table(), newRows());
+        rw.commit();
+      }
+      replacePlain(other.filePath("b.dbf"), "new");
+      if (together) together->finish();
+      EXPECT_EQ(timeline.events(), c.events);
+    }
+    EXPECT_EQ(plainRow(dir.filePath("a.dbf")), "new");
+    EXPECT_EQ(ourRows(), newRows());
+    EXPECT_EQ(plainRow(other.filePath("b.dbf")), "new");
+  }
+}
+
+// A new file whose flush fails is never put in place: its commit, or the
+// batch's finish(), throws; the tables before it are new, it and the ones
+// after it old, and nothing is left beside any of them.
+TEST_F(TableReplacementTest, AFailedFlushLeavesItsTableAndTheOnesAfterItOld) {
+  QTemporaryDir other;
+  // The tables go a.dbf, plist.dbf, b.dbf: b.dbf, the last, stays old in every case.
+  const struct Case {
+    bool batched;
+    const char* failing;
+    bool aNew;
+    bool plistNew;
+  } cases[] = {
+      {false, "plist~new.dbt", true, false}, {true, "a~new.dbf", false, false},
+      {true, "plist~new.dbt", true, false},  {true, "plist~new.dbf", true, false},
+      {true, "b~new.dbf", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.batched ? "batched, " : "one by one, ") + c.failing);
+    writeOld();
+    writePlain(dir.filePath("a.dbf"), "old");
+    writePlain(other.filePath("b.dbf"), "old");
+    setFileSyncHook([&c](const QString& file) {
+      if (QFileInfo(file).fileName() == QLatin1String(c.failing)) throw Error(QStringLiteral("flush failed"));
+    });
+    const auto replaceAll = [&] {
+      replacePlain(dir.filePath("a.dbf"), "new");
+      {
+        DbfRewrite rw(path(), kFields);
+        appendRows(rw.table(), newRows());
+        rw.commit();
+      }
+      replacePlain(other.filePath("b.dbf"), "new");
+    };
+    if (c.batched) {
+      ReplacementBatch together;
+      replaceAll();
+      EXPECT_THROW(together.finish(), Error);
+    } else {
+      EXPECT_THROW(replaceAll(), Error);
+    }
+    setFileSyncHook({});
+    EXPECT_EQ(plainRow(dir.filePath("a.dbf")), c.aNew ? "new" : "old");
+    EXPECT_EQ(ourRows(), c.plistNew ? newRows() : oldRows());
+    EXPECT_EQ(plainRow(other.filePath("b.dbf")), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList({"*~*"}, QDir::Files), QStringList());
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList{"b.dbf"});
+  }
 }
 
 // A batch stopped at each step of a table's replacement, by an exception and

@@ -1,11 +1,15 @@
 // Line files in code page 1251: what reaches the disk, byte for byte, and what
 // comes back.
 #include "platform/core/error.h"
+#include "platform/core/flushgroup.h"
 #include "platform/core/textfile.h"
 #include "support/temp_drive.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -15,6 +19,7 @@
 #include <iterator>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <optional>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -129,6 +134,44 @@ TEST(TextFileBatch, TextsGoInPlaceTogetherWhenTheBatchFinishes) {
   }
   EXPECT_EQ(readHost(drive.host("C:\\c.txt")), cp("третий\r\n"));
   EXPECT_EQ(QDir(drive.root()).entryList(QDir::Files), (QStringList{"a.txt", "c.txt", "old.txt"}));
+}
+
+// A text takes its target's name only once all of it is on the disk: when
+// its flush ends the target is still as it was, and a text whose flush fails
+// is not put in place (its target removed, as for any failed text), alone or
+// in a batch, while the others are.
+TEST(TextFileBatch, ATextTakesItsNameOnlyOnceItsFlushSucceeded) {
+  for (const bool batched : {false, true}) {
+    SCOPED_TRACE(batched ? "batched" : "one by one");
+    TempDrive drive;
+    drive.writeFile("C:\\b.txt", "old\r\n");
+    const QString failing = drive.host("C:\\b.txt");
+    QMutex mutex;
+    QStringList flushed; // each text, and its target as the flush found it
+    platform::setFileSyncHook([&](const QString& file) {
+      const QMutexLocker lock(&mutex);
+      flushed << QFileInfo(file).fileName() + ": " + QString::fromLatin1(readHost(file));
+      if (file == failing) throw platform::Error(QStringLiteral("flush failed"));
+    });
+    const auto unhook = qScopeGuard([] { platform::setFileSyncHook({}); });
+    std::optional<platform::TextFileBatch> together;
+    if (batched) together.emplace();
+    QStringList failed;
+    for (const char* name : {"a", "b", "c"}) {
+      const QString path = QStringLiteral("C:\\%1.txt").arg(QLatin1String(name));
+      platform::TextFileWriter out(path);
+      ASSERT_TRUE(out.open());
+      out.writeLine(QLatin1String(name));
+      if (!out.commit()) failed << path;
+    }
+    if (together) failed << together->finish();
+    flushed.sort();
+    EXPECT_EQ(flushed, (QStringList{"a.txt: <missing>", "b.txt: old\r\n", "c.txt: <missing>"}));
+    EXPECT_EQ(failed, QStringList{"C:\\b.txt"});
+    EXPECT_EQ(readHost(drive.host("C:\\a.txt")), "a\r\n");
+    EXPECT_EQ(readHost(drive.host("C:\\c.txt")), "c\r\n");
+    EXPECT_EQ(QDir(drive.root()).entryList(QDir::Files), (QStringList{"a.txt", "c.txt"}));
+  }
 }
 
 TEST(TextFileReader, TakesWholeLinesAndStripsOnlyRealLineEnds) {
