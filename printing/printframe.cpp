@@ -94,8 +94,9 @@ void PrintFrame::writeText(const QString& name, const TextWriter& writer) const 
 }
 
 void PrintFrame::exportTable(ActionCode code, const QString& name, const QString& tablePath) const {
-  exportText(code, name,
-             [this, &tablePath](const QString& path) { return engine_.ExportTable(path, tablePath); });
+  exportText(code, name, [this, &tablePath](const QString& path) {
+    return engine_.ExportTable(path, tablePath, tdbengine::TextValues::Printed);
+  });
 }
 
 void PrintFrame::exportAssociationTexts(const QString& list, const QString& association,

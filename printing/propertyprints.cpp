@@ -149,7 +149,7 @@ void PrintCandidateProperty(const PrintContext& context, const QString& key, int
                            {QStringLiteral("RGNUM"), QStringLiteral("LNUM")});
     const auto personRows = [&](const QString& table) {
       return [&engine, table, &key, &identity](const QString& path) {
-        return engine.ExportPersonRowsAs(path, table, key, *identity);
+        return engine.ExportPersonRowsAs(path, table, key, *identity, tdbengine::TextValues::Printed);
       };
     };
     frame.exportText(ActionCode::ProportionalListTextWritten, frame.outName(OutFileKey::Prop),

@@ -351,7 +351,7 @@ TEST_F(CheckExport, TheCandidatesTextsKeepTheirRecordsAndTheTablesStayAsTheyAre)
       EXPECT_EQ(line.split('#').size(), t.fields) << line.toStdString();
   }
   EXPECT_TRUE(out("union_gl.txt").startsWith("Партия 1#")) << out("union_gl.txt").toStdString();
-  EXPECT_TRUE(out("pres.txt").contains("#женамать#")) << out("pres.txt").toStdString();
+  EXPECT_TRUE(out("pres.txt").contains("#жена мать#")) << out("pres.txt").toStdString();
   EXPECT_EQ(column(path("a", "jlist.dbf"), "JPOS"), QStringList({"", "цех #2"}));
   EXPECT_EQ(column(path("a", "pres.dbf"), "CONFNAME"), QStringList("Партия #1"));
 }
@@ -367,10 +367,11 @@ TEST_F(CheckExport, TheNominationHeaderKeepsItsTwoLinesWithOneBoxPerValue) {
     const char* name;
     bool family;
     QString box;
-  } cases[] = {{"А\r\nБ", true, owner},
-               {"А#Б", true, owner + hashMark},
-               {"А\r\nБ", false, owner},
-               {"А#Б", false, owner + hashMark}};
+    const char* written;
+  } cases[] = {{"А\r\nБ", true, owner, "А Б"},
+               {"А#Б", true, owner + hashMark, "АБ"},
+               {"А\r\nБ", false, owner, "А Б"},
+               {"А#Б", false, owner + hashMark, "АБ"}};
   ExportMenuGates gates;
   gates.N8 = true;
   for (const auto& c : cases) {
@@ -384,9 +385,11 @@ TEST_F(CheckExport, TheNominationHeaderKeepsItsTwoLinesWithOneBoxPerValue) {
     dialogs.ok(c.box);
     run(gates);
     dialogs.verify();
-    EXPECT_EQ(out("ig.txt"), "СМ\r\nАБ Ивана \r\n") << c.name << c.family;
+    const QString written = QString::fromUtf8(c.written);
+    EXPECT_EQ(out("ig.txt"), "СМ\r\n" + written + " Ивана \r\n") << c.name << c.family;
     if (c.family) {
-      EXPECT_TRUE(out("union_gl.txt").contains("#АБ#Ивана#")) << out("union_gl.txt").toStdString();
+      EXPECT_TRUE(out("union_gl.txt").contains("#" + written + "#Ивана#"))
+          << out("union_gl.txt").toStdString();
     }
   }
 }
