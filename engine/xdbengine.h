@@ -237,7 +237,8 @@ public:
   // The regional groups of regroups.ini; with fixed groups also the list
   // folder's regr.txt copied to the out folder. Cleaned: a "#" leaves a
   // group's key wherever the text writes it, with a box naming the group,
-  // and a territory's name, with one box naming the territory.
+  // and a territory's name, with one box naming the territory. Printed: the
+  // same without a box. regroups.ini stays as it is.
   bool WriteRegionalGroupsText(const QString& textPath, TextValues values = TextValues::AsStored);
 
   // ---- Flat lists and list subsets (xdbengine_lists.cpp) -------------------

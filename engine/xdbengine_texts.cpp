@@ -527,24 +527,30 @@ bool tdbengine::WriteRegionalGroupsText(const QString& textPath, TextValues valu
   const QString nonames =
       regroups.readString(QStringLiteral("settings"), QStringLiteral("nonames"), QStringLiteral("no"));
   const bool up = regroups.readBool(QStringLiteral("settings"), QStringLiteral("up"), false);
-  // A "#" in a territory's name would cut the territories' field in two.
+  // A "#" in a territory's name would cut the territories' field in two, and
+  // the reader would keep the group's first territory only. The commission's
+  // text names each one it leaves out; a print's drops it without a word.
+  const bool clean = values == TextValues::Cleaned;
+  const bool dropHashMarks = values != TextValues::AsStored;
   QStringList subjects = regroups.readSection(QStringLiteral("subjects"));
-  if (values == TextValues::Cleaned)
+  if (dropHashMarks)
     for (QString& name : subjects)
       if (name.contains(QLatin1Char('#'))) {
-        showFieldError(QStringLiteral("Ошибка в названии территории \"%1\" файла regroups.ini: знак \"#\" "
-                                      "недопустим и в файл не выгружен")
-                           .arg(name));
+        if (clean)
+          showFieldError(QStringLiteral("Ошибка в названии территории \"%1\" файла regroups.ini: знак \"#\" "
+                                        "недопустим и в файл не выгружен")
+                             .arg(name));
         name.remove(QLatin1Char('#'));
       }
   QList<hashtext::RegionalGroup> groups;
   for (const QString& key : regroups.readSection(QStringLiteral("regroups"))) {
     groups << hashtext::RegionalGroup{key, regroups.readSection(key)};
     // A "#" would shift the territories into a field of their own.
-    if (values == TextValues::Cleaned && key.contains(QLatin1Char('#'))) {
-      showFieldError(QStringLiteral("Ошибка в названии группы \"%1\" файла regroups.ini: знак \"#\" "
-                                    "недопустим и в файл не выгружен")
-                         .arg(key));
+    if (dropHashMarks && key.contains(QLatin1Char('#'))) {
+      if (clean)
+        showFieldError(QStringLiteral("Ошибка в названии группы \"%1\" файла regroups.ini: знак \"#\" "
+                                      "недопустим и в файл не выгружен")
+                           .arg(key));
       groups.last().key.remove(QLatin1Char('#'));
     }
   }

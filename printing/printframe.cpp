@@ -107,8 +107,9 @@ void PrintFrame::exportAssociationTexts(const QString& list, const QString& asso
 
 void PrintFrame::exportAssociationAndGroups(const QString& association, const QString& groups) const {
   exportTable(ActionCode::AssociationTextWritten, association, actualPath(QStringLiteral("union.dbf")));
-  exportText(ActionCode::GroupsTextWritten, groups,
-             [this](const QString& path) { return engine_.WriteRegionalGroupsText(path); });
+  exportText(ActionCode::GroupsTextWritten, groups, [this](const QString& path) {
+    return engine_.WriteRegionalGroupsText(path, tdbengine::TextValues::Printed);
+  });
 }
 
 QString PrintFrame::actualPath(const QString& table) const {

@@ -113,7 +113,9 @@ void exportCardTexts(const PrintFrame& frame, const QStringList& codes, bool sec
       ActionCode::CandidateCardPersonsTextWritten, frame.outName(OutFileKey::UnionGl),
       [&](const QString& path) { return engine.WriteNominationText(path, tdbengine::TextValues::Printed); });
   frame.exportText(ActionCode::GroupsTextWritten, frame.outName(OutFileKey::Groups),
-                   [&](const QString& path) { return engine.WriteRegionalGroupsText(path); });
+                   [&](const QString& path) {
+                     return engine.WriteRegionalGroupsText(path, tdbengine::TextValues::Printed);
+                   });
 }
 
 void runDocument(const PrintFrame& frame, const QString& templateName, int show, int release) {
@@ -159,7 +161,9 @@ void PrintCandidateProperty(const PrintContext& context, const QString& key, int
     frame.exportTable(ActionCode::AssociationTextWritten, frame.outName(OutFileKey::Union),
                       actual(frame, "union.dbf"));
     frame.exportText(ActionCode::GroupsTextWritten, frame.outName(OutFileKey::Groups),
-                     [&](const QString& path) { return engine.WriteRegionalGroupsText(path); });
+                     [&](const QString& path) {
+                       return engine.WriteRegionalGroupsText(path, tdbengine::TextValues::Printed);
+                     });
   }
   frame.journal(ActionCode::PropertyPrinted, frame.templatePath(QStringLiteral("lux.doc")));
   if (!frame.headerCheck(HeaderRecord::Association)) return;

@@ -576,6 +576,25 @@ TEST_F(GroupsText, FixedGroupsCopyRegrTxtUnlessExportedByName) {
   }
 }
 
+// A print's text drops each "#" of a territory's name or a group's key
+// without a box, so that the template finds every territory of each group;
+// regroups.ini keeps its names.
+TEST_F(GroupsText, APrintDropsHashMarksWithoutABox) {
+  writeIni("l", "settings.ini", "[defaults]\r\nurovproved=2\r\n");
+  writeIni("l", "regroups.ini",
+           "[subjects]\r\nЗаволжский #избирательный округ № 1=\r\nКалининский избирательный округ №#3=\r\n"
+           "Московский избирательный округ № 2=\r\n[regroups]\r\nВерхне#волжская=\r\nЮжная=\r\n"
+           "[Верхне#волжская]\r\n0=\r\n2=\r\n[Южная]\r\n1=\r\n2=\r\n");
+  const QByteArray stored = bytesOf(path("l", "regroups.ini"));
+  EXPECT_TRUE(engine->WriteRegionalGroupsText(path("o", "groups.txt"), tdbengine::TextValues::Printed));
+  EXPECT_EQ(
+      bytesOf(path("o", "groups.txt")),
+      crlfLines({"1#Верхневолжская#Заволжский избирательный округ № 1, Московский избирательный округ № 2",
+                 "2#Южная#Калининский избирательный округ №3, Московский избирательный округ № 2"}));
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_EQ(bytesOf(path("l", "regroups.ini")), stored);
+}
+
 TEST_F(GroupsText, BadTerritoryIsReportedAndLeavesNoText) {
   writeLines(path("o", "groups.txt"), {"old"});
   regroups("", "[regroups]\r\nСеверная=\r\nЮжная=\r\n[Северная]\r\n0=\r\n[Южная]\r\n3=\r\n");

@@ -395,7 +395,7 @@ TEST_F(CheckExport, TheNominationHeaderKeepsItsTwoLinesWithOneBoxPerValue) {
 }
 
 // A "#" in a group's key leaves groups.txt with a box naming the group,
-// wherever the key is written; the text of the other commands keeps it.
+// wherever the key is written; a print's text drops it without a box.
 TEST_F(CheckExport, AGroupKeyLosesItsHashMarkWithOneBox) {
   writeText("base1\\list\\regroups.ini",
             "[subjects]\r\nТверская область=69\r\n[regroups]\r\nЛесная #3=\r\n[Лесная #3]\r\n0=\r\n");
@@ -414,13 +414,13 @@ TEST_F(CheckExport, AGroupKeyLosesItsHashMarkWithOneBox) {
     dialogs.verify();
     EXPECT_EQ(out("groups.txt"), QString::fromUtf8(c.line) + "\r\n") << c.settings;
   }
-  ASSERT_TRUE(engine->WriteRegionalGroupsText(winPath("out\\print.txt")));
-  EXPECT_EQ(out("print.txt"), "1#Лесная #3#Тверская область\r\n");
+  ASSERT_TRUE(engine->WriteRegionalGroupsText(winPath("out\\print.txt"), tdbengine::TextValues::Printed));
+  EXPECT_EQ(out("print.txt"), "1#Лесная 3#Тверская область\r\n");
 }
 
 // A "#" in a territory's name leaves groups.txt with one box for the name,
-// however many groups hold the territory; the text of the other commands
-// keeps it.
+// however many groups hold the territory; a print's text drops it without a
+// box.
 TEST_F(CheckExport, ATerritoryNameLosesItsHashMarkWithOneBox) {
   writeText("base1\\list\\regroups.ini",
             "[subjects]\r\nЛесной #район=80\r\nСосновский район=81\r\n[regroups]\r\nЛесная=\r\nБоровая=\r\n"
@@ -433,8 +433,8 @@ TEST_F(CheckExport, ATerritoryNameLosesItsHashMarkWithOneBox) {
   run(gates);
   dialogs.verify();
   EXPECT_EQ(out("groups.txt"), "1#Лесная#Лесной район, Сосновский район\r\n2#Боровая#Лесной район\r\n");
-  ASSERT_TRUE(engine->WriteRegionalGroupsText(winPath("out\\print.txt")));
-  EXPECT_EQ(out("print.txt"), "1#Лесная#Лесной #район, Сосновский район\r\n2#Боровая#Лесной #район\r\n");
+  ASSERT_TRUE(engine->WriteRegionalGroupsText(winPath("out\\print.txt"), tdbengine::TextValues::Printed));
+  EXPECT_EQ(out("print.txt"), "1#Лесная#Лесной район, Сосновский район\r\n2#Боровая#Лесной район\r\n");
 }
 
 // The names the texts took are on the disk before the final box: the out
