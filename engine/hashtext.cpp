@@ -88,11 +88,15 @@ QString at(const QStringList& fields, int position) {
   return position >= 0 && position < fields.size() ? fields.at(position) : QString();
 }
 
-QString removeLineBreaks(const QString& value) {
+QString lineBreaksAsBlanks(const QString& value) {
   if (!hasLineBreak(value)) return value; // the common case: no copy
-  QString out = value;
-  out.remove(QLatin1Char('\r'));
-  out.remove(QLatin1Char('\n'));
+  QString out;
+  out.reserve(value.size());
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QChar c = value[i];
+    if (c == QLatin1Char('\r') && i + 1 < value.size() && value[i + 1] == QLatin1Char('\n')) ++i;
+    out += c == QLatin1Char('\r') || c == QLatin1Char('\n') ? QLatin1Char(' ') : c;
+  }
   return out;
 }
 
@@ -101,15 +105,8 @@ bool hasLineBreak(const QString& value) {
 }
 
 QString printedValue(const QString& value) {
-  if (!hasLineBreak(value) && !value.contains(QLatin1Char('#'))) return value; // no copy
-  QString out;
-  out.reserve(value.size());
-  for (qsizetype i = 0; i < value.size(); ++i) {
-    const QChar c = value[i];
-    if (c == QLatin1Char('#')) continue;
-    if (c == QLatin1Char('\r') && i + 1 < value.size() && value[i + 1] == QLatin1Char('\n')) ++i;
-    out += c == QLatin1Char('\r') || c == QLatin1Char('\n') ? QLatin1Char(' ') : c;
-  }
+  QString out = lineBreaksAsBlanks(value);
+  if (out.contains(QLatin1Char('#'))) out.remove(QLatin1Char('#'));
   return out;
 }
 

@@ -28,9 +28,10 @@ QStringList splitFirst(const QString& line, int maxFields);
 // The value at a position counted from 0; empty when the line has none.
 QString at(const QStringList& fields, int position);
 
-// What the cleaning writers do to a value: every line break goes (CR LF
-// pairs, lone CRs and lone LFs alike), nothing takes its place.
-QString removeLineBreaks(const QString& value);
+// What every writer that cleans a value makes of its line breaks: each CR LF
+// pair, lone CR and lone LF becomes one blank, so that the words on either
+// side stay apart.
+QString lineBreaksAsBlanks(const QString& value);
 bool hasLineBreak(const QString& value);
 // What the texts written for a print's template make of a value, so that the
 // record keeps its line and its fields: a "#" goes, and each line break (a CR

@@ -165,26 +165,30 @@ public:
 
   // The keys of [export] of the table's dictionary, in file order.
   QStringList ExportFieldList(const QString& tablePath) const;
-  // Every row (the declaration tables' rows of the proportional list's persons
-  // only, unless `vsys` is 0) through the field list; line breaks leave the
-  // values and the table, with a box for a list table; a "#" is reported and
-  // left out of the text.
-  bool ExportTable(const QString& textPath, const QString& tablePath);
   // How the texts that never change their table write a value: as stored;
-  // (the commission's export) with line breaks and "#" left out, each
-  // reported in a box naming the field and whose value it is; or (a print
-  // template's text, which the template splits at every "#" and every line
-  // end) with "#" left out and each line break written as one blank, without
-  // a word, the same in every text, so that the rows one text looks up in
-  // another still match. Nothing is stored back.
+  // (the commission's export) with each line break written as one blank and
+  // "#" left out, each reported in a box naming the field and whose value it
+  // is; or (a print template's text, which the template splits at every "#"
+  // and every line end) with "#" left out and each line break written as one
+  // blank, without a word, the same in every text, so that the rows one text
+  // looks up in another still match. Nothing is stored back.
   enum class TextValues { AsStored, Cleaned, Printed };
+  // Every row (the declaration tables' rows of the proportional list's persons
+  // only, unless `vsys` is 0) through the field list. Cleaned (the export for
+  // the commission): each line break becomes one blank in the value and in
+  // the table, with a box for a list table; a "#" is reported and left out of
+  // the text. Any other mode writes the values as above and leaves the table
+  // as it is (a print never changes what the operator entered).
+  bool ExportTable(const QString& textPath, const QString& tablePath,
+                   TextValues values = TextValues::Cleaned);
   // The person's rows (every row for an empty code).
   bool ExportPersonRows(const QString& textPath, const QString& tablePath, const QString& personCode,
                         TextValues values = TextValues::AsStored);
-  // As ExportPersonRows, cleaned like ExportTable, the identity columns taken
-  // from identity (last name, first name, middle name, birth date).
+  // As ExportPersonRows, the values as ExportTable writes them, the identity
+  // columns taken from identity (last name, first name, middle name, birth
+  // date).
   bool ExportPersonRowsAs(const QString& textPath, const QString& tablePath, const QString& personCode,
-                          const QStringList& identity);
+                          const QStringList& identity, TextValues values = TextValues::Cleaned);
   // Every row, except that a row whose PERSONCODE is a key of identities
   // takes that person's identity columns (last name, first name, middle
   // name, birth date) from it: rows entered on the candidate's card carry
@@ -233,7 +237,8 @@ public:
   // The regional groups of regroups.ini; with fixed groups also the list
   // folder's regr.txt copied to the out folder. Cleaned: a "#" leaves a
   // group's key wherever the text writes it, with a box naming the group,
-  // and a territory's name, with one box naming the territory.
+  // and a territory's name, with one box naming the territory. Printed: the
+  // same without a box. regroups.ini stays as it is.
   bool WriteRegionalGroupsText(const QString& textPath, TextValues values = TextValues::AsStored);
 
   // ---- Flat lists and list subsets (xdbengine_lists.cpp) -------------------

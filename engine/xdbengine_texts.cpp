@@ -56,11 +56,11 @@ void showHashMarkError(const QString& key, const QString& owner) {
                  QStringLiteral(": знак \"#\" недопустим и в файл не выгружен"));
 }
 
-// A value for a text whose table stays as it is: line breaks and "#" leave
-// the text only, each reported, so that the record keeps its line and its
-// fields.
+// A value for a text whose table stays as it is: each line break becomes a
+// blank and a "#" goes, in the text only, each reported, so that the record
+// keeps its line and its fields.
 QString cleanedValue(const QString& value, const QString& key, const QString& owner) {
-  QString cleaned = hashtext::removeLineBreaks(value);
+  QString cleaned = hashtext::lineBreaksAsBlanks(value);
   if (cleaned != value) showFieldError(QStringLiteral("Ошибка в поле ") + key + owner);
   if (cleaned.contains(QLatin1Char('#'))) {
     showHashMarkError(key, owner);
@@ -123,30 +123,49 @@ std::vector<platform::Field*> fieldsOf(platform::Table& table, const QStringList
   return fields;
 }
 
-// One row through the field list with the cleaning of the exporting writers:
-// line breaks leave the value and the table; a "#" is reported and left out
-// of the text, so that the record keeps its fields (a row that is not
-// written is cleaned all the same). identity, when given, replaces the values
-// of the four identity columns in the text. The line and the value are
-// buffers that the caller reuses for every row of the table, so that a row
-// that needs no cleaning takes no new strings.
+// A value of a text whose table stays as it is, as the mode writes it; the
+// table and its path say whose value it is in the boxes of Cleaned.
+QString textValue(tdbengine::TextValues mode, const QString& value, const QString& key,
+                  platform::Table& table, const QString& tablePath) {
+  switch (mode) {
+  case tdbengine::TextValues::Cleaned:
+    return cleanedValue(value, key, rowOwner(table, tablePath));
+  case tdbengine::TextValues::Printed:
+    return hashtext::printedValue(value);
+  case tdbengine::TextValues::AsStored:
+    break;
+  }
+  return value;
+}
+
+// One row through the field list. Cleaned, as the export for the commission
+// cleans a table: each line break becomes a blank in the value and in the
+// table, so that the table hands the same value on next time (a row that is
+// not written is cleaned all the same), and a "#" is reported and left out of
+// the text, so that the record keeps its fields. Any other mode writes the
+// values as the texts that leave their table as it is (a print's). identity,
+// when given, replaces the values of the four identity columns in the text.
+// The line and the value are buffers that the caller reuses for every row of
+// the table, so that a row that needs no cleaning takes no new strings.
 struct RowBuffers {
   QString value;
   QString line;
 };
 
-const QString& cleanExportLine(platform::Table& table, const QString& tablePath, const QStringList& keys,
-                               const std::vector<platform::Field*>& fields, const QStringList* identity,
-                               bool written, RowBuffers& buffers) {
+const QString& exportLine(platform::Table& table, const QString& tablePath, const QStringList& keys,
+                          const std::vector<platform::Field*>& fields, const QStringList* identity,
+                          bool written, tdbengine::TextValues mode, RowBuffers& buffers) {
   QString& line = buffers.line;
   line.truncate(0);
+  const bool clean = mode == tdbengine::TextValues::Cleaned;
+  if (!written && !clean) return line;
   for (qsizetype k = 0; k < keys.size(); ++k) {
     const QString& key = keys[k];
     platform::Field* field = fields[size_t(k)];
     QString& value = buffers.value;
     field->readString(value);
-    if (hashtext::hasLineBreak(value)) {
-      value = hashtext::removeLineBreaks(value);
+    if (clean && hashtext::hasLineBreak(value)) {
+      value = hashtext::lineBreaksAsBlanks(value);
       table.edit();
       field->setAsString(value);
       table.post();
@@ -155,7 +174,9 @@ const QString& cleanExportLine(platform::Table& table, const QString& tablePath,
     }
     const int id = identity ? identityIndex(key) : -1;
     if (id >= 0) value = id < identity->size() ? identity->at(id) : QString();
-    if (written && value.contains(QLatin1Char('#'))) {
+    if (!clean) {
+      value = textValue(mode, value, key, table, tablePath);
+    } else if (written && value.contains(QLatin1Char('#'))) {
       showHashMarkError(key, rowOwner(table, tablePath));
       value.remove(QLatin1Char('#'));
     }
@@ -167,8 +188,8 @@ const QString& cleanExportLine(platform::Table& table, const QString& tablePath,
 // A row whose values need no cleaning, as its line in code page 1251 made
 // from the values as the table stores them (no text is decoded and encoded
 // again). False when a value holds a line break or a "#", or a character the
-// code page lacks: that row goes through cleanExportLine, which cleans and
-// reports it. value is a buffer for the values that are not stored as text.
+// code page lacks: that row goes through exportLine, which writes it as its
+// mode says. value is a buffer for the values that are not stored as text.
 bool storedLine(const std::vector<platform::Field*>& fields, std::string& line, QByteArray& value) {
   line.clear();
   for (size_t k = 0; k < fields.size(); ++k) {
@@ -188,21 +209,6 @@ bool storedLine(const std::vector<platform::Field*>& fields, std::string& line, 
   return true;
 }
 
-// A value of a text whose table stays as it is, as the mode writes it; the
-// table and its path say whose value it is in the boxes of Cleaned.
-QString textValue(tdbengine::TextValues mode, const QString& value, const QString& key,
-                  platform::Table& table, const QString& tablePath) {
-  switch (mode) {
-  case tdbengine::TextValues::Cleaned:
-    return cleanedValue(value, key, rowOwner(table, tablePath));
-  case tdbengine::TextValues::Printed:
-    return hashtext::printedValue(value);
-  case tdbengine::TextValues::AsStored:
-    break;
-  }
-  return value;
-}
-
 QString plainLine(platform::Table& table, const QStringList& keys,
                   const std::vector<platform::Field*>& fields, tdbengine::TextValues mode,
                   const QString& tablePath) {
@@ -219,7 +225,7 @@ QStringList tdbengine::ExportFieldList(const QString& tablePath) const {
   return platform::IniFile(TableIniPath(tablePath)).readSection(QStringLiteral("export"));
 }
 
-bool tdbengine::ExportTable(const QString& textPath, const QString& tablePath) {
+bool tdbengine::ExportTable(const QString& textPath, const QString& tablePath, TextValues values) {
   const int vsys = CampaignSettings::of(*this).vsys();
   platform::TextFileWriter out(textPath);
   if (!out.open()) return false;
@@ -231,6 +237,7 @@ bool tdbengine::ExportTable(const QString& textPath, const QString& tablePath) {
     if (vsys != 0 && isPersonFilteredTable(tablePath))
       index.emplace(platform::IniFile(PathOf(QStringLiteral("a"), QStringLiteral("p2list.ini"))),
                     QStringLiteral("p2list"));
+    table->setReadOnly(values != TextValues::Cleaned);
     table->open();
     table->first();
     // An empty table is written empty, whatever its field list names.
@@ -250,7 +257,7 @@ bool tdbengine::ExportTable(const QString& textPath, const QString& tablePath) {
           if (written) out.writeEncodedLine(QByteArrayView(stored.data(), qsizetype(stored.size())));
           continue;
         }
-        const QString& line = cleanExportLine(*table, tablePath, keys, fields, nullptr, written, buffers);
+        const QString& line = exportLine(*table, tablePath, keys, fields, nullptr, written, values, buffers);
         if (written) out.writeLine(line);
       }
     }
@@ -260,13 +267,15 @@ bool tdbengine::ExportTable(const QString& textPath, const QString& tablePath) {
 }
 
 bool tdbengine::ExportPersonRowsAs(const QString& textPath, const QString& tablePath,
-                                   const QString& personCode, const QStringList& identity) {
+                                   const QString& personCode, const QStringList& identity,
+                                   TextValues values) {
   platform::TextFileWriter out(textPath);
   if (!out.open()) return false;
   const QStringList keys = ExportFieldList(tablePath);
   std::unique_ptr<platform::Table> table(CreateTableObject(tablePath));
   if (table) {
     const RowTest test = personCodeTest(personCode);
+    table->setReadOnly(values != TextValues::Cleaned);
     table->open();
     table->first();
     if (!table->eof()) {
@@ -274,7 +283,8 @@ bool tdbengine::ExportPersonRowsAs(const QString& textPath, const QString& table
       RowBuffers buffers;
       for (; !table->eof(); table->next()) {
         const bool written = test(*table);
-        const QString& line = cleanExportLine(*table, tablePath, keys, fields, &identity, written, buffers);
+        const QString& line =
+            exportLine(*table, tablePath, keys, fields, &identity, written, values, buffers);
         if (written) out.writeLine(line);
       }
     }
@@ -416,8 +426,9 @@ hashtext::ValueOf valuesOf(platform::Table& table,
 // (or in another text) is reported once; the owner is the nominating
 // association.
 hashtext::ValueOf cleanedHeader(platform::Table& pres, tdbengine::CleanedHeader& cache) {
-  const QString owner = QStringLiteral(" у объединения ") +
-                        hashtext::removeLineBreaks(pres.fieldByName(QStringLiteral("CONFNAME"))->asString());
+  const QString owner =
+      QStringLiteral(" у объединения ") +
+      hashtext::lineBreaksAsBlanks(pres.fieldByName(QStringLiteral("CONFNAME"))->asString());
   return [&pres, owner, &cache](const QString& column) {
     auto found = cache.constFind(column);
     if (found == cache.constEnd())
@@ -516,24 +527,30 @@ bool tdbengine::WriteRegionalGroupsText(const QString& textPath, TextValues valu
   const QString nonames =
       regroups.readString(QStringLiteral("settings"), QStringLiteral("nonames"), QStringLiteral("no"));
   const bool up = regroups.readBool(QStringLiteral("settings"), QStringLiteral("up"), false);
-  // A "#" in a territory's name would cut the territories' field in two.
+  // A "#" in a territory's name would cut the territories' field in two, and
+  // the reader would keep the group's first territory only. The commission's
+  // text names each one it leaves out; a print's drops it without a word.
+  const bool clean = values == TextValues::Cleaned;
+  const bool dropHashMarks = values != TextValues::AsStored;
   QStringList subjects = regroups.readSection(QStringLiteral("subjects"));
-  if (values == TextValues::Cleaned)
+  if (dropHashMarks)
     for (QString& name : subjects)
       if (name.contains(QLatin1Char('#'))) {
-        showFieldError(QStringLiteral("Ошибка в названии территории \"%1\" файла regroups.ini: знак \"#\" "
-                                      "недопустим и в файл не выгружен")
-                           .arg(name));
+        if (clean)
+          showFieldError(QStringLiteral("Ошибка в названии территории \"%1\" файла regroups.ini: знак \"#\" "
+                                        "недопустим и в файл не выгружен")
+                             .arg(name));
         name.remove(QLatin1Char('#'));
       }
   QList<hashtext::RegionalGroup> groups;
   for (const QString& key : regroups.readSection(QStringLiteral("regroups"))) {
     groups << hashtext::RegionalGroup{key, regroups.readSection(key)};
     // A "#" would shift the territories into a field of their own.
-    if (values == TextValues::Cleaned && key.contains(QLatin1Char('#'))) {
-      showFieldError(QStringLiteral("Ошибка в названии группы \"%1\" файла regroups.ini: знак \"#\" "
-                                    "недопустим и в файл не выгружен")
-                         .arg(key));
+    if (dropHashMarks && key.contains(QLatin1Char('#'))) {
+      if (clean)
+        showFieldError(QStringLiteral("Ошибка в названии группы \"%1\" файла regroups.ini: знак \"#\" "
+                                      "недопустим и в файл не выгружен")
+                           .arg(key));
       groups.last().key.remove(QLatin1Char('#'));
     }
   }

@@ -54,6 +54,6 @@ void TMainForm::N11Click() {
   const QString name = MainSettings(MainIniPath).outFileName(OutFileKey::Groups);
   Engine->Journal->WriteAction(ActionCode::GroupsTextWritten, name, Engine->OperatorName);
   const QString text = Engine->PathOf(QStringLiteral("o"), name);
-  if (!Engine->WriteRegionalGroupsText(text))
+  if (!Engine->WriteRegionalGroupsText(text, tdbengine::TextValues::Printed))
     platform::tell(QStringLiteral("Не удалось записать файл ") + text, platform::Icon::Error);
 }

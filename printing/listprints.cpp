@@ -114,7 +114,7 @@ void printPersonsList(const PrintContext& context, const PersonsListPrint& print
     frame.journal(print.listCode, names.list);
     if (frame.exporting())
       frame.writeText(names.list, [&](const QString& path) {
-        return engine.ExportTable(path, frame.sortedPath(print.table));
+        return engine.ExportTable(path, frame.sortedPath(print.table), tdbengine::TextValues::Printed);
       });
   }
   frame.printForm(names.list, branch->transform);

@@ -98,8 +98,9 @@ void PrintFrame::writeText(const QString& name, const TextWriter& writer) const 
 }
 
 void PrintFrame::exportTable(ActionCode code, const QString& name, const QString& tablePath) const {
-  exportText(code, name,
-             [this, &tablePath](const QString& path) { return engine_.ExportTable(path, tablePath); });
+  exportText(code, name, [this, &tablePath](const QString& path) {
+    return engine_.ExportTable(path, tablePath, tdbengine::TextValues::Printed);
+  });
 }
 
 void PrintFrame::exportAssociationTexts(const QString& list, const QString& association,
@@ -110,8 +111,9 @@ void PrintFrame::exportAssociationTexts(const QString& list, const QString& asso
 
 void PrintFrame::exportAssociationAndGroups(const QString& association, const QString& groups) const {
   exportTable(ActionCode::AssociationTextWritten, association, actualPath(QStringLiteral("union.dbf")));
-  exportText(ActionCode::GroupsTextWritten, groups,
-             [this](const QString& path) { return engine_.WriteRegionalGroupsText(path); });
+  exportText(ActionCode::GroupsTextWritten, groups, [this](const QString& path) {
+    return engine_.WriteRegionalGroupsText(path, tdbengine::TextValues::Printed);
+  });
 }
 
 QString PrintFrame::actualPath(const QString& table) const {

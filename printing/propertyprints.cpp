@@ -113,7 +113,9 @@ void exportCardTexts(const PrintFrame& frame, const QStringList& codes, bool sec
       ActionCode::CandidateCardPersonsTextWritten, frame.outName(OutFileKey::UnionGl),
       [&](const QString& path) { return engine.WriteNominationText(path, tdbengine::TextValues::Printed); });
   frame.exportText(ActionCode::GroupsTextWritten, frame.outName(OutFileKey::Groups),
-                   [&](const QString& path) { return engine.WriteRegionalGroupsText(path); });
+                   [&](const QString& path) {
+                     return engine.WriteRegionalGroupsText(path, tdbengine::TextValues::Printed);
+                   });
 }
 
 void runDocument(const PrintFrame& frame, const QString& templateName, int show, int release) {
@@ -150,7 +152,7 @@ void PrintCandidateProperty(const PrintContext& context, const QString& key, int
                            {QStringLiteral("RGNUM"), QStringLiteral("LNUM")});
     const auto personRows = [&](const QString& table) {
       return [&engine, table, &key, &identity](const QString& path) {
-        return engine.ExportPersonRowsAs(path, table, key, *identity);
+        return engine.ExportPersonRowsAs(path, table, key, *identity, tdbengine::TextValues::Printed);
       };
     };
     frame.exportText(ActionCode::ProportionalListTextWritten, frame.outName(OutFileKey::Prop),
@@ -160,7 +162,9 @@ void PrintCandidateProperty(const PrintContext& context, const QString& key, int
     frame.exportTable(ActionCode::AssociationTextWritten, frame.outName(OutFileKey::Union),
                       actual(frame, "union.dbf"));
     frame.exportText(ActionCode::GroupsTextWritten, frame.outName(OutFileKey::Groups),
-                     [&](const QString& path) { return engine.WriteRegionalGroupsText(path); });
+                     [&](const QString& path) {
+                       return engine.WriteRegionalGroupsText(path, tdbengine::TextValues::Printed);
+                     });
   }
   frame.journal(ActionCode::PropertyPrinted, frame.templatePath(QStringLiteral("lux.doc")));
   if (!frame.headerCheck(HeaderRecord::Association)) return;

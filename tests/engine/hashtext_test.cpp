@@ -32,11 +32,23 @@ TEST(HashText, SplitFirstStopsAtCountAndAtEmptyRest) {
     EXPECT_EQ(splitFirst(c.line, c.max), c.fields) << c.line.toStdString();
 }
 
-TEST(HashText, RemoveLineBreaksTakesPairsAndLoneOnes) {
-  EXPECT_EQ(removeLineBreaks("один\r\nдва"), "одиндва");
-  EXPECT_EQ(removeLineBreaks("a\r\n\r\nb"), "ab");
-  EXPECT_EQ(removeLineBreaks("a\rb\nc"), "abc");
-  EXPECT_EQ(removeLineBreaks("a=b"), "a=b");
+// Each break, a CR LF pair, a lone CR or a lone LF, is one blank: the words
+// on either side never run together.
+TEST(HashText, EachLineBreakBecomesOneBlank) {
+  const struct {
+    const char* value;
+    const char* blanked;
+    const char* printed;
+  } cases[] = {
+      {"один\r\nдва", "один два", "один два"}, {"a\r\n\r\nb", "a  b", "a  b"},
+      {"a\rb\nc", "a b c", "a b c"},           {"a\n\rb", "a  b", "a  b"},
+      {"строка\r", "строка ", "строка "},      {"a=b", "a=b", "a=b"},
+      {"цех #2\r\nб", "цех #2 б", "цех 2 б"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(lineBreaksAsBlanks(QString::fromUtf8(c.value)), QString::fromUtf8(c.blanked)) << c.value;
+    EXPECT_EQ(printedValue(QString::fromUtf8(c.value)), QString::fromUtf8(c.printed)) << c.value;
+  }
   EXPECT_FALSE(hasLineBreak("abc"));
   EXPECT_TRUE(hasLineBreak("a\rb"));
 }

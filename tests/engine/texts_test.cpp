@@ -58,8 +58,9 @@ TEST_F(TableExport, CleansLineBreaksStoresThemBackAndReportsThem) {
   EXPECT_EQ(bytesOf(path("o", "prop.txt")), expected("export_plist.txt"));
   for (const auto& box : messages())
     EXPECT_EQ(box.caption, "Ошибка!");
-  // Line breaks leave the table too; the "#" stays for the operator to mend.
-  EXPECT_EQ(column(p, "UINFO"), (QStringList{"Окончил МГУв 1982 году", "строка1строка2", "", "лаборант #2"}));
+  // The blanks go into the table too; the "#" stays for the operator to mend.
+  EXPECT_EQ(column(p, "UINFO"),
+            (QStringList{"Окончил МГУ в 1982 году", "строка1 строка2 ", "", "лаборант #2"}));
 }
 
 TEST_F(TableExport, PlainExportWritesValuesAsStored) {
@@ -73,8 +74,8 @@ TEST_F(TableExport, TableWithoutListInItsNameIsCleanedWithoutBox) {
   writeIni("l", "union.ini", "[export]\r\nCONFNAME=\r\nCODE=\r\n");
   const QString p = table("union", "a", "union.dbf", {{{"CONFNAME", "Партия\r\n«Вперёд»"}, {"CODE", "ПП"}}});
   EXPECT_TRUE(engine->ExportTable(path("o", "union.txt"), p));
-  EXPECT_EQ(bytesOf(path("o", "union.txt")), crlfLines({"Партия«Вперёд»#ПП"}));
-  EXPECT_EQ(column(p, "CONFNAME"), QStringList{"Партия«Вперёд»"});
+  EXPECT_EQ(bytesOf(path("o", "union.txt")), crlfLines({"Партия «Вперёд»#ПП"}));
+  EXPECT_EQ(column(p, "CONFNAME"), QStringList{"Партия «Вперёд»"});
   EXPECT_TRUE(messages().isEmpty());
 }
 
@@ -122,7 +123,7 @@ TEST_F(TableExport, RowLeftOutByTheFilterIsStillCleaned) {
   addRows(p, {{{"PERSONCODE", "B2"}, {"LAST_NAME", "Петров"}, {"ADD", "вклад\r\nв банке"}}});
   EXPECT_TRUE(engine->ExportTable(path("o", "doxod.txt"), p));
   EXPECT_EQ(bytesOf(path("o", "doxod.txt")), crlfLines({"A1#Иванов#Иван#зарплата"}));
-  EXPECT_EQ(column(p, "ADD").last(), "вкладв банке");
+  EXPECT_EQ(column(p, "ADD").last(), "вклад в банке");
 }
 
 // Every kind of field as the table shows it: character values without their
@@ -210,10 +211,68 @@ TEST_F(TableExport, PersonRowsAsGivenIdentity) {
   EXPECT_TRUE(engine->ExportPersonRowsAs(path("o", "doxod.txt"), p, "A1",
                                          {"Иванова", "Мария", "Петровна", "01.02.1970"}));
   EXPECT_EQ(bytesOf(path("o", "doxod.txt")),
-            crlfLines({"A1#Иванова#Мария#Петровна#01.02.1970#зарплатаза год"}));
+            crlfLines({"A1#Иванова#Мария#Петровна#01.02.1970#зарплата за год"}));
   // Every row is cleaned, written or not; no box outside the list tables.
-  EXPECT_EQ(column(p, "ADD"), (QStringList{"зарплатаза год", "пенсия"}));
+  EXPECT_EQ(column(p, "ADD"), (QStringList{"зарплата за год", "пенсия"}));
   EXPECT_EQ(column(p, "LAST_NAME"), (QStringList{"Иванов", "Петров"}));
+}
+
+// Each line break of a value, in a memo or a character field, is one blank on
+// both roads of the field-list export, which write the lines of the same
+// table with blanks in place of the breaks. A print's text leaves the table as
+// it is; the export for the commission stores the blanks back and names each
+// value of a list table it mends.
+TEST_F(TableExport, EachLineBreakIsOneBlankWhetherPrintedOrExported) {
+  writeIni("l", "plist.ini",
+           "[export]\r\nPERSONCODE=\r\nLAST_NAME=\r\nFIRST_NAME=\r\nMID_NAME=\r\nJPLACE=\r\nUINFO=\r\n");
+  const QString place = "Тверское региональное отделение\r\nпартии\n\"Зеленый\rкрай\"";
+  const QString info = "член\r\n\r\nсовета";
+  const QString blankPlace = "Тверское региональное отделение партии \"Зеленый край\"";
+  const QString blankInfo = "член  совета";
+  const auto list = [&](const QString& jplace, const QString& uinfo) {
+    platform::files::removeFile(path("a", "plist.dbf"));
+    return table("plist", "a", "plist.dbf",
+                 {{{"PERSONCODE", "KA"},
+                   {"LAST_NAME", "Орлова"},
+                   {"FIRST_NAME", "Анна"},
+                   {"MID_NAME", "Сергеевна"},
+                   {"JPLACE", jplace},
+                   {"UINFO", uinfo}},
+                  {{"PERSONCODE", "KB"}, {"LAST_NAME", "Белов"}, {"JPLACE", jplace}}});
+  };
+  const QString text = path("o", "prop.txt");
+  using Values = tdbengine::TextValues;
+  const struct {
+    const char* road;
+    std::function<bool(const QString&, Values)> write;
+  } roads[] = {
+      {"ExportTable", [&](const QString& p, Values v) { return engine->ExportTable(text, p, v); }},
+      {"ExportPersonRowsAs",
+       [&](const QString& p, Values v) {
+         return engine->ExportPersonRowsAs(text, p, "KA", {"Орлова", "Анна", "Сергеевна", "14.02.1978"}, v);
+       }},
+  };
+  for (const auto& road : roads) {
+    for (const Values values : {Values::Printed, Values::Cleaned}) {
+      const bool printed = values == Values::Printed;
+      ASSERT_TRUE(road.write(list(blankPlace, blankInfo), values));
+      const QByteArray blanked = bytesOf(text);
+      const QString p = list(place, info);
+      if (!printed)
+        dialogs.ok("Ошибка в поле JPLACE у персоны Орлова Анна Сергеевна")
+            .ok("Ошибка в поле UINFO у персоны Орлова Анна Сергеевна")
+            .ok("Ошибка в поле JPLACE у персоны Белов  ");
+      ASSERT_TRUE(road.write(p, values));
+      dialogs.verify();
+      EXPECT_EQ(bytesOf(text), blanked) << road.road << printed;
+      EXPECT_TRUE(platform::fromCp1251(blanked).contains(blankPlace + "#" + blankInfo)) << road.road;
+      EXPECT_EQ(column(p, "JPLACE"),
+                printed ? QStringList({place, place}) : QStringList({blankPlace, blankPlace}))
+          << road.road;
+      EXPECT_EQ(column(p, "UINFO"), printed ? QStringList({info, ""}) : QStringList({blankInfo, ""}))
+          << road.road;
+    }
+  }
 }
 
 TEST_F(TableExport, RowsNamedByTheirPersonsCode) {
@@ -515,6 +574,25 @@ TEST_F(GroupsText, FixedGroupsCopyRegrTxtUnlessExportedByName) {
     EXPECT_TRUE(engine->WriteRegionalGroupsText(path("o", "groups.txt")));
     EXPECT_EQ(platform::files::fileExists(path("o", "regr.txt")), c.copied) << c.settings << c.nonames;
   }
+}
+
+// A print's text drops each "#" of a territory's name or a group's key
+// without a box, so that the template finds every territory of each group;
+// regroups.ini keeps its names.
+TEST_F(GroupsText, APrintDropsHashMarksWithoutABox) {
+  writeIni("l", "settings.ini", "[defaults]\r\nurovproved=2\r\n");
+  writeIni("l", "regroups.ini",
+           "[subjects]\r\nЗаволжский #избирательный округ № 1=\r\nКалининский избирательный округ №#3=\r\n"
+           "Московский избирательный округ № 2=\r\n[regroups]\r\nВерхне#волжская=\r\nЮжная=\r\n"
+           "[Верхне#волжская]\r\n0=\r\n2=\r\n[Южная]\r\n1=\r\n2=\r\n");
+  const QByteArray stored = bytesOf(path("l", "regroups.ini"));
+  EXPECT_TRUE(engine->WriteRegionalGroupsText(path("o", "groups.txt"), tdbengine::TextValues::Printed));
+  EXPECT_EQ(
+      bytesOf(path("o", "groups.txt")),
+      crlfLines({"1#Верхневолжская#Заволжский избирательный округ № 1, Московский избирательный округ № 2",
+                 "2#Южная#Калининский избирательный округ №3, Московский избирательный округ № 2"}));
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_EQ(bytesOf(path("l", "regroups.ini")), stored);
 }
 
 TEST_F(GroupsText, BadTerritoryIsReportedAndLeavesNoText) {

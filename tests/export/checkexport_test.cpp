@@ -351,7 +351,7 @@ TEST_F(CheckExport, TheCandidatesTextsKeepTheirRecordsAndTheTablesStayAsTheyAre)
       EXPECT_EQ(line.split('#').size(), t.fields) << line.toStdString();
   }
   EXPECT_TRUE(out("union_gl.txt").startsWith("Партия 1#")) << out("union_gl.txt").toStdString();
-  EXPECT_TRUE(out("pres.txt").contains("#женамать#")) << out("pres.txt").toStdString();
+  EXPECT_TRUE(out("pres.txt").contains("#жена мать#")) << out("pres.txt").toStdString();
   EXPECT_EQ(column(path("a", "jlist.dbf"), "JPOS"), QStringList({"", "цех #2"}));
   EXPECT_EQ(column(path("a", "pres.dbf"), "CONFNAME"), QStringList("Партия #1"));
 }
@@ -367,10 +367,11 @@ TEST_F(CheckExport, TheNominationHeaderKeepsItsTwoLinesWithOneBoxPerValue) {
     const char* name;
     bool family;
     QString box;
-  } cases[] = {{"А\r\nБ", true, owner},
-               {"А#Б", true, owner + hashMark},
-               {"А\r\nБ", false, owner},
-               {"А#Б", false, owner + hashMark}};
+    const char* written;
+  } cases[] = {{"А\r\nБ", true, owner, "А Б"},
+               {"А#Б", true, owner + hashMark, "АБ"},
+               {"А\r\nБ", false, owner, "А Б"},
+               {"А#Б", false, owner + hashMark, "АБ"}};
   ExportMenuGates gates;
   gates.N8 = true;
   for (const auto& c : cases) {
@@ -384,15 +385,17 @@ TEST_F(CheckExport, TheNominationHeaderKeepsItsTwoLinesWithOneBoxPerValue) {
     dialogs.ok(c.box);
     run(gates);
     dialogs.verify();
-    EXPECT_EQ(out("ig.txt"), "СМ\r\nАБ Ивана \r\n") << c.name << c.family;
+    const QString written = QString::fromUtf8(c.written);
+    EXPECT_EQ(out("ig.txt"), "СМ\r\n" + written + " Ивана \r\n") << c.name << c.family;
     if (c.family) {
-      EXPECT_TRUE(out("union_gl.txt").contains("#АБ#Ивана#")) << out("union_gl.txt").toStdString();
+      EXPECT_TRUE(out("union_gl.txt").contains("#" + written + "#Ивана#"))
+          << out("union_gl.txt").toStdString();
     }
   }
 }
 
 // A "#" in a group's key leaves groups.txt with a box naming the group,
-// wherever the key is written; the text of the other commands keeps it.
+// wherever the key is written; a print's text drops it without a box.
 TEST_F(CheckExport, AGroupKeyLosesItsHashMarkWithOneBox) {
   writeText("base1\\list\\regroups.ini",
             "[subjects]\r\nТверская область=69\r\n[regroups]\r\nЛесная #3=\r\n[Лесная #3]\r\n0=\r\n");
@@ -411,13 +414,13 @@ TEST_F(CheckExport, AGroupKeyLosesItsHashMarkWithOneBox) {
     dialogs.verify();
     EXPECT_EQ(out("groups.txt"), QString::fromUtf8(c.line) + "\r\n") << c.settings;
   }
-  ASSERT_TRUE(engine->WriteRegionalGroupsText(winPath("out\\print.txt")));
-  EXPECT_EQ(out("print.txt"), "1#Лесная #3#Тверская область\r\n");
+  ASSERT_TRUE(engine->WriteRegionalGroupsText(winPath("out\\print.txt"), tdbengine::TextValues::Printed));
+  EXPECT_EQ(out("print.txt"), "1#Лесная 3#Тверская область\r\n");
 }
 
 // A "#" in a territory's name leaves groups.txt with one box for the name,
-// however many groups hold the territory; the text of the other commands
-// keeps it.
+// however many groups hold the territory; a print's text drops it without a
+// box.
 TEST_F(CheckExport, ATerritoryNameLosesItsHashMarkWithOneBox) {
   writeText("base1\\list\\regroups.ini",
             "[subjects]\r\nЛесной #район=80\r\nСосновский район=81\r\n[regroups]\r\nЛесная=\r\nБоровая=\r\n"
@@ -430,8 +433,8 @@ TEST_F(CheckExport, ATerritoryNameLosesItsHashMarkWithOneBox) {
   run(gates);
   dialogs.verify();
   EXPECT_EQ(out("groups.txt"), "1#Лесная#Лесной район, Сосновский район\r\n2#Боровая#Лесной район\r\n");
-  ASSERT_TRUE(engine->WriteRegionalGroupsText(winPath("out\\print.txt")));
-  EXPECT_EQ(out("print.txt"), "1#Лесная#Лесной #район, Сосновский район\r\n2#Боровая#Лесной #район\r\n");
+  ASSERT_TRUE(engine->WriteRegionalGroupsText(winPath("out\\print.txt"), tdbengine::TextValues::Printed));
+  EXPECT_EQ(out("print.txt"), "1#Лесная#Лесной район, Сосновский район\r\n2#Боровая#Лесной район\r\n");
 }
 
 // The names the texts took are on the disk before the final box: the out

@@ -21,7 +21,7 @@ class FilledDocuments : public PrintFixture {
 protected:
   void SetUp() override {
     PrintFixture::SetUp();
-    for (const char* t : {"prop_gd.doc", "dopp_gd.doc", "jcand.doc"}) {
+    for (const char* t : {"prop_gd.doc", "dopp_gd.doc", "jcand.doc", "regr.doc"}) {
       QFile f(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/docs/") + t);
       ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << t;
       drive.writeFile(path("d", t), f.readAll());
@@ -130,6 +130,37 @@ TEST_F(FilledDocuments, AdditionalInformationOnTheProportionalList) {
   engine->RebuildProportionalList();
   printing::PrintProportionalListInformation(context());
   expectPage("dopp_gd");
+}
+
+// The operator's line breaks where the page has blanks, in the association's
+// name, a character field and a memo, and "#" in the group's key and its
+// territories' names: the page is that of the blanks with every territory in
+// its group, no box is shown and the tables and regroups.ini stay as they
+// were.
+TEST_F(FilledDocuments, LineBreaksPrintAsBlanksAndEveryTerritoryStaysInItsGroup) {
+  const QString confname = "Тверское региональное отделение\r\nпартии \"Зеленый край\"";
+  const QString school = "ГБОУ\r\n\"Гимназия № 6\"";
+  const QString info = "член\rрегионального\nсовета";
+  setValue("union.dbf", "CODE", "ПП", "CONFNAME", confname);
+  setValue("persons.dbf", "PERSONCODE", "KA", "JPLACE", school);
+  setValue("persons.dbf", "PERSONCODE", "KA", "UINFO", info);
+  listFile("regroups.ini",
+           "[settings]\r\nup=1\r\n[regroups]\r\nВерхне#волжская=\r\n[Верхне#волжская]\r\n0=\r\n1=\r\n"
+           "[subjects]\r\nТверской #район=\r\nКалининский район#=\r\n");
+  const QByteArray groups = platform::files::readFile(path("l", "regroups.ini"));
+  printing::PrintProportionalList(context(), [] { printing::WriteReportOptions(true, true); });
+  expectPage("prop_gd_both");
+  EXPECT_EQ(column(path("a", "union.dbf"), "CONFNAME"), QStringList{confname});
+  EXPECT_EQ(column(path("a", "persons.dbf"), "JPLACE").first(), school);
+  EXPECT_EQ(column(path("a", "persons.dbf"), "UINFO").first(), info);
+  EXPECT_EQ(platform::files::readFile(path("l", "regroups.ini")), groups);
+
+  // The groups' own print: the group's number, key and both territories.
+  printing::PrintRegionalGroups(context());
+  name_ = "regr";
+  const QString page = filled();
+  for (const char* shown : {"Верхневолжская", "Тверской район, Калининский район"})
+    EXPECT_TRUE(page.contains(QString::fromUtf8(shown))) << shown << "\n" << page.toStdString();
 }
 
 class CandidateInformation : public FilledDocuments {

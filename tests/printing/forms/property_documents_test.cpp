@@ -181,6 +181,120 @@ protected:
     setValue("cpowners.dbf", "PERSONCODE", "K2", "MNAME", QStringLiteral("Петрович#"));
   }
 
+  // Three candidates of the proportional list with a declaration of each kind
+  // among them.
+  void threeCandidates() {
+    table("plist", "a", "persons.dbf",
+          {{{"PERSONCODE", "P1"},
+            {"LAST_NAME", "Орлова"},
+            {"FIRST_NAME", "Анна"},
+            {"MID_NAME", "Сергеевна"},
+            {"DATE_BIRTH", "14.02.1978"}},
+           {{"PERSONCODE", "P2"},
+            {"LAST_NAME", "Белов"},
+            {"FIRST_NAME", "Игорь"},
+            {"MID_NAME", "Петрович"},
+            {"DATE_BIRTH", "03.09.1969"}},
+           {{"PERSONCODE", "P3"},
+            {"LAST_NAME", "Рыбин"},
+            {"FIRST_NAME", "Олег"},
+            {"DATE_BIRTH", "01.01.1980"}}});
+    table("p2list", "a", "p2list.dbf",
+          {{{"PERSONCODE", "P1"}, {"RGNUM", "0"}, {"LNUM", "1"}},
+           {{"PERSONCODE", "P2"}, {"RGNUM", "0"}, {"LNUM", "2"}},
+           {{"PERSONCODE", "P3"}, {"RGNUM", "0"}, {"LNUM", "3"}}});
+    table("income", "a", "income.dbf",
+          {{{"PERSONCODE", "P1"},
+            {"INTYPE", "заработная плата"},
+            {"INSOURCE", "ГБОУ \"Гимназия № 6\""},
+            {"INCOME_SUM", "864000,00"}},
+           {{"PERSONCODE", "P2"},
+            {"INTYPE", "пенсия"},
+            {"INSOURCE", "Социальный фонд"},
+            {"INCOME_SUM", "212400,00"}}});
+    table("property", "a", "property.dbf",
+          {{{"PERSONCODE", "P2"},
+            {"RNUM", "1"},
+            {"RTYPE", "квартира"},
+            {"PTYPE", "совместная"},
+            {"COUNTRY", "Россия"},
+            {"SCODE", "69"},
+            {"CITY", "Тверская область, г. Тверь"},
+            {"ADDRESS", "ул. Советская, д. 3, кв. 9"},
+            {"SQUARE", "48,2"}},
+           {{"PERSONCODE", "P1"},
+            {"RNUM", "2"},
+            {"RTYPE", "земельный участок"},
+            {"LTYPE", "садовый"},
+            {"PTYPE", "долевая"},
+            {"OPART", "1"},
+            {"OPARTD", "3"},
+            {"COUNTRY", "Россия"},
+            {"SCODE", "69"},
+            {"CITY", "Тверская область, Калининский район"},
+            {"SQUARE", "600"}}});
+    table(
+        "ppowners", "a", "ppowners.dbf",
+        {{{"PERSONCODE", "P2"}, {"RNUM", "1"}, {"LNAME", "Белова"}, {"FNAME", "Нина"}, {"MNAME", "Ивановна"}},
+         {{"PERSONCODE", "P1"}, {"RNUM", "1"}, {"LNAME", "Чужой"}, {"FNAME", "Совладелец"}}});
+    table("carz", "a", "carz.dbf",
+          {{{"PERSONCODE", "P3"},
+            {"RNUM", "1"},
+            {"TTYPE", "легковой автомобиль"},
+            {"PNAME", "Лада Гранта"},
+            {"PYEAR", "2018"},
+            {"PTYPE", "совместная"}}});
+    table("cpowners", "a", "cpowners.dbf",
+          {{{"PERSONCODE", "P3"}, {"RNUM", "1"}, {"FIRM", "ООО \"Рыбин и сын\""}}});
+    table("account", "a", "account.dbf",
+          {{{"PERSONCODE", "P1"},
+            {"ATYPE", "текущий"},
+            {"BANKNAME", "ПАО Сбербанк"},
+            {"ANUM", "рубль"},
+            {"ABNUM", "40817810000000000011"},
+            {"AREST", "1200,50"}}});
+    table("stock", "a", "stock.dbf",
+          {{{"PERSONCODE", "P3"},
+            {"ONAME", "АО \"Тверской хлеб\""},
+            {"CITY", "г. Тверь"},
+            {"SMONEY", "100000"},
+            {"APART", "5"}}});
+    table("opaper", "a", "opaper.dbf",
+          {{{"PERSONCODE", "P2"},
+            {"OPTYPE", "облигация"},
+            {"OPMAKER", "Минфин России"},
+            {"OPNOMINAL", "1000"},
+            {"TNUM", "10"},
+            {"TSUM", "10000"}}});
+    table("usage", "a", "usage.dbf",
+          {{{"PERSONCODE", "P1"},
+            {"RTYPE", "квартира"},
+            {"OWNER", "Орлов Сергей Иванович"},
+            {"UTYPE", "безвозмездное пользование"},
+            {"COUNTRY", "Россия"},
+            {"CITY", "Тверская область, г. Тверь"},
+            {"ADDRESS", "ул. Горького, д. 1"},
+            {"SQUARE", "40"}}});
+    table("obeez", "a", "obeez.dbf",
+          {{{"PERSONCODE", "P3"},
+            {"OCONTENT", "кредит"},
+            {"SSIDE", "Банк ВТБ (ПАО)"},
+            {"SSROLE", "кредитор"},
+            {"OSUM", "300000,00"}}});
+  }
+  // The chosen candidates' print, the chooser then answered with nobody.
+  void printChosen(const QStringList& codes) {
+    std::deque<QStringList> choices{codes};
+    printing::PrintChosenCandidatesProperty(context(),
+                                            [&choices](const QString&, bool) {
+                                              if (choices.empty()) return QStringList();
+                                              QStringList next = choices.front();
+                                              choices.pop_front();
+                                              return next;
+                                            },
+                                            {});
+  }
+
   QString lastDocument() const {
     if (engine->WordInstances.empty()) return QStringLiteral("<no document>");
     auto* office = dynamic_cast<platform::DocumentOffice*>(engine->WordInstances.back().get());
@@ -198,111 +312,27 @@ protected:
 };
 
 TEST_F(PropertyDocuments, ThreeCandidatesGatheredInOneDocument) {
-  table(
-      "plist", "a", "persons.dbf",
-      {{{"PERSONCODE", "P1"},
-        {"LAST_NAME", "Орлова"},
-        {"FIRST_NAME", "Анна"},
-        {"MID_NAME", "Сергеевна"},
-        {"DATE_BIRTH", "14.02.1978"}},
-       {{"PERSONCODE", "P2"},
-        {"LAST_NAME", "Белов"},
-        {"FIRST_NAME", "Игорь"},
-        {"MID_NAME", "Петрович"},
-        {"DATE_BIRTH", "03.09.1969"}},
-       {{"PERSONCODE", "P3"}, {"LAST_NAME", "Рыбин"}, {"FIRST_NAME", "Олег"}, {"DATE_BIRTH", "01.01.1980"}}});
-  table("p2list", "a", "p2list.dbf",
-        {{{"PERSONCODE", "P1"}, {"RGNUM", "0"}, {"LNUM", "1"}},
-         {{"PERSONCODE", "P2"}, {"RGNUM", "0"}, {"LNUM", "2"}},
-         {{"PERSONCODE", "P3"}, {"RGNUM", "0"}, {"LNUM", "3"}}});
-  table("income", "a", "income.dbf",
-        {{{"PERSONCODE", "P1"},
-          {"INTYPE", "заработная плата"},
-          {"INSOURCE", "ГБОУ \"Гимназия № 6\""},
-          {"INCOME_SUM", "864000,00"}},
-         {{"PERSONCODE", "P2"},
-          {"INTYPE", "пенсия"},
-          {"INSOURCE", "Социальный фонд"},
-          {"INCOME_SUM", "212400,00"}}});
-  table("property", "a", "property.dbf",
-        {{{"PERSONCODE", "P2"},
-          {"RNUM", "1"},
-          {"RTYPE", "квартира"},
-          {"PTYPE", "совместная"},
-          {"COUNTRY", "Россия"},
-          {"SCODE", "69"},
-          {"CITY", "Тверская область, г. Тверь"},
-          {"ADDRESS", "ул. Советская, д. 3, кв. 9"},
-          {"SQUARE", "48,2"}},
-         {{"PERSONCODE", "P1"},
-          {"RNUM", "2"},
-          {"RTYPE", "земельный участок"},
-          {"LTYPE", "садовый"},
-          {"PTYPE", "долевая"},
-          {"OPART", "1"},
-          {"OPARTD", "3"},
-          {"COUNTRY", "Россия"},
-          {"SCODE", "69"},
-          {"CITY", "Тверская область, Калининский район"},
-          {"SQUARE", "600"}}});
-  table("ppowners", "a", "ppowners.dbf",
-        {{{"PERSONCODE", "P2"}, {"RNUM", "1"}, {"LNAME", "Белова"}, {"FNAME", "Нина"}, {"MNAME", "Ивановна"}},
-         {{"PERSONCODE", "P1"}, {"RNUM", "1"}, {"LNAME", "Чужой"}, {"FNAME", "Совладелец"}}});
-  table("carz", "a", "carz.dbf",
-        {{{"PERSONCODE", "P3"},
-          {"RNUM", "1"},
-          {"TTYPE", "легковой автомобиль"},
-          {"PNAME", "Лада Гранта"},
-          {"PYEAR", "2018"},
-          {"PTYPE", "совместная"}}});
-  table("cpowners", "a", "cpowners.dbf",
-        {{{"PERSONCODE", "P3"}, {"RNUM", "1"}, {"FIRM", "ООО \"Рыбин и сын\""}}});
-  table("account", "a", "account.dbf",
-        {{{"PERSONCODE", "P1"},
-          {"ATYPE", "текущий"},
-          {"BANKNAME", "ПАО Сбербанк"},
-          {"ANUM", "рубль"},
-          {"ABNUM", "40817810000000000011"},
-          {"AREST", "1200,50"}}});
-  table("stock", "a", "stock.dbf",
-        {{{"PERSONCODE", "P3"},
-          {"ONAME", "АО \"Тверской хлеб\""},
-          {"CITY", "г. Тверь"},
-          {"SMONEY", "100000"},
-          {"APART", "5"}}});
-  table("opaper", "a", "opaper.dbf",
-        {{{"PERSONCODE", "P2"},
-          {"OPTYPE", "облигация"},
-          {"OPMAKER", "Минфин России"},
-          {"OPNOMINAL", "1000"},
-          {"TNUM", "10"},
-          {"TSUM", "10000"}}});
-  table("usage", "a", "usage.dbf",
-        {{{"PERSONCODE", "P1"},
-          {"RTYPE", "квартира"},
-          {"OWNER", "Орлов Сергей Иванович"},
-          {"UTYPE", "безвозмездное пользование"},
-          {"COUNTRY", "Россия"},
-          {"CITY", "Тверская область, г. Тверь"},
-          {"ADDRESS", "ул. Горького, д. 1"},
-          {"SQUARE", "40"}}});
-  table("obeez", "a", "obeez.dbf",
-        {{{"PERSONCODE", "P3"},
-          {"OCONTENT", "кредит"},
-          {"SSIDE", "Банк ВТБ (ПАО)"},
-          {"SSROLE", "кредитор"},
-          {"OSUM", "300000,00"}}});
-  std::deque<QStringList> choices{{"P1", "P2", "P3"}};
-  printing::PrintChosenCandidatesProperty(context(),
-                                          [&choices](const QString&, bool) {
-                                            if (choices.empty()) return QStringList();
-                                            QStringList next = choices.front();
-                                            choices.pop_front();
-                                            return next;
-                                          },
-                                          {});
+  threeCandidates();
+  printChosen({"P1", "P2", "P3"});
   EXPECT_TRUE(platform::files::fileExists(path("o", "lux_gd07_3.doc")));
   expectPage("prop_mp", lastDocument());
+}
+
+// The operator's line breaks where the page has blanks, in character fields
+// and in a memo of the list: the page is that of the blanks, and the tables
+// keep what the operator entered.
+TEST_F(PropertyDocuments, LineBreaksPrintAsBlanksAndStayStored) {
+  threeCandidates();
+  const QString source = "ГБОУ\r\n\"Гимназия\n№ 6\"";
+  const QString address = "ул. Советская,\rд. 3, кв. 9";
+  setValue("income.dbf", "PERSONCODE", "P1", "INSOURCE", source);
+  setValue("property.dbf", "PERSONCODE", "P2", "ADDRESS", address);
+  setValue("persons.dbf", "PERSONCODE", "P1", "UINFO", "член\r\nсовета");
+  printChosen({"P1", "P2", "P3"});
+  expectPage("prop_mp", lastDocument());
+  EXPECT_EQ(column(path("a", "income.dbf"), "INSOURCE").first(), source);
+  EXPECT_EQ(column(path("a", "property.dbf"), "ADDRESS").first(), address);
+  EXPECT_EQ(column(path("a", "plist.dbf"), "UINFO").first(), "член\r\nсовета");
 }
 
 TEST_F(PropertyDocuments, CommissionModePicksTheCandidatesRowsOutOfTheWholeTexts) {
