@@ -344,6 +344,9 @@ private:
     const int n = engine_.RecordCount(actual(QStringLiteral("mlist.dbf")));
     if (n <= 0) {
       report << QStringLiteral("Не сформирован мажоритарный список");
+      // Entries whose districts the book lost are left out of the export:
+      // an error, even when none is left.
+      if (!CheckDistrictBook(engine_, report)) majoritarianOk_ = false;
       return;
     }
     majoritarianRan_ = true;

@@ -360,6 +360,71 @@ TEST_F(CheckRunFixture, CommandKeepsTheVerdictAndSaysOnlyAPass) {
   }
 }
 
+TEST_F(CheckRunFixture, CommandFailsWhileTheExportLeavesOutCandidatesOfLostDistricts) {
+  // Three candidates in districts 1, 5 and 7; the district book of each case.
+  table("plist", "c", "plist.dbf");
+  table("p2list", "c", "p2list.dbf");
+  QList<Record> people;
+  for (const char* code : {"P1", "P5", "P7"})
+    people << completeCandidate(0, 1, {{"PERSONCODE", code}, {"LAST_NAME", QString("Кандидат") + code}});
+  listTable("plist", "persons.dbf", people);
+  listTable("p2list", "m2list.dbf",
+            {{{"ONUM", "1"}, {"LNUM", "1"}, {"PERSONCODE", "P1"}},
+             {{"ONUM", "5"}, {"LNUM", "1"}, {"PERSONCODE", "P5"}},
+             {{"ONUM", "7"}, {"LNUM", "1"}, {"PERSONCODE", "P7"}}});
+  persons("ulist.dbf", 1);
+  const QString leftOut = ". Округа нет в справочнике округов, кандидат не войдет в выгружаемые сведения";
+  const QString five = "Округ: 5. КандидатP5 Иван Иванович, 01.02.1960" + leftOut;
+  const QString seven = "Округ: 7. КандидатP7 Иван Иванович, 01.02.1960" + leftOut;
+  const struct {
+    const char* what;
+    QStringList book;
+    const char* stated; // NUMCLM: the flat list's count
+    QStringList lines;  // of the majoritarian section
+  } cases[] = {
+      {"every district", {"1", "5", "7"}, "3", {"Мажоритарный список сформирован без ошибок"}},
+      {"5 and 7 lost", {"1"}, "1", {"", five, "", seven, ""}},
+      {"all lost",
+       {},
+       "",
+       {"Не сформирован мажоритарный список", "", "Округ: 1. КандидатP1 Иван Иванович, 01.02.1960" + leftOut,
+        "", five, "", seven, ""}},
+  };
+  for (const auto& c : cases) {
+    settings("vtype=1\r\nvsys=2\r\npvz=1\r\n");
+    listFile("okrugs.ini", "[omax]\r\n");
+    QList<Record> districts;
+    for (const QString& number : c.book)
+      districts << Record{{"ONUM", number}, {"ONAME", "Округ " + number}, {"OTYPE", "1"}};
+    const QString book = table("obase", "l", "obase.dbf");
+    platform::Table t(book);
+    t.open();
+    for (const Record& r : districts) {
+      t.append();
+      for (auto it = r.cbegin(); it != r.cend(); ++it)
+        t.fieldByName(it.key())->setAsString(it.value());
+      t.post();
+    }
+    t.close();
+    const bool stated = *c.stated != 0;
+    association({{"NUMCLM", QString::fromUtf8(c.stated)},
+                 {"DSLM", stated ? "01.06.2025" : ""},
+                 {"NDSLM", stated ? "Иванов" : ""},
+                 {"NSSLM", stated ? "Петров" : ""}});
+    engine->RebuildMajoritarianList();
+
+    const bool ok = c.book.size() == 3;
+    bool checkPassed = !ok;
+    if (ok) dialogs.ok(kBox);
+    shown.clear();
+    RunDataCheck(*engine, checkPassed);
+    dialogs.verify();
+    report = shown.value(0);
+    EXPECT_EQ(checkPassed, ok) << c.what;
+    EXPECT_EQ(section(report, "Мажоритарный список кандидатов"), c.lines) << c.what;
+  }
+}
+
 // Reports printed from two small campaigns, byte for byte as report.txt.
 class PrintedCheckReport : public CheckRunFixture {
 protected:
