@@ -138,6 +138,43 @@ TEST_F(CheckRunFixture, StatedNumberOfCandidatesIsComparedAsText) {
   }
 }
 
+TEST_F(CheckRunFixture, StatedCountsBelowOneOrNoWholeNumberAreNamedWithTheirField) {
+  listFile("union.ini", "[caption]\r\nNUMCLP=Число кандидатов (пропорциональная система)\r\n"
+                        "NUMCLM=Число кандидатов (мажоритарная система)\r\n");
+  const QString ok = "Файл сведений об избирательном объединении сформирован без ошибок";
+  const QString proportional = "\"Число кандидатов (пропорциональная система)\"";
+  const QString majoritarian = "\"Число кандидатов (мажоритарная система)\"";
+  const struct {
+    const char* settings;
+    const char* field;
+    const char* stored;
+    QStringList lines; // of the association's section
+  } cases[] = {
+      {"vsys=2\r\n", "NUMCLP", "5", {ok}},
+      {"vsys=2\r\n", "NUMCLP", "0", {"Значение \"0\" поля " + proportional + " должно быть больше 0"}},
+      {"vsys=2\r\n", "NUMCLP", "-1", {"Значение \"-1\" поля " + proportional + " должно быть больше 0"}},
+      {"vsys=2\r\n", "NUMCLM", "-7", {"Значение \"-7\" поля " + majoritarian + " должно быть больше 0"}},
+      {"vsys=2\r\n",
+       "NUMCLM",
+       "abc",
+       {"Значение \"abc\" поля " + majoritarian + " не является целым числом"}},
+      {"vsys=2\r\n", "NUMCLP", "", {"Должны быть заполнены все сведения о пропорциональном списке"}},
+      // A list of the other system is refused below 1 all the same, as the
+      // form refuses it.
+      {"vsys=1\r\n", "NUMCLM", "-7", {"Значение \"-7\" поля " + majoritarian + " должно быть больше 0"}},
+      {"vsys=1\r\n", "NUMCLM", "", {ok}},
+  };
+  persons("ulist.dbf", 1);
+  for (const auto& c : cases) {
+    const QString what = QString::fromUtf8(c.field) + "=" + QString::fromUtf8(c.stored) + " " + c.settings;
+    settings("vtype=1\r\npvz=0\r\n" + QString::fromUtf8(c.settings));
+    association({{c.field, QString::fromUtf8(c.stored)}});
+    const CheckRunResult result = run();
+    EXPECT_EQ(section(report, "Сведения об избирательном объединении"), c.lines) << what.toStdString();
+    EXPECT_EQ(result.passed, c.lines == QStringList({ok})) << what.toStdString();
+  }
+}
+
 TEST_F(CheckRunFixture, RepresentativesOverTheirLimitFailAfterTheListsLines) {
   settings("vtype=1\r\nvsys=1\r\nfp83=10\r\n");
   association();
