@@ -7,6 +7,7 @@
 #include "checks/listchecks.h"
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
+#include "persons/association.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/files.h"
@@ -201,13 +202,38 @@ private:
         fault(QStringLiteral("Не введены сведения о пропорциональном списке"));
       if ((s_.vsys == 1 || s_.vsys == 2) && partlyFilled({f.dslp, f.numclp, f.ndslp, f.nsslp}))
         fault(QStringLiteral("Должны быть заполнены все сведения о пропорциональном списке"));
+      if (const QString count = countFault(QStringLiteral("NUMCLP"), f.numclp); !count.isEmpty())
+        fault(count);
       if (s_.pvz == 1 && engine_.RecordCount(actual(QStringLiteral("mlist.dbf"))) > 0 && f.dslm.isEmpty())
         fault(QStringLiteral("Не введены сведения о мажоритарном списке"));
       if ((s_.vsys == 0 || s_.vsys == 2) && partlyFilled({f.dslm, f.numclm, f.ndslm, f.nsslm}))
         fault(QStringLiteral("Должны быть заполнены все сведения о мажоритарном списке"));
+      if (const QString count = countFault(QStringLiteral("NUMCLM"), f.numclm); !count.isEmpty())
+        fault(count);
     }
     if (associationOk_)
       report << QStringLiteral("Файл сведений об избирательном объединении сформирован без ошибок");
+  }
+
+  // A stated count that the record's form would refuse, kept by an older
+  // base or brought on a medium: the field named by its caption in union.ini.
+  // Whatever the campaign's system, as the form refuses it. Empty when the
+  // count passes or is not given.
+  QString countFault(const QString& field, const QString& count) const {
+    const auto caption = [&] {
+      return checks::Captions(engine_, QStringLiteral("union.ini")).ofOrName(field);
+    };
+    switch (StoredCandidateCount(count)) {
+    case CandidateCount::NotWholeNumber:
+      return checks::NotWholeNumberText(caption(), count);
+    case CandidateCount::BelowOne:
+      return QStringLiteral("Значение ") + checks::Quoted(count) + QStringLiteral(" поля ") +
+             checks::Quoted(caption()) + QStringLiteral(" должно быть больше 0");
+    case CandidateCount::Empty:
+    case CandidateCount::Valid:
+      break;
+    }
+    return QString();
   }
 
   void groupsFault(const QString& message) {
@@ -344,6 +370,9 @@ private:
     const int n = engine_.RecordCount(actual(QStringLiteral("mlist.dbf")));
     if (n <= 0) {
       report << QStringLiteral("Не сформирован мажоритарный список");
+      // Entries whose districts the book lost are left out of the export:
+      // an error, even when none is left.
+      if (!CheckDistrictBook(engine_, report)) majoritarianOk_ = false;
       return;
     }
     majoritarianRan_ = true;

@@ -1,7 +1,7 @@
 // The district list check: every candidate's required data and issuer fields,
-// then the number of candidates of each district against its limit in
-// okrugs.ini. Districts are counted by number in a map, so any district
-// number counts.
+// the entries of the list whose district the district book lacks, then the
+// number of candidates of each district against its limit in okrugs.ini.
+// Districts are counted by number in a map, so any district number counts.
 #include "checks/checkframe.h"
 #include "checks/listchecks.h"
 
@@ -9,6 +9,8 @@
 #include "platform/core/dataset.h"
 #include "platform/core/ini.h"
 
+#include <QHash>
+#include <QSet>
 #include <map>
 
 namespace {
@@ -20,7 +22,62 @@ struct District {
   QString name;
 };
 
+// The district numbers of the book obase.dbf in the list folder, as text;
+// none when the book is missing.
+QSet<QString> bookNumbers(tdbengine& engine) {
+  QSet<QString> numbers;
+  platform::Table book(engine.PathOf(QStringLiteral("l"), QStringLiteral("obase.dbf")));
+  if (!book.exists()) return numbers;
+  book.setReadOnly(true);
+  book.open();
+  for (book.first(); !book.eof(); book.next())
+    numbers.insert(checks::FieldText(book, QStringLiteral("ONUM")));
+  return numbers;
+}
+
+// The person text of each code of the persons table, its first row winning.
+QHash<QString, QString> personTexts(tdbengine& engine) {
+  QHash<QString, QString> texts;
+  auto persons = checks::OpenListTable(engine, QStringLiteral("persons.dbf"));
+  if (!persons) return texts;
+  for (; !persons->eof(); persons->next()) {
+    const QString code = checks::FieldText(*persons, QStringLiteral("PERSONCODE"));
+    if (!texts.contains(code)) texts.insert(code, checks::PersonText(*persons));
+  }
+  return texts;
+}
+
+// The record lines of the entries of m2list.dbf whose district the book
+// obase.dbf (list folder) does not hold. The flat list is made by joining the
+// two on the district's number as text, exactly, so it holds no row of these
+// entries and the export leaves them out: each is named here, by the person
+// of its code or the code itself when no person has it.
+QStringList unbookedEntries(tdbengine& engine) {
+  auto entries = checks::OpenListTable(engine, QStringLiteral("m2list.dbf"));
+  if (!entries || entries->eof()) return {};
+  const QSet<QString> book = bookNumbers(engine);
+  const QHash<QString, QString> persons = personTexts(engine);
+  QStringList lines;
+  for (; !entries->eof(); entries->next()) {
+    const QString number = checks::FieldText(*entries, QStringLiteral("ONUM"));
+    if (book.contains(number)) continue;
+    const QString code = checks::FieldText(*entries, QStringLiteral("PERSONCODE"));
+    QString line;
+    checks::AddRecordMessage(line, QStringLiteral("Округ: ") + number, persons.value(code, code),
+                             QStringLiteral("Округа нет в справочнике округов, кандидат не войдет в "
+                                            "выгружаемые сведения"));
+    checks::AddRecordLine(lines, line);
+  }
+  return lines;
+}
+
 } // namespace
+
+bool CheckDistrictBook(tdbengine& engine, QStringList& report) {
+  const QStringList lines = unbookedEntries(engine);
+  checks::AppendBlock(report, lines);
+  return lines.isEmpty();
+}
 
 bool CheckDistrictList(tdbengine& engine, const QString& listName, QStringList& report) {
   const QStringList required = checks::RequiredFields(engine, listName);
@@ -52,6 +109,9 @@ bool CheckDistrictList(tdbengine& engine, const QString& listName, QStringList& 
       checks::AddRecordLine(ownLines, line);
     }
   }
+  const QStringList unbooked = unbookedEntries(engine);
+  if (!unbooked.isEmpty()) passed = false;
+  ownLines << unbooked;
 
   const platform::IniFile limits(engine.PathOf(QStringLiteral("l"), QStringLiteral("okrugs.ini")));
   for (const auto& [number, district] : districts) {

@@ -26,9 +26,14 @@ bool CheckGroupMembers(tdbengine& engine, const QString& listName, QStringList& 
 bool CheckPartyList(tdbengine& engine, const QString& listName, QStringList& report);
 bool CheckPartyList1(tdbengine& engine, const QString& listName, QStringList& report);
 
-// The single-member-district list mlist.dbf against the limits of okrugs.ini.
-// (districtlistcheck.cpp)
+// The single-member-district list mlist.dbf against the limits of okrugs.ini,
+// with the entries that CheckDistrictBook names. (districtlistcheck.cpp)
 bool CheckDistrictList(tdbengine& engine, const QString& listName, QStringList& report);
+// The entries of the link table m2list.dbf whose district the district book
+// obase.dbf lacks: mlist.dbf and the export leave them out. One record line
+// each, in a block; true when there is none. For a run whose mlist.dbf is
+// empty, which calls no CheckDistrictList. (districtlistcheck.cpp)
+bool CheckDistrictBook(tdbengine& engine, QStringList& report);
 
 // The numbered lists of persons: authorised representatives (ulist.dbf), those
 // of the regional branches (rulist.dbf), the trusted persons of the

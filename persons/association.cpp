@@ -26,8 +26,10 @@ struct ListFields {
 
 // A count given as 0 or less: no list has that many candidates. Its field's
 // exit rule says so, but a menu command runs without the field being left.
+// The save reads both counts first, so a text that is no number has thrown
+// before this is asked.
 bool noCandidates(const QString& count) {
-  return !count.isEmpty() && ReadTypedInteger(kCountLabel, count) < 1;
+  return StoredCandidateCount(count) == CandidateCount::BelowOne;
 }
 
 void listRules(const ListFields& list, QStringList& messages, bool& passed) {
@@ -136,6 +138,13 @@ AssociationFindings CheckAssociation(const QString& settingsFolder, const Associ
     refuse(QStringLiteral("Число кандидатов в списке должно быть не меньше числа региональных групп %1")
                .arg(v.groupCount));
   return f;
+}
+
+CandidateCount StoredCandidateCount(const QString& count) {
+  if (count.isEmpty()) return CandidateCount::Empty;
+  const std::optional<int> value = TypedInteger(count);
+  if (!value) return CandidateCount::NotWholeNumber;
+  return *value < 1 ? CandidateCount::BelowOne : CandidateCount::Valid;
 }
 
 CountExit ProportionalCountExit(const QString& count, int limit) {

@@ -38,6 +38,13 @@ struct AssociationFindings {
 AssociationFindings CheckAssociation(const QString& settingsFolder, const AssociationValues& values,
                                      const AssociationCheckSettings& settings);
 
+// A candidate count as the record keeps it, judged by the rule of the save:
+// below 1 the save refuses it with "Число кандидатов должно быть больше 0!".
+// For a value read back from the table (an older base or a medium may hold
+// any text), so a text that is no whole number is told, not thrown.
+enum class CandidateCount { Empty, Valid, BelowOne, NotWholeNumber };
+CandidateCount StoredCandidateCount(const QString& count);
+
 // A candidate count on leaving its field (limit 0: no limit). The box to show,
 // empty when the count passes, and whether the focus goes back to the field.
 struct CountExit {

@@ -31,10 +31,16 @@ double ReadTypedNumber(const QString& label, const QString& text) {
   return plain.toDouble();
 }
 
-int ReadTypedInteger(const QString& label, const QString& text) {
+std::optional<int> TypedInteger(const QString& text) {
   static const QRegularExpression number(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
   bool ok = false;
   const int value = number.match(text).hasMatch() ? text.trimmed().toInt(&ok) : 0;
-  if (!ok) throw platform::Error(TypedNumberMessage(label, text));
+  if (!ok) return std::nullopt;
   return value;
+}
+
+int ReadTypedInteger(const QString& label, const QString& text) {
+  const std::optional<int> value = TypedInteger(text);
+  if (!value) throw platform::Error(TypedNumberMessage(label, text));
+  return *value;
 }

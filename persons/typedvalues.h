@@ -15,6 +15,7 @@
 //   const QDate issued = ReadTypedDate(QStringLiteral("Дата выдачи документа"), ddate);
 #include <QDate>
 #include <QString>
+#include <optional>
 
 // A date "dd.mm.yyyy" (platform::parseDate: also "5.3.2024", two-digit years in
 // the current century); the label names the field in the box.
@@ -27,6 +28,9 @@ double ReadTypedNumber(const QString& label, const QString& text);
 
 // A whole number: optional blanks, an optional sign and digits ("12", "-3").
 int ReadTypedInteger(const QString& label, const QString& text);
+// The same reading without a box, for a value read back from a table:
+// nothing when the text is no whole number.
+std::optional<int> TypedInteger(const QString& text);
 
 // The texts of the two boxes.
 QString TypedDateMessage(const QString& label, const QString& text);

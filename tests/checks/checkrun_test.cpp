@@ -138,6 +138,43 @@ TEST_F(CheckRunFixture, StatedNumberOfCandidatesIsComparedAsText) {
   }
 }
 
+TEST_F(CheckRunFixture, StatedCountsBelowOneOrNoWholeNumberAreNamedWithTheirField) {
+  listFile("union.ini", "[caption]\r\nNUMCLP=Число кандидатов (пропорциональная система)\r\n"
+                        "NUMCLM=Число кандидатов (мажоритарная система)\r\n");
+  const QString ok = "Файл сведений об избирательном объединении сформирован без ошибок";
+  const QString proportional = "\"Число кандидатов (пропорциональная система)\"";
+  const QString majoritarian = "\"Число кандидатов (мажоритарная система)\"";
+  const struct {
+    const char* settings;
+    const char* field;
+    const char* stored;
+    QStringList lines; // of the association's section
+  } cases[] = {
+      {"vsys=2\r\n", "NUMCLP", "5", {ok}},
+      {"vsys=2\r\n", "NUMCLP", "0", {"Значение \"0\" поля " + proportional + " должно быть больше 0"}},
+      {"vsys=2\r\n", "NUMCLP", "-1", {"Значение \"-1\" поля " + proportional + " должно быть больше 0"}},
+      {"vsys=2\r\n", "NUMCLM", "-7", {"Значение \"-7\" поля " + majoritarian + " должно быть больше 0"}},
+      {"vsys=2\r\n",
+       "NUMCLM",
+       "abc",
+       {"Значение \"abc\" поля " + majoritarian + " не является целым числом"}},
+      {"vsys=2\r\n", "NUMCLP", "", {"Должны быть заполнены все сведения о пропорциональном списке"}},
+      // A list of the other system is refused below 1 all the same, as the
+      // form refuses it.
+      {"vsys=1\r\n", "NUMCLM", "-7", {"Значение \"-7\" поля " + majoritarian + " должно быть больше 0"}},
+      {"vsys=1\r\n", "NUMCLM", "", {ok}},
+  };
+  persons("ulist.dbf", 1);
+  for (const auto& c : cases) {
+    const QString what = QString::fromUtf8(c.field) + "=" + QString::fromUtf8(c.stored) + " " + c.settings;
+    settings("vtype=1\r\npvz=0\r\n" + QString::fromUtf8(c.settings));
+    association({{c.field, QString::fromUtf8(c.stored)}});
+    const CheckRunResult result = run();
+    EXPECT_EQ(section(report, "Сведения об избирательном объединении"), c.lines) << what.toStdString();
+    EXPECT_EQ(result.passed, c.lines == QStringList({ok})) << what.toStdString();
+  }
+}
+
 TEST_F(CheckRunFixture, RepresentativesOverTheirLimitFailAfterTheListsLines) {
   settings("vtype=1\r\nvsys=1\r\nfp83=10\r\n");
   association();
@@ -357,6 +394,71 @@ TEST_F(CheckRunFixture, CommandKeepsTheVerdictAndSaysOnlyAPass) {
     EXPECT_THROW(RunDataCheck(*engine, checkPassed), platform::Error);
     EXPECT_EQ(checkPassed, before);
     EXPECT_EQ(shown, QList<QStringList>());
+  }
+}
+
+TEST_F(CheckRunFixture, CommandFailsWhileTheExportLeavesOutCandidatesOfLostDistricts) {
+  // Three candidates in districts 1, 5 and 7; the district book of each case.
+  table("plist", "c", "plist.dbf");
+  table("p2list", "c", "p2list.dbf");
+  QList<Record> people;
+  for (const char* code : {"P1", "P5", "P7"})
+    people << completeCandidate(0, 1, {{"PERSONCODE", code}, {"LAST_NAME", QString("Кандидат") + code}});
+  listTable("plist", "persons.dbf", people);
+  listTable("p2list", "m2list.dbf",
+            {{{"ONUM", "1"}, {"LNUM", "1"}, {"PERSONCODE", "P1"}},
+             {{"ONUM", "5"}, {"LNUM", "1"}, {"PERSONCODE", "P5"}},
+             {{"ONUM", "7"}, {"LNUM", "1"}, {"PERSONCODE", "P7"}}});
+  persons("ulist.dbf", 1);
+  const QString leftOut = ". Округа нет в справочнике округов, кандидат не войдет в выгружаемые сведения";
+  const QString five = "Округ: 5. КандидатP5 Иван Иванович, 01.02.1960" + leftOut;
+  const QString seven = "Округ: 7. КандидатP7 Иван Иванович, 01.02.1960" + leftOut;
+  const struct {
+    const char* what;
+    QStringList book;
+    const char* stated; // NUMCLM: the flat list's count
+    QStringList lines;  // of the majoritarian section
+  } cases[] = {
+      {"every district", {"1", "5", "7"}, "3", {"Мажоритарный список сформирован без ошибок"}},
+      {"5 and 7 lost", {"1"}, "1", {"", five, "", seven, ""}},
+      {"all lost",
+       {},
+       "",
+       {"Не сформирован мажоритарный список", "", "Округ: 1. КандидатP1 Иван Иванович, 01.02.1960" + leftOut,
+        "", five, "", seven, ""}},
+  };
+  for (const auto& c : cases) {
+    settings("vtype=1\r\nvsys=2\r\npvz=1\r\n");
+    listFile("okrugs.ini", "[omax]\r\n");
+    QList<Record> districts;
+    for (const QString& number : c.book)
+      districts << Record{{"ONUM", number}, {"ONAME", "Округ " + number}, {"OTYPE", "1"}};
+    const QString book = table("obase", "l", "obase.dbf");
+    platform::Table t(book);
+    t.open();
+    for (const Record& r : districts) {
+      t.append();
+      for (auto it = r.cbegin(); it != r.cend(); ++it)
+        t.fieldByName(it.key())->setAsString(it.value());
+      t.post();
+    }
+    t.close();
+    const bool stated = *c.stated != 0;
+    association({{"NUMCLM", QString::fromUtf8(c.stated)},
+                 {"DSLM", stated ? "01.06.2025" : ""},
+                 {"NDSLM", stated ? "Иванов" : ""},
+                 {"NSSLM", stated ? "Петров" : ""}});
+    engine->RebuildMajoritarianList();
+
+    const bool ok = c.book.size() == 3;
+    bool checkPassed = !ok;
+    if (ok) dialogs.ok(kBox);
+    shown.clear();
+    RunDataCheck(*engine, checkPassed);
+    dialogs.verify();
+    report = shown.value(0);
+    EXPECT_EQ(checkPassed, ok) << c.what;
+    EXPECT_EQ(section(report, "Мажоритарный список кандидатов"), c.lines) << c.what;
   }
 }
 

@@ -129,4 +129,46 @@ TEST_F(DistrictList, DistrictNumberOrTypeThatIsNoWholeNumberCountsNowhere) {
                          "", who + "Значение \"один\" поля \"OTYPE\" не является целым числом", ""}));
 }
 
+TEST_F(DistrictList, EntriesWhoseDistrictTheBookLacksAreNamed) {
+  // The book lost districts 5 and 7; the list kept their entries, which the
+  // flat list then leaves out.
+  table("plist", "c", "plist.dbf");
+  table("p2list", "c", "p2list.dbf");
+  table("obase", "l", "obase.dbf", {{{"ONUM", "1"}, {"ONAME", "Центральный"}, {"OTYPE", "1"}}});
+  table("plist", "a", "persons.dbf",
+        {{{"PERSONCODE", "P1"},
+          {"LAST_NAME", "Иванов"},
+          {"FIRST_NAME", "Иван"},
+          {"MID_NAME", "Иванович"},
+          {"DATE_BIRTH", "01.02.1960"},
+          {"DCODE", "500-001"}},
+         {{"PERSONCODE", "P5"},
+          {"LAST_NAME", "Петрова"},
+          {"FIRST_NAME", "Анна"},
+          {"DATE_BIRTH", "03.04.1975"},
+          {"DCODE", "500-001"}}});
+  table("p2list", "a", "m2list.dbf",
+        {{{"ONUM", "5"}, {"LNUM", "1"}, {"PERSONCODE", "P5"}},
+         {{"ONUM", "1"}, {"LNUM", "1"}, {"PERSONCODE", "P1"}},
+         {{"ONUM", "7"}, {"LNUM", "1"}, {"PERSONCODE", "P7"}}}); // nobody has this code
+  engine->RebuildMajoritarianList();
+  ASSERT_EQ(column(path("a", "mlist.dbf"), "LAST_NAME"), QStringList({"Иванов"}));
+
+  const QString leftOut = ". Округа нет в справочнике округов, кандидат не войдет в выгружаемые сведения";
+  const QStringList lines{"", "Округ: 5. Петрова Анна, 03.04.1975" + leftOut, "", "Округ: 7. P7" + leftOut,
+                          ""};
+  EXPECT_FALSE(CheckDistrictList(*engine, "mlist.dbf", report));
+  EXPECT_EQ(report, lines);
+  report.clear();
+  EXPECT_FALSE(CheckDistrictBook(*engine, report));
+  EXPECT_EQ(report, lines);
+
+  // The book holds them again: nothing to say.
+  addRows(path("l", "obase.dbf"), {{{"ONUM", "5"}, {"ONAME", "Северный"}, {"OTYPE", "1"}},
+                                   {{"ONUM", "7"}, {"ONAME", "Южный"}, {"OTYPE", "1"}}});
+  report.clear();
+  EXPECT_TRUE(CheckDistrictBook(*engine, report));
+  EXPECT_EQ(report, QStringList());
+}
+
 } // namespace
