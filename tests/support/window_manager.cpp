@@ -112,15 +112,25 @@ void runCurrentTestUnderWindowManager() {
   if (xvfb.isEmpty() || openbox.isEmpty()) GTEST_SKIP() << "Xvfb or openbox is not installed";
 
   // The server picks a free display and writes its number on standard output.
+  // Servers started side by side may pick the same number, and the one that
+  // loses the race ends at once ("server already running"): it is started
+  // again, and finds the next free number.
   Child server;
-  server.process.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                              QStringLiteral("1280x1024x24")});
   QByteArray number;
-  while (!number.contains('\n') && server.process.waitForReadyRead(kDesktopWaitMs))
-    number += server.process.readAllStandardOutput();
-  ASSERT_TRUE(number.contains('\n')) << "Xvfb did not start: "
-                                     << server.process.readAllStandardError().toStdString();
+  QByteArray errors;
+  for (int attempt = 0; attempt < 10 && !number.contains('\n'); ++attempt) {
+    number.clear();
+    server.process.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                                QStringLiteral("0"), QStringLiteral("1280x1024x24")});
+    while (!number.contains('\n') && server.process.waitForReadyRead(kDesktopWaitMs))
+      number += server.process.readAllStandardOutput();
+    if (number.contains('\n')) break;
+    server.process.waitForFinished(kDesktopWaitMs);
+    errors = server.process.readAllStandardError();
+    if (server.process.state() != QProcess::NotRunning) break; // alive but silent: a real time-out
+  }
+  ASSERT_TRUE(number.contains('\n')) << "Xvfb did not start: " << errors.toStdString();
   const QString display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
 
   // The window manager with its own settings, not the user's.
