@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QScopeGuard>
 
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -211,10 +210,8 @@ TEST_F(Folders, DeleteDocumentsOfTheOutFolderKeepsTheDataAndNamesWhatStays) {
 
   engine->OutDir = winPath("out\\");
   fill("out", {"old.doc", "locked.doc", "union.txt"});
-  const QByteArray locked = QFile::encodeName(drive.host(winPath("out\\locked.doc")));
-  if (system(("chattr +i '" + locked + "' 2>/dev/null").constData()) != 0)
-    GTEST_SKIP() << "no immutable files here";
-  const auto unlock = qScopeGuard([&] { system(("chattr -i '" + locked + "'").constData()); });
+  LockedFile locked(drive.host(winPath("out\\locked.doc")));
+  if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
   dialogs.ok("Не удалось удалить файлы из папки c:\\Pelvorn\\out\\: locked.doc");
   EXPECT_FALSE(engine->DeleteDocuments("o"));
   dialogs.verify();

@@ -121,6 +121,17 @@ protected:
       QFile::remove(drive.host(kMedium) + "/" + name);
   }
 
+  // The carrier begins as a copy of the main base, then takes the first part's
+  // set-up medium; the test goes on on the carrier.
+  void divideAndSetUpCarrier(const Division& division) {
+    copyMainBaseToCarrier();
+    clearMedium();
+    dialogs.ok(exchange::kSetupDone);
+    division.divide(*engine, firstPartOnly());
+    onMachine(2);
+    ASSERT_TRUE(exchange::ReadDistributedSetupMedium(*engine, [](const QString&) { return kMedium; }));
+  }
+
   // Sets the field of the rows whose person the test picks.
   void changeRows(const QString& table, const std::function<bool(const QString& code)>& picked,
                   const QString& field, const QString& value) {
@@ -330,12 +341,7 @@ TEST_F(DivisionReturnTest, PersonsTheMainMachineDeletedAreNamed) {
     SCOPED_TRACE(division.what);
     const bool candidatesPart = division.part == "persons.dbf";
     makeMainBase();
-    copyMainBaseToCarrier();
-    clearMedium();
-    dialogs.ok(exchange::kSetupDone);
-    division.divide(*engine, firstPartOnly());
-    onMachine(2);
-    ASSERT_TRUE(exchange::ReadDistributedSetupMedium(*engine, [](const QString&) { return kMedium; }));
+    ASSERT_NO_FATAL_FAILURE(divideAndSetUpCarrier(division));
     clearMedium();
     dialogs.ok(exchange::kDataDone);
     exchange::WriteDistributedDataMedium(*engine, [](const QString&) { return kMedium; });
@@ -413,12 +419,7 @@ TEST_F(DivisionReturnTest, PartPersonsTheMainMachineDeletedAreNamed) {
         changeRows(table, isCode, "FIRST_NAME", names.value(code).section(' ', 1).chopped(1));
       }
     }
-    copyMainBaseToCarrier();
-    clearMedium();
-    dialogs.ok(exchange::kSetupDone);
-    division.divide(*engine, firstPartOnly());
-    onMachine(2);
-    ASSERT_TRUE(exchange::ReadDistributedSetupMedium(*engine, [](const QString&) { return kMedium; }));
+    ASSERT_NO_FATAL_FAILURE(divideAndSetUpCarrier(division));
     // The carrier enters a person, and property rows of him and of its last
     // part person (K3 of the group division has none at the main machine).
     enterOwnPerson(division.part);

@@ -7,6 +7,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/tablereplace.h"
 #include "support/engine_tables_fixture.h"
+#include "support/locked_file.h"
 #include "support/out_folders.h"
 
 #include <QFile>
@@ -213,12 +214,13 @@ TEST_F(CheckExport, AnOutFolderThatCannotBeEmptiedStopsTheExport) {
 
 TEST_F(CheckExport, AFileThatCannotBeDeletedIsNamedAndNothingIsWritten) {
   writeText("out\\locked.txt", "old");
-  const QByteArray host = QFile::encodeName(drive.host(winPath("out\\locked.txt")));
-  if (system(("chattr +i '" + host + "' 2>/dev/null").constData()) != 0)
-    GTEST_SKIP() << "no immutable files here";
-  dialogs.ok();
-  const CheckExportOutcome outcome = run(associationMenu());
-  system(("chattr -i '" + host + "'").constData());
+  CheckExportOutcome outcome;
+  {
+    LockedFile locked(drive.host(winPath("out\\locked.txt")));
+    if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
+    dialogs.ok();
+    outcome = run(associationMenu());
+  }
   EXPECT_FALSE(outcome.written);
   EXPECT_TRUE(dialogs.boxes().last().text.contains("locked.txt"))
       << dialogs.boxes().last().text.toStdString();

@@ -3,10 +3,8 @@
 // from kept copies, and the candidate's card with one or two persons.
 #include "printing/print_fixture.h"
 #include "printing/propertyprints.h"
+#include "support/locked_file.h"
 
-#include <QScopeGuard>
-
-#include <cstdlib>
 #include <deque>
 #include <functional>
 
@@ -119,10 +117,8 @@ TEST_F(PropertyPrints, SeveralCandidatesUnderTheProgressPanelThenTheClosingDocum
 // printed.
 TEST_F(PropertyPrints, AnOldDocumentThatCannotBeDeletedStopsBeforeTheDocuments) {
   outFile("old.doc", "old");
-  const QByteArray locked = QFile::encodeName(drive.host(path("o", "old.doc")));
-  if (system(("chattr +i '" + locked + "' 2>/dev/null").constData()) != 0)
-    GTEST_SKIP() << "no immutable files here";
-  const auto unlock = qScopeGuard([&] { system(("chattr -i '" + locked + "'").constData()); });
+  LockedFile locked(drive.host(path("o", "old.doc")));
+  if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
   dialogs.ok("Не удалось удалить файлы из папки " + path("o", "") + ": old.doc");
   printChosen({{"P1", "P2"}});
   dialogs.verify();

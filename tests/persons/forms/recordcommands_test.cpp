@@ -47,6 +47,18 @@ protected:
     edit->setText(text);
     emit edit->textEdited(text);
   }
+
+  // A group header filled as the operator does, ready to save.
+  static void fillGroupHeader(Txref& f) {
+    type(f.DBEdit1, "собрания избирателей");
+    type(f.DBEdit3, "01.04.2026");
+    type(f.DBEdit5, "председатель");
+    type(f.DBEdit6, "А.А. Петров");
+    type(f.DBEdit9, "секретарь");
+    type(f.DBEdit10, "Б.Б. Сидорова");
+    f.DBComboBox1->setCurrentIndex(0);
+    emit f.DBComboBox1->activated(0);
+  }
 };
 
 } // namespace
@@ -134,14 +146,7 @@ TEST_F(RecordCommandsTest, GroupHeadersCopyTheirMemoFilesBack) {
     const QString name = QString::fromLatin1(c.table);
     onModal<Txref>([this, name](Txref& f) {
       EXPECT_EQ(f.TablePath, engine->PathOf("t", name + ".dbf"));
-      type(f.DBEdit1, "собрания избирателей");
-      type(f.DBEdit3, "01.04.2026");
-      type(f.DBEdit5, "председатель");
-      type(f.DBEdit6, "А.А. Петров");
-      type(f.DBEdit9, "секретарь");
-      type(f.DBEdit10, "Б.Б. Сидорова");
-      f.DBComboBox1->setCurrentIndex(0);
-      emit f.DBComboBox1->activated(0);
+      fillGroupHeader(f);
       f.N2->trigger();
     });
     c.command(*engine);
@@ -200,14 +205,7 @@ TEST_F(RecordCommandsTest, AFailedSaveOpensTheFormAgainUntilItSaves) {
   settings("refer=1\r\nref_iklevel=2\r\n");
   const QString blocked = drive.host(actual("unionref_rsg~new.dbf"));
   onModal<Txref>([&](Txref& f) {
-    type(f.DBEdit1, "собрания избирателей");
-    type(f.DBEdit3, "01.04.2026");
-    type(f.DBEdit5, "председатель");
-    type(f.DBEdit6, "А.А. Петров");
-    type(f.DBEdit9, "секретарь");
-    type(f.DBEdit10, "Б.Б. Сидорова");
-    f.DBComboBox1->setCurrentIndex(0);
-    emit f.DBComboBox1->activated(0);
+    fillGroupHeader(f);
     QDir().mkpath(blocked);
     dialogs.ok();
     whenModal<Txref>([&](Txref& again) {
