@@ -71,6 +71,13 @@ QString memoOf(const QString& tablePath) {
   return stem + QStringLiteral(".dbt");
 }
 
+QStringList plainFiles(const QString& folder) {
+  if (!platform::hasDriveRoot(folder) || !files::dirExists(folder)) return {};
+  QStringList names = files::listFiles(folder);
+  names.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('.')); });
+  return names;
+}
+
 QStringList removeTableFiles(const QString& tablePath) {
   const QString memo = memoOf(tablePath);
   files::removeFile(tablePath);

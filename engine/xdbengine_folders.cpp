@@ -25,16 +25,6 @@ QString folderKeyOf(const QString& kind) {
   return QStringLiteral("databasedir");
 }
 
-// The plain files of a folder given by its absolute path, hidden files left
-// out. A relative path or a missing folder lists nothing, so an operation can
-// never reach the files of whatever folder happens to be current.
-QStringList listPlainFiles(const QString& folder) {
-  if (!platform::hasDriveRoot(folder) || !files::dirExists(folder)) return {};
-  QStringList names = files::listFiles(folder);
-  names.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('.')); });
-  return names;
-}
-
 // Removes the named files of a folder, each table before its memo file: a
 // memo file stays while its table does (kept, or not removable), so that no
 // table is ever left without it. The names that stayed against the caller's
@@ -218,7 +208,7 @@ bool tdbengine::ClearDirectory(const QString& kind, const QStringList& keep) {
   // that they can stop before they change anything else.
   if (kind == kOut && !OutFolderReady(OutFolderUse::Cleared, QStringLiteral("Файлы не удалены.")))
     return false;
-  const QStringList failed = removeFolderFiles(folder, listPlainFiles(folder), keep);
+  const QStringList failed = removeFolderFiles(folder, tablefiles::plainFiles(folder), keep);
   writeAction(*this, ActionCode::FolderCleared, folder);
   if (failed.isEmpty()) return true;
   showError(QStringLiteral("Не удалось удалить файлы из папки %1: %2")
@@ -228,7 +218,7 @@ bool tdbengine::ClearDirectory(const QString& kind, const QStringList& keep) {
 
 QStringList tdbengine::CopyFolderToOut(const QString& folder) {
   QStringList failed;
-  for (const QString& name : listPlainFiles(folder))
+  for (const QString& name : tablefiles::plainFiles(folder))
     if (!files::copyFile(folder + name, PathOf(QStringLiteral("o"), name))) failed << name;
   writeAction(*this, ActionCode::FolderCleared, folder);
   return failed;
@@ -244,7 +234,7 @@ bool tdbengine::DeleteDocuments(const QString& kind) {
   // The name decides, not the whole path: a folder named "x.doc" must not
   // cost its other files.
   QStringList failed;
-  for (const QString& name : listPlainFiles(folder))
+  for (const QString& name : tablefiles::plainFiles(folder))
     if (name.contains(QLatin1String(".doc")) && !files::removeFileIn(folder, name)) failed << name;
   writeAction(*this, ActionCode::FolderCleared, folder);
   if (failed.isEmpty()) return true;
@@ -259,7 +249,7 @@ bool tdbengine::ArchiveDirectory(const QString& kind, const QString& name) {
     refuseName(name);
     return false;
   }
-  const QStringList names = listPlainFiles(PathOf(kind, QString()));
+  const QStringList names = tablefiles::plainFiles(PathOf(kind, QString()));
   const QString archive = ArchiveFolder(name);
   if (!files::makeDir(archive)) {
     showError(
@@ -297,9 +287,10 @@ bool tdbengine::RestoreDirectory(const QString& kind, const QString& name) {
   // never finished later over the copy.
   const QString source = archive + QLatin1Char('\\');
   const QString target = PathOf(kind, QString());
-  const QStringList failed = tablefiles::copyFolderFiles(
-                                 source, listPlainFiles(source), [&](const QString&) { return target; }, true)
-                                 .failed;
+  const QStringList failed =
+      tablefiles::copyFolderFiles(
+          source, tablefiles::plainFiles(source), [&](const QString&) { return target; }, true)
+          .failed;
   writeAction(*this, ActionCode::ArchiveRestored, archive);
   if (!failed.isEmpty()) {
     showError(QStringLiteral("Ошибка восстановления! ") + failedFilesText(failed));
@@ -328,9 +319,10 @@ bool tdbengine::BackupDatabase(int n, const QString& subFolder) {
   // Each table with its memo file as one step: a restore must never read a
   // table of this copy with the memo file of an older one.
   const QString actual = CampaignFolder + ActualSubDir;
-  QStringList failed = tablefiles::copyFolderFiles(
-                           actual, listPlainFiles(actual), [&](const QString&) { return backup; }, false)
-                           .failed;
+  QStringList failed =
+      tablefiles::copyFolderFiles(
+          actual, tablefiles::plainFiles(actual), [&](const QString&) { return backup; }, false)
+          .failed;
   const QString regroups = CampaignFolder + ListSubDir + QStringLiteral("regroups.ini");
   if (files::fileExists(regroups) && !files::copyFile(regroups, backup + QStringLiteral("regroups.ini")))
     failed << QStringLiteral("regroups.ini");
@@ -357,7 +349,7 @@ bool tdbengine::RestoreDatabase(int n, const QString& subFolder) {
   }
   // As RestoreDirectory: each table with its memo file as one step.
   const QStringList failed = tablefiles::copyFolderFiles(
-                                 backup, listPlainFiles(backup),
+                                 backup, tablefiles::plainFiles(backup),
                                  [&](const QString& name) {
                                    return name.contains(QLatin1String("regroups.ini"))
                                               ? CampaignFolder + ListSubDir

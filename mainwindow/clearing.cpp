@@ -44,18 +44,10 @@ std::optional<QStringList> parkPersons(tdbengine& engine) {
   return parked.copied;
 }
 
-// The plain files of a folder kind, hidden files left out, as a clearing
-// lists them.
-QStringList plainFilesOf(tdbengine& engine, const QString& kind) {
-  QStringList names = files::listFiles(engine.PathOf(kind, QString()));
-  names.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('.')); });
-  return names;
-}
-
 // The files of the actual folder that a failed clearing left there, those it
 // was told to keep aside.
 QString leftInActual(tdbengine& engine, const QStringList& keep = {}) {
-  QStringList left = plainFilesOf(engine, kActual);
+  QStringList left = tablefiles::plainFiles(engine.PathOf(kActual, QString()));
   left.removeIf([&](const QString& name) { return keep.contains(name, Qt::CaseInsensitive); });
   return left.join(QStringLiteral(", "));
 }
@@ -180,7 +172,7 @@ void RestoreEnteredData(tdbengine& engine) {
   // The actual folder is cleared only once its archive is safe; until the
   // restore itself every step that fails takes back what the archive moved,
   // so that the actual folder is as it was.
-  const QStringList before = plainFilesOf(engine, kActual);
+  const QStringList before = tablefiles::plainFiles(engine.PathOf(kActual, QString()));
   const auto putBack = [&]() -> QString {
     if (!archive) return QString();
     const QStringList failed = putBackFromArchive(engine, *archive, before);
