@@ -50,39 +50,43 @@ void TxPrez::runDeclaration(int which, platform::Table* person, const QString& p
   PrepareIncomeTables(which);
   const QStringList keyFields = stampFields.isEmpty() ? QStringList{kCode} : stampFields;
   const QStringList keyValues = stampFields.isEmpty() ? QStringList{personCode} : stampValues;
-  int result = platform::mrNone;
-  {
-    TForm7 form(this, Engine, TablePath, TablePath, SettingsFolder, person, keyFields, keyValues,
-                DetailTables);
-    const bool cobool = CampaignSettings(SettingsFolder + QStringLiteral("settings.ini")).cobool();
-    QTabWidget* tabs = form.PageControl1;
-    tabs->setTabVisible(tabs->indexOf(form.TabSheet9), cobool);
-    tabs->setTabVisible(tabs->indexOf(form.TabSheet10), cobool);
-    tabs->setTabVisible(tabs->indexOf(form.TabSheet1), false);
-    for (QWidget* hidden :
-         std::initializer_list<QWidget*>{form.Panel4, form.Panel5, form.Label27, form.DBEdit16, form.Label28,
-                                         form.DBEdit17, form.Label29, form.DBEdit18})
-      hidden->hide();
-    if (which == 0)
-      form.BirthDate = fieldText(person, "DATE_BIRTH");
-    else
-      form.NoDocumentDateRules = 1;
-    form.Label1->setText(title);
-    result = RunPersonForm ? RunPersonForm(form) : form.exec();
-  }
-  if (result != platform::mrSaved) return;
-  // The rows a child's form stamped carry its five key fields; rows of the
-  // tables the card never renames (total income, co-owners) still carry its
-  // old name, so the copies are stamped alike and replace the child's rows by
-  // its code: a renamed child's rows are not doubled.
-  if (!stampFields.isEmpty()) {
-    for (const tdbengine::DeclarationKind& kind : tdbengine::DeclarationKinds())
-      Engine->SetFieldsAll(Engine->PathOf(QStringLiteral("t"), QStringLiteral("g") + kind.table), stampFields,
+  // A merge that fails opens the form again on the same copies, until it
+  // merges or the operator leaves it: what was typed is not lost.
+  for (;;) {
+    int result = platform::mrNone;
+    {
+      TForm7 form(this, Engine, TablePath, TablePath, SettingsFolder, person, keyFields, keyValues,
+                  DetailTables);
+      const bool cobool = CampaignSettings(SettingsFolder + QStringLiteral("settings.ini")).cobool();
+      QTabWidget* tabs = form.PageControl1;
+      tabs->setTabVisible(tabs->indexOf(form.TabSheet9), cobool);
+      tabs->setTabVisible(tabs->indexOf(form.TabSheet10), cobool);
+      tabs->setTabVisible(tabs->indexOf(form.TabSheet1), false);
+      for (QWidget* hidden :
+           std::initializer_list<QWidget*>{form.Panel4, form.Panel5, form.Label27, form.DBEdit16,
+                                           form.Label28, form.DBEdit17, form.Label29, form.DBEdit18})
+        hidden->hide();
+      if (which == 0)
+        form.BirthDate = fieldText(person, "DATE_BIRTH");
+      else
+        form.NoDocumentDateRules = 1;
+      form.Label1->setText(title);
+      result = RunPersonForm ? RunPersonForm(form) : form.exec();
+    }
+    if (result != platform::mrSaved) return;
+    // The rows a child's form stamped carry its five key fields; rows of the
+    // tables the card never renames (total income, co-owners) still carry its
+    // old name, so the copies are stamped alike and replace the child's rows by
+    // its code: a renamed child's rows are not doubled.
+    if (!stampFields.isEmpty()) {
+      for (const tdbengine::DeclarationKind& kind : tdbengine::DeclarationKinds())
+        Engine->SetFieldsAll(Engine->PathOf(QStringLiteral("t"), QStringLiteral("g") + kind.table),
+                             stampFields, stampValues);
+      Engine->SetFieldsAll(Engine->PathOf(QStringLiteral("t"), QStringLiteral("tincome.dbf")), stampFields,
                            stampValues);
-    Engine->SetFieldsAll(Engine->PathOf(QStringLiteral("t"), QStringLiteral("tincome.dbf")), stampFields,
-                         stampValues);
+    }
+    if (Engine->MergeDeclarationCopiesOrSay({kCode}, {personCode})) return;
   }
-  Engine->MergeDeclarationCopiesOrSay({kCode}, {personCode});
 }
 
 void TxPrez::BitBtn1Click() {

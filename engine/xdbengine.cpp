@@ -1,6 +1,7 @@
 // Engine object and folder layout.
 #include "engine/xdbengine.h"
 
+#include "engine/aftersave.h"
 #include "engine/settings.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/files.h"
@@ -13,7 +14,9 @@ tdbengine::tdbengine(QObject* owner, QTimer* wordTimer) : OwnerForm(owner), Word
                      .trimmed();
 }
 
-tdbengine::~tdbengine() = default;
+tdbengine::~tdbengine() {
+  aftersave::forget(*this);
+}
 
 bool tdbengine::LoadDirectories(const QString& mainIniPath) {
   MainIniPath = mainIniPath;

@@ -1,5 +1,6 @@
 // The '#'-separated text files: table export, the text filters, the list text
 // transforms, the nomination texts and the regional groups text.
+#include "engine/aftersave.h"
 #include "engine/hashtext.h"
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
@@ -226,7 +227,11 @@ QStringList tdbengine::ExportFieldList(const QString& tablePath) const {
 }
 
 bool tdbengine::ExportTable(const QString& textPath, const QString& tablePath, TextValues values) {
-  const int vsys = CampaignSettings::of(*this).vsys();
+  const bool filtered = CampaignSettings::of(*this).vsys() != 0 && isPersonFilteredTable(tablePath);
+  // The person index a save left to be rewritten once its persons table is in
+  // place is rewritten before it is read; should that table still not be in
+  // place, the export stops.
+  if (filtered) aftersave::runKept(*this, true);
   platform::TextFileWriter out(textPath);
   if (!out.open()) return false;
   const QStringList keys = ExportFieldList(tablePath);
@@ -234,7 +239,7 @@ bool tdbengine::ExportTable(const QString& textPath, const QString& tablePath, T
   if (table) {
     // The person index is read once for the table, not once per row.
     std::optional<platform::IniSection> index;
-    if (vsys != 0 && isPersonFilteredTable(tablePath))
+    if (filtered)
       index.emplace(platform::IniFile(PathOf(QStringLiteral("a"), QStringLiteral("p2list.ini"))),
                     QStringLiteral("p2list"));
     table->setReadOnly(values != TextValues::Cleaned);

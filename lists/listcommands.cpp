@@ -1,5 +1,6 @@
 #include "lists/listcommands.h"
 
+#include "engine/aftersave.h"
 #include "engine/xdbengine.h"
 #include "lists/listentry.h"
 #include "lists/listkinds.h"
@@ -12,11 +13,14 @@
 namespace {
 
 // The candidate lists' person index (p2list.ini, m2list.ini) follows the
-// actual persons table, whatever became of the entry.
+// actual persons table, whatever became of the entry: once that table is in
+// place, when a save left it to its next open.
 void rewritePersonIndex(tdbengine& engine, const QString& listName) {
-  if (listName == QLatin1String("p2list.dbf") || listName == QLatin1String("m2list.dbf"))
-    WriteListCodeIndex(engine, engine.PathOf(QStringLiteral("a"), QStringLiteral("persons.dbf")),
-                       listName.left(2));
+  if (listName != QLatin1String("p2list.dbf") && listName != QLatin1String("m2list.dbf")) return;
+  const QString persons = engine.PathOf(QStringLiteral("a"), QStringLiteral("persons.dbf"));
+  const QString prefix = listName.left(2);
+  aftersave::run(engine, prefix + QStringLiteral("list.ini"), {persons},
+                 [&engine, persons, prefix] { WriteListCodeIndex(engine, persons, prefix); });
 }
 
 // The working copies made and readable; false when the editor must not open

@@ -75,24 +75,32 @@ void handOver(const PersonalDataHandOver& person, ListFamily kind) {
     lines = ExtractPersonRows(engine, person.PersonCode);
   }
 
-  TForm7 form(person.Opener, &engine, person.ListName, person.ListPath, person.SettingsFolder, persons.get(),
-              keyFields, keyValues, kind == ListFamily::Proportional ? lines : noLines);
-  form.Label1->setText(person.LabelText);
-  form.BirthDate = birthDate;
-  if (kind == ListFamily::Proportional) {
-    const bool cobool = CampaignSettings(person.SettingsFolder + QStringLiteral("settings.ini")).cobool();
-    setTabVisible(form, form.TabSheet9, cobool);
-    setTabVisible(form, form.TabSheet10, cobool);
-  } else {
-    // A district candidate declares nothing here: no declaration tab, whatever
-    // cobool says, as no declaration table is prepared behind them.
-    for (QWidget* tab : {form.TabSheet2, form.TabSheet4, form.TabSheet5, form.TabSheet6, form.TabSheet7,
-                         form.TabSheet8, form.TabSheet9, form.TabSheet10})
-      setTabVisible(form, tab, false);
+  const auto run = [&] {
+    TForm7 form(person.Opener, &engine, person.ListName, person.ListPath, person.SettingsFolder,
+                persons.get(), keyFields, keyValues, kind == ListFamily::Proportional ? lines : noLines);
+    form.Label1->setText(person.LabelText);
+    form.BirthDate = birthDate;
+    if (kind == ListFamily::Proportional) {
+      const bool cobool = CampaignSettings(person.SettingsFolder + QStringLiteral("settings.ini")).cobool();
+      setTabVisible(form, form.TabSheet9, cobool);
+      setTabVisible(form, form.TabSheet10, cobool);
+    } else {
+      // A district candidate declares nothing here: no declaration tab, whatever
+      // cobool says, as no declaration table is prepared behind them.
+      for (QWidget* tab : {form.TabSheet2, form.TabSheet4, form.TabSheet5, form.TabSheet6, form.TabSheet7,
+                           form.TabSheet8, form.TabSheet9, form.TabSheet10})
+        setTabVisible(form, tab, false);
+    }
+    return openForm(form);
+  };
+  if (kind != ListFamily::Proportional) {
+    run();
+    return;
   }
-  const int result = openForm(form);
-  if (kind == ListFamily::Proportional && result == platform::mrSaved)
-    engine.MergeDeclarationCopiesOrSay(keyFields, keyValues);
+  // A merge that fails opens the form again on the same copies, until it
+  // merges or the operator leaves it: what was typed is not lost.
+  while (run() == platform::mrSaved)
+    if (engine.MergeDeclarationCopiesOrSay(keyFields, keyValues)) return;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "checks/checkreport.h"
 #include "checks/xreport.h"
+#include "engine/aftersave.h"
 #include "engine/settings.h"
 #include "lists/personform.h"
 #include "lists/xadd.h"
@@ -224,6 +225,9 @@ void TMainForm::Timer1Timer() {
 
 void TMainForm::RunCommand(void (TMainForm::*handler)()) {
   platform::runGuarded(this, handler);
+  // What a save left waiting for its tables follows once a command has put
+  // them in place.
+  if (Engine) platform::runGuarded(platform::kListsCaption, [this] { aftersave::runKept(*Engine); });
 }
 
 // ---------------------------------------------------------------------------

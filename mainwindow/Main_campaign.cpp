@@ -2,6 +2,7 @@
 // settings.
 #include "mainwindow/Main.h"
 
+#include "engine/aftersave.h"
 #include "engine/settings.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/ini.h"
@@ -144,7 +145,12 @@ void TMainForm::SelectCampaign(const QString& name) {
 }
 
 void TMainForm::followSelfNomination() {
-  setVisible({N9, N19}, !Engine->IsSelfNominated());
+  // A card's save may leave pres.dbf to its next open: the items follow once
+  // it is in place.
+  aftersave::run(*Engine, QStringLiteral("self-nomination"),
+                 {Engine->PathOf(QStringLiteral("a"), QStringLiteral("pres.dbf"))}, [this] {
+                   setVisible({N9, N19}, !Engine->IsSelfNominated());
+                 });
 }
 
 void TMainForm::n60Rule(int urovproved, int refer) {

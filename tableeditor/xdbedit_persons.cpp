@@ -76,11 +76,8 @@ void TfTEdit::openCandidate(platform::DataSet& data, const QStringList& identity
   // no form and nothing to merge back.
   const QStringList prepared = PrepareCandidateSubTables();
   const QStringList& tables = DetailTables && !DetailTables->isEmpty() ? *DetailTables : prepared;
-  TForm7 form(this, Engine, TableName, TablePath, SettingsFolder, &data, PersonKeyFields(), identity, tables);
   const platform::IniFile settings(SettingsFolder + QStringLiteral("settings.ini"));
   const bool cobool = settings.readBool(QStringLiteral("defaults"), QStringLiteral("cobool"), false);
-  setTabVisible(form, form.TabSheet9, cobool);
-  setTabVisible(form, form.TabSheet10, cobool);
 
   const QString districtList = Engine->PathOf(QStringLiteral("t"), QStringLiteral("mlist.dbf"));
   if (PersonListedInIndex(Engine->PathOf(QStringLiteral("a"), QStringLiteral("mlist.ini")),
@@ -88,8 +85,16 @@ void TfTEdit::openCandidate(platform::DataSet& data, const QStringList& identity
       data.fieldByName(QStringLiteral("JPOS"))->asString().isEmpty())
     CopyPersonDetailsFromTable(data, districtList, identity);
 
-  if (OpenEditorForm(form) != platform::mrSaved) return;
-  Engine->MergeDeclarationCopiesOrSay(PersonKeyFields(), identity);
+  // A merge that fails opens the form again on the same copies, until it
+  // merges or the operator leaves it: what was typed is not lost.
+  for (;;) {
+    TForm7 form(this, Engine, TableName, TablePath, SettingsFolder, &data, PersonKeyFields(), identity,
+                tables);
+    setTabVisible(form, form.TabSheet9, cobool);
+    setTabVisible(form, form.TabSheet10, cobool);
+    if (OpenEditorForm(form) != platform::mrSaved) return;
+    if (Engine->MergeDeclarationCopiesOrSay(PersonKeyFields(), identity)) break;
+  }
   CopyPersonDetailsToTable(data, districtList, identity);
 }
 

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -258,6 +259,38 @@ TEST_F(CandidateMenu, TheTrustedPersonsFollowTheNominationKind) {
   window->N8->trigger();
   EXPECT_TRUE(window->N9->isVisible());
   EXPECT_EQ(journal(2).size(), 6);
+}
+
+// A card's save left to the next open of pres.dbf says so once, and the
+// trusted persons' items wait for the table: the next command, once the table
+// can be put in place, sets them by the saved kind.
+TEST_F(CandidateMenu, TheItemsOfASaveLeftPendingFollowOnceTheCardIsInPlace) {
+  ASSERT_TRUE(window->N9->isVisible());
+  dialogs.verify(); // the operator's name
+  const QString actualPres = drive.host(pelvorn("base2\\actual\\pres.dbf"));
+  onCard([&](TxPrez& card) {
+    fillSelfNomination(card);
+    platform::setReplaceHook([&](platform::ReplaceStep step, int) {
+      if (step != platform::ReplaceStep::GroupMarked) return;
+      QFile::remove(actualPres);
+      QDir().mkpath(actualPres + "/in the way");
+    });
+    card.btSave->click();
+  });
+  dialogs.ok();
+  window->N8->trigger();
+  platform::setReplaceHook({});
+  ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(" | ").toStdString();
+  EXPECT_TRUE(dialogs.texts().at(0).startsWith("Изменения записаны; замена таблицы"))
+      << dialogs.texts().at(0).toStdString();
+  dialogs.verify();
+  EXPECT_TRUE(window->N9->isVisible());
+
+  ASSERT_TRUE(QDir(actualPres).removeRecursively());
+  window->N33->trigger();
+  EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(" | ").toStdString();
+  EXPECT_FALSE(window->N9->isVisible());
+  EXPECT_FALSE(window->N19->isVisible());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/form_driver.h"
 #include "support/snapshot.h"
 
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -57,6 +58,44 @@ TEST_F(Family, TheCandidatesSavedDeclarationIsMerged) {
   };
   card->BitBtn1Click();
   EXPECT_EQ(income(), QStringList({"WIFE||5", "CAND|Рябинин|", "CAND||1000"}));
+}
+
+// A merge that fails (a folder stands where the new income table goes) opens
+// the form again on the copies it was typed into, until the merge goes in or
+// the operator leaves the form.
+TEST_F(Family, AFailedMergeOpensTheFormAgainOnTheSameCopies) {
+  const struct {
+    const char* how;
+    int second; // the second run's result
+    QStringList income;
+  } cases[] = {
+      {"saved again", platform::mrSaved, {"CAND|Рябинин|", "CAND||1000"}},
+      {"left", platform::mrDiscarded, {"CAND|Рябинин|"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    partyCard();
+    declarationRow("income", "CAND", candidate);
+    const QString blocked = drive.host(path("a", "income~new.dbf"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    auto card = makeCard();
+    card->FormShow();
+    int runs = 0;
+    card->RunPersonForm = [&](TForm7& form) {
+      if (++runs == 1) return addIncome(platform::mrSaved)(form);
+      EXPECT_EQ(rows(path("t", "gincome.dbf"), {"INCOME_SUM"}), QStringList({"", "1000"}));
+      EXPECT_TRUE(QDir(blocked).removeRecursively());
+      return c.second;
+    };
+    dialogs.ok();
+    card->BitBtn1->click();
+    EXPECT_EQ(runs, 2);
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("Сведения о доходах и имуществе не сохранены: "))
+        << dialogs.boxes()[0].text.toStdString();
+    EXPECT_EQ(income(), c.income);
+    dialogs.verify();
+  }
 }
 
 TEST_F(Family, ADeclarationLeftUnsavedMergesNothing) {

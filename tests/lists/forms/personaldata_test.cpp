@@ -13,6 +13,7 @@
 #include "platform/widgets/datasource.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -151,11 +152,18 @@ TEST_F(PersonalData, AFailureInTheEighthTableLeavesAllElevenAsTheyWere) {
   const auto before = actualTables();
   EXPECT_EQ(PersonRowTables().value(7), "usage.dbf");
   onOpen = [this](platform::Form&) {
+    // The form comes back on the copies after the failure; the operator
+    // leaves it.
+    if (opened == 2) {
+      result = platform::mrDiscarded;
+      return;
+    }
     addRows(tagPath("itg"), {{{"LAST_NAME", "Новый"}}});
     writeText("base1\\trash\\gusage.dbf", "не таблица");
   };
   dialogs.ok();
   handOver("p2list.dbf", "A");
+  EXPECT_EQ(opened, 2);
   ASSERT_EQ(dialogs.boxes().size(), 1);
   EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("Сведения о доходах и имуществе не сохранены"))
       << dialogs.boxes()[0].text.toStdString();
@@ -432,6 +440,33 @@ TEST_F(PersonalDataCommands, AnotherOpenerTakesTheRowsThroughItsListEditor) {
   EXPECT_EQ(form->DetailTables.size(), 20);
   EXPECT_EQ(detailTables, form->DetailTables);
   EXPECT_EQ(rows(path("t", "gincome.dbf"), {"LAST_NAME"}), QStringList({"Борисов"}));
+}
+
+// A merge that fails (a folder stands where the new income table goes) opens
+// the form again on the copies it was typed into; once the table can be
+// replaced, the second save goes in with the row typed before.
+TEST_F(PersonalDataCommands, AFailedMergeOpensTheFormAgainOnTheSameCopies) {
+  HandOverHook().install(nullptr);
+  declarations();
+  const QString blocked = drive.host(path("a", "income~new.dbf"));
+  ASSERT_TRUE(QDir().mkpath(blocked));
+  onOpen = [&](platform::Form&) {
+    if (opened == 1) {
+      addRows(tagPath("itg"), {{{"LAST_NAME", "Новый"}}});
+      return;
+    }
+    EXPECT_EQ(rows(tagPath("itg"), {"LAST_NAME"}), QStringList({"Яковлев", "Яковлев-2", "Новый"}));
+    EXPECT_TRUE(QDir(blocked).removeRecursively());
+  };
+  dialogs.ok();
+  form->TreeView1->setSelectedNode(form->TreeView1->topLevelItem(0)->child(0));
+  form->MenuItem5->trigger();
+  EXPECT_EQ(opened, 2);
+  ASSERT_EQ(dialogs.boxes().size(), 1);
+  EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("Сведения о доходах и имуществе не сохранены"))
+      << dialogs.boxes()[0].text.toStdString();
+  EXPECT_EQ(rows(path("a", "income.dbf"), kDeclarationFields),
+            QStringList({"B|Борисов", "C|Алексеев", "A|Яковлев", "A|Яковлев-2", "A|Новый"}));
 }
 
 TEST_F(PersonalDataCommands, SynchroniseRebuildsTheFlatListFromTheSavedTablesOnly) {

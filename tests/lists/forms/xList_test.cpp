@@ -418,14 +418,14 @@ TEST_F(ListEditor, AReplacementASaveLeftIsFinishedWhenTheListOpensAgain) {
   links("a", "p2list.dbf", {"0||1|A"});
   const QString actualLink = drive.host(path("a", "p2list.dbf"));
   dialogs.verify(); // the operator's name
-  dialogs.ok().ok();
+  dialogs.ok();
   platform::setReplaceHook([&](platform::ReplaceStep step, int) {
     if (step != platform::ReplaceStep::GroupMarked) return;
     QFile::remove(actualLink);
     QDir().mkpath(actualLink + "/in the way");
   });
   // As the main window runs the command: the person index, rewritten from
-  // the persons table, meets the replacement that cannot be finished.
+  // the persons table, waits for the replacement without a box of its own.
   platform::runGuarded(platform::kListsCaption, [&] {
     enterList("p2list.dbf", [&](TForm21& form) {
       ASSERT_EQ(form.BoxCodes, QStringList({"C"}));
@@ -437,7 +437,7 @@ TEST_F(ListEditor, AReplacementASaveLeftIsFinishedWhenTheListOpensAgain) {
     });
   });
   platform::setReplaceHook({});
-  ASSERT_EQ(dialogs.texts().size(), 2) << dialogs.texts().join(" | ").toStdString();
+  ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(" | ").toStdString();
   EXPECT_TRUE(dialogs.texts().at(0).startsWith("Изменения записаны; замена таблицы"))
       << dialogs.texts().at(0).toStdString();
   EXPECT_TRUE(platform::files::fileExists(path("a", "p2list~new.dbf")));
@@ -453,6 +453,48 @@ TEST_F(ListEditor, AReplacementASaveLeftIsFinishedWhenTheListOpensAgain) {
   EXPECT_EQ(linkRows("a", "p2list.dbf"), QStringList({"0||1|A", "1||1|C"}));
   for (const char* left : {"p2list~new.dbf", "p2list.dbf~intent", "persons.dbf~intent", "persons.dbf~group"})
     EXPECT_FALSE(QFile::exists(drive.host(path("a", left)))) << left;
+}
+
+// A save that adds a person and is left to the next open of its tables says
+// so once: the person index waits for the persons table. Once the obstacle
+// is gone, the export has the index rewritten before it reads it, and takes
+// the new person's declaration rows.
+TEST_F(ListEditor, APersonAPendingSaveAddedReachesTheExportOnceTheTablesAreInPlace) {
+  settings("zbool=1\r\nrgbool=1\r\nurovproved=1\r\nvsys=1\r\n");
+  regroups({"Северная", "Южная"});
+  persons("a", "persons.dbf", {{"A", "Яковлев", "Яков", "", "01.01.1970"}});
+  links("a", "p2list.dbf", {"0||1|A"});
+  table("income", "a", "income.dbf", {{{"PERSONCODE", "A"}}, {{"PERSONCODE", "N"}}});
+  writeText("base1\\list\\income.ini", "[export]\r\nPERSONCODE=\r\n");
+  writeText("base1\\actual\\p2list.ini", "[p2list]\r\nA=1\r\n");
+  const QString index = path("a", "p2list.ini");
+  const QString actualLink = drive.host(path("a", "p2list.dbf"));
+  dialogs.verify(); // the operator's name
+  dialogs.ok();
+  platform::setReplaceHook([&](platform::ReplaceStep step, int) {
+    if (step != platform::ReplaceStep::GroupMarked) return;
+    QFile::remove(actualLink);
+    QDir().mkpath(actualLink + "/in the way");
+  });
+  platform::runGuarded(platform::kListsCaption, [&] {
+    enterList("p2list.dbf", [&](TForm21& form) {
+      // What the person form leaves in the working persons table.
+      addRows(path("t", "persons.dbf"),
+              {{{"PERSONCODE", "N"}, {"LAST_NAME", "Новиков"}, {"FIRST_NAME", "Николай"}}});
+      form.save->trigger();
+    });
+  });
+  platform::setReplaceHook({});
+  ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(" | ").toStdString();
+  EXPECT_TRUE(dialogs.texts().at(0).startsWith("Изменения записаны; замена таблицы"))
+      << dialogs.texts().at(0).toStdString();
+  dialogs.verify();
+  EXPECT_EQ(platform::IniFile(index).readSection("p2list"), QStringList({"A"}));
+
+  ASSERT_TRUE(QDir(actualLink).removeRecursively());
+  ASSERT_TRUE(engine->ExportTable(path("t", "income.txt"), path("a", "income.dbf")));
+  EXPECT_EQ(platform::files::readFile(path("t", "income.txt")), QByteArray("A\r\nN\r\n"));
+  EXPECT_EQ(platform::IniFile(index).readSection("p2list"), QStringList({"A", "N"}));
 }
 
 TEST_F(ListEditor, DistrictListNeedsTheDistrictReference) {

@@ -20,6 +20,7 @@
 #include "tableeditor/xdbedit.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTabWidget>
@@ -179,6 +180,9 @@ TEST_F(PersonDataFormsTest, AFailureInTheEighthTableLeavesAllElevenAsTheyWere) {
     before << bytes(path("a", name));
   open("plist", "plist.dbf", {kIvanovRow});
   script = [&](Form&) {
+    // The form comes back on the copies after the failure; the operator
+    // leaves it.
+    if (opened.size() == 2) return int(mrDiscarded);
     for (const QString& name : tdbengine::DeclarationTables())
       addToCopy(name, "new");
     // The eighth table the merge builds.
@@ -187,6 +191,7 @@ TEST_F(PersonDataFormsTest, AFailureInTheEighthTableLeavesAllElevenAsTheyWere) {
   };
   dialogs.ok();
   editor->DBGrid1DblClick();
+  EXPECT_EQ(opened, QStringList({"TForm7", "TForm7"}));
   ASSERT_EQ(dialogs.boxes().size(), 1);
   EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("Сведения о доходах и имуществе не сохранены: "));
   EXPECT_TRUE(dialogs.boxes()[0].text.contains("g" + tdbengine::DeclarationKinds()[7].table))
@@ -194,6 +199,32 @@ TEST_F(PersonDataFormsTest, AFailureInTheEighthTableLeavesAllElevenAsTheyWere) {
   for (int i = 0; i < tdbengine::DeclarationTables().size(); ++i)
     EXPECT_EQ(bytes(path("a", tdbengine::DeclarationTables()[i])), before[i])
         << tdbengine::DeclarationTables()[i].toStdString();
+}
+
+// A merge that fails (a folder stands where the new income table goes) opens
+// the form again on the copies it was typed into; once the table can be
+// replaced, the second save goes in with the row typed before.
+TEST_F(PersonDataFormsTest, AFailedMergeOpensTheFormAgainOnTheSameCopies) {
+  declarations({{kIvanov, "i1"}});
+  open("plist", "plist.dbf", {kIvanovRow});
+  const QString blocked = drive.host(path("a", "income~new.dbf"));
+  ASSERT_TRUE(QDir().mkpath(blocked));
+  script = [&](Form&) {
+    if (opened.size() == 1) {
+      addToCopy("income.dbf", "new");
+      return int(mrSaved);
+    }
+    EXPECT_EQ(rows(path("t", "gincome.dbf"), {"DATE_ACT"}), QStringList({"i1", "new"}));
+    EXPECT_TRUE(QDir(blocked).removeRecursively());
+    return int(mrSaved);
+  };
+  dialogs.ok();
+  editor->DBGrid1DblClick();
+  EXPECT_EQ(opened, QStringList({"TForm7", "TForm7"}));
+  ASSERT_EQ(dialogs.boxes().size(), 1);
+  EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("Сведения о доходах и имуществе не сохранены: "))
+      << dialogs.boxes()[0].text.toStdString();
+  EXPECT_EQ(declarationRows("income.dbf"), QStringList({"Иванов|Иванович|i1", "Иванов|Иванович|new"}));
 }
 
 TEST_F(PersonDataFormsTest, APersonWithoutAMiddleNameTakesOnlyTheirOwnRows) {

@@ -1,0 +1,82 @@
+#include "engine/aftersave.h"
+
+#include "platform/core/error.h"
+#include "platform/core/paths.h"
+#include "platform/core/tablereplace.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct KeptStep {
+  const tdbengine* engine;
+  QString name;
+  QStringList tables;
+  std::function<void()> step;
+};
+
+std::vector<KeptStep>& keptSteps() {
+  static std::vector<KeptStep> steps;
+  return steps;
+}
+
+// Finishes what is left of each table's replacement; false, with the reason,
+// when one cannot be finished yet.
+bool tablesInPlace(const QStringList& tables, QString* why = nullptr) {
+  for (const QString& table : tables) {
+    try {
+      platform::settleTable(platform::toHostPath(table));
+    } catch (const platform::Error& e) {
+      if (why) *why = e.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+namespace aftersave {
+
+void run(tdbengine& engine, const QString& name, const QStringList& tables, std::function<void()> step) {
+  // The step of a later save does what the kept one would have done.
+  std::erase_if(keptSteps(),
+                [&](const KeptStep& kept) { return kept.engine == &engine && kept.name == name; });
+  if (!tablesInPlace(tables)) {
+    keptSteps().push_back({&engine, name, tables, std::move(step)});
+    return;
+  }
+  step();
+}
+
+void runKept(tdbengine& engine, bool required) {
+  std::vector<KeptStep> steps;
+  std::erase_if(keptSteps(), [&](KeptStep& kept) {
+    if (kept.engine != &engine) return false;
+    steps.push_back(std::move(kept));
+    return true;
+  });
+  std::optional<platform::Error> failure;
+  for (KeptStep& kept : steps) {
+    QString why;
+    if (!tablesInPlace(kept.tables, &why)) {
+      if (required && !failure) failure.emplace(why);
+      keptSteps().push_back(std::move(kept));
+      continue;
+    }
+    try {
+      kept.step();
+    } catch (const platform::Error& e) {
+      if (!failure) failure.emplace(e.message());
+    }
+  }
+  if (failure) throw *failure;
+}
+
+void forget(const tdbengine& engine) {
+  std::erase_if(keptSteps(), [&](const KeptStep& kept) { return kept.engine == &engine; });
+}
+
+} // namespace aftersave
