@@ -1,5 +1,6 @@
-// "Восстановление БД" when a table of the copy cannot be put in place (a
-// folder stands where its copy goes beside it): nothing of the copy goes in.
+// "Восстановление БД" and "Восстановить сведения" when a file of the copy
+// cannot be put in place: a table that fails keeps every table of the copy
+// out, and the operator learns where the data are.
 #include "mainwindow/xrecover.h"
 #include "mainwindow_fixture.h"
 #include "support/form_driver.h"
@@ -68,6 +69,58 @@ TEST_F(FailedRestore, ACopyThatCannotBePutInPlaceLeavesTheCampaignAsItWas) {
   dialogs.verify();
   EXPECT_EQ(actualContents(), before);
   EXPECT_EQ(readText(pelvorn("base1\\list\\regroups.ini")), "[regroups]\r\nСевер=\r\n");
+}
+
+// The restore of entered data cleared the actual folder before the copy
+// failed (its union.dbf does not read: a folder stands where a replacement
+// of it would keep its record): the archive made in the same run comes back
+// whole; without one the operator learns that the folder is empty.
+TEST_F(FailedRestore, EnteredDataThatCannotBeRestoredBringTheArchiveBack) {
+  ASSERT_TRUE(QDir().mkpath(drive.host(pelvorn("base1\\arc\\arc01\\union.dbf~intent"))));
+  const struct {
+    const char* what;
+    bool archived;
+    QString box;
+  } cases[] = {
+      {"with an archive", true,
+       "Сведения не восстановлены. Прежние сведения возвращены из архива c:\\Pelvorn\\base1\\arc\\arc02."},
+      {"without an archive", false, "Сведения не восстановлены. Папка актуальных сведений пуста."},
+  };
+  const QStringList before = actualContents();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs.yes("Восстановить ранее введенные сведения?");
+    if (c.archived)
+      dialogs.yes("Скопировать ранее введенные сведения?").input("arc02");
+    else
+      dialogs.no("Скопировать ранее введенные сведения?");
+    dialogs.input("arc01").ok().ok(c.box);
+    window->N21->trigger();
+    const QStringList texts = dialogs.texts();
+    ASSERT_GE(texts.size(), 2);
+    expectNothingRestored(texts[texts.size() - 2]);
+    dialogs.verify();
+    EXPECT_EQ(actualContents(), c.archived ? before : QStringList());
+  }
+}
+
+// A file that fails after the tables went in leaves them restored; the
+// previous data stay in the archive, and the operator is told where.
+TEST_F(FailedRestore, EnteredDataRestoredInPartKeepTheArchive) {
+  ASSERT_TRUE(platform::files::removeFile(actual("p2list.ini")));
+  ASSERT_TRUE(QDir().mkpath(drive.host(actual("p2list.ini"))));
+  dialogs.yes("Восстановить ранее введенные сведения?")
+      .yes("Скопировать ранее введенные сведения?")
+      .input("arc02")
+      .input("arc01")
+      .ok("Ошибка восстановления! Не скопированы файлы: p2list.ini. Остальные файлы восстановлены.")
+      .ok("Сведения восстановлены не полностью. Прежние сведения сохранены в архиве "
+          "c:\\Pelvorn\\base1\\arc\\arc02.");
+  window->N21->trigger();
+  dialogs.verify();
+  EXPECT_EQ(actualContents(), QStringList({"p2list.dbf=из копии", "union.dbf=из копии"}));
+  EXPECT_EQ(platform::files::listFiles(pelvorn("base1\\arc\\arc02")),
+            QStringList({"p2list.dbf", "union.dbf"}));
 }
 
 } // namespace
