@@ -196,18 +196,29 @@ QString tableStemOf(QString name) {
 
 } // namespace
 
-FolderCopy copyFolderFiles(const QString& folder, const QStringList& names,
-                           const std::function<QString(const QString& name)>& targetOf, bool restoring) {
+namespace {
+
+// The names a folder copy takes, sorted: its tables (those a replacement
+// left only beside them included, once settled), the memo files that go with
+// them, the other files, and the names refused with their causes.
+struct SortedNames {
   QStringList tables;
+  QStringList memos; // the memo files named, each copied with its table
   QStringList plain;
+  QStringList refused;
+};
+
+SortedNames sortNames(const QString& folder, const QStringList& names,
+                      const std::function<QString(const QString& name)>& targetOf) {
+  SortedNames sorted;
   QStringList memos;     // memo files, copied with their tables
   QStringList leftStems; // tables known only by what a replacement keeps beside them
   for (const QString& name : names) {
     const QString stem = tableStemOf(name);
     if (stem.isEmpty())
-      plain << name;
+      sorted.plain << name;
     else if (name.compare(stem + QStringLiteral(".dbf"), Qt::CaseInsensitive) == 0)
-      tables << name;
+      sorted.tables << name;
     else if (name.compare(stem + QStringLiteral(".dbt"), Qt::CaseInsensitive) == 0)
       memos << name;
     else if (!leftStems.contains(stem, Qt::CaseInsensitive))
@@ -217,51 +228,119 @@ FolderCopy copyFolderFiles(const QString& folder, const QStringList& names,
   // there once it is settled.
   for (const QString& stem : leftStems) {
     const QString table = stem + QStringLiteral(".dbf");
-    if (tables.contains(table, Qt::CaseInsensitive)) continue;
+    if (sorted.tables.contains(table, Qt::CaseInsensitive)) continue;
     try {
       platform::settleTable(platform::toHostPath(folder + table));
     } catch (const platform::Error&) {
       // copied below when it is there; its copy then gives the cause
     }
-    if (files::fileExists(folder + table)) tables << table;
+    if (files::fileExists(folder + table)) sorted.tables << table;
   }
-  FolderCopy result;
   // A memo file without its table is copied only where it pairs with no
   // table: over a table's own it would give that table other texts.
   for (const QString& memo : memos) {
     const QString table = memo.chopped(4) + QStringLiteral(".dbf");
-    if (tables.contains(table, Qt::CaseInsensitive)) continue;
-    if (files::fileExists(targetOf(memo) + table))
-      result.failed << QStringLiteral("%1 (в копии нет таблицы %2, к которой он относится)").arg(memo, table);
+    if (sorted.tables.contains(table, Qt::CaseInsensitive))
+      sorted.memos << memo;
+    else if (files::fileExists(targetOf(memo) + table))
+      sorted.refused
+          << QStringLiteral("%1 (в копии нет таблицы %2, к которой он относится)").arg(memo, table);
     else
-      plain << memo;
+      sorted.plain << memo;
   }
-  for (const QString& table : tables) {
-    const QString target = targetOf(table) + table;
-    try {
-      if (restoring) {
-        const QString host = platform::toHostPath(target);
-        try {
-          platform::settleTable(host);
-        } catch (const platform::Error&) {
-          platform::discardReplacement(host);
-        }
-      }
-      copyTable(folder + table, target);
-      result.copied << table;
-      for (const QString& memo : memos)
-        if (memo.chopped(4).compare(table.chopped(4), Qt::CaseInsensitive) == 0) result.copied << memo;
-    } catch (const platform::Error& e) {
-      result.failed << QStringLiteral("%1 (%2)").arg(table, e.message());
-    }
+  return sorted;
+}
+
+// A table with the memo file named with it, when one was.
+QStringList tableWithMemo(const QString& table, const QStringList& memos) {
+  QStringList names{table};
+  for (const QString& memo : memos)
+    if (memo.chopped(4).compare(table.chopped(4), Qt::CaseInsensitive) == 0) names << memo;
+  return names;
+}
+
+// A target table in the middle of a replacement that cannot be settled loses
+// that replacement: a restore overwrites the table anyway.
+void settleOrDiscard(const QString& target) {
+  const QString host = platform::toHostPath(target);
+  try {
+    platform::settleTable(host);
+  } catch (const platform::Error&) {
+    platform::discardReplacement(host);
   }
+}
+
+// Copies the plain files one by one, each written aside and renamed.
+void copyPlainFiles(const QString& folder, const QStringList& plain,
+                    const std::function<QString(const QString& name)>& targetOf, FolderCopy& result) {
   for (const QString& name : plain) {
     if (files::copyFile(folder + name, targetOf(name) + name))
       result.copied << name;
     else
       result.failed << name;
   }
+}
+
+} // namespace
+
+FolderCopy copyFolderFiles(const QString& folder, const QStringList& names,
+                           const std::function<QString(const QString& name)>& targetOf, bool restoring) {
+  const SortedNames sorted = sortNames(folder, names, targetOf);
+  FolderCopy result;
+  result.failed = sorted.refused;
+  for (const QString& table : sorted.tables) {
+    const QString target = targetOf(table) + table;
+    try {
+      if (restoring) settleOrDiscard(target);
+      copyTable(folder + table, target);
+      result.copied << tableWithMemo(table, sorted.memos);
+    } catch (const platform::Error& e) {
+      result.failed << QStringLiteral("%1 (%2)").arg(table, e.message());
+    }
+  }
+  copyPlainFiles(folder, sorted.plain, targetOf, result);
   return result;
+}
+
+FolderRestore restoreFolderFiles(const QString& folder, const QStringList& names,
+                                 const std::function<QString(const QString& name)>& targetOf) {
+  const SortedNames sorted = sortNames(folder, names, targetOf);
+  FolderRestore result;
+  result.failed = sorted.refused;
+  // Every table is copied beside its target first; a copy that fails names
+  // its table, and the others are still tried, so that the box names all.
+  std::vector<std::unique_ptr<StagedCopy>> staged;
+  for (const QString& table : sorted.tables) {
+    const QString target = targetOf(table) + table;
+    try {
+      settleOrDiscard(target);
+      staged.push_back(std::make_unique<StagedCopy>(folder + table, target));
+    } catch (const platform::Error& e) {
+      result.failed << QStringLiteral("%1 (%2)").arg(table, e.message());
+    }
+  }
+  if (!result.failed.isEmpty()) return result; // the copies made go with `staged`
+  std::vector<StagedCopy*> group;
+  for (auto& copy : staged)
+    group.push_back(copy.get());
+  try {
+    commitTogether(group);
+  } catch (const platform::ReplacementPending& e) {
+    result.pending = e.message();
+  } catch (const platform::Error& e) {
+    result.failed << e.message();
+    return result;
+  }
+  result.tablesInPlace = true;
+  for (const QString& table : sorted.tables)
+    result.copied << tableWithMemo(table, sorted.memos);
+  copyPlainFiles(folder, sorted.plain, targetOf, result);
+  return result;
+}
+
+void tellPending(const QString& message) {
+  platform::dialogs().message(message, platform::kListsCaption, platform::Buttons::Ok,
+                              platform::Icon::Warning);
 }
 
 bool saveTables(const std::function<void()>& save,
@@ -269,8 +348,7 @@ bool saveTables(const std::function<void()>& save,
   try {
     save();
   } catch (const platform::ReplacementPending& e) {
-    platform::dialogs().message(e.message(), platform::kListsCaption, platform::Buttons::Ok,
-                                platform::Icon::Warning);
+    tellPending(e.message());
   } catch (const platform::Error& e) {
     notSaved(e);
     return false;

@@ -128,6 +128,27 @@ struct FolderCopy {
 FolderCopy copyFolderFiles(const QString& folder, const QStringList& names,
                            const std::function<QString(const QString& name)>& targetOf, bool restoring);
 
+// A restore of named files of a folder, sorted as copyFolderFiles sorts them,
+// with every table going in as one step: each table is copied beside its
+// target (a target in the middle of a replacement that cannot be settled
+// loses it), and only once all are copied do they replace their targets
+// together (commitTogether); the other files follow one by one. Until then
+// a failure changes nothing: `tablesInPlace` stays false, `failed` names
+// every table not copied with its cause (or the failed replacement) and the
+// copies made are removed. Past that point a replacement left to the next
+// open of its table gives `pending` (the message to show), and `failed` names
+// the other files not copied.
+struct FolderRestore : FolderCopy {
+  bool tablesInPlace = false;
+  QString pending;
+};
+FolderRestore restoreFolderFiles(const QString& folder, const QStringList& names,
+                                 const std::function<QString(const QString& name)>& targetOf);
+
+// Tells the operator that a replacement was committed but is left to the
+// next open of its table (the message of platform::ReplacementPending).
+void tellPending(const QString& message);
+
 // Runs a save that puts tables in place, for a command that tells the
 // operator how it went. True when the tables are saved; also when a
 // replacement was committed but not yet put in place

@@ -307,16 +307,19 @@ public:
   // deleted stays, a table with its memo file, for the caller's clearing of
   // the folder to name.
   bool ArchiveDirectory(const QString& kind, const QString& name);
-  // Copies every file of ArchiveFolder(name) into the kind's folder. Journal 4.
-  // False (with a box) for a missing archive or a failed copy.
+  // Copies every file of ArchiveFolder(name) into the kind's folder: the
+  // tables all as one step, then the other files. Journal 4 once anything is
+  // in place. False (with a box) for a missing archive or a failed copy; a
+  // table that failed leaves the folder as it was ("Ничего не восстановлено").
+  // A replacement left to the next open of its table is told and is no failure.
   bool RestoreDirectory(const QString& kind, const QString& name);
   // Makes campaign n current and copies its actual folder and regroups.ini
   // into BackupFolder(subFolder). True only when every file was copied; then
   // journal 3. A failure is shown ("Ошибка создания резервной копии!").
   bool BackupDatabase(int n, const QString& subFolder);
-  // Makes campaign n current and copies BackupFolder(subFolder) back:
-  // regroups.ini into the list folder, the rest into the actual folder. False
-  // (with a box) for a missing backup or a failed copy.
+  // Makes campaign n current and copies BackupFolder(subFolder) back as
+  // RestoreDirectory does: regroups.ini into the list folder, the rest into
+  // the actual folder. False (with a box) for a missing backup or a failed copy.
   bool RestoreDatabase(int n, const QString& subFolder);
   // The archive folder of a name, without trailing backslash.
   QString ArchiveFolder(const QString& name) const;

@@ -74,6 +74,29 @@ QString failedFilesText(const QStringList& failed) {
   return QStringLiteral("Не скопированы файлы: ") + failed.join(QStringLiteral(", "));
 }
 
+// Restores every plain file of a folder (ending in a backslash) into the folders
+// `targetOf` gives: the tables all as one step, then the other files
+// (tablefiles::restoreFolderFiles). `changed` runs once anything is in place.
+// A failure before the tables go in changes nothing and its box says so; a
+// replacement left to the next open of its table is told as in the other
+// saves, and the restore goes on. True when every file is in place.
+bool restoreFiles(const QString& source, const std::function<QString(const QString& name)>& targetOf,
+                  const std::function<void()>& changed = {}) {
+  const tablefiles::FolderRestore restore =
+      tablefiles::restoreFolderFiles(source, tablefiles::plainFiles(source), targetOf);
+  if (!restore.tablesInPlace) {
+    showError(QStringLiteral("Ошибка восстановления! ") + failedFilesText(restore.failed) +
+              QStringLiteral(". Ничего не восстановлено."));
+    return false;
+  }
+  if (changed) changed();
+  if (!restore.pending.isEmpty()) tablefiles::tellPending(restore.pending);
+  if (restore.failed.isEmpty()) return true;
+  showError(QStringLiteral("Ошибка восстановления! ") + failedFilesText(restore.failed) +
+            QStringLiteral(". Остальные файлы восстановлены."));
+  return false;
+}
+
 // A folder of the program's data, as the host resolves it, and whether the
 // folders under it are data too.
 struct DataFolder {
@@ -282,21 +305,11 @@ bool tdbengine::RestoreDirectory(const QString& kind, const QString& name) {
     showError(QStringLiteral("Не найдена директория %1").arg(archive));
     return false;
   }
-  // Each table comes back with its memo file as one step; a replacement of
-  // it that a crash interrupted is settled or given up first, so that it is
-  // never finished later over the copy.
   const QString source = archive + QLatin1Char('\\');
   const QString target = PathOf(kind, QString());
-  const QStringList failed =
-      tablefiles::copyFolderFiles(
-          source, tablefiles::plainFiles(source), [&](const QString&) { return target; }, true)
-          .failed;
-  writeAction(*this, ActionCode::ArchiveRestored, archive);
-  if (!failed.isEmpty()) {
-    showError(QStringLiteral("Ошибка восстановления! ") + failedFilesText(failed));
-    return false;
-  }
-  return true;
+  return restoreFiles(
+      source, [&](const QString&) { return target; },
+      [&] { writeAction(*this, ActionCode::ArchiveRestored, archive); });
 }
 
 bool tdbengine::BackupDatabase(int n, const QString& subFolder) {
@@ -347,19 +360,8 @@ bool tdbengine::RestoreDatabase(int n, const QString& subFolder) {
     showError(QStringLiteral("Не найдена директория %1").arg(backup));
     return false;
   }
-  // As RestoreDirectory: each table with its memo file as one step.
-  const QStringList failed = tablefiles::copyFolderFiles(
-                                 backup, tablefiles::plainFiles(backup),
-                                 [&](const QString& name) {
-                                   return name.contains(QLatin1String("regroups.ini"))
-                                              ? CampaignFolder + ListSubDir
-                                              : CampaignFolder + ActualSubDir;
-                                 },
-                                 true)
-                                 .failed;
-  if (!failed.isEmpty()) {
-    showError(QStringLiteral("Ошибка восстановления! ") + failedFilesText(failed));
-    return false;
-  }
-  return true;
+  return restoreFiles(backup, [&](const QString& name) {
+    return name.contains(QLatin1String("regroups.ini")) ? CampaignFolder + ListSubDir
+                                                        : CampaignFolder + ActualSubDir;
+  });
 }

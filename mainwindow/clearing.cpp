@@ -66,6 +66,30 @@ QStringList putBackFromArchive(tdbengine& engine, const QString& archive, const 
       .failed;
 }
 
+// After a restore that failed, whose own box named the files. One that failed
+// before its tables went in put nothing in place, so the cleared actual folder
+// is empty and the archive this run made of it comes back whole (`putBack`
+// gives what did not, empty when all did). One that failed past them keeps
+// what it restored, and the previous data stay in the archive.
+void tellFailedRestore(tdbengine& engine, const std::optional<QString>& archive,
+                       const std::function<QString()>& putBack) {
+  const QString archiveFolder = archive ? engine.ArchiveFolder(*archive) : QString();
+  if (!tablefiles::plainFiles(engine.PathOf(kActual, QString())).isEmpty()) {
+    QString text = QStringLiteral("Сведения восстановлены не полностью.");
+    if (archive) text += QStringLiteral(" Прежние сведения сохранены в архиве %1.").arg(archiveFolder);
+    platform::tell(text, platform::Icon::Warning);
+    return;
+  }
+  QString text = QStringLiteral("Сведения не восстановлены.");
+  if (!archive)
+    text += QStringLiteral(" Папка актуальных сведений пуста.");
+  else if (const QString failed = putBack(); failed.isEmpty())
+    text += QStringLiteral(" Прежние сведения возвращены из архива %1.").arg(archiveFolder);
+  else
+    text += QLatin1Char(' ') + failed + QStringLiteral(" Прежние сведения остаются в этом архиве.");
+  platform::tell(text, platform::Icon::Error);
+}
+
 // The regional groups, their division among machines and the territories
 // taken by groups are forgotten; the territories themselves stay.
 void forgetRegionalGroups(tdbengine& engine) {
@@ -206,6 +230,9 @@ void RestoreEnteredData(tdbengine& engine) {
     platform::tell(text, platform::Icon::Error);
     return;
   }
-  if (!engine.RestoreDirectory(kActual, *source)) return;
-  platform::tell(QStringLiteral("Сведения восстановлены"));
+  if (engine.RestoreDirectory(kActual, *source)) {
+    platform::tell(QStringLiteral("Сведения восстановлены"));
+    return;
+  }
+  tellFailedRestore(engine, archive, putBack);
 }

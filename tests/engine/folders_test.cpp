@@ -420,8 +420,8 @@ TEST_F(Folders, ARestoreKilledAtEachStepLeavesEachTableOldOrRestored) {
 
 // A restore overwrites its tables anyway: over a group whose commit mark was
 // damaged it succeeds, and a replacement it cannot settle is given up. One
-// that cannot even be given up fails the copy, and the box names the table
-// and the cause.
+// that cannot even be given up fails the copy, the box names the table and
+// the cause, and no other table is restored either.
 TEST_F(Folders, ARestoreGivesUpAReplacementItCannotSettle) {
   const QString persons = winPath("base1\\actual\\persons.dbf");
   const QString host = drive.host(persons);
@@ -467,7 +467,7 @@ TEST_F(Folders, ARestoreGivesUpAReplacementItCannotSettle) {
     c.leave();
     if (!c.restored) dialogs.ok();
     EXPECT_EQ(engine->RestoreDatabase(1, "2024_5_3\\manual"), c.restored);
-    EXPECT_EQ(rows("base1\\actual\\plist.dbf"), joined(kCopyRows));
+    EXPECT_EQ(rows("base1\\actual\\plist.dbf"), joined(c.restored ? kCopyRows : kOldRows));
     if (c.restored) {
       EXPECT_EQ(rows("base1\\actual\\persons.dbf"), joined(kCopyRows));
       EXPECT_EQ(filesIn("base1\\actual"),
@@ -477,6 +477,7 @@ TEST_F(Folders, ARestoreGivesUpAReplacementItCannotSettle) {
       EXPECT_TRUE(text.startsWith("Ошибка восстановления! Не скопированы файлы: persons.dbf ("))
           << text.toStdString();
       EXPECT_TRUE(text.contains("persons.dbf~intent")) << text.toStdString();
+      EXPECT_TRUE(text.endsWith(". Ничего не восстановлено.")) << text.toStdString();
       EXPECT_FALSE(text.contains(drive.root())) << text.toStdString();
       QDir(host + "~intent").removeRecursively();
     }
@@ -485,8 +486,9 @@ TEST_F(Folders, ARestoreGivesUpAReplacementItCannotSettle) {
 }
 
 // A memo file whose table the copy lacks would give the actual table other
-// texts: it is not copied over it, and the box says why. Where no such table
-// is, it is copied as any file.
+// texts: it is not copied over it, the box says why, and the restore stops
+// before it has put anything in place. Where no such table is, the memo file
+// is copied as any file.
 TEST_F(Folders, AMemoFileWithoutItsTableIsNotRestoredBesideAnotherTable) {
   makeTable(winPath("base1\\actual\\persons.dbf"), kMemoFields, kOldRows);
   makeTable(winPath("base1\\arc\\arc01\\persons.dbf"), kMemoFields, kCopyRows);
@@ -497,9 +499,85 @@ TEST_F(Folders, AMemoFileWithoutItsTableIsNotRestoredBesideAnotherTable) {
   EXPECT_FALSE(engine->RestoreDirectory("a", "arc01"));
   EXPECT_EQ(dialogs.boxes().last().text,
             "Ошибка восстановления! Не скопированы файлы: persons.dbt (в копии нет таблицы persons.dbf, к "
-            "которой он относится)");
+            "которой он относится). Ничего не восстановлено.");
   EXPECT_EQ(rows("base1\\actual\\persons.dbf"), joined(kOldRows));
-  EXPECT_EQ(filesIn("base1\\actual"), QStringList({"loose.dbt", "other.dbf", "persons.dbf", "persons.dbt"}));
+  EXPECT_EQ(filesIn("base1\\actual"), QStringList({"persons.dbf", "persons.dbt"}));
+
+  ASSERT_TRUE(QFile::remove(drive.host(winPath("base1\\actual\\persons.dbf"))));
+  ASSERT_TRUE(QFile::remove(drive.host(winPath("base1\\actual\\persons.dbt"))));
+  ASSERT_TRUE(engine->RestoreDirectory("a", "arc01"));
+  EXPECT_EQ(filesIn("base1\\actual"), QStringList({"loose.dbt", "other.dbf", "persons.dbt"}));
+}
+
+// A restore puts its tables in place as one step. What fails before that
+// step (a folder where a table's copy goes) leaves every table and file of
+// the campaign as it was, and the box says that nothing was restored. A
+// rename that fails past it is told as a save's is and finished at the
+// table's next open; a file that fails after the tables is named.
+TEST_F(Folders, ARestorePutsItsTablesInPlaceAsOneStep) {
+  const QString pending = "Изменения записаны; замена таблицы ";
+  const struct {
+    const char* what;
+    const char* obstacle; // a folder made in the actual folder
+    int failingRename;    // a rename of the commit that fails, twice; -1 for none
+    bool restored;        // the tables
+    bool plainRestored;
+    QString box; // how the only box begins, empty for none
+  } cases[] = {
+      {"a folder where a table's copy goes", "plist~new.dbf", -1, false, false,
+       "Ошибка восстановления! Не скопированы файлы: plist.dbf ("},
+      {"a rename that fails past the commit", "", 3, true, true, pending},
+      {"a folder where a plain file goes", "p2list.ini", -1, true, false,
+       "Ошибка восстановления! Не скопированы файлы: p2list.ini. Остальные файлы восстановлены."},
+  };
+  for (const Restore& r : restores()) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(r.what) + ", " + c.what);
+      QDir(drive.host(winPath("base1\\actual"))).removeRecursively();
+      for (const QString table : {"persons.dbf", "plist.dbf"}) {
+        makeTable(winPath("base1\\actual\\" + table), kMemoFields, kOldRows);
+        makeTable(winPath(r.folder + "\\" + table), kMemoFields, kCopyRows);
+      }
+      const QString obstacle = QString::fromLatin1(c.obstacle);
+      QStringList expectedFiles = {"persons.dbf", "persons.dbt", "plist.dbf", "plist.dbt"};
+      if (obstacle != "p2list.ini") {
+        writeText("base1\\actual\\p2list.ini", "old");
+        expectedFiles.prepend("p2list.ini");
+      }
+      writeText(r.folder + "\\p2list.ini", "copy");
+      if (!obstacle.isEmpty()) {
+        ASSERT_TRUE(QDir().mkpath(drive.host(winPath("base1\\actual\\" + obstacle))));
+      }
+      const qsizetype journalBefore = journal().size();
+      {
+        platform::setReplaceHook([&](platform::ReplaceStep step, int rename) {
+          if (step == platform::ReplaceStep::BeforeRename && rename == c.failingRename)
+            throw platform::Error("Не удаётся заменить файл");
+        });
+        const auto unhook = qScopeGuard([] { platform::setReplaceHook({}); });
+        if (!c.box.isEmpty()) dialogs.ok();
+        EXPECT_EQ(r.restore(), c.restored && c.plainRestored);
+      }
+      const QString box = dialogs.boxes().isEmpty() ? QString() : dialogs.boxes().last().text;
+      dialogs.verify();
+      if (!c.box.isEmpty()) {
+        EXPECT_TRUE(box.startsWith(c.box)) << box.toStdString();
+      }
+      if (!c.restored) {
+        EXPECT_TRUE(box.endsWith(". Ничего не восстановлено.")) << box.toStdString();
+      }
+      // A table left to its next open is finished there.
+      for (const QString table : {"persons.dbf", "plist.dbf"})
+        EXPECT_EQ(rows("base1\\actual\\" + table), joined(c.restored ? kCopyRows : kOldRows))
+            << table.toStdString();
+      EXPECT_EQ(filesIn("base1\\actual"), expectedFiles);
+      if (obstacle != "p2list.ini") {
+        EXPECT_EQ(readText("base1\\actual\\p2list.ini"), c.plainRestored ? "copy" : "old");
+      }
+      const bool journaled = c.restored && QString(r.what) == "an archive";
+      EXPECT_EQ(journal().size() - journalBefore, journaled ? 1 : 0);
+    }
+  }
 }
 
 TEST_F(Folders, RestoreOfMissingBackupCopiesNothing) {
