@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -413,6 +414,21 @@ TEST_F(Documents, MediumTemplatesSaveTheirDocumentInTheOutFolder) {
   EXPECT_TRUE(kandPr.contains(QStringLiteral("&lt;Сергеевна&gt;")));
   const QString upol = platform::fromCp1251(readHost(host(Out + QStringLiteral("upol.doc"))));
   EXPECT_TRUE(upol.contains(QStringLiteral("по финансовым вопросам: распоряжаться средствами фонда")));
+}
+
+TEST_F(Documents, ALinkInTheOutFolderIsReplacedByTheSavedDocumentAndWhatItPointedAtIsKept) {
+  const QString data = QStringLiteral("c:\\Pelvorn\\base1\\actual\\union.dbf");
+  drive_.writeFile(data, "union");
+  const QString name = QStringLiteral("d_prop_s07.doc");
+  const QString saved = Out + DocumentTemplate::load(Docs + name).saveName();
+  ASSERT_TRUE(QFile::link(host(data), host(saved)));
+  DocumentOffice office(Out);
+  office.connect();
+  office.openDocument(Docs + name);
+  office.runMacro(QStringLiteral("list_print"));
+  EXPECT_FALSE(QFileInfo(host(saved)).isSymLink());
+  EXPECT_EQ(readHost(host(saved)), platform::toCp1251(office.documentHtml()));
+  EXPECT_EQ(readHost(host(data)), "union");
 }
 
 TEST_F(Documents, EveryShippedTemplateHasTheMacroAndFillsFromItsTexts) {
