@@ -1,9 +1,7 @@
 #pragma once
-// A write that fails part-way, as on a disk that fills up: the body runs in a
-// child process whose files cannot grow past a number of bytes (a write
-// beyond fails with EFBIG instead of stopping the process, and the limit binds
-// root too). The child answers by its exit status, since a file it wrote
-// would be capped as well.
+// A write that fails part-way, as on a disk that fills up: files cannot grow
+// past a number of bytes (a write beyond fails with EFBIG instead of stopping
+// the process, and the limit binds root too).
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -13,17 +11,38 @@
 
 namespace testsupport {
 
-// What the body answered (true: the call succeeded; an exception counts as a
+// Lets writes of this process past a file size fail with EFBIG instead of a
+// signal, for the life of the object.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(long bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = rlim_t(bytes);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+// Runs the body in a child process under such a limit; the child answers by
+// its exit status, since a file it wrote would be capped as well. What the
+// body answered (true: the call succeeded; an exception counts as a
 // failure); nothing when the child was lost or crashed.
 inline std::optional<bool> succeedsUnderFileSizeLimit(long bytes, const std::function<bool()>& body) {
   const pid_t child = ::fork();
   if (child < 0) return std::nullopt;
   if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = rlim_t(bytes);
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+    const FileSizeLimit limit(bytes);
     int code = 1;
     try {
       code = body() ? 0 : 1;

@@ -6,6 +6,7 @@
 #include "platform/widgets/document_office.h"
 #include "platform/widgets/document_preview.h"
 #include "platform/widgets/document_template.h"
+#include "support/file_size_limit.h"
 #include "support/snapshot.h"
 #include "support/temp_drive.h"
 
@@ -533,6 +534,13 @@ TEST_F(Documents, PreviewIsShownPrintsToPdfAndCloses) {
   const QString pdf = drive_.root() + QStringLiteral("/list.pdf");
   preview->savePdf(pdf);
   EXPECT_TRUE(readHost(pdf).startsWith("%PDF"));
+  // A save that fails part-way, as on a full disk, says so and keeps the old file.
+  const QByteArray old = readHost(pdf);
+  {
+    const testsupport::FileSizeLimit limit(old.size() / 2);
+    EXPECT_THROW(preview->savePdf(pdf), platform::Error);
+  }
+  EXPECT_EQ(readHost(pdf), old);
   EXPECT_THROW(preview->savePdf(drive_.root() + QStringLiteral("/no/such/folder/list.pdf")), platform::Error);
   preview->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
