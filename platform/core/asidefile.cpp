@@ -32,14 +32,17 @@ QString errnoString(int error) {
 
 int openBeside(const QString& hostPath, QString& asidePath) {
   asidePath.clear();
-  // The target's permissions are those of what a link there points at, as
-  // before the link was replaced.
-  struct stat target {};
-  const bool exists = ::stat(QFile::encodeName(hostPath).constData(), &target) == 0;
-  if (exists && S_ISDIR(target.st_mode)) {
+  // A folder at the name is no file to replace; a link is, whatever it
+  // points at. The new file keeps the permissions of the file there (of the
+  // one a link points at, as the file read through it).
+  const QByteArray native = QFile::encodeName(hostPath);
+  struct stat at {};
+  if (::lstat(native.constData(), &at) == 0 && S_ISDIR(at.st_mode)) {
     errno = EISDIR;
     return -1;
   }
+  struct stat target {};
+  const bool exists = ::stat(native.constData(), &target) == 0 && S_ISREG(target.st_mode);
   int fd = ::open(QFile::encodeName(folderOf(hostPath)).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   const bool unnamedRefused = fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
   for (int attempt = 0; unnamedRefused && attempt < 100; ++attempt) {

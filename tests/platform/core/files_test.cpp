@@ -194,16 +194,22 @@ TEST_F(FilesTest, AWholeFileThatFailsPartWayLeavesTheOldFileAndFails) {
 }
 
 TEST_F(FilesTest, ALinkAtTheTargetIsReplacedAndWhatItPointsAtIsKept) {
-  const QString data = drive.host(QStringLiteral("c:\\pelvorn\\base1\\actual\\log.dbf"));
+  const QString actual = QStringLiteral("c:\\pelvorn\\base1\\actual");
+  const QStringList actualFiles = listFiles(actual);
+  const QString data = drive.host(actual + QStringLiteral("\\log.dbf"));
   QDir().mkpath(drive.root() + QStringLiteral("/out"));
   const QString link = drive.root() + QStringLiteral("/out/settings.ini");
-  for (const WholeWriter& writer : kWholeWriters) {
-    QFile::remove(link);
-    ASSERT_TRUE(QFile::link(data, link));
-    saveFileAtomic(kSource, "new");
-    EXPECT_TRUE(writer.write(QStringLiteral("c:\\out\\settings.ini"), "new")) << writer.name;
-    EXPECT_FALSE(QFileInfo(link).isSymLink()) << writer.name;
-    EXPECT_TRUE(hostContent(link).startsWith("new")) << writer.name;
-    EXPECT_EQ(hostContent(data), "log") << writer.name;
+  // A link to a data file, and one to a data folder.
+  for (const QString& pointedAt : {data, drive.host(actual)}) {
+    for (const WholeWriter& writer : kWholeWriters) {
+      QFile::remove(link);
+      ASSERT_TRUE(QFile::link(pointedAt, link));
+      saveFileAtomic(kSource, "new");
+      EXPECT_TRUE(writer.write(QStringLiteral("c:\\out\\settings.ini"), "new")) << writer.name;
+      EXPECT_FALSE(QFileInfo(link).isSymLink()) << writer.name;
+      EXPECT_TRUE(hostContent(link).startsWith("new")) << writer.name;
+      EXPECT_EQ(hostContent(data), "log") << writer.name;
+      EXPECT_EQ(listFiles(actual), actualFiles) << writer.name;
+    }
   }
 }
