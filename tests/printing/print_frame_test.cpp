@@ -278,7 +278,7 @@ TEST_F(Frame, ALinkInTheOutFolderIsReplacedByThePrintedFileAndWhatItPointedAtIsK
     std::vector<OutLink> links;
   } cases[] = {
       {"list print",
-       [this](const printing::PrintContext& c) {
+       [](const printing::PrintContext& c) {
          printing::PrintProportionalList(c, [] { printing::WriteReportOptions(true, true); });
        },
        {{"settings.ini", "l", "regroups.ini"}, {"prop.txt", "a", "pres.dbf"}}},
