@@ -6,6 +6,7 @@
 // with FF FF 08 00 and the length of header and text.
 // A changed memo value always goes to new blocks at the end of the file; the
 // old blocks are left unused, as dBase does until the table is packed.
+#include "platform/core/asidefile.h"
 #include "platform/core/dbfinternal.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -114,10 +114,9 @@ QString shownPath(const QString& hostPath) {
 }
 
 void writeFileAtomic(const QString& path, const QByteArray& content) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-    throw Error(
-        QStringLiteral("Не удаётся записать файл \"%1\": %2").arg(shownPath(path), file.errorString()));
+  QString why;
+  if (!replaceWholeFile(path, content, why))
+    throw Error(QStringLiteral("Не удаётся записать файл \"%1\": %2").arg(shownPath(path), why));
 }
 
 void renameOver(const QString& from, const QString& to) {

@@ -1,6 +1,7 @@
 // File operations on Windows paths, through the drive map.
 #include "platform/core/files.h"
 
+#include "platform/core/asidefile.h"
 #include "platform/core/error.h"
 #include "platform/core/paths.h"
 #include "platform/core/tablereplace.h"
@@ -10,7 +11,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -67,19 +67,15 @@ bool copyFile(const QString& fromWinPath, const QString& toWinPath) {
   if (from.isEmpty() || to.isEmpty() || !QFileInfo(from).isFile()) return false;
   QFile in(from);
   if (!in.open(QIODevice::ReadOnly)) return false;
-  QSaveFile out(to);
-  if (!out.open(QIODevice::WriteOnly)) return false;
+  AsideFile out(to);
+  if (!out.open()) return false;
   char buffer[1 << 16];
   for (;;) {
     const qint64 n = in.read(buffer, sizeof buffer);
-    if (n < 0) {
-      out.cancelWriting();
-      break;
-    }
-    if (n == 0) break;
-    if (out.write(buffer, n) != n) break; // QSaveFile then refuses to commit
+    if (n < 0) return false; // the file beside goes with `out`
+    if (n == 0) return out.commit();
+    if (!out.write(QByteArrayView(buffer, n))) return false;
   }
-  return out.commit();
 }
 
 bool copyFileUnflushed(const QString& fromWinPath, const QString& toWinPath) {
@@ -179,10 +175,9 @@ QByteArray readFile(const QString& winPath) {
 }
 
 void saveFileAtomic(const QString& winPath, const QByteArray& content) {
-  const QString host = toHostPath(winPath);
-  QSaveFile f(host);
-  if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size() || !f.commit())
-    throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(winPath, f.errorString()));
+  QString why;
+  if (!replaceWholeFile(toHostPath(winPath), content, why))
+    throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(winPath, why));
 }
 
 } // namespace platform::files

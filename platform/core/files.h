@@ -10,8 +10,9 @@ namespace platform::files {
 bool fileExists(const QString& winPath);
 bool dirExists(const QString& winPath);
 
-// Copy with overwrite; true on success. The copy is written aside and renamed,
-// so a failed copy never leaves a half-written target.
+// Copy with overwrite; true on success. The copy is written aside, flushed and
+// renamed (asidefile.h), so a failed copy never leaves a half-written target,
+// and a link at the target's name is replaced by the copy, not written through.
 bool copyFile(const QString& fromWinPath, const QString& toWinPath);
 // Copy with overwrite written straight into the target and not flushed, for a
 // target that its caller flushes and puts in place itself, or removes should
@@ -44,8 +45,9 @@ bool removeDir(const QString& winPath); // empty folder only
 
 // Whole-file read; throws platform::Error naming the file when it cannot be read.
 QByteArray readFile(const QString& winPath);
-// Whole-file save: written aside, flushed, renamed into place. Throws
-// platform::Error naming the file on failure; the old file is then untouched.
+// Whole-file save: written aside, flushed, renamed into place (asidefile.h; a
+// link at that name is replaced). Throws platform::Error naming the file on
+// failure; the old file is then untouched.
 void saveFileAtomic(const QString& winPath, const QByteArray& content);
 
 } // namespace platform::files

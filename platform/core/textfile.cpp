@@ -1,17 +1,15 @@
 #include "platform/core/textfile.h"
 
+#include "platform/core/asidefile.h"
 #include "platform/core/error.h"
 #include "platform/core/flushgroup.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -48,30 +46,9 @@ constexpr qsizetype kWriteChunk = 1 << 16;
 
 // Puts a flushed text in place; false (file and target removed, why set) when
 // the flush or the rename failed.
-// A name beside the target that no file has yet.
-QString freshAsideName(const QString& hostPath) {
-  return hostPath + QLatin1Char('.') +
-         QString::number(QRandomGenerator::global()->generate() % 0x1000000, 36);
-}
-
-// Gives a file without a name one beside its target; errno on failure.
-int nameAside(FinishedText& text) {
-  const QByteArray self = "/proc/self/fd/" + QByteArray::number(text.fd);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    text.asidePath = freshAsideName(text.hostPath);
-    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(text.asidePath).constData(),
-                 AT_SYMLINK_FOLLOW) == 0)
-      return 0;
-    if (errno != EEXIST) break;
-  }
-  const int error = errno;
-  text.asidePath.clear();
-  return error;
-}
-
 bool putInPlace(FinishedText& text, QString& why) {
   int error = text.syncError;
-  if (error == 0 && text.asidePath.isEmpty()) error = nameAside(text);
+  if (error == 0) error = nameBeside(text.fd, text.hostPath, text.asidePath);
   if (::close(text.fd) != 0 && error == 0) error = errno;
   text.fd = -1;
   const QByteArray aside = QFile::encodeName(text.asidePath);
@@ -167,33 +144,13 @@ bool TextFileWriter::open() {
   }
   d->finished = false;
   // The lines go to a file in the target's folder that has no name until it
-  // is complete (where the file system cannot do that, to one of a fresh
-  // name beside the target), so a crash leaves nothing behind; a target that
-  // exists keeps its permissions.
-  struct stat target {};
-  const bool exists = ::stat(QFile::encodeName(d->file.hostPath).constData(), &target) == 0;
-  if (exists && S_ISDIR(target.st_mode)) {
-    error_ = QStringLiteral("Не удалось создать файл %1: %2").arg(winPath_, systemErrorText(EISDIR));
-    return false;
-  }
-  const qsizetype slash = d->file.hostPath.lastIndexOf(QLatin1Char('/'));
-  const QString folder = slash < 0    ? QStringLiteral(".")
-                         : slash == 0 ? QStringLiteral("/")
-                                      : d->file.hostPath.left(slash);
-  d->file.asidePath.clear();
-  d->file.fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  const bool unnamedRefused = d->file.fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
-  for (int attempt = 0; unnamedRefused && attempt < 100; ++attempt) {
-    d->file.asidePath = freshAsideName(d->file.hostPath);
-    d->file.fd = ::open(QFile::encodeName(d->file.asidePath).constData(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (d->file.fd >= 0 || errno != EEXIST) break;
-  }
+  // is complete, so a crash leaves nothing behind; a target that exists
+  // keeps its permissions.
+  d->file.fd = openBeside(d->file.hostPath, d->file.asidePath);
   if (d->file.fd < 0) {
     error_ = QStringLiteral("Не удалось создать файл %1: %2").arg(winPath_, systemErrorText(errno));
     return false;
   }
-  if (exists) ::fchmod(d->file.fd, target.st_mode & 07777);
   d->open = true;
   return true;
 }

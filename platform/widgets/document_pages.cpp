@@ -2,8 +2,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -407,7 +407,7 @@ void DocumentPages::paint(QPainter& painter, int index) const {
   }
 }
 
-void DocumentPages::print(QTextDocument& document, QPrinter& printer) {
+void DocumentPages::print(QTextDocument& document, QPagedPaintDevice& printer) {
   const QSizeF size = printer.pageLayout().paintRect(QPageLayout::Inch).size() * DocumentDpi;
   const DocumentPages pages(document, size);
   QPainter painter(&printer);

@@ -20,7 +20,7 @@
 #include <QSizeF>
 
 class QPainter;
-class QPrinter;
+class QPagedPaintDevice;
 class QTextDocument;
 
 namespace platform {
@@ -51,9 +51,9 @@ public:
   // corner, in the document's pixels.
   void paint(QPainter& painter, int index) const;
 
-  // Prints every page on printer, laid out at 96 pixels to the inch on its
-  // printable area.
-  static void print(QTextDocument& document, QPrinter& printer);
+  // Prints every page on printer (a printer or a PDF writer), laid out at 96
+  // pixels to the inch on its printable area.
+  static void print(QTextDocument& document, QPagedPaintDevice& printer);
 
 private:
   QTextDocument& document_;

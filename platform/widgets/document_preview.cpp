@@ -1,15 +1,16 @@
 #include "platform/widgets/document_preview.h"
 
+#include "platform/core/asidefile.h"
 #include "platform/core/error.h"
 #include "platform/widgets/document_pages.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPageLayout>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -96,18 +97,20 @@ void DocumentPreview::printDocument() {
 }
 
 void DocumentPreview::savePdf(const QString& hostPath) const {
+  // The printer says nothing of a write that failed, so the document is made
+  // in memory and saved whole: a failed save leaves the old file as it was.
+  QBuffer pdfBytes;
+  pdfBytes.open(QIODevice::WriteOnly);
   {
-    QFile probe(hostPath); // the printer reports no failure of its own
-    if (!probe.open(QIODevice::WriteOnly))
-      throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(hostPath, probe.errorString()));
+    QPdfWriter pdf(&pdfBytes);
+    pdf.setResolution(1200); // as a printer of high resolution makes it
+    pdf.setPageLayout(pageLayout(landscape_));
+    DocumentPages::print(*document_, pdf);
   }
-  QPrinter pdf(QPrinter::HighResolution);
-  setUpPage(pdf, landscape_);
-  pdf.setOutputFormat(QPrinter::PdfFormat);
-  pdf.setOutputFileName(hostPath);
-  printOn(*document_, pdf);
-  if (QFileInfo(hostPath).size() == 0)
-    throw Error(QStringLiteral("Не удалось записать файл %1").arg(hostPath));
+  QString why;
+  if (pdfBytes.data().isEmpty()) why = QStringLiteral("документ не сформирован");
+  if (!why.isEmpty() || !replaceWholeFile(hostPath, pdfBytes.data(), why))
+    throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(hostPath, why));
 }
 
 void DocumentPreview::askAndSavePdf() {

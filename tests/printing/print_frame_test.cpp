@@ -4,9 +4,15 @@
 // before its template runs.
 #include "print_fixture.h"
 #include "printing/infoprints.h"
+#include "printing/listeditorprint.h"
 #include "printing/listprints.h"
 
 #include "platform/core/error.h"
+
+#include <QFileInfo>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -249,3 +255,55 @@ TEST_F(Frame, TwoPrintsInARowEachOpenAnInstanceOfTheirOwn) {
 }
 
 } // namespace
+
+namespace {
+
+// A link in the out folder to a file of the campaign's data folders.
+struct OutLink {
+  const char* name;   // in the out folder
+  const char* kind;   // the data folder, as PathOf names it
+  const char* target; // the file there
+};
+
+} // namespace
+
+TEST_F(Frame, ALinkInTheOutFolderIsReplacedByThePrintedFileAndWhatItPointedAtIsKept) {
+  for (const char* folder : {"a", "t"}) {
+    table("plist", folder, "persons.dbf", {{{"PERSONCODE", "A"}, {"LAST_NAME", "Орлова"}}});
+    table("p2list", folder, "p2list.dbf", {{{"RGNUM", "1"}, {"LNUM", "1"}, {"PERSONCODE", "A"}}});
+  }
+  const struct {
+    const char* command;
+    std::function<void(const printing::PrintContext&)> run;
+    std::vector<OutLink> links;
+  } cases[] = {
+      {"list print",
+       [](const printing::PrintContext& c) {
+         printing::PrintProportionalList(c, [] { printing::WriteReportOptions(true, true); });
+       },
+       {{"settings.ini", "l", "regroups.ini"}, {"prop.txt", "a", "pres.dbf"}}},
+      {"list editor print",
+       [](const printing::PrintContext& c) { printing::PrintPersonsOutsideList(c, "p2list.dbf", [] {}); },
+       {{"xl.ini", "l", "code.ini"}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<QByteArray> before;
+    for (const OutLink& l : c.links) {
+      const QString link = drive.host(path("o", l.name));
+      QDir().mkpath(QFileInfo(link).absolutePath());
+      QFile::remove(link);
+      ASSERT_TRUE(QFile::link(drive.host(path(l.kind, l.target)), link)) << l.name;
+      before.push_back(platform::files::readFile(path(l.kind, l.target)));
+    }
+    c.run(context());
+    for (std::size_t i = 0; i < c.links.size(); ++i) {
+      const OutLink& l = c.links[i];
+      EXPECT_FALSE(QFileInfo(drive.host(path("o", l.name))).isSymLink()) << c.command << ": " << l.name;
+      EXPECT_EQ(platform::files::readFile(path(l.kind, l.target)), before[i]) << c.command << ": " << l.name;
+    }
+  }
+  EXPECT_EQ(platform::files::readFile(path("o", "settings.ini")),
+            platform::files::readFile(path("l", "settings.ini")));
+  EXPECT_TRUE(outText("prop.txt").contains("Орлова")) << outText("prop.txt").toStdString();
+  EXPECT_TRUE(outText("xl.ini").contains("[list]\r\nname=p\r\n")) << outText("xl.ini").toStdString();
+}

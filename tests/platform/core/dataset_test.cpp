@@ -5,14 +5,13 @@
 #include "platform/core/files.h"
 #include "platform/core/text.h"
 
+#include "support/file_size_limit.h"
 #include "support/number_locale.h"
 #include "support/temp_drive.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace platform;
 
@@ -592,31 +591,6 @@ TEST_F(DataSetTest, StatementsWriteAllRowsOrNone) {
 
 } // namespace
 
-namespace {
-
-// Lets writes past a file size fail with EFBIG instead of a signal, for the
-// life of one test.
-class FileSizeLimit {
-public:
-  explicit FileSizeLimit(qint64 bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim = old_;
-    lim.rlim_cur = rlim_t(bytes);
-    setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-
-private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = nullptr;
-};
-
-} // namespace
-
 TEST_F(DataSetTest, AStatementWhoseWriteFailsPartWayPutsBackWhatItWrote) {
   standardPersons();
   const QString path = u("C:\\base\\persons.dbf");
@@ -636,7 +610,7 @@ TEST_F(DataSetTest, AStatementWhoseWriteFailsPartWayPutsBackWhatItWrote) {
   {
     // The rows with RGNUM 1 are the first and the fifth record: the first is
     // written, the fifth lies past the limit and its write fails.
-    FileSizeLimit limit(row4End);
+    testsupport::FileSizeLimit limit(row4End);
     error = errorOf([&] {
       Query q;
       q.setSql(u("UPDATE '") + path + u("' SET LAST_NAME='Новая' WHERE RGNUM=1"));

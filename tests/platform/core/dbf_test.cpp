@@ -3,6 +3,7 @@
 #include "platform/core/error.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
+#include "support/file_size_limit.h"
 #include "support/temp_drive.h"
 
 #include <QDir>
@@ -331,7 +332,8 @@ TEST_F(DbfTest, BulkAppendsOneAfterAnotherKeepTheirOwnRows) {
     EXPECT_EQ(read.text(0, 0), QString("%1%2").arg(t).arg(0));
     EXPECT_EQ(read.text(rows[t] - 1, 0), QString("%1%2").arg(t).arg(rows[t] - 1));
     EXPECT_EQ(QFileInfo(file(QString("t%1.dbf").arg(t))).size(),
-              33 + 32 * shapes[t].size() + qint64(rows[t]) * read.recordLength() + 1); // header, rows, end mark
+              33 + 32 * shapes[t].size() + qint64(rows[t]) * read.recordLength() +
+                  1); // header, rows, end mark
   }
 }
 
@@ -679,4 +681,31 @@ TEST_F(DbfTest, HeaderDateIsTheDayOfTheLastWrite) {
   }
   Clock::reset();
   EXPECT_EQ(readAll(file("t.dbf")).mid(1, 3), QByteArray("\x7d\x0b\x1e"));
+}
+
+TEST_F(DbfTest, AMemoFileThatFailsPartWayLeavesTheOldTableAndFails) {
+  // A table with a memo, made anew over one whose memo file is larger than
+  // the limit lets a file grow: its empty memo file is cut short.
+  const QList<DbfField> fields = {{"A", 'C', 5}, {"M", 'M'}};
+  DbfTable::create(file("t.dbf"), fields);
+  {
+    DbfTable t(file("t.dbf"), DbfTable::ReadWrite);
+    DbfRecord r = t.blankRecord();
+    t.setText(r, 0, "one");
+    t.setText(r, 1, QString(2000, u'm'));
+    t.append(r);
+  }
+  auto content = [this](const char* name) {
+    QFile f(file(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  };
+  const QByteArray table = content("t.dbf"), memo = content("t.dbt");
+  const std::optional<bool> made = testsupport::succeedsUnderFileSizeLimit(400, [&] {
+    DbfTable::create(file("t.dbf"), fields);
+    return true;
+  });
+  EXPECT_EQ(made, std::optional<bool>(false));
+  EXPECT_EQ(content("t.dbf"), table);
+  EXPECT_EQ(content("t.dbt"), memo);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"t.dbf", "t.dbt"}));
 }

@@ -1,11 +1,16 @@
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/paths.h"
+#include "platform/core/textfile.h"
+#include "support/file_size_limit.h"
 #include "support/temp_drive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -131,4 +136,80 @@ TEST_F(FilesTest, ReadAndAtomicSave) {
   EXPECT_THROW(saveFileAtomic(QStringLiteral("c:\\no\\folder\\x.txt"), "x"), Error);
   EXPECT_THROW(saveFileAtomic(QStringLiteral("c:\\pelvorn"), "x"), Error);
   EXPECT_TRUE(dirExists(QStringLiteral("c:\\pelvorn")));
+}
+
+namespace {
+
+// Where the copy takes its content from; the test writes it first, since a
+// write under a size limit would be capped.
+const QString kSource = QStringLiteral("c:\\pelvorn\\source.dbf");
+
+// A writer of a whole file at a Windows path; true when it says it succeeded.
+struct WholeWriter {
+  const char* name;
+  std::function<bool(const QString& target, const QByteArray& content)> write;
+};
+
+const WholeWriter kWholeWriters[] = {
+    {"copy", [](const QString& target, const QByteArray&) { return copyFile(kSource, target); }},
+    {"save",
+     [](const QString& target, const QByteArray& content) {
+       saveFileAtomic(target, content);
+       return true;
+     }},
+    {"text",
+     [](const QString& target, const QByteArray& content) {
+       TextFileWriter text(target);
+       if (!text.open()) return false;
+       text.writeEncodedLine(content);
+       return text.commit();
+     }},
+};
+
+} // namespace
+
+TEST_F(FilesTest, AWholeFileThatFailsPartWayLeavesTheOldFileAndFails) {
+  const QString target = QStringLiteral("c:\\pelvorn\\base1\\actual\\plist.dbf");
+  const QByteArray old = hostContent(drive.host(target));
+  // Past the copy's block size (a write cut short) and within it (the last
+  // bytes held back until the end).
+  const struct {
+    long limit;
+    qsizetype size;
+  } sizes[] = {{30000, 70000}, {4096, 5000}};
+  for (const WholeWriter& writer : kWholeWriters) {
+    if (QByteArray(writer.name) == "text") continue; // it removes the target by design
+    for (const auto& s : sizes) {
+      const QByteArray content(s.size, 'n');
+      saveFileAtomic(kSource, content);
+      const std::optional<bool> succeeded =
+          testsupport::succeedsUnderFileSizeLimit(s.limit, [&] { return writer.write(target, content); });
+      EXPECT_EQ(succeeded, std::optional<bool>(false)) << writer.name << " of " << s.size;
+      EXPECT_EQ(hostContent(drive.host(target)), old) << writer.name << " of " << s.size;
+      EXPECT_EQ(listFiles(QStringLiteral("c:\\pelvorn\\base1\\actual")),
+                QStringList({"log.dbf", "Plist.DBF", "plist.dbt", "readme"}))
+          << writer.name << " of " << s.size;
+    }
+  }
+}
+
+TEST_F(FilesTest, ALinkAtTheTargetIsReplacedAndWhatItPointsAtIsKept) {
+  const QString actual = QStringLiteral("c:\\pelvorn\\base1\\actual");
+  const QStringList actualFiles = listFiles(actual);
+  const QString data = drive.host(actual + QStringLiteral("\\log.dbf"));
+  QDir().mkpath(drive.root() + QStringLiteral("/out"));
+  const QString link = drive.root() + QStringLiteral("/out/settings.ini");
+  // A link to a data file, and one to a data folder.
+  for (const QString& pointedAt : {data, drive.host(actual)}) {
+    for (const WholeWriter& writer : kWholeWriters) {
+      QFile::remove(link);
+      ASSERT_TRUE(QFile::link(pointedAt, link));
+      saveFileAtomic(kSource, "new");
+      EXPECT_TRUE(writer.write(QStringLiteral("c:\\out\\settings.ini"), "new")) << writer.name;
+      EXPECT_FALSE(QFileInfo(link).isSymLink()) << writer.name;
+      EXPECT_TRUE(hostContent(link).startsWith("new")) << writer.name;
+      EXPECT_EQ(hostContent(data), "log") << writer.name;
+      EXPECT_EQ(listFiles(actual), actualFiles) << writer.name;
+    }
+  }
 }

@@ -3,12 +3,14 @@
 #include "platform/core/ini.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
+#include "support/file_size_limit.h"
 #include "support/temp_drive.h"
 
 #include <QFileInfo>
 
 #include <climits>
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -64,7 +66,8 @@ TEST_F(IniTest, ReadsLikeTheWindowsProfileReader) {
     EXPECT_EQ(ini.readString(section, key, QStringLiteral("<def>")), QString::fromUtf8(c.expected))
         << c.section << "/" << c.key;
     // A section read once answers as the file does.
-    EXPECT_EQ(IniSection(ini, section).readString(key, QStringLiteral("<def>")), QString::fromUtf8(c.expected))
+    EXPECT_EQ(IniSection(ini, section).readString(key, QStringLiteral("<def>")),
+              QString::fromUtf8(c.expected))
         << c.section << "/" << c.key;
   }
   EXPECT_EQ(IniSection(ini, QStringLiteral("settings")).readString(QStringLiteral(" \tcnum "), QString()),
@@ -292,8 +295,8 @@ TEST_F(IniTest, UpdatesCollectWritesAndSaveOnce) {
 // keys already there, keys repeated and a value that does not change.
 TEST_F(IniTest, KeysWrittenTogetherReadAsWrittenOneByOne) {
   const QByteArray start = "; head\r\n[mid]\r\nold=1\r\nSame=2\r\n\r\n; next\r\n[last]\r\nz=0";
-  const QList<QPair<QString, QString>> values{
-      {"new", "a"}, {"OLD", "3"}, {"same", "2"}, {" spaced ", "b"}, {"new", "c"}, {"Другой", "д"}};
+  const QList<QPair<QString, QString>> values{{"new", "a"},      {"OLD", "3"}, {"same", "2"},
+                                              {" spaced ", "b"}, {"new", "c"}, {"Другой", "д"}};
   for (const char* section : {"mid", "last", "fresh", "MID"}) {
     SCOPED_TRACE(section);
     put(start);
@@ -320,4 +323,16 @@ TEST_F(IniTest, RelativePathIsFixedWhenOpened) {
   ini.writeString("a", "x", "1");
   EXPECT_TRUE(files::fileExists(QStringLiteral("c:\\rel.ini")));
   EXPECT_FALSE(files::fileExists(QStringLiteral("c:\\sub\\rel.ini")));
+}
+
+TEST_F(IniTest, ASaveThatFailsPartWayLeavesTheOldFileAndFails) {
+  put("[Settings]\r\ncnum=2\r\n");
+  const QByteArray old = bytes();
+  const std::optional<bool> saved = testsupport::succeedsUnderFileSizeLimit(4096, [] {
+    IniFile(kPath).writeString(QStringLiteral("Settings"), QStringLiteral("note"), QString(5000, u'x'));
+    return true;
+  });
+  EXPECT_EQ(saved, std::optional<bool>(false));
+  EXPECT_EQ(bytes(), old);
+  EXPECT_EQ(files::listFiles(QStringLiteral("c:\\Pelvorn")), QStringList{"Main.ini"});
 }

@@ -6,12 +6,14 @@
 #include "platform/widgets/document_office.h"
 #include "platform/widgets/document_preview.h"
 #include "platform/widgets/document_template.h"
+#include "support/file_size_limit.h"
 #include "support/snapshot.h"
 #include "support/temp_drive.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -415,6 +417,21 @@ TEST_F(Documents, MediumTemplatesSaveTheirDocumentInTheOutFolder) {
   EXPECT_TRUE(upol.contains(QStringLiteral("по финансовым вопросам: распоряжаться средствами фонда")));
 }
 
+TEST_F(Documents, ALinkInTheOutFolderIsReplacedByTheSavedDocumentAndWhatItPointedAtIsKept) {
+  const QString data = QStringLiteral("c:\\Pelvorn\\base1\\actual\\union.dbf");
+  drive_.writeFile(data, "union");
+  const QString name = QStringLiteral("d_prop_s07.doc");
+  const QString saved = Out + DocumentTemplate::load(Docs + name).saveName();
+  ASSERT_TRUE(QFile::link(host(data), host(saved)));
+  DocumentOffice office(Out);
+  office.connect();
+  office.openDocument(Docs + name);
+  office.runMacro(QStringLiteral("list_print"));
+  EXPECT_FALSE(QFileInfo(host(saved)).isSymLink());
+  EXPECT_EQ(readHost(host(saved)), platform::toCp1251(office.documentHtml()));
+  EXPECT_EQ(readHost(host(data)), "union");
+}
+
 TEST_F(Documents, EveryShippedTemplateHasTheMacroAndFillsFromItsTexts) {
   // Texts of every name the templates read, each line long enough for any position.
   const QString line = QStringLiteral("1#2#3#4#5#6#7#8#9#10#11#12#13#14#15#16#17#18#19#20#21#22\r\n");
@@ -517,6 +534,13 @@ TEST_F(Documents, PreviewIsShownPrintsToPdfAndCloses) {
   const QString pdf = drive_.root() + QStringLiteral("/list.pdf");
   preview->savePdf(pdf);
   EXPECT_TRUE(readHost(pdf).startsWith("%PDF"));
+  // A save that fails part-way, as on a full disk, says so and keeps the old file.
+  const QByteArray old = readHost(pdf);
+  {
+    const testsupport::FileSizeLimit limit(old.size() / 2);
+    EXPECT_THROW(preview->savePdf(pdf), platform::Error);
+  }
+  EXPECT_EQ(readHost(pdf), old);
   EXPECT_THROW(preview->savePdf(drive_.root() + QStringLiteral("/no/such/folder/list.pdf")), platform::Error);
   preview->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
