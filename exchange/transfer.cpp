@@ -202,6 +202,15 @@ QStringList UnsoundMediumFiles(const platform::IniFile& descriptor) {
 
 bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QString& medium,
                          const DivisionPart& division) {
+  // A data medium is read through its archive, which packs what exists of
+  // the list; a set-up medium may carry its files beside it only.
+  const bool toPack = std::any_of(spec.files.begin(), spec.files.end(), [&](const MediumFile& file) {
+    return !file.listedOnly && files::fileExists(engine.PathOf(file.kind, file.name));
+  });
+  if (spec.importFlag != QLatin1String("no") && !toPack) {
+    platform::tell(kNothingToTransfer, platform::Icon::Warning);
+    return false;
+  }
   // The descriptor is written into a folder that holds none: one kept there
   // would be updated, not replaced, and go out with its stale keys.
   const QString descriptorPath = engine.PathOf(QStringLiteral("t"), kDescriptor);
@@ -212,7 +221,6 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   // A file left from an earlier medium would be packed into this one; the
   // clearing names what it could not delete.
   if (!engine.ClearDirectory(QStringLiteral("arc"))) return false;
-  int packed = 0;
   for (const MediumFile& file : spec.files) {
     if (file.listedOnly) continue;
     const QString from = engine.PathOf(file.kind, file.name);
@@ -225,14 +233,6 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
       platform::tell(text, platform::Icon::Error);
       return false;
     }
-    ++packed;
-  }
-  // A data medium is read through its archive; a set-up medium may carry its
-  // files beside it only.
-  const bool dataMedium = spec.importFlag != QLatin1String("no");
-  if (dataMedium && packed == 0) {
-    platform::tell(kNothingToTransfer, platform::Icon::Warning);
-    return false;
   }
   QStringList toMedium{kSettings};
   if (spec.withBranches) toMedium << kBranches;
@@ -256,7 +256,7 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   }
   if (!RunAndWait(PackCommandLine(engine))) return false;
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
-  if (packed > 0 && !files::fileExists(archive)) {
+  if (toPack && !files::fileExists(archive)) {
     platform::tell(QStringLiteral("Архив %1 не создан, носитель не записан").arg(archive),
                    platform::Icon::Error);
     return false;

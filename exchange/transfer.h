@@ -83,7 +83,7 @@ struct DivisionPart {
 inline const QString kSetupDone = QStringLiteral(
     "Копирование сведений завершено, носитель может быть использован для настройки автономной машины");
 inline const QString kDataDone = QStringLiteral("Копирование сведений завершено");
-// A data medium none of whose files exists: nothing is written.
+// A data medium none of whose files exists: nothing is written, nothing removed.
 inline const QString kNothingToTransfer = QStringLiteral("Сведений для переноса нет, носитель не записан");
 
 // The archiver's command lines as argument vectors: /bin/sh, the script in the
@@ -132,8 +132,8 @@ QStringList UnsoundMediumFiles(const platform::IniFile& descriptor);
 // descriptor. False (after a box naming what failed) when one of those old
 // files stays, a copy of an existing file or the archiver failed, packing
 // left no archive of the files it was given, or a data medium has no file to
-// carry (kNothingToTransfer): then no completion box, no journal record, no
-// new auto.ini and the own role unchanged. A carrier's data
+// carry (kNothingToTransfer, before anything is touched): then no completion
+// box, no journal record, no new auto.ini and the own role unchanged. A carrier's data
 // medium names its part's table in [general], and says there when its part
 // persons' declaration rows are all its own.
 bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QString& medium,

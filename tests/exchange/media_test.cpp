@@ -337,7 +337,8 @@ TEST_F(MediaTest, AnOldDescriptorOrArchiveThatStaysStopsTheWriter) {
 
 // A data medium that no file of the list reaches, or whose packing left no
 // archive, is not written: it says so, and an older medium's archive and
-// descriptor do not go out with a new one.
+// descriptor do not go out with a new one. With nothing to carry, the older
+// medium stays as it was.
 TEST_F(MediaTest, ADataMediumWithoutItsArchiveIsNotWritten) {
   const QString nothing = exchange::kNothingToTransfer;
   const QString notMade = "Архив c:\\Pelvorn\\base2\\arc\\send.arj не создан, носитель не записан";
@@ -347,8 +348,11 @@ TEST_F(MediaTest, ADataMediumWithoutItsArchiveIsNotWritten) {
     bool archiverRuns; // arj makes its archive
     QString box;
   };
-  const QList<Case> cases{{"nothing entered", false, true, nothing},
-                          {"no archive made", true, false, notMade}};
+  const QList<Case> cases{{"no archive made", true, false, notMade},
+                          {"nothing entered", false, true, nothing}};
+  const auto contents = [&](const QString& file) {
+    return files::fileExists(file) ? bytes(file) : "missing";
+  };
   const QString fakeArchiver = drive.mapDrive(u'F');
   {
     QFile arj(fakeArchiver + "/arj");
@@ -366,7 +370,8 @@ TEST_F(MediaTest, ADataMediumWithoutItsArchiveIsNotWritten) {
     dialogs.ok(exchange::kDataDone);
     exchange::WriteDistributedDataMedium(*engine, choose());
     dialogs.verify();
-    ASSERT_TRUE(files::fileExists(kMedium + "send.arj"));
+    const QByteArray earlierArchive = contents(kMedium + "send.arj");
+    const QByteArray earlierDescriptor = contents(kMedium + "auto.ini");
     files::removeFile(path("a", "persons.dbf"));
     if (c.entered) drive.writeFile(path("a", "persons.dbf"), "new");
     const QStringList journalBefore = column(path("log", "log.dbf"), "ACTN_CODE");
@@ -377,9 +382,14 @@ TEST_F(MediaTest, ADataMediumWithoutItsArchiveIsNotWritten) {
     qputenv("PATH", path0);
     EXPECT_EQ(dialogs.texts(), QStringList({c.box}));
     dialogs.verify();
+    EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter("200"), journalBefore.filter("200"));
+    if (!c.entered) {
+      EXPECT_EQ(contents(kMedium + "send.arj"), earlierArchive);
+      EXPECT_EQ(contents(kMedium + "auto.ini"), earlierDescriptor);
+      continue;
+    }
     EXPECT_FALSE(files::fileExists(kMedium + "auto.ini"));
     EXPECT_FALSE(files::fileExists(kMedium + "send.arj"));
-    EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter("200"), journalBefore.filter("200"));
 
     // The main machine takes nothing from that folder.
     onMachine(1);
