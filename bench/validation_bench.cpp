@@ -64,9 +64,10 @@ void validationBench(int persons) {
       timer.start();
       editor.btSaveClick();
       samples->add(milliseconds(timer));
-      campaign.requireNoBoxes();
-      require(editor.modalResult() == platform::mrSaved, QStringLiteral("the save did not pass"));
+      const bool saved = editor.modalResult() == platform::mrSaved;
       campaign.engine().CloseGrid(*editor.DBGrid1);
+      campaign.requireNoBoxes();
+      require(saved, QStringLiteral("the save did not pass"));
     }
   }
   const double m = first.median();
