@@ -5,6 +5,7 @@
 #include "platform/core/dbf.h"
 #include "platform/core/error.h"
 #include "platform/core/text.h"
+#include "support/bench_run.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,13 +81,10 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int records = argc > 1 ? std::atoi(argv[1]) : 500000;
   QTemporaryDir tmp(argc > 2 ? QDir(argv[2]).filePath("dbf_bench-XXXXXX") : QString());
-  if (!tmp.isValid()) {
-    std::fprintf(stderr, "cannot make a temporary folder\n");
-    return 1;
-  }
-  const Values values;
+  return runBench("dbf_bench", [&] {
+    require(tmp.isValid(), QStringLiteral("cannot make a temporary folder: ") + tmp.errorString());
+    const Values values;
 
-  try {
     // --- Append: ours, then shapelib, each into a new file.
     const QString ourPath = tmp.filePath("ours.dbf");
     const QString theirPath = tmp.filePath("shapelib.dbf");
@@ -173,26 +171,19 @@ int main(int argc, char** argv) {
 
     // Both files hold the same values.
     DbfTable ours(ourPath), theirs(theirPath);
-    if (ours.recordCount() != records || theirs.recordCount() != records) {
-      std::fprintf(stderr, "record counts differ\n");
-      return 1;
-    }
+    require(ours.recordCount() == records && theirs.recordCount() == records,
+            QStringLiteral("record counts differ"));
     for (int row : {0, records / 2, records - 1})
       for (int f = 0; f < kFields.size(); ++f)
-        if (ours.text(row, f) != theirs.text(row, f)) {
-          std::fprintf(stderr, "row %d field %d differs: %s / %s\n", row, f, qPrintable(ours.text(row, f)),
-                       qPrintable(theirs.text(row, f)));
-          return 1;
-        }
+        require(ours.text(row, f) == theirs.text(row, f), QStringLiteral("row %1 field %2 differs: %3 / %4")
+                                                              .arg(row)
+                                                              .arg(f)
+                                                              .arg(ours.text(row, f), theirs.text(row, f)));
 
     std::printf("%d records of %d bytes (%d fields); checksum %lld\n", records, ours.recordLength(),
                 int(kFields.size()), sink);
     report("scan, raw", records, ourRaw, theirRaw);
     report("scan, every field text", records, ourText, theirText);
     report("append", records, ourAppend, theirAppend);
-  } catch (const Error& e) {
-    std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-    return 1;
-  }
-  return 0;
+  });
 }

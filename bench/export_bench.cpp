@@ -1,8 +1,8 @@
 // The check-and-export of a generated campaign: a proportional list of 600
 // candidates with about 30,000 declaration rows, the check run with its
 // report kept out of sight and no plug-in; the whole export timed, and the
-// check run inside it. An export that fails, or that shows a box, is an error
-// (exit status 1), its figures not printed. The
+// check run inside it. An export that fails, or that shows a box, stops the
+// bench (exit status 1), its figures not printed. The
 // person index p2list.ini is written as the list editor leaves it, so that
 // the declaration texts hold the listed persons' rows; the rows of each text
 // are printed, so that an empty one shows.
@@ -19,6 +19,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
 #include "support/bench_campaign.h"
+#include "support/bench_run.h"
 #include "support/bench_times.h"
 #include "support/generated_list.h"
 
@@ -73,9 +74,10 @@ void printTextRows(const QString& outFolder) {
   }
 }
 
-// Builds the campaign, runs the export and prints its figures; 0, or 1 when
-// the export failed. Throws what the campaign's set-up or the export throws.
-int runBench(int persons, int rowsPerPerson) {
+// Builds the campaign, runs the export and prints its figures. Throws what
+// the campaign's set-up or the export throws, and BenchStopped when the
+// export failed.
+void exportBench(int persons, int rowsPerPerson) {
   GeneratedListShape shape;
   shape.persons = persons;
 
@@ -125,32 +127,23 @@ int runBench(int persons, int rowsPerPerson) {
                       {}});
   const double totalMs = milliseconds(total);
 
-  if (!outcome.written || !outcome.failedTexts.isEmpty() || campaign.unexpectedBoxes() > 0) {
-    if (!outcome.written) std::fprintf(stderr, "export_bench: the export wrote nothing\n");
-    if (!outcome.failedTexts.isEmpty())
-      std::fprintf(stderr, "export_bench: texts not written: %s\n",
-                   qPrintable(outcome.failedTexts.join(QStringLiteral(", "))));
-    if (campaign.unexpectedBoxes() > 0)
-      std::fprintf(stderr, "export_bench: %d unexpected boxes\n", campaign.unexpectedBoxes());
-    return 1;
-  }
+  campaign.requireNoBoxes();
+  require(outcome.written, QStringLiteral("the export wrote nothing"));
+  require(outcome.failedTexts.isEmpty(),
+          QStringLiteral("texts not written: ") + outcome.failedTexts.join(QStringLiteral(", ")));
   std::printf("check run (inside the export)      %8.1f ms\n", checkMs);
   std::printf("check-and-export in all            %8.1f ms (aim: under 300 ms)\n", totalMs);
   std::printf("texts written:\n");
   printTextRows(engine.PathOf(QStringLiteral("o"), QString()));
-  return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  try {
-    return runBench(argc > 1 ? std::atoi(argv[1]) : 600, argc > 2 ? std::atoi(argv[2]) : 50);
-  } catch (const std::exception& e) {
-    // The campaign's temporary drive, and what the export left in it, went
-    // with the stack.
-    std::fprintf(stderr, "export_bench: stopped: %s\n", e.what());
-    return 1;
-  }
+  // On a stop the campaign's temporary drive, and what the export left in
+  // it, go with the stack.
+  return runBench("export_bench", [&] {
+    exportBench(argc > 1 ? std::atoi(argv[1]) : 600, argc > 2 ? std::atoi(argv[2]) : 50);
+  });
 }

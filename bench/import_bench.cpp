@@ -2,7 +2,8 @@
 // of new persons, each with one row of bank accounts and one of income, made
 // by the real archiver scripts, imported into a main base that already holds
 // persons and their rows. The time is that of the whole import, from the
-// emptied working folders to the report.
+// emptied working folders to the report, printed only when every row came
+// in; a failed step, a box or an error stops the bench (exit status 1).
 // Usage: import_bench [new persons] [persons of the main base]
 #include "engine/xdbengine.h"
 #include "exchange/import.h"
@@ -12,6 +13,7 @@
 #include "platform/core/files.h"
 #include "platform/core/paths.h"
 #include "support/bench_campaign.h"
+#include "support/bench_run.h"
 #include "support/generated_list.h"
 
 #include <QCoreApplication>
@@ -64,38 +66,40 @@ void writeBase(BenchCampaign& campaign, const QString& kind, int persons, int fi
     writeDeclarations(personsPath, campaign.path(kind, table + QStringLiteral(".dbf")), table);
 }
 
-} // namespace
+// A copy that the bench needs.
+void copy(const QString& from, const QString& to) {
+  require(platform::files::copyFile(from, to), platform::files::copyFailureText(from, to));
+}
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  const int newPersons = argc > 1 ? std::atoi(argv[1]) : 20000;
-  const int mainPersons = argc > 2 ? std::atoi(argv[2]) : 2000;
-
+void importBench(int newPersons, int mainPersons) {
   BenchCampaign campaign;
   for (const char* table : {"plist", "account", "income", "opaper", "stock", "property", "carz"})
     campaign.makeTemplate(QLatin1String(table));
-  platform::files::copyFile(campaign.path(QStringLiteral("c"), QStringLiteral("log.dbf")),
-                            campaign.path(QStringLiteral("log"), QStringLiteral("log.dbf")));
+  copy(campaign.path(QStringLiteral("c"), QStringLiteral("log.dbf")),
+       campaign.path(QStringLiteral("log"), QStringLiteral("log.dbf")));
   const QString settings = QStringLiteral("[defaults]\r\nname=Выборы депутатов\r\nvtype=1\r\n");
   campaign.writeText(QStringLiteral("l"), QStringLiteral("settings.ini"), settings);
   campaign.writeText(QStringLiteral("l"), QStringLiteral("plist.ini"), QStringLiteral("[order]\r\n"));
   // The archiver scripts lie beside this program; the medium is drive A:.
   QTemporaryDir mediumFolder;
+  require(mediumFolder.isValid(), QStringLiteral("no temporary folder: ") + mediumFolder.errorString());
   platform::DriveMap::instance().setDrive(QLatin1Char('A'), mediumFolder.path());
   platform::DriveMap::instance().setDrive(QLatin1Char('P'), QCoreApplication::applicationDirPath());
   platform::setProgramDir(QStringLiteral("P:\\"));
 
   writeBase(campaign, QStringLiteral("a"), mainPersons, 7000000, 7);
   writeBase(campaign, QStringLiteral("arc"), newPersons, 8000000, 8);
-  if (!exchange::RunAndWait(exchange::PackCommandLine(campaign.engine()))) return 1;
-  platform::files::copyFile(campaign.path(QStringLiteral("arc"), QStringLiteral("send.arj")),
-                            kMedium + QStringLiteral("send.arj"));
+  campaign.requireNoBoxes();
+  require(exchange::RunAndWait(exchange::PackCommandLine(campaign.engine())),
+          QStringLiteral("the medium's archive was not made"));
+  copy(campaign.path(QStringLiteral("arc"), QStringLiteral("send.arj")),
+       kMedium + QStringLiteral("send.arj"));
   platform::files::saveFileAtomic(kMedium + QStringLiteral("auto.ini"),
                                   QByteArrayLiteral("[general]\r\nauto=distributed\r\nimport=yes\r\n"
                                                     "[files]\r\npersons.dbf=a\r\npersons.dbt=a\r\n"
                                                     "account.dbf=a\r\nincome.dbf=a\r\n"));
-  platform::files::copyFile(campaign.path(QStringLiteral("l"), QStringLiteral("settings.ini")),
-                            kMedium + QStringLiteral("settings.ini"));
+  copy(campaign.path(QStringLiteral("l"), QStringLiteral("settings.ini")),
+       kMedium + QStringLiteral("settings.ini"));
   std::printf("medium: %d new persons with 2 declaration rows each; main base: %d persons\n", newPersons,
               mainPersons);
 
@@ -108,14 +112,26 @@ int main(int argc, char** argv) {
       campaign.engine().RecordCount(campaign.path(QStringLiteral("a"), QStringLiteral("persons.dbf")));
   const int income =
       campaign.engine().RecordCount(campaign.path(QStringLiteral("a"), QStringLiteral("income.dbf")));
-  std::printf("import: %.2f s%s; persons %d, income rows %d, report %lld lines, last \"%s\"\n", seconds,
+  const QString last = report.value(report.size() - 1);
+  campaign.requireNoBoxes();
+  require(persons == newPersons + mainPersons && income == persons &&
+              last == QStringLiteral("Импорт прошел успешно"),
+          QStringLiteral("the import did not bring every row: persons %1 of %2, income rows %3, the report's "
+                         "last line \"%4\"")
+              .arg(persons)
+              .arg(newPersons + mainPersons)
+              .arg(income)
+              .arg(last));
+  std::printf("import: %.2f s%s; persons %d, income rows %d, report %lld lines\n", seconds,
               seconds > kLimitSeconds ? "  (over the limit)" : "", persons, income,
-              static_cast<long long>(report.size()), qPrintable(report.value(report.size() - 1)));
-  const bool whole = persons == newPersons + mainPersons && income == persons &&
-                     report.value(report.size() - 1) == QStringLiteral("Импорт прошел успешно");
-  if (!whole || campaign.unexpectedBoxes() > 0) {
-    std::fprintf(stderr, "the import did not bring every row\n");
-    return 1;
-  }
-  return 0;
+              static_cast<long long>(report.size()));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  return runBench("import_bench", [&] {
+    importBench(argc > 1 ? std::atoi(argv[1]) : 20000, argc > 2 ? std::atoi(argv[2]) : 2000);
+  });
 }

@@ -1,25 +1,26 @@
 // The list editor on a generated proportional list: the show of the editor
 // (box and tree built from the working tables) and the save of the tree
-// into the working link table followed by the rebuild of box and tree.
+// into the working link table followed by the rebuild of box and tree. A box
+// or an error stops the bench (exit status 1) before any timing is printed.
 // Usage: list_editor_bench [persons on the list] [groups] [persons in the box]
 #include "engine/xdbengine.h"
 #include "lists/xList.h"
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/treeview.h"
 #include "support/bench_campaign.h"
+#include "support/bench_run.h"
 #include "support/bench_times.h"
 #include "support/generated_list.h"
 
 #include <QApplication>
 #include <cstdio>
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+namespace {
+
+void listEditorBench(int listed, int groupCount, int inBox) {
   GeneratedListShape shape;
-  shape.persons = argc > 1 ? std::atoi(argv[1]) : 600;
-  shape.groups = argc > 2 ? std::atoi(argv[2]) : 15;
-  const int inBox = argc > 3 ? std::atoi(argv[3]) : 60;
+  shape.persons = listed;
+  shape.groups = groupCount;
   shape.listed = shape.persons;
   shape.persons += inBox;
   const int rounds = 7;
@@ -75,11 +76,21 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     saveRefresh.add(milliseconds(timer));
     editor.hide();
+    campaign.requireNoBoxes();
   }
   report("FormShow (limit 200 ms)", show, 200, "limit");
   report("show with FormShow and paint", shown, 0, "limit");
   report("save into the link table", save, 0, "limit");
   report("refresh of a command (limit 200 ms)", saveRefresh, 200, "limit");
-  if (campaign.unexpectedBoxes() > 0) std::printf("%d unexpected boxes\n", campaign.unexpectedBoxes());
-  return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  return runBench("list_editor_bench", [&] {
+    listEditorBench(argc > 1 ? std::atoi(argv[1]) : 600, argc > 2 ? std::atoi(argv[2]) : 15,
+                    argc > 3 ? std::atoi(argv[3]) : 60);
+  });
 }

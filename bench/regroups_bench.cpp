@@ -2,12 +2,14 @@
 // whole and by parts, most of them already in groups, some as a whole and
 // some by parts. Times "Новая" (a new group: the territories of the other
 // groups locked), "Редактировать" (a group opened for editing) and a tick of
-// a part, as the operator waits for each.
+// a part, as the operator waits for each. A group that does not open, a box
+// or an error stops the bench (exit status 1) before any timing is printed.
 // Usage: regroups_bench [territories] [groups]
 #include "engine/xdbengine.h"
 #include "lists/xregroups.h"
 #include "platform/widgets/checklistbox.h"
 #include "support/bench_campaign.h"
+#include "support/bench_run.h"
 #include "support/bench_times.h"
 
 #include <QAction>
@@ -64,13 +66,7 @@ void writeTerritories(BenchCampaign& campaign, int territories, int groups) {
               subjects * 3, subjects, int(members.size()), int(available.size()));
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  const int territories = argc > 1 ? std::atoi(argv[1]) : 255;
-  const int groups = argc > 2 ? std::atoi(argv[2]) : 20;
+void regroupsBench(int territories, int groups) {
   const int rounds = 5;
 
   BenchCampaign campaign;
@@ -91,7 +87,8 @@ int main(int argc, char** argv) {
     editor.N1Click();
     QApplication::processEvents();
     newGroup.add(milliseconds(timer));
-    if (editor.EditState != 100) std::printf("the new group was not opened\n");
+    campaign.requireNoBoxes();
+    require(editor.EditState == 100, QStringLiteral("the new group was not opened"));
 
     // A free part ticked and unticked again: its whole subject follows.
     const int part = editor.CheckListBox1->count() - 2;
@@ -112,13 +109,23 @@ int main(int argc, char** argv) {
     editor.N5Click();
     QApplication::processEvents();
     editGroup.add(milliseconds(timer));
-    if (editor.EditState != 101) std::printf("the group was not opened for editing\n");
+    campaign.requireNoBoxes();
+    require(editor.EditState == 101, QStringLiteral("the group was not opened for editing"));
     editor.N7Click();
     editor.hide();
+    campaign.requireNoBoxes();
   }
   report("\"Новая\" (aim: under 100 ms)", newGroup, 100, "aim");
   report("\"Редактировать\" (aim: under 100 ms)", editGroup, 100, "aim");
   report("a tick of a part", tick, 0, "aim");
-  if (campaign.unexpectedBoxes() > 0) std::printf("%d unexpected boxes\n", campaign.unexpectedBoxes());
-  return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  return runBench("regroups_bench", [&] {
+    regroupsBench(argc > 1 ? std::atoi(argv[1]) : 255, argc > 2 ? std::atoi(argv[2]) : 20);
+  });
 }

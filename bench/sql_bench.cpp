@@ -1,9 +1,12 @@
 // Local SQL on large tables: a join of two 200,000-row tables on a key and a
 // sort of 200,000 rows by surname, beside a plain full scan of the same files.
+// A statement that gives other than every row, or an error, stops the bench
+// (exit status 1) before any timing is printed.
 // Usage: sql_bench [rows]
 #include "platform/core/dataset.h"
 #include "platform/core/dbf.h"
 #include "platform/core/paths.h"
+#include "support/bench_run.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,15 +55,18 @@ void setField(const DbfTable& t, DbfRecord& r, const char* name, const QString& 
   t.setText(r, field, value);
 }
 
-double scan(const QString& win, bool allFields) {
+// The seconds of a full scan; *rows the rows it read.
+double scan(const QString& win, bool allFields, int* rows) {
   QElapsedTimer timer;
   timer.start();
   Table t(win);
   t.setReadOnly(true);
   t.open();
   qint64 chars = 0;
+  *rows = 0;
   Field* key = t.fieldByName(QStringLiteral("PERSONCODE"));
   for (t.first(); !t.eof(); t.next()) {
+    ++*rows;
     if (allFields)
       for (int f = 0; f < t.fieldCount(); ++f)
         chars += t.field(f)->asString().size();
@@ -81,12 +87,15 @@ double query(const QString& sql, int* rows) {
   return seconds(timer);
 }
 
-} // namespace
+// Stops the bench unless a statement or scan gave every row.
+void requireRows(const char* what, int rows, int expected) {
+  require(rows == expected,
+          QStringLiteral("%1 gave %2 rows, not %3").arg(QLatin1String(what)).arg(rows).arg(expected));
+}
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  const int n = argc > 1 ? std::atoi(argv[1]) : 200000;
+void sqlBench(int n) {
   QTemporaryDir dir;
+  require(dir.isValid(), QStringLiteral("no temporary folder: ") + dir.errorString());
   DriveMap::instance().clear();
   DriveMap::instance().setDrive(QLatin1Char('C'), dir.path());
   const QString persons = QStringLiteral("C:\\persons.dbf"), links = QStringLiteral("C:\\p2list.dbf");
@@ -111,8 +120,14 @@ int main(int argc, char** argv) {
   });
   std::printf("tables of %d rows built in %.2f s\n", n, seconds(timer));
 
-  const double scanKeys = scan(links, false) + scan(persons, false);
-  const double scanAll = scan(links, true) + scan(persons, true);
+  double scanKeys = 0, scanAll = 0;
+  for (const QString& table : {links, persons}) {
+    int keys = 0, all = 0;
+    scanKeys += scan(table, false, &keys);
+    scanAll += scan(table, true, &all);
+    requireRows("a scan", keys, n);
+    requireRows("a scan of every field", all, n);
+  }
   int joined = 0, sorted = 0, both = 0;
   const double join = query(QStringLiteral("SELECT a.rgnum rgnum1, a.lnum lnum2, b.* FROM '%1' a, '%2' b "
                                            "WHERE b.personcode=a.personcode")
@@ -124,6 +139,9 @@ int main(int argc, char** argv) {
                            "WHERE b.personcode=a.personcode ORDER BY b.last_name, a.rgnum")
                 .arg(links, persons),
             &both);
+  requireRows("the join", joined, n);
+  requireRows("the sort", sorted, n);
+  requireRows("the ordered join", both, n);
   std::printf("full scan of both tables, key field:  %.3f s\n", scanKeys);
   std::printf("full scan of both tables, all fields: %.3f s\n", scanAll);
   std::printf("join on PERSONCODE (%d rows):        %.3f s\n", joined, join);
@@ -132,5 +150,11 @@ int main(int argc, char** argv) {
               (join + sort) / scanKeys);
   std::printf("join ordered by surname (%d rows):   %.3f s = %.1f x the key scan\n", both, joinSort,
               joinSort / scanKeys);
-  return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  return runBench("sql_bench", [&] { sqlBench(argc > 1 ? std::atoi(argv[1]) : 200000); });
 }

@@ -2,13 +2,15 @@
 // list under the installed rules (flc.ini and the list's dictionary): every
 // record rule for every row, the candidate list rules and identical persons.
 // The first save of a copy also capitalises what it finds; the later ones
-// find nothing to rewrite.
+// find nothing to rewrite. A save that does not pass, a box or an error
+// stops the bench (exit status 1) before any timing is printed.
 // Usage: validation_bench [persons]
 #include "engine/xdbengine.h"
 #include "platform/core/files.h"
 #include "platform/core/paths.h"
 #include "platform/widgets/dbgrid.h"
 #include "support/bench_campaign.h"
+#include "support/bench_run.h"
 #include "support/bench_times.h"
 #include "support/generated_list.h"
 #include "tableeditor/xdbedit.h"
@@ -16,11 +18,11 @@
 #include <QApplication>
 #include <cstdio>
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+namespace {
+
+void validationBench(int persons) {
   GeneratedListShape shape;
-  shape.persons = argc > 1 ? std::atoi(argv[1]) : 600;
+  shape.persons = persons;
   const int rounds = 7;
   const double limit = 300;
 
@@ -30,8 +32,9 @@ int main(int argc, char** argv) {
   // The installed rules, read from the source tree through a drive of its own.
   platform::DriveMap::instance().setDrive(QLatin1Char('S'), QStringLiteral(ROSTERRA_SOURCE_DIR));
   for (const char* name : {"flc.ini", "plist.ini"})
-    platform::files::copyFile(QStringLiteral("s:\\data\\install\\") + QLatin1String(name),
-                              campaign.path(QStringLiteral("l"), QString::fromLatin1(name)));
+    require(platform::files::copyFile(QStringLiteral("s:\\data\\install\\") + QLatin1String(name),
+                                      campaign.path(QStringLiteral("l"), QString::fromLatin1(name))),
+            QStringLiteral("the rules file %1 was not copied").arg(QLatin1String(name)));
   campaign.writeText(
       QStringLiteral("l"), QStringLiteral("settings.ini"),
       QStringLiteral("[defaults]\r\ndvote=13.09.2026\r\nrgbool=1\r\nzbool=1\r\nminage_pist=21\r\n"));
@@ -44,9 +47,10 @@ int main(int argc, char** argv) {
   const QString working = campaign.path(QStringLiteral("t"), QStringLiteral("plist.dbf"));
   for (int round = 0; round < rounds; ++round) {
     for (const char* ext : {"dbf", "dbt"})
-      platform::files::copyFile(
-          campaign.path(QStringLiteral("a"), QStringLiteral("plist.") + QLatin1String(ext)),
-          campaign.path(QStringLiteral("t"), QStringLiteral("plist.") + QLatin1String(ext)));
+      require(platform::files::copyFile(
+                  campaign.path(QStringLiteral("a"), QStringLiteral("plist.") + QLatin1String(ext)),
+                  campaign.path(QStringLiteral("t"), QStringLiteral("plist.") + QLatin1String(ext))),
+              QStringLiteral("the working copy plist.%1 was not made").arg(QLatin1String(ext)));
     for (Times* samples : {&first, &again}) {
       TfTEdit editor(nullptr, &campaign.engine());
       editor.TableName = QStringLiteral("plist.dbf");
@@ -60,14 +64,22 @@ int main(int argc, char** argv) {
       timer.start();
       editor.btSaveClick();
       samples->add(milliseconds(timer));
-      if (editor.modalResult() != platform::mrSaved) std::printf("the save did not pass\n");
+      const bool saved = editor.modalResult() == platform::mrSaved;
       campaign.engine().CloseGrid(*editor.DBGrid1);
+      campaign.requireNoBoxes();
+      require(saved, QStringLiteral("the save did not pass"));
     }
   }
   const double m = first.median();
   std::printf("first save of a copy    median %7.1f ms%s\n", m,
               m > limit ? "  (over the limit of 300 ms)" : "");
   std::printf("a save with no rewrites median %7.1f ms\n", again.median());
-  if (campaign.unexpectedBoxes() > 0) std::printf("%d unexpected boxes\n", campaign.unexpectedBoxes());
-  return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  return runBench("validation_bench", [&] { validationBench(argc > 1 ? std::atoi(argv[1]) : 600); });
 }

@@ -85,6 +85,27 @@ QString memberRefusal(const tdbengine& engine, const platform::ArchiveMember& me
   return QString();
 }
 
+// Removes a file the writer writes anew. False, after a box naming it, when
+// it stays, or when another file still answers to its name (names match
+// whatever the case of their letters): the old file would then be read for
+// the new one, or go out beside it.
+bool removeOld(const QString& path, const QString& where = QString()) {
+  if (files::fileExists(path) && !files::removeFile(path)) {
+    platform::tell(QStringLiteral("Не удалось удалить файл %1%2").arg(path, where), platform::Icon::Error);
+    return false;
+  }
+  if (files::fileExists(path)) {
+    const QString folder = tdbengine::DirOf(path);
+    const QString twin = files::listFiles(folder, path.section(QLatin1Char('\\'), -1)).value(0);
+    platform::tell(QStringLiteral("Не удалось удалить файл %1%2: этим именем называется и файл %3, чьё имя "
+                                  "отличается только регистром букв; удалите его")
+                       .arg(path, where, folder + twin),
+                   platform::Icon::Error);
+    return false;
+  }
+  return true;
+}
+
 // A time limit as the operator reads it: whole minutes, else seconds.
 QString durationText(std::chrono::milliseconds limit) {
   if (limit >= std::chrono::minutes(1) && limit % std::chrono::minutes(1) == std::chrono::milliseconds(0))
@@ -181,14 +202,22 @@ QStringList UnsoundMediumFiles(const platform::IniFile& descriptor) {
 
 bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QString& medium,
                          const DivisionPart& division) {
-  // An old descriptor must not outlive a failed write beside a new archive.
-  for (const QString& name : {kDescriptor, kArchive}) {
-    if (files::fileExists(medium + name) && !files::removeFile(medium + name)) {
-      platform::tell(QStringLiteral("Не удалось удалить файл %1 на носителе").arg(medium + name),
-                     platform::Icon::Error);
-      return false;
-    }
+  // A data medium is read through its archive, which packs what exists of
+  // the list; a set-up medium may carry its files beside it only.
+  const bool toPack = std::any_of(spec.files.begin(), spec.files.end(), [&](const MediumFile& file) {
+    return !file.listedOnly && files::fileExists(engine.PathOf(file.kind, file.name));
+  });
+  if (spec.importFlag != QLatin1String("no") && !toPack) {
+    platform::tell(kNothingToTransfer, platform::Icon::Warning);
+    return false;
   }
+  // The descriptor is written into a folder that holds none: one kept there
+  // would be updated, not replaced, and go out with its stale keys.
+  const QString descriptorPath = engine.PathOf(QStringLiteral("t"), kDescriptor);
+  if (!removeOld(descriptorPath)) return false;
+  // An old descriptor or archive must not outlive a failed write beside new files.
+  for (const QString& name : {kDescriptor, kArchive})
+    if (!removeOld(medium + name, QStringLiteral(" на носителе"))) return false;
   // A file left from an earlier medium would be packed into this one; the
   // clearing names what it could not delete.
   if (!engine.ClearDirectory(QStringLiteral("arc"))) return false;
@@ -196,7 +225,8 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
     if (file.listedOnly) continue;
     const QString from = engine.PathOf(file.kind, file.name);
     const QString to = engine.PathOf(QStringLiteral("arc"), file.archiveName);
-    if (!copyIfPresent(from, to)) {
+    if (!files::fileExists(from)) continue;
+    if (!files::copyFile(from, to)) {
       QString text = files::copyFailureText(from, to);
       if (const QString taken = folderInTheWay(engine, file.archiveName); !taken.isEmpty())
         text += QStringLiteral(": ") + taken;
@@ -213,8 +243,6 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
       return false;
     }
   }
-  const QString descriptorPath = engine.PathOf(QStringLiteral("t"), kDescriptor);
-  files::removeFile(descriptorPath);
   {
     platform::IniFile descriptor(descriptorPath);
     descriptor.beginUpdate();
@@ -228,6 +256,11 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   }
   if (!RunAndWait(PackCommandLine(engine))) return false;
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
+  if (toPack && !files::fileExists(archive)) {
+    platform::tell(QStringLiteral("Архив %1 не создан, носитель не записан").arg(archive),
+                   platform::Icon::Error);
+    return false;
+  }
   if (!copyIfPresent(archive, medium + kArchive)) {
     platform::tell(files::copyFailureText(archive, medium + kArchive), platform::Icon::Error);
     return false;

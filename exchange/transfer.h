@@ -83,6 +83,8 @@ struct DivisionPart {
 inline const QString kSetupDone = QStringLiteral(
     "Копирование сведений завершено, носитель может быть использован для настройки автономной машины");
 inline const QString kDataDone = QStringLiteral("Копирование сведений завершено");
+// A data medium none of whose files exists: nothing is written, nothing removed.
+inline const QString kNothingToTransfer = QStringLiteral("Сведений для переноса нет, носитель не записан");
 
 // The archiver's command lines as argument vectors: /bin/sh, the script in the
 // program's folder, the archive folder (ArcDir) as a host path.
@@ -123,11 +125,15 @@ QStringList RestoreShortArchiveNames(tdbengine& engine);
 QStringList UnsoundMediumFiles(const platform::IniFile& descriptor);
 
 // The writer procedure, from the emptied archive folder to the journal record;
-// medium: the chosen folder ending in "\". The medium's old send.arj and
-// auto.ini go first and the new auto.ini comes last, so a medium is complete
-// or has no descriptor. False (after a box naming what failed) when a copy of
-// an existing file or the archiver failed: then no completion box, no journal
-// record, no new auto.ini and the own role unchanged. A carrier's data
+// medium: the chosen folder ending in "\". The temporary folder's auto.ini
+// and the medium's old send.arj and auto.ini go first (a file that stays
+// under one of these names, whatever the case of its letters, stops the
+// writer) and the new auto.ini comes last, so a medium is complete or has no
+// descriptor. False (after a box naming what failed) when one of those old
+// files stays, a copy of an existing file or the archiver failed, packing
+// left no archive of the files it was given, or a data medium has no file to
+// carry (kNothingToTransfer, before anything is touched): then no completion
+// box, no journal record, no new auto.ini and the own role unchanged. A carrier's data
 // medium names its part's table in [general], and says there when its part
 // persons' declaration rows are all its own.
 bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QString& medium,

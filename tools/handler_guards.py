@@ -16,12 +16,13 @@ function object called "guarded...", another class's `run`) counts:
   members or written with its class.
 
 The check reads every `connect`, `QTimer::singleShot`, `QMetaObject::invokeMethod`
-and `onExit` call, every assignment to a drag hook (`onDragOver`,
-`onDragDrop`) and every call of a helper of ours that wires one of its
-parameters to one of these hooks unguarded (a function or a named lambda,
-found in every folder, platform/ and engine/ included), outside platform/ and
-engine/ (the layers below the forms) and the tests, and looks at the handler
-it wires:
+and `onExit` call, every `addAction` given a handler (any object's: a menu's,
+a menu bar's, a tool bar's, a widget's), every `QShortcut` built with one,
+every assignment to a drag hook (`onDragOver`, `onDragDrop`) and every call
+of a helper of ours that wires one of its parameters to one of these hooks
+unguarded (a function or a named lambda, found in every folder, platform/ and
+engine/ included), outside platform/ and engine/ (the layers below the forms)
+and the tests, and looks at the handler it wires:
 
 - a guard call passes;
 - a member function of one of Qt's own classes (`&QDialog::accept`) passes,
@@ -58,6 +59,14 @@ and it counts only on such a lambda, e.g.
       menu->popup(view->viewport()->mapToGlobal(pos));
     });
 
+The handler of `addAction` is its last argument (a connection type or a
+shortcut after it dropped); given two arguments only, the second is a
+handler unless it is text (a string literal, a text made in place such as
+`QStringLiteral(...)` or `tr(...)`, or a name the source declares as a
+`QString`), as in `addAction(icon, text)`. The handler of a `QShortcut` is
+its third argument, or given a context object there, its fourth (and the
+fifth, run for an ambiguous key); a shortcut context after them is dropped.
+
 Key handlers (`onKeyDown`, `onKeyPress`) are guarded where the key filter
 runs them, so they are not looked at here.
 
@@ -77,6 +86,12 @@ from type_names import source_files, tokens  # noqa: E402
 UNCHECKED_FOLDERS = {"platform", "engine"}
 
 CALLED_HOOKS = {"connect", "singleShot", "invokeMethod", "onExit"}
+# Hooks called on an object (a menu's addAction) or built (a QShortcut).
+ACTION_HOOK = "addAction"
+SHORTCUT_HOOK = "QShortcut"
+# What stands first in an argument that makes a text in place.
+TEXT_MAKERS = {"QStringLiteral", "QLatin1String", "QLatin1StringView", "QString", "QStringView", "tr",
+               "QObject", "QCoreApplication", "u", "U", "L", "u8"}
 ASSIGNED_HOOKS = {"onDragOver", "onDragDrop"}
 # Guards written with their namespace.
 PLATFORM_GUARDS = {"runGuarded", "guarded"}
@@ -658,6 +673,57 @@ def _handler_of(args):
     return args
 
 
+def _is_text(arg, source):
+    """Whether an argument is text: a literal, a text made in place, or a
+    name that the source declares as a QString."""
+    text = [t for t, _ in arg]
+    if not text:
+        return False
+    if text[0] == '""' or text[0] in TEXT_MAKERS:
+        return True
+    if len(text) == 1 and _IDENTIFIER.match(text[0]):
+        toks = source.toks
+        for i in range(1, len(toks)):
+            if toks[i][0] != text[0]:
+                continue
+            k = i - 1
+            while k > 0 and toks[k][0] in ("&", "*", "const"):
+                k -= 1
+            if toks[k][0] in ("QString", "QStringView", "QLatin1String"):
+                return True
+    return False
+
+
+def _without_trailing(args, dropped):
+    """args without the last ones that dropped(tokens) says are no handler."""
+    while len(args) > 1 and dropped([t for t, _ in args[-1]]):
+        args = args[:-1]
+    return args
+
+
+def _action_handlers(args, source):
+    """The indices of the handlers among an addAction call's arguments."""
+    args = _without_trailing(args, lambda last: last[:1] == ["QKeySequence"] or last[:2] == ["Qt", "::"])
+    if len(args) < 2 or (len(args) == 2 and _is_text(args[1], source)):
+        return []
+    return [len(args) - 1]
+
+
+def _shortcut_handlers(args):
+    """The indices of the handlers among a QShortcut's constructor arguments."""
+    args = _without_trailing(args, lambda last: last[:2] == ["Qt", "::"] and last[-1].endswith("Shortcut"))
+    if len(args) < 3:
+        return []
+    if len(args) == 3:
+        return [2]
+    third = [t for t, _ in args[2]]
+    # A context object stands there before a functor; a handler begins a
+    # lambda, a member pointer or a call (SLOT(...), a guard).
+    if third[:1] in (["["], ["&"]) or "(" in third:
+        return [2, 3]
+    return list(range(3, min(len(args), 5)))
+
+
 def _hook_calls(source, project):
     """Each hook a source calls or assigns: (index of the hook's token, the
     arguments up to the handler, the handler's tokens, the hook's name, the
@@ -672,6 +738,19 @@ def _hook_calls(source, project):
             args, end = _arguments(toks, i + 1)
             args = _handler_of(args)
             yield i, args, args[-1] if args else [], tok, toks[end][1]
+        elif tok == ACTION_HOOK and following == "(" and not source.declarative[i]:
+            args, end = _arguments(toks, i + 1)
+            for index in _action_handlers(args, source):
+                yield i, args[: index + 1], args[index], tok, toks[end][1]
+        elif tok == SHORTCUT_HOOK and not source.declarative[i] and not previous.endswith("::"):
+            # `QShortcut(...)`, `QShortcut name(...)`, `make_unique<QShortcut>(...)`.
+            j = i + 1
+            if j < len(toks) and (_IDENTIFIER.match(toks[j][0]) or toks[j][0] == ">"):
+                j += 1
+            if j < len(toks) and toks[j][0] in ("(", "{"):
+                args, end = _arguments(toks, j)
+                for index in _shortcut_handlers(args):
+                    yield i, args[: index + 1], args[index], tok, toks[end][1]
         elif tok in project.helpers and following == "(" and not source.declarative[i]:
             args, end = _arguments(toks, i + 1)
             index = project.helpers[tok]

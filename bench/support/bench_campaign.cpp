@@ -1,5 +1,7 @@
 #include "bench_campaign.h"
 
+#include "bench_run.h"
+
 #include "engine/xdbengine.h"
 #include "platform/core/dbf.h"
 #include "platform/core/error.h"
@@ -82,4 +84,8 @@ void BenchCampaign::writeText(const QString& kind, const QString& name, const QS
 
 int BenchCampaign::unexpectedBoxes() const {
   return dialogs_->unexpected;
+}
+
+void BenchCampaign::requireNoBoxes() const {
+  require(unexpectedBoxes() == 0, QStringLiteral("%1 unexpected boxes").arg(unexpectedBoxes()));
 }

@@ -33,6 +33,8 @@ public:
   void writeText(const QString& kind, const QString& name, const QString& text);
   // Boxes shown so far that the bench did not expect.
   int unexpectedBoxes() const;
+  // Stops the bench (BenchStopped) when a box it did not expect was shown.
+  void requireNoBoxes() const;
 
 private:
   class Dialogs;

@@ -4,6 +4,7 @@
 #include "exchange/media.h"
 
 #include "engine/settings.h"
+#include "exchange/import.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/core/paths.h"
@@ -15,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <memory>
 
 namespace files = platform::files;
 
@@ -269,6 +272,133 @@ TEST_F(MediaTest, FailedPackLeavesNoDescriptorAndNoJournalRecord) {
   EXPECT_FALSE(files::fileExists(kMedium + "send.arj"));
   EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).machineRole(), "none");
   EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter("204"), QStringList());
+}
+
+// An old descriptor or archive that stays under its name, locked or beside a
+// twin whose name differs only in case, would be updated in place or go out
+// with the new medium: the writer stops at it, names it and writes no
+// descriptor. (A set-up medium that packs nothing carries no archive of its
+// own, so an old one left beside it would be unpacked as its.)
+TEST_F(MediaTest, AnOldDescriptorOrArchiveThatStaysStopsTheWriter) {
+  struct Case {
+    const char* what;
+    QString stale; // written first
+    QString twin;  // the name of the file written beside it, empty for a lock instead
+    bool setUp;    // a set-up medium that packs nothing, else a data medium
+  };
+  const QList<Case> cases{
+      {"a twin of the temporary descriptor", path("t", "auto.ini"), "AUTO.INI", false},
+      {"the temporary descriptor locked", path("t", "auto.ini"), QString(), false},
+      {"a twin of the medium's archive", kMedium + "send.arj", "SEND.ARJ", true},
+  };
+  // A carrier's earlier data medium: the new one would carry its partrows.
+  const QByteArray stale = "[general]\r\nauto=divide\r\nimport=yes\r\npartrows=yes\r\n"
+                           "[files]\r\nincome.dbf=a\r\n";
+  drive.writeFile(path("a", "persons.dbf"), "t");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const QString& folder : {path("t", ""), kMedium})
+      for (const QString& name : QDir(drive.host(folder)).entryList(QDir::Files))
+        QFile::remove(drive.host(folder) + "/" + name);
+    drive.writeFile(c.stale, stale);
+    std::unique_ptr<LockedFile> lock;
+    if (c.twin.isEmpty()) {
+      lock = std::make_unique<LockedFile>(drive.host(c.stale));
+      if (!lock->locked()) continue; // no immutable files here
+    } else {
+      // Beside the file, not over it: every Windows path finds the one there.
+      QFile twin(drive.host(tdbengine::DirOf(c.stale)) + "/" + c.twin);
+      ASSERT_TRUE(twin.open(QIODevice::WriteOnly));
+      twin.write(stale);
+    }
+    const QString code = c.setUp ? "204" : "200";
+    const QStringList journalBefore = column(path("log", "log.dbf"), "ACTN_CODE").filter(code);
+    dialogs.ok();
+    if (c.setUp)
+      exchange::WriteTransferMedium(
+          *engine,
+          {"divide", "no", exchange::DistributedSetupFiles(-1), true, false, exchange::kSetupDone, 204},
+          kMedium);
+    else
+      exchange::WriteDistributedDataMedium(*engine, choose());
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    const QString box = dialogs.texts().first();
+    const QString where = c.stale.startsWith(kMedium) ? " на носителе" : "";
+    EXPECT_TRUE(box.startsWith("Не удалось удалить файл " + c.stale + where)) << box.toStdString();
+    if (!c.twin.isEmpty()) {
+      EXPECT_TRUE(box.contains("отличается только регистром букв")) << box.toStdString();
+    }
+    dialogs.verify();
+    EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter(code), journalBefore);
+    // No reader takes the medium.
+    EXPECT_FALSE(files::fileExists(kMedium + "auto.ini"));
+  }
+}
+
+// A data medium that no file of the list reaches, or whose packing left no
+// archive, is not written: it says so, and an older medium's archive and
+// descriptor do not go out with a new one. With nothing to carry, the older
+// medium stays as it was.
+TEST_F(MediaTest, ADataMediumWithoutItsArchiveIsNotWritten) {
+  const QString nothing = exchange::kNothingToTransfer;
+  const QString notMade = "Архив c:\\Pelvorn\\base2\\arc\\send.arj не создан, носитель не записан";
+  struct Case {
+    const char* what;
+    bool entered;      // the machine holds a file of the list
+    bool archiverRuns; // arj makes its archive
+    QString box;
+  };
+  const QList<Case> cases{{"no archive made", true, false, notMade},
+                          {"nothing entered", false, true, nothing}};
+  const auto contents = [&](const QString& file) {
+    return files::fileExists(file) ? bytes(file) : "missing";
+  };
+  const QString fakeArchiver = drive.mapDrive(u'F');
+  {
+    QFile arj(fakeArchiver + "/arj");
+    ASSERT_TRUE(arj.open(QIODevice::WriteOnly));
+    arj.write("#!/bin/sh\nexit 0\n");
+    arj.close();
+    arj.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  const QByteArray path0 = qgetenv("PATH");
+  onMachine(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // An earlier, complete medium of this machine lies in the folder.
+    drive.writeFile(path("a", "persons.dbf"), "earlier");
+    dialogs.ok(exchange::kDataDone);
+    exchange::WriteDistributedDataMedium(*engine, choose());
+    dialogs.verify();
+    const QByteArray earlierArchive = contents(kMedium + "send.arj");
+    const QByteArray earlierDescriptor = contents(kMedium + "auto.ini");
+    files::removeFile(path("a", "persons.dbf"));
+    if (c.entered) drive.writeFile(path("a", "persons.dbf"), "new");
+    const QStringList journalBefore = column(path("log", "log.dbf"), "ACTN_CODE");
+
+    if (!c.archiverRuns) qputenv("PATH", fakeArchiver.toLocal8Bit() + ":" + path0);
+    dialogs.ok(c.box);
+    exchange::WriteDistributedDataMedium(*engine, choose());
+    qputenv("PATH", path0);
+    EXPECT_EQ(dialogs.texts(), QStringList({c.box}));
+    dialogs.verify();
+    EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter("200"), journalBefore.filter("200"));
+    if (!c.entered) {
+      EXPECT_EQ(contents(kMedium + "send.arj"), earlierArchive);
+      EXPECT_EQ(contents(kMedium + "auto.ini"), earlierDescriptor);
+      continue;
+    }
+    EXPECT_FALSE(files::fileExists(kMedium + "auto.ini"));
+    EXPECT_FALSE(files::fileExists(kMedium + "send.arj"));
+
+    // The main machine takes nothing from that folder.
+    onMachine(1);
+    dialogs.ok("Информация для импорта на представленной дискете не найдена!");
+    const QStringList report = exchange::ImportFromMedia(*engine, kMedium);
+    EXPECT_NE(report.value(report.size() - 1), "Импорт прошел успешно") << report.join('\n').toStdString();
+    dialogs.verify();
+    onMachine(2);
+  }
 }
 
 // An archiver that runs past its time is stopped, and the box says so.

@@ -147,6 +147,37 @@ class Findings(unittest.TestCase):
          FORM + "TreeView1->dragDrop().onDragOver = [this](QWidget* s, const QPoint& p) { return Over(s, p); };\n"
          "TreeView1->dragDrop().onDragDrop = platform::guarded(this, &T::Drop);",
          ["a lambda that calls Over of ours outside the guard"]),
+        ("addAction's handlers",
+         FORM + "void TForm4::build() {\n"
+         "  menu->addAction(QStringLiteral(\"a\"), this, &TForm4::Button1Click);\n"
+         "  menuBar()->addAction(tr(\"b\"), [this] { Button1Click(); });\n"
+         "  bar->addAction(icon, QStringLiteral(\"c\"), this, &TForm4::Button1Click, Qt::QueuedConnection);\n"
+         "  menu->addAction(text, this, &TForm4::Button1Click, QKeySequence(Qt::Key_F2));\n}",
+         ["an unguarded member handler &TForm4::Button1Click",
+          "a lambda that calls Button1Click of ours outside the guard",
+          "an unguarded member handler &TForm4::Button1Click",
+          "an unguarded member handler &TForm4::Button1Click"]),
+        ("addAction's guarded handlers, and actions given none",
+         FORM + "void TForm4::build(const QString& caption) {\n"
+         "  menu->addAction(QStringLiteral(\"a\"), this, platform::guarded(this, &TForm4::Button1Click));\n"
+         "  menu->addAction(tr(\"b\"), [this] { platform::runGuarded(kListsCaption, [this] { Button1Click(); }); });\n"
+         "  N1 = menuBar()->addAction(QStringLiteral(\"c\"));\n  menu->addAction(action);\n"
+         "  menu->addAction(icon, caption);\n  bar->addAction(u\"d\"_s, this, &QWidget::close);\n}", []),
+        ("QShortcut's handlers",
+         FORM + "void TForm4::build() {\n"
+         "  new QShortcut(QKeySequence(Qt::Key_F2), this, [this] { Button1Click(); });\n"
+         "  QShortcut find(QKeySequence::Find, this, this, &TForm4::Button1Click, Qt::WidgetShortcut);\n"
+         "  auto s = std::make_unique<QShortcut>(key, this, SLOT(Button1Click()));\n}",
+         ["a lambda that calls Button1Click of ours outside the guard",
+          "an unguarded member handler &TForm4::Button1Click",
+          "an unguarded handler SLOT ( Button1Click ( ) )"]),
+        ("QShortcut's guarded handlers, and shortcuts given none",
+         FORM + "void TForm4::build() {\n"
+         "  new QShortcut(QKeySequence(Qt::Key_F2), this, platform::guarded(this, &TForm4::Button1Click));\n"
+         "  QShortcut find(key, this, this, [this] { platform::runGuarded(this, &TForm4::Button1Click); },\n"
+         "                 Qt::WidgetShortcut);\n"
+         "  auto* s = new QShortcut(key, this);\n"
+         "  connect(s, &QShortcut::activated, this, platform::guarded(this, &TForm4::Button1Click));\n}", []),
         ("key handlers are guarded where they run",
          "platform::onKeyDown(Grid, [this](int& key, Qt::KeyboardModifiers m) { GridKeyDown(key, m); });", []),
         ("no hook", "disconnect(connection); widget->connect(x); connectRules(); int onExit = 0;", []),
