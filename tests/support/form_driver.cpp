@@ -61,12 +61,16 @@ void untilDone(const std::function<bool()>& act, int timeoutMs, const QString& w
     delete clock;
   });
   QObject::connect(timer, &QTimer::timeout, [timer, clock, act, timeoutMs, what, where] {
+    // Not called again from a loop the act itself runs (a window it opens).
+    timer->stop();
     const bool done = act();
-    if (!done && clock->elapsed() < timeoutMs) return;
+    if (!done && clock->elapsed() < timeoutMs) {
+      timer->start();
+      return;
+    }
     if (!done)
       ADD_FAILURE_AT(where.file_name(), int(where.line()))
           << "Nothing to act on within " << timeoutMs << " ms for " << what.toStdString();
-    timer->stop();
     pendingActs().erase(timer);
     timer->deleteLater();
   });
