@@ -75,17 +75,15 @@ protected:
     if (!rows.isEmpty()) form.ListView1->setCurrentRow(rows.first(), QItemSelectionModel::NoUpdate);
   }
   // Runs the search form when it opens, typing a last name ("" searches with
-  // every field empty), or cancels it.
+  // every field empty), or cancels it; a form that never opens fails the test.
   void searchFor(const std::optional<QString>& lastName) {
-    QTimer::singleShot(0, [lastName] {
-      auto* search = activeModal<TForm19>();
-      ASSERT_NE(search, nullptr);
+    whenModal<TForm19>([lastName](TForm19& search) {
       if (!lastName) {
-        search->Button2Click();
+        search.Button2Click();
         return;
       }
-      search->Edit1->setText(*lastName);
-      search->Button1Click();
+      search.Edit1->setText(*lastName);
+      search.Button1Click();
     });
   }
 
