@@ -107,12 +107,17 @@ protected:
   // Runs the list-entry command; action drives the editor once it is up.
   void enterList(const QString& listName, const std::function<void(TForm21&)>& action) {
     bool ran = false;
-    QTimer::singleShot(0, [&] {
+    // Stopped when the command ends, so a timer that never fired cannot reach
+    // this frame later.
+    QTimer start;
+    start.setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, [&] {
       auto* form = activeModal<TForm21>();
       ASSERT_NE(form, nullptr);
       ran = true;
       action(*form);
     });
+    start.start(0);
     EnterList(nullptr, *engine, listName, winPath("Main.ini"));
     EXPECT_TRUE(ran);
   }
