@@ -19,28 +19,6 @@
 
 namespace {
 
-// The persons of a card's jlist.dbf by code (only the candidate, LNUM "1", and
-// the spouse, LNUM "2", with `cardPersonsOnly`): last name, first name, middle
-// name, birth date.
-QMap<QString, QStringList> identitiesByCode(const QString& jlistPath, bool cardPersonsOnly) {
-  QMap<QString, QStringList> identities;
-  if (!platform::files::fileExists(jlistPath)) return identities;
-  platform::Table table(jlistPath);
-  table.setReadOnly(true);
-  table.open();
-  for (table.first(); !table.eof(); table.next()) {
-    const QString code = table.fieldByName(QStringLiteral("PERSONCODE"))->asString();
-    const QString lnum = table.fieldByName(QStringLiteral("LNUM"))->asString().trimmed();
-    if (code.isEmpty() || (cardPersonsOnly && lnum != QLatin1String("1") && lnum != QLatin1String("2")))
-      continue;
-    QStringList identity;
-    for (const char* field : {"LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH"})
-      identity << table.fieldByName(QString::fromLatin1(field))->asString();
-    identities.insert(code, identity);
-  }
-  return identities;
-}
-
 // The card's save renamed the declarations of the candidate and the spouse by
 // code before the copy back; after a failed copy back they take again the
 // names the actual jlist.dbf keeps. A person the actual table does not know
@@ -51,8 +29,8 @@ QStringList renameDeclarationsBack(tdbengine& engine, const QString& workingJlis
   QMap<QString, QStringList> saved;
   QMap<QString, QStringList> actual;
   try {
-    saved = identitiesByCode(workingJlist, true);
-    actual = identitiesByCode(engine.PathOf(QStringLiteral("a"), QStringLiteral("jlist.dbf")), false);
+    saved = CardIdentitiesByCode(workingJlist, true);
+    actual = CardIdentitiesByCode(engine.PathOf(QStringLiteral("a"), QStringLiteral("jlist.dbf")), false);
   } catch (const platform::Error& e) {
     return {e.message()};
   }

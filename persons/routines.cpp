@@ -208,6 +208,25 @@ void RenamePersonByCode(const QString& tablePath, const QString& personCode, con
   renameWhere(tablePath, {QStringLiteral("PERSONCODE=:C")}, newIdentity, {{QStringLiteral("C"), personCode}});
 }
 
+QMap<QString, QStringList> CardIdentitiesByCode(const QString& jlistPath, bool cardPersonsOnly) {
+  QMap<QString, QStringList> identities;
+  if (!platform::files::fileExists(jlistPath)) return identities;
+  platform::Table table(jlistPath);
+  table.setReadOnly(true);
+  table.open();
+  for (table.first(); !table.eof(); table.next()) {
+    const QString code = table.fieldByName(QStringLiteral("PERSONCODE"))->asString();
+    const QString lnum = table.fieldByName(QStringLiteral("LNUM"))->asString().trimmed();
+    if (code.isEmpty() || (cardPersonsOnly && lnum != QLatin1String("1") && lnum != QLatin1String("2")))
+      continue;
+    QStringList identity;
+    for (const char* field : {"LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH"})
+      identity << table.fieldByName(QLatin1String(field))->asString();
+    identities.insert(code, identity);
+  }
+  return identities;
+}
+
 const QStringList& PersonDetailFieldsToTable() {
   static const QStringList fields = {"JPLACE",  "JPOS",  "SCODE",  "LPLACE", "LADDRESS", "ECODE",
                                      "UINFO",   "GINFO", "FINFO",  "ABIRTH", "DTYPE",    "DSERIAL",

@@ -6,6 +6,7 @@
 // fields. None of them shows a form; errors of the table layer (a damaged
 // table, a missing field) are thrown as platform::Error naming the file.
 #include <QChar>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -78,6 +79,12 @@ void RenamePersonByName(const QString& tablePath, const QStringList& oldIdentity
 // Gives every row whose PERSONCODE equals the code (case-sensitive) the new
 // identity. An empty code changes nothing.
 void RenamePersonByCode(const QString& tablePath, const QString& personCode, const QStringList& newIdentity);
+
+// The persons of a card's jlist.dbf by code: last name, first name, middle
+// name, birth date. With cardPersonsOnly only the candidate (LNUM "1") and the
+// spouse (LNUM "2"). Rows without a code are skipped; a missing table gives
+// none.
+QMap<QString, QStringList> CardIdentitiesByCode(const QString& jlistPath, bool cardPersonsOnly);
 
 // The detail fields of a person, as each copy direction takes them.
 const QStringList& PersonDetailFieldsToTable();   // 16 fields

@@ -2,6 +2,7 @@
 
 #include "engine/xdbengine.h"
 #include "export/chooserrows.h"
+#include "persons/routines.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
@@ -65,33 +66,17 @@ std::optional<QStringList> identityOf(const PrintFrame& frame, const QString& co
   return std::nullopt;
 }
 
-// The card's persons by code: name and birth date, for the rows of one text
-// that holds them all.
-QHash<QString, QStringList> cardIdentities(const PrintFrame& frame) {
-  QHash<QString, QStringList> identities;
-  const QString path = actual(frame, "jlist.dbf");
-  if (!platform::files::fileExists(path)) return identities;
-  platform::Table card(path);
-  card.setReadOnly(true);
-  card.open();
-  for (card.first(); !card.eof(); card.next()) {
-    const QString code = card.fieldByName(QStringLiteral("PERSONCODE"))->asString();
-    if (code.isEmpty()) continue;
-    QStringList identity;
-    for (const char* field : {"LAST_NAME", "FIRST_NAME", "MID_NAME", "DATE_BIRTH"})
-      identity << card.fieldByName(QLatin1String(field))->asString();
-    identities.insert(code, identity);
-  }
-  return identities;
-}
-
 void exportCardTexts(const PrintFrame& frame, const QStringList& codes, bool secondFiles) {
   tdbengine& engine = frame.engine();
   const QString card = actual(frame, "jlist.dbf");
   // One text for the whole family: the document tells the persons apart by
   // name and birth date, which the card's own rows leave empty.
-  const QHash<QString, QStringList> identities =
-      secondFiles ? QHash<QString, QStringList>() : cardIdentities(frame);
+  QHash<QString, QStringList> identities;
+  if (!secondFiles) {
+    const QMap<QString, QStringList> persons = CardIdentitiesByCode(card, false);
+    for (auto person = persons.cbegin(); person != persons.cend(); ++person)
+      identities.insert(person.key(), person.value());
+  }
   frame.exportText(ActionCode::CandidateHeaderTextWritten, frame.outName(OutFileKey::Pres),
                    [&](const QString& path) {
                      return engine.ExportTablePlain(path, card, tdbengine::TextValues::Printed);

@@ -231,6 +231,29 @@ TEST_F(Renames, ByCodeIsCaseSensitiveAndNeedsACode) {
                                     "|Сидоров|Сидор||03.03.1970", "abDE|Смирнов|Иван|Ильич|05.05.1975"}));
 }
 
+// The card's persons by code, all of them or the candidate and the spouse
+// alone; a row without a code is nobody's, a missing card is nobody.
+TEST_F(Routines, CardIdentitiesByCodeTakeTheCardsPersonsWithACode) {
+  const QString card = path("a", "jlist.dbf");
+  EXPECT_TRUE(CardIdentitiesByCode(card, false).isEmpty());
+  table("jlist", "a", "jlist.dbf",
+        {{{"LNUM", "1"},
+          {"PERSONCODE", "K1"},
+          {"LAST_NAME", "Волков"},
+          {"FIRST_NAME", "Андрей"},
+          {"DATE_BIRTH", "01.01.1960"}},
+         {{"LNUM", "2"}, {"PERSONCODE", "K2"}, {"LAST_NAME", "Волкова"}, {"MID_NAME", "Петровна"}},
+         {{"LNUM", "3"}, {"PERSONCODE", "K3"}, {"LAST_NAME", "Волков"}, {"FIRST_NAME", "Илья"}},
+         {{"LNUM", "4"}, {"LAST_NAME", "Без кода"}}});
+  const QMap<QString, QStringList> all{{"K1", {"Волков", "Андрей", "", "01.01.1960"}},
+                                       {"K2", {"Волкова", "", "Петровна", ""}},
+                                       {"K3", {"Волков", "Илья", "", ""}}};
+  EXPECT_EQ(CardIdentitiesByCode(card, false), all);
+  QMap<QString, QStringList> pair = all;
+  pair.remove("K3");
+  EXPECT_EQ(CardIdentitiesByCode(card, true), pair);
+}
+
 TEST_F(Renames, AMissingTableIsLeftAlone) {
   const QString p = path("a", "carz.dbf");
   RenamePersonByName(p, {"Иванов", "Иван", "", ""}, {"Петров", "Пётр", "", ""});

@@ -456,4 +456,23 @@ INSTANTIATE_TEST_SUITE_P(Commands, PrintCommand, ::testing::ValuesIn(kCases),
                            return std::string(info.param.name);
                          });
 
+class BranchRepresentativesPrint : public PrintFixture {};
+
+// A "#" and a line break in a representative's values: the list text, written
+// again after the header check, prints them as the first one does, without a
+// box, and the list keeps what the operator entered.
+TEST_F(BranchRepresentativesPrint, TheListTextWrittenAgainDropsHashMarksWithoutABox) {
+  const QString place = "ГБОУ\r\nГимназия № 6";
+  table("p2list", "a", "ru2list.dbf", {{{"PERSONCODE", "R1"}, {"LNUM", "1"}}});
+  table("ulist", "a", "rupersons.dbf",
+        {{{"PERSONCODE", "R1"}, {"LAST_NAME", "Сидо#ров"}, {"FIRST_NAME", "Петр"}, {"JPLACE", place}}});
+  printing::PrintBranchRepresentatives(context());
+  EXPECT_EQ(messageTexts(), QStringList());
+  EXPECT_EQ(journal().count("84 upol_r.txt"), 2);
+  const QString text = outText("upol_r.txt");
+  for (const char* shown : {"Сидоров#Петр#", "#ГБОУ Гимназия № 6#"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+  EXPECT_EQ(column(path("s", "rulist.dbf"), "JPLACE"), QStringList{place});
+}
+
 } // namespace

@@ -232,6 +232,35 @@ TEST_F(FamilyPrints, TheWholeFamilyInOneSetOfTexts) {
   EXPECT_EQ(outText("deneg.txt"), "Волков#Андрей##01.01.1960#1\r\nВолкова#Ирина##02.02.1962#3\r\n");
 }
 
+// A "#" in a group's key and a territory's name of regroups.ini: each property
+// print that writes the groups text leaves it out without a box, keeps every
+// territory in its group and leaves regroups.ini as it was.
+TEST_F(FamilyPrints, TheGroupsTextLeavesHashMarksOutWithoutABox) {
+  const struct {
+    const char* name;
+    std::function<void(const printing::PrintContext&)> print;
+  } cases[] = {
+      {"one candidate",
+       [](const printing::PrintContext& c) { printing::PrintCandidateProperty(c, "P1", 1, 0); }},
+      {"candidate and spouse", printing::PrintCandidateAndSpouseProperty},
+      {"whole family", printing::PrintCandidateFamilyProperty},
+  };
+  listFile("regroups.ini", "[regroups]\r\nВерхне#волжская=\r\n[Верхне#волжская]\r\n0=\r\n1=\r\n"
+                           "[subjects]\r\nТверской #район=\r\nКалининский район#=\r\n");
+  const QByteArray groups = platform::files::readFile(path("l", "regroups.ini"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::files::removeFile(path("o", "groups.txt"));
+    c.print(context());
+    EXPECT_EQ(messageTexts(), QStringList());
+    const QString text = outText("groups.txt");
+    for (const char* shown : {"Верхневолжская#", "Тверской район, Калининский район"})
+      EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+    EXPECT_EQ(platform::files::readFile(path("l", "regroups.ini")), groups);
+    dialogs.verify(); // the next case counts its own boxes
+  }
+}
+
 TEST_F(FamilyPrints, AKeptCopyThatCannotBeMadeStopsTheFamilyPrintAndKeepsTheMediumsText) {
   commissionFamily();
   const QString medium = "Волков#Андрей##01.01.1960#1\r\nЧужой#Ч##03.03.1970#2\r\n";

@@ -9,10 +9,32 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <utility>
+
+namespace {
+struct PendingAct {
+  QString what;
+  std::source_location where;
+};
+
+// The acts of untilDone still polling.
+std::map<QTimer*, PendingAct>& pendingActs() {
+  static std::map<QTimer*, PendingAct> acts;
+  return acts;
+}
+} // namespace
 
 int execWhile(QDialog& dialog, const std::function<void()>& action, int timeoutMs) {
-  QTimer::singleShot(0, &dialog, action);
+  bool ran = false;
+  QTimer start;
+  start.setSingleShot(true);
+  QObject::connect(&start, &QTimer::timeout, &dialog, [&ran, &action] {
+    ran = true;
+    action();
+  });
+  start.start(0);
   QTimer watchdog;
   watchdog.setSingleShot(true);
   QObject::connect(&watchdog, &QTimer::timeout, &dialog, [&dialog] {
@@ -21,22 +43,48 @@ int execWhile(QDialog& dialog, const std::function<void()>& action, int timeoutM
     dialog.done(QDialog::Rejected);
   });
   watchdog.start(timeoutMs);
-  return dialog.exec();
+  const int result = dialog.exec();
+  if (!ran)
+    ADD_FAILURE() << "The dialog \"" << dialog.windowTitle().toStdString()
+                  << "\" ended before the action on it ran";
+  return result;
 }
 
-void untilDone(const std::function<bool()>& act, int timeoutMs) {
+void untilDone(const std::function<bool()>& act, int timeoutMs, const QString& what,
+               std::source_location where) {
   auto* timer = new QTimer;
   auto* clock = new QElapsedTimer;
   clock->start();
-  QObject::connect(timer, &QTimer::timeout, [timer, clock, act, timeoutMs] {
-    const bool done = act();
-    if (!done && clock->elapsed() < timeoutMs) return;
-    if (!done) ADD_FAILURE() << "Nothing to act on within " << timeoutMs << " ms";
-    timer->stop();
-    timer->deleteLater();
+  pendingActs()[timer] = {what, where};
+  QObject::connect(timer, &QObject::destroyed, [timer, clock] {
+    pendingActs().erase(timer);
     delete clock;
   });
+  QObject::connect(timer, &QTimer::timeout, [timer, clock, act, timeoutMs, what, where] {
+    // Not called again from a loop the act itself runs (a window it opens).
+    timer->stop();
+    const bool done = act();
+    if (!done && clock->elapsed() < timeoutMs) {
+      timer->start();
+      return;
+    }
+    if (!done)
+      ADD_FAILURE_AT(where.file_name(), int(where.line()))
+          << "Nothing to act on within " << timeoutMs << " ms for " << what.toStdString();
+    pendingActs().erase(timer);
+    timer->deleteLater();
+  });
   timer->start(10);
+}
+
+void failActsNotDone() {
+  // Taken first: deleting a timer erases it from the map.
+  const std::map<QTimer*, PendingAct> acts = std::exchange(pendingActs(), {});
+  for (const auto& [timer, act] : acts) {
+    ADD_FAILURE_AT(act.where.file_name(), int(act.where.line()))
+        << "The test ended before " << act.what.toStdString() << " ran";
+    delete timer;
+  }
 }
 
 void typeText(QWidget* widget, const QString& text) {

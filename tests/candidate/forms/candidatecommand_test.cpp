@@ -24,9 +24,8 @@ namespace {
 
 // Runs the action on the card once it is up; the action is to end it.
 void onCard(std::function<void(TxPrez&)> action) {
-  QTimer::singleShot(0, [action] {
-    auto* card = activeModal<TxPrez>();
-    ASSERT_NE(card, nullptr);
+  whenModal<TxPrez>([action](TxPrez& shown) {
+    TxPrez* card = &shown;
     action(*card);
     QTimer::singleShot(10000, card, [card] {
       ADD_FAILURE() << "the card is still open";

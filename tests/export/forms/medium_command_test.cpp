@@ -9,7 +9,6 @@
 #include "support/snapshot.h"
 
 #include <QLabel>
-#include <QTimer>
 
 namespace {
 
@@ -35,9 +34,7 @@ TEST_F(MediumCommand, ACancelledChoiceCopiesNothingAndSaysDone) {
   dialogs.yes(); // the check finds the candidate's card missing
   dialogs.ok("Копирование сведений завершено");
   window->CheckPassed = true;
-  QTimer::singleShot(0, [] {
-    if (auto* chooser = activeModal<TForm15>()) chooser->Button3Click();
-  });
+  whenModal<TForm15>([](TForm15& chooser) { chooser.Button3Click(); });
   window->N13->trigger();
   dialogs.verify();
   EXPECT_TRUE(window->CheckPassed);

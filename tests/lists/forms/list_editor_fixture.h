@@ -75,17 +75,15 @@ protected:
     if (!rows.isEmpty()) form.ListView1->setCurrentRow(rows.first(), QItemSelectionModel::NoUpdate);
   }
   // Runs the search form when it opens, typing a last name ("" searches with
-  // every field empty), or cancels it.
+  // every field empty), or cancels it; a form that never opens fails the test.
   void searchFor(const std::optional<QString>& lastName) {
-    QTimer::singleShot(0, [lastName] {
-      auto* search = activeModal<TForm19>();
-      ASSERT_NE(search, nullptr);
+    whenModal<TForm19>([lastName](TForm19& search) {
       if (!lastName) {
-        search->Button2Click();
+        search.Button2Click();
         return;
       }
-      search->Edit1->setText(*lastName);
-      search->Button1Click();
+      search.Edit1->setText(*lastName);
+      search.Button1Click();
     });
   }
 
@@ -109,12 +107,17 @@ protected:
   // Runs the list-entry command; action drives the editor once it is up.
   void enterList(const QString& listName, const std::function<void(TForm21&)>& action) {
     bool ran = false;
-    QTimer::singleShot(0, [&] {
+    // Stopped when the command ends, so a timer that never fired cannot reach
+    // this frame later.
+    QTimer start;
+    start.setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, [&] {
       auto* form = activeModal<TForm21>();
       ASSERT_NE(form, nullptr);
       ran = true;
       action(*form);
     });
+    start.start(0);
     EnterList(nullptr, *engine, listName, winPath("Main.ini"));
     EXPECT_TRUE(ran);
   }

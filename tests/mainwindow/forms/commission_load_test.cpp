@@ -25,11 +25,9 @@ protected:
 
   // Runs the command with the chooser answered by the action.
   void load(const std::function<void(TForm15&)>& act) {
-    QTimer::singleShot(0, [&] {
-      if (auto* chooser = activeModal<TForm15>()) {
-        EXPECT_EQ(chooser->windowTitle(), QStringLiteral("Выбор места загрузки"));
-        act(*chooser);
-      }
+    whenModal<TForm15>([act](TForm15& chooser) {
+      EXPECT_EQ(chooser.windowTitle(), QStringLiteral("Выбор места загрузки"));
+      act(chooser);
     });
     window->N63->trigger();
   }
@@ -72,11 +70,14 @@ TEST_F(CommissionLoad, AnOutFolderAmongTheDataIsRefusedAndKeepsEveryFile) {
     window->Engine->SwitchCampaign(1);
     const auto before = filesUnder(drive.root());
     dialogs.ok("Папка выгрузки " + out + " — папка данных программы. Сведения с носителя не загружены.");
-    load([](TForm15& chooser) {
-      ADD_FAILURE() << "the chooser was shown";
-      chooser.Button3->click();
+    QTimer::singleShot(0, [] {
+      if (auto* chooser = activeModal<TForm15>()) {
+        ADD_FAILURE() << "the chooser was shown";
+        chooser->Button3->click();
+      }
     });
-    QCoreApplication::processEvents(); // the chooser's answer that no chooser took
+    window->N63->trigger();
+    QCoreApplication::processEvents(); // the check for a chooser, which found none
     dialogs.verify();
     EXPECT_EQ(filesUnder(drive.root()), before);
   }

@@ -5,7 +5,6 @@
 #include "support/form_driver.h"
 
 #include <QRegularExpression>
-#include <QTimer>
 
 namespace {
 
@@ -24,9 +23,7 @@ protected:
   void openAndClose(const QString& box = QString()) {
     dialogs.ok("Количество региональных групп должно быть не меньше 7");
     if (!box.isEmpty()) dialogs.ok(box);
-    QTimer::singleShot(0, [] {
-      if (auto* editor = activeModal<TForm3>()) editor->close();
-    });
+    whenModal<TForm3>([](TForm3& editor) { editor.close(); });
     window->N11->trigger();
   }
   QStringList groupsTextRecords() { return journal(1).filter(QRegularExpression("^73 ")); }
@@ -63,6 +60,25 @@ TEST_F(RegionalGroupsCommand, TheGroupsTextGoesOnlyIntoAnOutFolderOfItsOwn) {
   dialogs.verify();
   EXPECT_TRUE(platform::files::fileExists(pelvorn("out\\groups.txt")));
   EXPECT_EQ(groupsTextRecords(), QStringList("73 groups.txt"));
+}
+
+// A "#" in a group's key and a territory's name: the groups text leaves it out
+// without a box and keeps every territory in its group; regroups.ini keeps
+// the names as entered.
+TEST_F(RegionalGroupsCommand, TheGroupsTextDropsHashMarksWithoutABox) {
+  writeText(pelvorn("base1\\list\\regroups.ini"),
+            "[settings]\r\nnonames=yes\r\n[regroups]\r\nВерхне#волжская=\r\n[Верхне#волжская]\r\n0=\r\n1=\r\n"
+            "[subjects]\r\nТверской #район=\r\nКалининский район#=\r\n");
+  QDir().mkpath(drive.host(pelvorn("out")));
+  openAndClose();
+  dialogs.verify();
+  EXPECT_EQ(groupsTextRecords(), QStringList("73 groups.txt"));
+  const QString text = readText(pelvorn("out\\groups.txt"));
+  for (const char* shown : {"Верхневолжская#", "Тверской район, Калининский район"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+  const QString groups = readText(pelvorn("base1\\list\\regroups.ini"));
+  for (const char* kept : {"[Верхне#волжская]", "Тверской #район=", "Калининский район#="})
+    EXPECT_TRUE(groups.contains(QString::fromUtf8(kept))) << kept;
 }
 
 } // namespace

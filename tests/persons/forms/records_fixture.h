@@ -31,12 +31,12 @@ protected:
     return platform::IniFile(engine->PathOf("l", "settings.ini")).readString("defaults", key, "<none>");
   }
 
-  // Runs the action on the modal window of type T once it is up; the action is
-  // to end it. One still open ten seconds later fails the test and is closed.
+  // Runs the action on the modal window of type T once it is up (a window that
+  // never comes fails the test); the action is to end it. One still open ten
+  // seconds later fails the test and is closed.
   template <class T> void onModal(std::function<void(T&)> action) {
-    QTimer::singleShot(0, [action] {
-      auto* window = activeModal<T>();
-      ASSERT_NE(window, nullptr);
+    whenModal<T>([action](T& shown) {
+      T* window = &shown;
       action(*window);
       QTimer::singleShot(10000, window, [window] {
         ADD_FAILURE() << "the window is still open";

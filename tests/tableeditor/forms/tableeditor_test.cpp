@@ -47,12 +47,17 @@ protected:
   // action must end the editor.
   int withEditor(const std::function<void(TfTEdit&)>& act, const std::function<int()>& run) {
     bool seen = false;
-    QTimer::singleShot(0, [&] {
+    // Stopped when the run ends, so a timer that never fired cannot reach
+    // this frame later.
+    QTimer start;
+    start.setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, [&] {
       auto* editor = activeModal<TfTEdit>();
       if (!editor) return;
       seen = true;
       act(*editor);
     });
+    start.start(0);
     const int result = run();
     EXPECT_TRUE(seen) << "no editor came up";
     return result;
