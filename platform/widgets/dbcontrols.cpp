@@ -2,6 +2,7 @@
 
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
+#include "platform/widgets/keyfilter.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -37,6 +38,7 @@ template <class F> void guarded(F action) {
 // ------------------------------------------------------------------ DBEdit
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), FieldBinding(this) {
+  keepOneLine(this);
   connect(link_, &FieldLink::changed, this, &DBEdit::refresh);
   connect(this, &QLineEdit::textEdited, this,
           [this](const QString& text) { pending_ = !link_->write(text, false); });

@@ -36,7 +36,7 @@ class DBEdit : public QLineEdit, public FieldBinding {
   Q_OBJECT
 public:
   // Unless a limit is set with setMaxLength, a character field limits the text
-  // to its width.
+  // to its width. A line break pasted in becomes one blank (keepOneLine).
   explicit DBEdit(QWidget* parent = nullptr);
 
 signals:
