@@ -493,6 +493,8 @@ void TForm7::connectRules() {
     platform::onKeyPress(guarded, [](QChar& key) { EnglishLayoutGuard(key); });
   platform::onKeyPress(DBEdit7, [this](QChar& key) { DBEdit7KeyPress(key); });
   platform::onKeyPress(DBEdit61, [this](QChar& key) { DBEdit61KeyPress(key); });
-  for (QWidget* memo : std::initializer_list<QWidget*>{DBMemo1, DBMemo2, DBMemo3})
+  for (platform::DBMemo* memo : {DBMemo1, DBMemo2, DBMemo3}) {
+    memo->setOneLine(true);
     platform::onKeyPress(memo, [this](QChar& key) { memoKeyPress(key); });
+  }
 }

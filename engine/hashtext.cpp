@@ -88,22 +88,6 @@ QString at(const QStringList& fields, int position) {
   return position >= 0 && position < fields.size() ? fields.at(position) : QString();
 }
 
-QString lineBreaksAsBlanks(const QString& value) {
-  if (!hasLineBreak(value)) return value; // the common case: no copy
-  QString out;
-  out.reserve(value.size());
-  for (qsizetype i = 0; i < value.size(); ++i) {
-    const QChar c = value[i];
-    if (c == QLatin1Char('\r') && i + 1 < value.size() && value[i + 1] == QLatin1Char('\n')) ++i;
-    out += c == QLatin1Char('\r') || c == QLatin1Char('\n') ? QLatin1Char(' ') : c;
-  }
-  return out;
-}
-
-bool hasLineBreak(const QString& value) {
-  return value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'));
-}
-
 QString printedValue(const QString& value) {
   QString out = lineBreaksAsBlanks(value);
   if (out.contains(QLatin1Char('#'))) out.remove(QLatin1Char('#'));

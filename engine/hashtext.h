@@ -2,6 +2,8 @@
 // The '#'-separated text files: the line-level rules that the writers, the
 // filters and the list transforms share. Nothing here touches a file or a
 // table, so every layout can be tested on strings.
+#include "platform/core/textutil.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -29,10 +31,9 @@ QStringList splitFirst(const QString& line, int maxFields);
 QString at(const QStringList& fields, int position);
 
 // What every writer that cleans a value makes of its line breaks: each CR LF
-// pair, lone CR and lone LF becomes one blank, so that the words on either
-// side stay apart.
-QString lineBreaksAsBlanks(const QString& value);
-bool hasLineBreak(const QString& value);
+// pair, lone CR and lone LF becomes one blank, as in every field of one line.
+using platform::hasLineBreak;
+using platform::lineBreaksAsBlanks;
 // What the texts written for a print's template make of a value, so that the
 // record keeps its line and its fields: a "#" goes, and each line break (a CR
 // LF pair, a lone CR, a lone LF) becomes one blank.

@@ -141,21 +141,31 @@ QList<QPair<QString, QString>> SplitBoxFilter(const QString& boxFilter) {
   return pairs;
 }
 
-QList<ListEntry> FreePersons(tdbengine& engine, const QString& personsTable,
-                             const std::function<bool(const QString&)>& isMember, const QStringList& removed,
-                             const QString& boxFilter) {
+FreePersonsBox FreePersons(tdbengine& engine, const QString& personsTable,
+                           const std::function<bool(const QString&)>& isMember, const QStringList& removed,
+                           const QString& boxFilter) {
   EnsureWorkingPersonsTable(engine, personsTable);
   platform::Table table(engine.PathOf(QStringLiteral("t"), personsTable));
   table.setReadOnly(true);
   table.open();
   const PersonColumns person(table);
+  FreePersonsBox box;
   QList<QPair<platform::Field*, QString>> filter;
   if (!boxFilter.isEmpty())
-    for (const auto& [field, value] : SplitBoxFilter(boxFilter))
-      filter << qMakePair(table.fieldByName(field), platform::lowerCase(value));
+    for (const auto& [name, value] : SplitBoxFilter(boxFilter)) {
+      platform::Field* field = table.findField(name);
+      if (!field) {
+        filter.clear();
+        box.filterFault = QStringLiteral("Фильтр не может быть применён: поле \"%1\" не найдено в %2. "
+                                         "Фильтр снят.")
+                              .arg(name, personsTable);
+        break;
+      }
+      filter << qMakePair(field, platform::lowerCase(value));
+    }
   const QSet<QString> removedCodes = upperCodes(removed);
 
-  QList<ListEntry> entries;
+  QList<ListEntry>& entries = box.entries;
   for (table.first(); !table.eof(); table.next()) {
     const QString personCode = person.code();
     if (isMember(personCode) || removedCodes.contains(platform::upperCase(personCode))) continue;
@@ -167,7 +177,7 @@ QList<ListEntry> FreePersons(tdbengine& engine, const QString& personsTable,
       }
     if (kept) entries << ListEntry{person.entryText(), personCode};
   }
-  return entries;
+  return box;
 }
 
 QList<ListRoot> GroupRoots(tdbengine& engine) {

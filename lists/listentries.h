@@ -55,13 +55,22 @@ int DistrictCap(const QString& okrugsIniPath, int district);
 // alternately; a last name without value gets the empty value.
 QList<QPair<QString, QString>> SplitBoxFilter(const QString& boxFilter);
 
+// The persons of the box, and why the box filter was left out: empty when it
+// applied (or there was none).
+struct FreePersonsBox {
+  QList<ListEntry> entries;
+  QString filterFault;
+};
+
 // The persons of the working persons table (made from its template when
 // missing) in record order, less those on the list (isMember), those whose
 // code is in removed (case ignored) and, with a box filter, those for which
-// some named field does not begin with its value (case ignored).
-QList<ListEntry> FreePersons(tdbengine& engine, const QString& personsTable,
-                             const std::function<bool(const QString&)>& isMember, const QStringList& removed,
-                             const QString& boxFilter);
+// some named field does not begin with its value (case ignored). A filter
+// that names a field the table lacks cannot be applied: the persons are then
+// those of no filter, and filterFault says why.
+FreePersonsBox FreePersons(tdbengine& engine, const QString& personsTable,
+                           const std::function<bool(const QString&)>& isMember, const QStringList& removed,
+                           const QString& boxFilter);
 
 // A root of a list tree and which link rows go under it.
 struct ListRoot {

@@ -8,6 +8,7 @@
 #include "lists/listentries.h"
 #include "lists/listkinds.h"
 #include "lists/xList.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/textutil.h"
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/progressbar.h"
@@ -68,9 +69,16 @@ bool TForm21::IsInKdList(const QString& code) const {
 // ---- Box fillers --------------------------------------------------------------
 
 void TForm21::FillBox(const QString& personsTable, bool (TForm21::*isMember)(const QString&) const) {
-  const QList<ListEntry> persons = FreePersons(
+  const FreePersonsBox box = FreePersons(
       *Engine, personsTable, [&](const QString& code) { return (this->*isMember)(code); }, RemovedCodes,
       BoxFilter);
+  if (!box.filterFault.isEmpty()) {
+    // Dropped with its one box, so that no later filling repeats it.
+    BoxFilter.clear();
+    MarkFilter(N12, false, Label4, Label5);
+    platform::tell(box.filterFault, platform::Icon::Warning);
+  }
+  const QList<ListEntry>& persons = box.entries;
   ForgetNotedPlaces();
   const bool hidden = ListView1->isHidden();
   ListView1->hide();

@@ -37,6 +37,7 @@ QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent) {
 QLineEdit* nameEdit(int maxLength, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setMaxLength(maxLength);
+  platform::keepOneLine(edit);
   return edit;
 }
 

@@ -1,7 +1,16 @@
 #include "persons/personsearch.h"
 
 #include "platform/core/dataset.h"
+#include "platform/core/error.h"
 #include "platform/core/textutil.h"
+
+QString SearchSeparatorRefusal() {
+  return QStringLiteral("Знак \"#\" в поиске недопустим!");
+}
+
+bool SplitsSearchDescriptor(const QString& value) {
+  return value.contains(QLatin1Char('#'));
+}
 
 PersonSearch BuildPersonSearch(const QString& lastName, const QString& firstName, const QString& midName,
                                const std::optional<QDate>& birthDate) {
@@ -11,6 +20,7 @@ PersonSearch BuildPersonSearch(const QString& lastName, const QString& firstName
       {"LAST_NAME", &lastName}, {"FIRST_NAME", &firstName}, {"MID_NAME", &midName}};
   for (const auto& [field, value] : names) {
     if (value->isEmpty()) continue;
+    if (SplitsSearchDescriptor(*value)) throw platform::Error(SearchSeparatorRefusal());
     descriptor << QLatin1String(field) << *value;
     condition << QStringLiteral("LOWER(%1) like ").arg(QLatin1String(field)) +
                      platform::sqlQuote(platform::lowerCase(*value) + QLatin1Char('%'));

@@ -12,7 +12,12 @@ struct PersonSearch {
   QString condition;
 };
 
+// A "#" in a value would cut the descriptor into other fields and values: the
+// search refuses such a value with this text.
+QString SearchSeparatorRefusal();
+bool SplitsSearchDescriptor(const QString& value);
+
 // Empty names and a missing date are left out; nothing given gives two empty
-// texts.
+// texts. A name holding "#" throws platform::Error with the refusal's text.
 PersonSearch BuildPersonSearch(const QString& lastName, const QString& firstName, const QString& midName,
                                const std::optional<QDate>& birthDate);

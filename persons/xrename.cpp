@@ -103,8 +103,10 @@ TForm20::TForm20(QWidget* owner, const QString& settingsFolder, platform::DataSe
     if (const platform::Field* field = Person ? Person->findField(QLatin1String(name)) : nullptr)
       edit->setMaxLength(field->size());
 
-  for (QLineEdit* edit : {Edit4, Edit5, Edit6})
+  for (QLineEdit* edit : {Edit4, Edit5, Edit6}) {
+    platform::keepOneLine(edit);
     platform::onKeyPress(edit, [this](QChar& key) { Edit4KeyPress(key); });
+  }
   platform::onExit(Edit4, platform::guarded(this, &TForm20::Edit4Exit));
   platform::onExit(Edit5, platform::guarded(this, &TForm20::Edit5Exit));
   platform::onExit(Edit6, platform::guarded(this, &TForm20::Edit6Exit));

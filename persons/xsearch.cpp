@@ -88,8 +88,10 @@ TForm19::TForm19(QWidget* owner, QString& filterDescriptor, const QString& setti
   layout->addLayout(buttons);
   Edit1->setMinimumWidth(260);
 
-  for (QLineEdit* edit : {Edit1, Edit2, Edit3})
+  for (QLineEdit* edit : {Edit1, Edit2, Edit3}) {
+    platform::keepOneLine(edit);
     platform::onKeyPress(edit, [this](QChar& key) { Edit1KeyPress(key); });
+  }
   platform::onExit(Edit1, platform::guarded(this, &TForm19::Edit1Exit));
   platform::onExit(Edit2, platform::guarded(this, &TForm19::Edit2Exit));
   platform::onExit(Edit3, platform::guarded(this, &TForm19::Edit3Exit));
@@ -106,6 +108,13 @@ void TForm19::Button2Click() {
 }
 
 void TForm19::RunPersonSearch() {
+  // A pasted "#" passes by the key guard: the form stays open on its field.
+  for (QLineEdit* edit : {Edit1, Edit2, Edit3})
+    if (SplitsSearchDescriptor(edit->text())) {
+      platform::tell(SearchSeparatorRefusal(), platform::Icon::Warning);
+      edit->setFocus();
+      return;
+    }
   std::optional<QDate> birthDate;
   if (DateTimePicker1->checked()) birthDate = DateTimePicker1->date();
   const PersonSearch search = BuildPersonSearch(Edit1->text(), Edit2->text(), Edit3->text(), birthDate);
@@ -116,6 +125,10 @@ void TForm19::RunPersonSearch() {
 
 void TForm19::Edit1KeyPress(QChar& key) {
   EnglishLayoutGuard(key);
+  if (key == QLatin1Char('#')) {
+    platform::tell(SearchSeparatorRefusal(), platform::Icon::Warning);
+    key = QChar();
+  }
 }
 
 void TForm19::properCase(QLineEdit* edit) {

@@ -47,7 +47,8 @@ public:
   // Builds both texts from the fields, writes them and ends with 1.
   void RunPersonSearch();
 
-  // The name fields: the keyboard-layout guard on each key, the
+  // The name fields: the keyboard-layout guard on each key, which also refuses
+  // "#", the separator of the descriptor; one line whatever is pasted; the
   // capitalisation of flc.ini on leaving.
   void Edit1KeyPress(QChar& key);
   void Edit1Exit();

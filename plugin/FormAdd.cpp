@@ -59,11 +59,13 @@ TSignAddForm::TSignAddForm(QWidget* owner) : platform::Form(owner) {
     page->addWidget(l);
     return l;
   };
-  // Each field takes no more than the column of KandSing.dbf it fills holds.
+  // Each field takes no more than the column of KandSing.dbf it fills holds,
+  // on one line.
   const auto edit = [&](const char* text, int width) {
     label(text);
     auto* e = new QLineEdit(this);
     e->setMaxLength(width);
+    platform::keepOneLine(e);
     page->addWidget(e);
     return e;
   };
@@ -84,6 +86,7 @@ TSignAddForm::TSignAddForm(QWidget* owner) : platform::Form(owner) {
     clear = smallButton("X", this);
     field = new QLineEdit(this);
     field->setMaxLength(width);
+    platform::keepOneLine(field);
     pick = smallButton("...", this);
     row->addWidget(clear);
     row->addWidget(field, 1);

@@ -209,11 +209,15 @@ QString PersonText(platform::DataSet& dataset, const QString& beforeDate) {
   return NamesText(dataset) + beforeDate + dataset.fieldByName(QStringLiteral("DATE_BIRTH"))->asString();
 }
 
-QString RecordKey(platform::DataSet& dataset) {
-  QStringList parts;
+QStringList RecordValues(platform::DataSet& dataset) {
+  QStringList values;
   for (const char* name : kIdentityFields)
-    parts << dataset.fieldByName(QString::fromLatin1(name))->asString();
-  return parts.join(QLatin1Char('#'));
+    values << dataset.fieldByName(QString::fromLatin1(name))->asString();
+  return values;
+}
+
+QString RecordKey(platform::DataSet& dataset) {
+  return RecordValues(dataset).join(QLatin1Char('#'));
 }
 
 // ---- Record rules -----------------------------------------------------------
@@ -237,7 +241,10 @@ bool CheckRecordRule(ListSave& save, platform::DataSet& dataset, const QString& 
   // pointer read the same under every rule.
   CapitaliseRowNames(dataset, save.Names, save.gridFields());
   const auto failed = [&] {
-    if (save.FirstErrorKey.isEmpty()) save.FirstErrorKey = RecordKey(dataset);
+    if (save.FirstErrorKey.isEmpty()) {
+      save.FirstErrorValues = RecordValues(dataset);
+      save.FirstErrorKey = RecordKey(dataset);
+    }
     result = false;
   };
 
@@ -309,6 +316,7 @@ bool CheckIdenticalPersons(ListSave& save, platform::DataSet& dataset, SaveMessa
 bool CheckListTable(ListSave& save, platform::DataSet& dataset, const QString& flcPath) {
   const QStringList rules = platform::IniFile(flcPath).readSection(save.TableName);
   save.FirstErrorKey.clear();
+  save.FirstErrorValues.clear();
   SaveMessages messages;
   bool result = true;
   if (!rules.isEmpty()) {
@@ -333,7 +341,7 @@ bool CheckListTable(ListSave& save, platform::DataSet& dataset, const QString& f
   if (!result) platform::tell(messages.joined(), platform::Icon::Warning);
 
   if (!save.FirstErrorKey.isEmpty()) {
-    QStringList parts = save.FirstErrorKey.split(QLatin1Char('#'));
+    QStringList parts = save.FirstErrorValues;
     while (parts.size() < 4)
       parts << QString();
     const bool withDate = !parts[3].isEmpty();

@@ -96,8 +96,10 @@ public:
   QList<GridColumnView> Columns;
   ListSaveSettings Settings;
   NameRules Names;
-  // The record key of the first record that failed a record rule.
+  // The record key of the first record that failed a record rule, and its
+  // values apart: a "#" typed into a name would cut the key elsewhere.
   QString FirstErrorKey;
+  QStringList FirstErrorValues;
   // From the editor's row deletion: the rows left after the last one, and
   // whether there was one.
   int RowsAfterDeletion = 0;
@@ -122,7 +124,9 @@ private:
 QString NamesText(platform::DataSet& dataset);
 // The names followed by the separator and the DATE_BIRTH text.
 QString PersonText(platform::DataSet& dataset, const QString& beforeDate);
-// The record key: the four identity fields joined by "#".
+// The four identity fields of the current row, and the record key: them
+// joined by "#".
+QStringList RecordValues(platform::DataSet& dataset);
 QString RecordKey(platform::DataSet& dataset);
 
 // The check of a list table ("list.dbf" in its name): the record rules of

@@ -47,6 +47,11 @@ bool hostRussianCollation();
 bool wildcardMatch(QStringView text, QStringView pattern, QChar anyRun, QChar anyOne,
                    Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
+// Each CR LF pair, lone CR and lone LF as one blank, so that the words on
+// either side stay apart: what a value of one line makes of a line break.
+QString lineBreaksAsBlanks(const QString& value);
+bool hasLineBreak(const QString& value);
+
 // "dd.mm.yyyy"; the empty text for an invalid date.
 QString formatDate(const QDate& date);
 // Day, month and year joined by "." (blanks around ignored): "05.03.2024",

@@ -2,9 +2,12 @@
 
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
+#include "platform/core/textutil.h"
+#include "platform/widgets/keyfilter.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -37,6 +40,7 @@ template <class F> void guarded(F action) {
 // ------------------------------------------------------------------ DBEdit
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), FieldBinding(this) {
+  keepOneLine(this);
   connect(link_, &FieldLink::changed, this, &DBEdit::refresh);
   connect(this, &QLineEdit::textEdited, this,
           [this](const QString& text) { pending_ = !link_->write(text, false); });
@@ -134,6 +138,13 @@ void DBMemo::focusInEvent(QFocusEvent* event) {
 void DBMemo::focusOutEvent(QFocusEvent* event) {
   QPlainTextEdit::focusOutEvent(event);
   if (isControlFocusChange(event->reason())) emit exited();
+}
+
+void DBMemo::insertFromMimeData(const QMimeData* source) {
+  if (oneLine_ && source->hasText())
+    insertPlainText(lineBreaksAsBlanks(source->text()));
+  else
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 // ------------------------------------------------------------------ DBComboBox

@@ -36,7 +36,7 @@ class DBEdit : public QLineEdit, public FieldBinding {
   Q_OBJECT
 public:
   // Unless a limit is set with setMaxLength, a character field limits the text
-  // to its width.
+  // to its width. A line break pasted in becomes one blank (keepOneLine).
   explicit DBEdit(QWidget* parent = nullptr);
 
 signals:
@@ -63,6 +63,9 @@ public:
   int maxLength() const { return maxLength_; }
   // The text as the field holds it: lines joined by CR LF.
   QString text() const;
+  // A memo of one line (its form drops Enter) makes each line break of a text
+  // pasted or dropped in one blank.
+  void setOneLine(bool oneLine) { oneLine_ = oneLine; }
 
 signals:
   void entered();
@@ -71,6 +74,7 @@ signals:
 protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
 
 private:
   void refresh();
@@ -78,6 +82,7 @@ private:
   int limit() const;
   int maxLength_ = 0;
   bool refreshing_ = false;
+  bool oneLine_ = false;
 };
 
 // A combo box over a field: pick-only (the field takes one of the items) or

@@ -221,7 +221,7 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
 // ------------------------------------------------------------------ delegate
 
 // Cell editors: a drop-down of the column's pick list, or a line limited to the
-// field's width. The grid's key handlers see the keys typed into them.
+// field's width, which keeps one line. The grid's key handlers see the keys typed into them.
 class GridDelegate : public QStyledItemDelegate {
 public:
   explicit GridDelegate(DBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -238,6 +238,7 @@ public:
     }
     auto* line = new QLineEdit(parent);
     line->setFrame(false);
+    keepOneLine(line);
     DataSet* set = grid_->dataModel()->dataSet();
     const Field* f = set ? set->findField(column.fieldName) : nullptr;
     if (f && f->type() == FieldType::Character) line->setMaxLength(f->size());

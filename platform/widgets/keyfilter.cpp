@@ -2,10 +2,13 @@
 
 #include "platform/core/dialogs.h"
 #include "platform/core/guard.h"
+#include "platform/core/textutil.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
+#include <QValidator>
 
 namespace platform {
 
@@ -103,7 +106,29 @@ private:
   bool replaying_ = false;
 };
 
+// A line edit shows a line break as a blank but keeps it in its text; this
+// validator makes the text what it shows, the cursor staying where it was.
+class OneLineValidator : public QValidator {
+public:
+  using QValidator::QValidator;
+
+  State validate(QString& input, int& pos) const override {
+    if (!hasLineBreak(input)) return Acceptable;
+    // A cursor between CR and LF stands after the pair, which is one blank.
+    if (pos > 0 && pos < input.size() && input[pos - 1] == QLatin1Char('\r') &&
+        input[pos] == QLatin1Char('\n'))
+      ++pos;
+    pos = int(lineBreaksAsBlanks(input.left(pos)).size());
+    input = lineBreaksAsBlanks(input);
+    return Acceptable;
+  }
+};
+
 } // namespace
+
+void keepOneLine(QLineEdit* field) {
+  field->setValidator(new OneLineValidator(field));
+}
 
 bool runKeyHandlers(QWidget* owner, QObject* target, QKeyEvent* event) {
   KeyFilter* filter = KeyFilter::find(owner);

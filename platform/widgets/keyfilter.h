@@ -12,6 +12,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QLineEdit;
 
 namespace platform {
 
@@ -28,5 +29,11 @@ void onKeyDown(QWidget* widget, KeyDownHandler handler);
 // inside owner, say), as if it went to owner. True when the handlers dropped
 // the key or typed another one into target instead; the caller then drops it.
 bool runKeyHandlers(QWidget* owner, QObject* target, QKeyEvent* event);
+
+// A field of one line keeps one line: each line break that reaches it (by a
+// paste or a drop, which pass by the key handlers, or a text set by the
+// program) becomes one blank before anyone who listens to its edits sees it.
+// Done by the field's validator, which this sets.
+void keepOneLine(QLineEdit* field);
 
 } // namespace platform

@@ -18,6 +18,11 @@ protected:
       result << e.text + " [" + e.code + "]";
     return result;
   }
+  // The box of a filter that applied.
+  QStringList texts(const FreePersonsBox& box) {
+    EXPECT_EQ(box.filterFault, QString());
+    return texts(box.entries);
+  }
   QStringList rootTexts(const QList<ListRoot>& roots) {
     QStringList result;
     for (const ListRoot& r : roots)
@@ -68,10 +73,26 @@ TEST_F(ListEntries, FreePersonsLeaveOutMembersRemovedAndFiltered) {
             QStringList({"Ивашкин Пётр  [B]", "ИВАНЦОВ Олег  [D]"}));
   EXPECT_EQ(texts(FreePersons(*engine, "persons.dbf", member, {}, "LAST_NAME#ив#FIRST_NAME#о")),
             QStringList({"ИВАНЦОВ Олег  [D]"}));
+
+  // A filter naming a field the table lacks is left out, and said so once.
+  const struct {
+    const char* filter;
+    const char* field;
+  } unusable[] = {{"LAST_NAME#Ив#ан", "ан"}, {"ADDRESS#ив", "ADDRESS"}, {"LAST_NAME#ив#FIRST", "FIRST"}};
+  for (const auto& c : unusable) {
+    const FreePersonsBox box = FreePersons(*engine, "persons.dbf", member, {"c"}, c.filter);
+    EXPECT_EQ(texts(box.entries), QStringList({"Ивашкин Пётр  [B]", "ИВАНЦОВ Олег  [D]", "Заиванов Ян  [E]"}))
+        << c.filter;
+    EXPECT_EQ(box.filterFault, QString("Фильтр не может быть применён: поле \"%1\" не найдено в persons.dbf. "
+                                       "Фильтр снят.")
+                                   .arg(c.field))
+        << c.filter;
+  }
 }
 
 TEST_F(ListEntries, AMissingWorkingPersonsTableComesFromItsKindsTemplateWithMemo) {
-  EXPECT_TRUE(FreePersons(*engine, "upersons.dbf", [](const QString&) { return false; }, {}, {}).isEmpty());
+  EXPECT_TRUE(
+      FreePersons(*engine, "upersons.dbf", [](const QString&) { return false; }, {}, {}).entries.isEmpty());
   EXPECT_TRUE(platform::files::fileExists(path("t", "upersons.dbf")));
   EXPECT_TRUE(platform::files::fileExists(path("t", "upersons.dbt")));
   platform::Table made(path("t", "upersons.dbf"));
@@ -149,12 +170,8 @@ TEST_F(ListEntries, DistrictCapTakesTheLastKeyEndingInTheNumber) {
     int district;
     int cap;
   } cases[] = {
-      {"1_1=2\r\n", 1, 2},
-      {"1_5=3\r\n2_5=4\r\n", 5, 4},
-      {"2_5=4\r\n1_5=3\r\n", 5, 3},
-      {"1_15=6\r\n", 5, 1},
-      {"1_5=много\r\n", 5, 1},
-      {"", 7, 1},
+      {"1_1=2\r\n", 1, 2},  {"1_5=3\r\n2_5=4\r\n", 5, 4}, {"2_5=4\r\n1_5=3\r\n", 5, 3},
+      {"1_15=6\r\n", 5, 1}, {"1_5=много\r\n", 5, 1},      {"", 7, 1},
   };
   for (const auto& c : cases) {
     writeText("base1\\list\\okrugs.ini", QString("[omax]\r\n") + c.omax);

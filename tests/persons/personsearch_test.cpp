@@ -1,6 +1,8 @@
 // The descriptor and the condition of a person search.
 #include "persons/personsearch.h"
+#include "platform/core/error.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,6 +33,20 @@ TEST(PersonSearch, DescriptorAndConditionOfWhatWasGiven) {
     const PersonSearch search = BuildPersonSearch(c.last, c.first, c.middle, c.date);
     EXPECT_EQ(search.descriptor, c.descriptor) << c.what;
     EXPECT_EQ(search.condition, c.condition) << c.what;
+  }
+}
+
+// A "#" would cut the descriptor into other fields: no descriptor is made.
+TEST(PersonSearch, ANameHoldingTheSeparatorMakesNoDescriptor) {
+  const std::array<QStringList, 3> names = {QStringList{"Ив#анов", "", ""}, QStringList{"", "#", ""},
+                                            QStringList{"Иванов", "", "Ильич#"}};
+  for (const QStringList& n : names) {
+    try {
+      BuildPersonSearch(n[0], n[1], n[2], std::nullopt);
+      ADD_FAILURE() << n.join('|').toStdString();
+    } catch (const platform::Error& e) {
+      EXPECT_EQ(e.message(), "Знак \"#\" в поиске недопустим!");
+    }
   }
 }
 

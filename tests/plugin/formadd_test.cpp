@@ -13,7 +13,9 @@
 #include "platform/core/dataset.h"
 #include "platform/widgets/datepicker.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -180,6 +182,14 @@ TEST_F(SignerForm, NameKeys) {
   form->EdMName->setText("петрович");
   form->EdMNameExit();
   EXPECT_EQ(form->EdMName->text(), "Петрович");
+  // A paste (the field's menu) passes by the key guard: each field keeps one
+  // line.
+  for (QLineEdit* edit : {form->EdLName, form->EdFName, form->EdMName, form->EdDolg}) {
+    edit->clear();
+    QGuiApplication::clipboard()->setText("Иван\r\nпетр");
+    edit->paste();
+    EXPECT_EQ(edit->text(), "Иван петр");
+  }
 }
 
 // A signer not yet signed has no signing date: the correction says so, yet

@@ -589,6 +589,11 @@ TEST_F(ListChecksTest, TheGridMovesToTheFirstFaultyRowItself) {
         {"2", "Иванов", "Иван", "", "01.01.1970", ""}},
        2,
        opening + "Иванов Иван  01.01.1970)"},
+      {"a \"#\" typed into a name",
+       {{"1", "Иванов", "Иван", "Петрович", "01.01.1970", "Инженер"},
+        {"2", "Ива#нов", "Иван", "Петр", "01.01.1970", ""}},
+       2,
+       opening + "Ива#нов Иван Петр 01.01.1970)"},
   };
   for (const Case& c : cases) {
     const QString file = list("ulist", "dlist.dbf",

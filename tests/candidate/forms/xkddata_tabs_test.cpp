@@ -8,6 +8,8 @@
 #include "support/form_driver.h"
 #include "support/snapshot.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -193,6 +195,14 @@ TEST_F(DeclarationTabs, KeyFilters) {
   typeText(form->DBMemo1, "ab");
   QTest::keyClick(form->DBMemo1, Qt::Key_Return);
   EXPECT_EQ(form->DBMemo1->toPlainText(), "ab");
+  // A paste passes by the key filter: its line breaks become blanks.
+  for (platform::DBMemo* memo : {form->DBMemo1, form->DBMemo2, form->DBMemo3}) {
+    memo->setFocus();
+    memo->selectAll();
+    QGuiApplication::clipboard()->setText("Инженер\r\nООО\n\"Ромашка\"");
+    QTest::keySequence(memo, QKeySequence::Paste);
+    EXPECT_EQ(memo->text(), "Инженер ООО \"Ромашка\"");
+  }
   struct Case {
     QString typed, shown;
   };

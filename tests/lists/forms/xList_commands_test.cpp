@@ -439,6 +439,50 @@ TEST_F(ListEditorCommands, FiltersOfTheBoxAndTheTreeGoOnAndOff) {
   EXPECT_TRUE(form->Label7->isHidden());
 }
 
+// A "#" typed into a search value is refused, so the box filter still names
+// its fields and applies.
+TEST_F(ListEditorCommands, AHashTypedIntoTheBoxFilterIsRefusedAndTheFilterApplies) {
+  proportional();
+  auto form = shown("p2list.dbf");
+  ScriptedKeyboard keyboard("00000419");
+  whenModal<TForm19>([this](TForm19& search) {
+    dialogs.ok("Знак \"#\" в поиске недопустим!");
+    typeText(search.Edit1, "Дми#тр");
+    QTest::mouseClick(search.Button1, Qt::LeftButton);
+  });
+  form->N12->trigger();
+  EXPECT_EQ(form->BoxFilter, "LAST_NAME#Дмитр");
+  EXPECT_EQ(boxRows(*form), QStringList({"Дмитриев Дмитрий , 04.04.1973 [D]"}));
+  EXPECT_TRUE(form->N12->isChecked());
+  dialogs.verify();
+}
+
+// A box filter that names no field of the persons table (as one cut by a "#"
+// in a value did) is dropped with one box: the box shows every free person
+// and the next fillings say nothing.
+TEST_F(ListEditorCommands, ABoxFilterThatCannotBeAppliedIsDroppedWithOneBox) {
+  proportional();
+  auto form = shown("p2list.dbf");
+  searchFor("Дмитриев");
+  form->N12->trigger();
+  ASSERT_TRUE(form->N12->isChecked());
+  form->BoxFilter = "LAST_NAME#Дми#тр";
+  dialogs.ok("Фильтр не может быть применён: поле \"тр\" не найдено в persons.dbf. Фильтр снят.");
+  searchFor(std::nullopt); // cancelled, after the refresh that fills the box
+  form->N12->trigger();
+  dialogs.verify();
+  EXPECT_TRUE(form->BoxFilter.isEmpty());
+  EXPECT_FALSE(form->N12->isChecked());
+  EXPECT_EQ(form->N12->text(), "Добавить фильтр/Искать");
+  EXPECT_TRUE(form->Label4->isHidden());
+  EXPECT_TRUE(form->Label5->isHidden());
+  EXPECT_EQ(form->ListView1->count(), 2);
+  searchFor(std::nullopt);
+  form->N12->trigger(); // a box nobody scripted would fail the test
+  EXPECT_EQ(form->ListView1->count(), 2);
+  dialogs.verify();
+}
+
 // The operator's unsaved places survive a tree filter set and cleared through
 // the menus: nobody is in the box and the tree at once, and the save writes
 // each person once.

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -361,6 +362,29 @@ TEST_F(PersonEntryForm, TheNameFieldsRefuseEveryKeyUnderTheUsEnglishLayout) {
   keyboard.setLayout("00000419");
   typeText(form->Edit1, "Ян");
   EXPECT_EQ(form->Edit1->text(), "Ян");
+}
+
+// A pasted line break passes by the key guard: the name is stored on one line.
+TEST_F(PersonEntryForm, ALineBreakPastedIntoANameIsStoredAsOneBlank) {
+  threePersons();
+  auto form = open("p2list.dbf");
+  ScriptedKeyboard keyboard("00000419");
+  const int result = execWhile(*form, [&] {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const std::pair<QLineEdit*, const char*> pasted[] = {
+        {form->Edit1, "Новиков\r\nзайцев"}, {form->Edit2, "Иван\nпетр"}, {form->Edit3, "\rПетрович"}};
+    for (const auto& [edit, text] : pasted) {
+      edit->setFocus();
+      QApplication::clipboard()->setText(QString::fromUtf8(text));
+      QTest::keySequence(edit, QKeySequence::Paste);
+    }
+    QTest::mouseClick(form->DateTimePicker1->checkBox(), Qt::LeftButton);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+  });
+  EXPECT_EQ(result, platform::mrOk);
+  const QStringList table = working("persons.dbf", {"LAST_NAME", "FIRST_NAME", "MID_NAME"});
+  ASSERT_EQ(table.size(), 4);
+  EXPECT_EQ(table.last(), "Новиков зайцев|Иван петр| Петрович");
 }
 
 // Delete, Tab and Escape type nothing: under the US layout they pass the name

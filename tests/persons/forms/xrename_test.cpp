@@ -7,7 +7,9 @@
 #include "support/form_driver.h"
 #include "support/snapshot.h"
 
+#include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -142,6 +144,24 @@ TEST_F(IdentityChange, NewNamesRefuseTheUsEnglishLayoutAndAreCapitalisedOnLeavin
   });
   EXPECT_EQ(result, platform::mrOk);
   EXPECT_EQ(last, "Иванов-Петров"); // a later part keeps the case of its first letter
+}
+
+TEST_F(IdentityChange, ALineBreakPastedIntoANewNameIsOneBlank) {
+  TForm20 form(nullptr, listDir(), persons.get(), last, first, middle, birth);
+  const int result = execWhile(form, [&] {
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    for (QLineEdit* edit : {form.Edit6, form.Edit5, form.Edit4}) {
+      edit->setFocus();
+      edit->selectAll();
+      QGuiApplication::clipboard()->setText("Анна\r\nмария");
+      QTest::keySequence(edit, QKeySequence::Paste);
+    }
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+  });
+  EXPECT_EQ(result, platform::mrOk);
+  for (const QString& name : {last, first, middle})
+    EXPECT_EQ(name, "Анна мария");
 }
 
 TEST_F(IdentityChange, ANewNameTakesNoMoreThanTheListsFieldHolds) {

@@ -6,6 +6,8 @@
 #include "support/form_driver.h"
 #include "support/snapshot.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -127,6 +129,43 @@ TEST_F(PersonSearchForm, NameFieldsRefuseTheUsEnglishLayoutAndAreCapitalisedOnLe
     EXPECT_EQ(edit->text(), "Иванов-Петров");
   EXPECT_EQ(descriptor, "LAST_NAME#Иванов-Петров#FIRST_NAME#Иванов-Петров#MID_NAME#Иванов-Петров");
   EXPECT_EQ(dialogs.boxes().size(), 3);
+}
+
+// "#" separates the descriptor's fields and values: a value holding one would
+// shift them, so it is refused typed or pasted, and the form stays open.
+TEST_F(PersonSearchForm, AHashTypedOrPastedIsRefusedAndAPastedLineBreakIsOneBlank) {
+  const QString refusal = "Знак \"#\" в поиске недопустим!";
+  TForm19 form(nullptr, descriptor, listDir(), persons.get(), condition);
+  const int result = execWhile(form, [&] {
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Edit1->setFocus();
+    dialogs.ok(refusal);
+    typeText(form.Edit1, "Ив#анов");
+    EXPECT_EQ(form.Edit1->text(), "Иванов");
+    dialogs.verify();
+
+    form.Edit2->setFocus();
+    QGuiApplication::clipboard()->setText("Ив#ан");
+    QTest::keySequence(form.Edit2, QKeySequence::Paste);
+    EXPECT_EQ(form.Edit2->text(), "Ив#ан");
+    dialogs.ok(refusal);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    dialogs.verify();
+    EXPECT_EQ(form.modalResult(), platform::mrNone) << "the form stays open";
+    EXPECT_TRUE(form.Edit2->hasFocus());
+
+    form.Edit2->clear();
+    form.Edit3->setFocus();
+    QGuiApplication::clipboard()->setText("Иванович\r\n");
+    QTest::keySequence(form.Edit3, QKeySequence::Paste);
+    EXPECT_EQ(form.Edit3->text(), "Иванович ");
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+  });
+  EXPECT_EQ(result, platform::mrOk);
+  EXPECT_EQ(descriptor, "LAST_NAME#Иванов#MID_NAME#" + form.Edit3->text());
+  EXPECT_FALSE(form.Edit3->text().contains('\n'));
+  dialogs.verify();
 }
 
 TEST_F(PersonSearchForm, Looks) {

@@ -10,6 +10,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -77,6 +79,14 @@ TEST_F(DBControls, EditThroughEachControlReachesTheFile) {
          typeText(edit, QStringLiteral("Главный инженер"));
        },
        QStringLiteral("Главный инженер")},
+      {"edit, a line break pasted", "JPOS",
+       [](DBControls& t) {
+         auto* edit = t.add<DBEdit>(QStringLiteral("JPOS"));
+         edit->selectAll();
+         QGuiApplication::clipboard()->setText(QStringLiteral("Старший\r\nинженер"));
+         QTest::keySequence(edit, QKeySequence::Paste);
+       },
+       QStringLiteral("Старший инженер")},
       {"memo", "UINFO",
        [](DBControls& t) {
          auto* memo = t.add<DBMemo>(QStringLiteral("UINFO"));

@@ -12,7 +12,9 @@
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/keyfilter.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -94,6 +96,21 @@ TEST_F(DBGridTest, CellTypedIntoIsPostedWhenTheRowIsLeft) {
   EXPECT_EQ(table.state(), DataSetState::Browse);
   EXPECT_EQ(columnInFile(kList, QStringLiteral("LAST_NAME")),
             QStringList({QStringLiteral("Иваненко"), QStringLiteral("Петров"), QStringLiteral("Сидоров")}));
+}
+
+TEST_F(DBGridTest, ALineBreakPastedIntoACellIsOneBlank) {
+  grid->setFocus();
+  grid->setCurrentIndex(cell(0, "LAST_NAME"));
+  grid->edit(cell(0, "LAST_NAME"));
+  auto* editor = cellEditor<QLineEdit>();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QGuiApplication::clipboard()->setText(QStringLiteral("Иван\nпетр"));
+  editor->paste();
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents(); // the editor commits from the event loop
+  grid->setCurrentIndex(cell(1, "LAST_NAME"));
+  EXPECT_EQ(columnInFile(kList, QStringLiteral("LAST_NAME")).at(0), QStringLiteral("Иван петр"));
 }
 
 TEST_F(DBGridTest, AnOpenCellEditorIsCommittedOnRequest) {

@@ -5,7 +5,9 @@
 #include "platform/core/keyboard.h"
 #include "platform/widgets/keyfilter.h"
 
+#include <QClipboard>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -161,4 +163,38 @@ TEST(KeyFilter, AHandlersErrorIsTheGuardsBoxAndEndsTheKey) {
     EXPECT_EQ(script.boxes()[0].icon, Icon::Error) << keyDown;
     script.verify();
   }
+}
+
+// A paste passes by the key handlers: the field makes each line break of it one
+// blank, the cursor after what was pasted, and whoever listens to the field's
+// edits sees one line.
+TEST(KeyFilter, AFieldOfOneLineMakesAPastedLineBreakOneBlank) {
+  const struct {
+    const char* pasted;
+    const char* text;
+  } cases[] = {
+      {"Иван\nпетр", "Ив Иван петран"}, {"Иван\r\nпетр", "Ив Иван петран"},
+      {"Иван\rпетр", "Ив Иван петран"}, {"\r\n\r\n", "Ив   ан"},
+      {"Иван\n", "Ив Иван ан"},         {"без переноса", "Ив без переносаан"},
+  };
+  for (const auto& c : cases) {
+    QLineEdit edit;
+    keepOneLine(&edit);
+    QStringList edited;
+    QObject::connect(&edit, &QLineEdit::textEdited, [&](const QString& text) { edited << text; });
+    edit.setText(QStringLiteral("Ив ан"));
+    edit.setCursorPosition(3);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    QTest::keySequence(&edit, QKeySequence::Paste);
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_EQ(edit.text(), text) << c.pasted;
+    EXPECT_EQ(edit.cursorPosition(), text.size() - 2) << c.pasted;
+    EXPECT_EQ(edited.value(edited.size() - 1), text) << c.pasted;
+    for (const QString& seen : edited)
+      EXPECT_FALSE(seen.contains('\n') || seen.contains('\r')) << c.pasted;
+  }
+  QLineEdit set;
+  keepOneLine(&set);
+  set.setText(QStringLiteral("Иван\r\nПетр"));
+  EXPECT_EQ(set.text(), QStringLiteral("Иван Петр")) << "a text set by the program alike";
 }
