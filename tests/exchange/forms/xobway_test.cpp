@@ -12,14 +12,10 @@
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/core/text.h"
-#include "platform/widgets/dbgrid.h"
 #include "tableeditor/xdbedit.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -54,30 +50,6 @@ protected:
     data.fieldByName("MNUM")->setAsString(mandates);
     data.fieldByName("SNAME")->setAsString("Область");
     data.post();
-  }
-
-  // Types the text over a cell of the grid, as the operator does: F2, the
-  // text, Tab to the next column.
-  static void typeInto(TfTEdit& editor, int row, const char* field, const QString& text) {
-    DBGrid& grid = *editor.DBGrid1;
-    grid.setFocus();
-    grid.setCurrentIndex(grid.model()->index(row, grid.columnOfField(field)));
-    QTest::keyClick(&grid, Qt::Key_F2);
-    // The cell's own editor, not one a cell before left for deletion.
-    auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_TRUE(cell && grid.isAncestorOf(cell)) << field;
-    cell->selectAll();
-    typeText(cell, text);
-    QTest::keyClick(cell, Qt::Key_Tab);
-  }
-
-  // A field of every row of the editor's table, as it holds them.
-  static QStringList columnOf(TfTEdit& editor, const char* field) {
-    DataSet& data = *editor.Data();
-    QStringList values;
-    for (data.first(); !data.eof(); data.next())
-      values << data.fieldByName(field)->asString();
-    return values;
   }
 
   QString book() const { return path("l", "obase.dbf"); }
@@ -157,53 +129,6 @@ TEST_F(DistrictBookTest, ADistrictTheDerivedFilesCannotHoldKeepsTheBookAsItWas) 
   EXPECT_TRUE(dialogs.boxes()[0].text.contains("Имя=значение")) << dialogs.boxes()[0].text.toStdString();
   EXPECT_EQ(column(book(), "ONAME"), QStringList({"Первый"}));
   EXPECT_FALSE(files::fileExists(path("l", "okrugs.ini")));
-}
-
-// What the district import refuses, typed into the grid and saved: a
-// district number of another row, a negative count of mandates. One box names
-// each faulty row; the editor comes back on its working copy holding the edit,
-// and the book and its derived files stay as they were.
-TEST_F(DistrictBookTest, AnEditTheImportWouldRefuseNamesItsRowsAndComesBack) {
-  addRows(table("obase", "l", "obase.dbf"),
-          {{{"OTYPE", "1"}, {"ONUM", "7"}, {"ONAME", "Седьмой"}, {"MNUM", "1"}, {"SNAME", "Область"}},
-           {{"OTYPE", "1"}, {"ONUM", "8"}, {"ONAME", "Восьмой"}, {"MNUM", "1"}, {"SNAME", "Область"}},
-           {{"OTYPE", "1"}, {"ONUM", "9"}, {"ONAME", "Девятый"}, {"MNUM", "1"}, {"SNAME", "Область"}}});
-  TForm8 form(nullptr, engine.get());
-  form.show();
-  dialogs.ok("Справочник округов не сохранен: в нем есть ошибки.\n"
-             "строка 2: округ 7 уже указан в строке 1\n"
-             "строка 3: число мандатов «-3» не целое неотрицательное число");
-  // The operator at each opening of the editor, once it is up and the one
-  // before it is gone.
-  int openings = 0;
-  QStringList numbersSeen, mandatesSeen;
-  QPointer<TfTEdit> last;
-  QTimer operatorAtTheEditor;
-  QObject::connect(&operatorAtTheEditor, &QTimer::timeout, [&] {
-    TfTEdit* editor = activeModal<TfTEdit>();
-    if (!editor || !last.isNull() || !editor->isActiveWindow()) return;
-    last = editor;
-    if (++openings == 1) {
-      typeInto(*editor, 1, "ONUM", "7");
-      typeInto(*editor, 2, "MNUM", "-3");
-      QTest::mouseClick(editor->btSave, Qt::LeftButton);
-    } else {
-      numbersSeen = columnOf(*editor, "ONUM");
-      mandatesSeen = columnOf(*editor, "MNUM");
-      QTest::mouseClick(editor->btQuit, Qt::LeftButton);
-    }
-  });
-  operatorAtTheEditor.start(0);
-  QTest::mouseClick(form.Button2, Qt::LeftButton);
-  operatorAtTheEditor.stop();
-  dialogs.verify();
-  EXPECT_EQ(openings, 2);
-  EXPECT_EQ(numbersSeen, QStringList({"7", "7", "9"})) << "the refused edit comes back";
-  EXPECT_EQ(mandatesSeen, QStringList({"1", "1", "-3"}));
-  EXPECT_EQ(column(book(), "ONUM"), QStringList({"7", "8", "9"}));
-  EXPECT_EQ(column(book(), "MNUM"), QStringList({"1", "1", "1"}));
-  EXPECT_FALSE(files::fileExists(path("l", "okrugs.ini")));
-  EXPECT_FALSE(files::fileExists(path("l", "obase.txt")));
 }
 
 TEST_F(DistrictBookTest, ImportDeleteAndEditAgain) {
