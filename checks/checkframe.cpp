@@ -5,6 +5,7 @@
 #include "platform/core/ini.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace checks {
 
@@ -146,6 +147,33 @@ QString Numbering::nextRecord(const platform::DataSet& record, const Captions& c
 void Numbering::finish(QStringList& block) const {
   if (pieces_.isEmpty()) return;
   block << QStringLiteral("Нумерация списка не сплошная:") << pieces_.join(QStringLiteral("; ")) << QString();
+}
+
+const QString kPersonless =
+    QStringLiteral("Сведений о лице с этим кодом нет, запись не войдет в выгружаемые сведения");
+
+QString CodeText(const QString& code) {
+  return QStringLiteral("Код ") + Quoted(code);
+}
+
+QStringList PersonlessEntries(tdbengine& engine, const QString& linkTable, const QString& personsTable,
+                              const std::function<QString(const platform::DataSet&)>& whoOf) {
+  auto entries = OpenListTable(engine, linkTable);
+  if (!entries || entries->eof()) return {};
+  const QString code = QStringLiteral("PERSONCODE");
+  QSet<QString> codes;
+  if (auto persons = OpenListTable(engine, personsTable))
+    for (; !persons->eof(); persons->next())
+      codes.insert(FieldText(*persons, code));
+  QStringList lines;
+  for (; !entries->eof(); entries->next()) {
+    const QString own = FieldText(*entries, code);
+    if (codes.contains(own)) continue;
+    QString line;
+    AddRecordMessage(line, whoOf(*entries), CodeText(own), kPersonless);
+    AddRecordLine(lines, line);
+  }
+  return lines;
 }
 
 void AddRecordLine(QStringList& block, const QString& line) {

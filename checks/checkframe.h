@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -103,6 +104,19 @@ private:
   int previous_ = 0;
   QStringList pieces_;
 };
+
+// The entries of a list's link table in the actual folder ("p2list.dbf")
+// whose PERSONCODE no record of its persons table ("persons.dbf") holds. The
+// flat list is made by joining the two on the code, exactly, so it holds no
+// row of these entries and the export leaves them out: each is named here, by
+// whoOf(entry) and its code, as an error of the list. None when the link
+// table is missing; a missing persons table holds nobody.
+QStringList PersonlessEntries(tdbengine& engine, const QString& linkTable, const QString& personsTable,
+                              const std::function<QString(const platform::DataSet&)>& whoOf);
+// The person text of an entry whose person is missing: "Код "P7"".
+QString CodeText(const QString& code);
+// The record message of such an entry.
+extern const QString kPersonless;
 
 // Appends the record line and an empty line to the block, when the line holds
 // anything.

@@ -344,14 +344,19 @@ private:
     if (!(s_.vsys == 1 || s_.vsys == 2) || s_.vtype != 1) return;
     header(QStringLiteral("Пропорциональный список кандидатов"));
     const int n = engine_.RecordCount(actual(QStringLiteral("plist.dbf")));
+    const bool numbered = s_.urovproved == 1;
     if (n <= 0) {
       report << QStringLiteral("Не сформирован пропорциональный список");
+      // Entries whose persons are lost are left out of the export: an error,
+      // even when none is left.
+      const ListCheckFn entries = numbered ? CheckPartyList1Entries : CheckPartyListEntries;
+      if (!entries(engine_, QStringLiteral("plist.dbf"), report)) proportionalOk_ = false;
       return;
     }
     proportionalRan_ = true;
     if (!candidateLimit(n, s_.maxpnum)) proportionalOk_ = false;
     if (!asStated(n, figures_.numclp)) proportionalOk_ = false;
-    const ListCheckFn check = s_.urovproved == 1 ? CheckPartyList1 : CheckPartyList;
+    const ListCheckFn check = numbered ? CheckPartyList1 : CheckPartyList;
     proportionalOk_ = check(engine_, QStringLiteral("plist.dbf"), report) && proportionalOk_;
     if (!figures_.numclp.isEmpty() && n < s_.rgq) {
       report << QString()
@@ -370,8 +375,8 @@ private:
     const int n = engine_.RecordCount(actual(QStringLiteral("mlist.dbf")));
     if (n <= 0) {
       report << QStringLiteral("Не сформирован мажоритарный список");
-      // Entries whose districts the book lost are left out of the export:
-      // an error, even when none is left.
+      // Entries whose districts the book or whose persons the persons table
+      // lost are left out of the export: an error, even when none is left.
       if (!CheckDistrictBook(engine_, report)) majoritarianOk_ = false;
       return;
     }
@@ -402,6 +407,7 @@ private:
     const int n = engine_.RecordCount(actual(table));
     if (n <= 0) {
       report << QString::fromUtf8(p.missing);
+      if (!CheckPersonListEntries(engine_, table, report)) ok = false;
       return;
     }
     ran = true;

@@ -1,6 +1,7 @@
 // The district list check: every candidate's required data and issuer fields,
-// the entries of the list whose district the district book lacks, then the
-// number of candidates of each district against its limit in okrugs.ini.
+// the entries of the list whose district the district book or whose person
+// the persons table lacks, then the number of candidates of each district
+// against its limit in okrugs.ini.
 // Districts are counted by number in a map, so any district number counts.
 #include "checks/checkframe.h"
 #include "checks/listchecks.h"
@@ -47,12 +48,14 @@ QHash<QString, QString> personTexts(tdbengine& engine) {
   return texts;
 }
 
-// The record lines of the entries of m2list.dbf whose district the book
-// obase.dbf (list folder) does not hold. The flat list is made by joining the
-// two on the district's number as text, exactly, so it holds no row of these
-// entries and the export leaves them out: each is named here, by the person
-// of its code or the code itself when no person has it.
-QStringList unbookedEntries(tdbengine& engine) {
+// The record lines of the entries of m2list.dbf that the flat list leaves
+// out: those whose district the book obase.dbf (list folder) does not hold and
+// those whose person the persons table does not hold. The flat list is made by
+// joining the three on the district's number and the person's code as text,
+// exactly, so it holds no row of these entries and the export leaves them
+// out: each is named here, by the person of its code or the code itself when
+// no person has it.
+QStringList leftOutEntries(tdbengine& engine) {
   auto entries = checks::OpenListTable(engine, QStringLiteral("m2list.dbf"));
   if (!entries || entries->eof()) return {};
   const QSet<QString> book = bookNumbers(engine);
@@ -60,12 +63,16 @@ QStringList unbookedEntries(tdbengine& engine) {
   QStringList lines;
   for (; !entries->eof(); entries->next()) {
     const QString number = checks::FieldText(*entries, QStringLiteral("ONUM"));
-    if (book.contains(number)) continue;
     const QString code = checks::FieldText(*entries, QStringLiteral("PERSONCODE"));
+    const QString who = QStringLiteral("Округ: ") + number;
+    const auto person = persons.constFind(code);
+    const QString personText = person == persons.constEnd() ? checks::CodeText(code) : person.value();
     QString line;
-    checks::AddRecordMessage(line, QStringLiteral("Округ: ") + number, persons.value(code, code),
-                             QStringLiteral("Округа нет в справочнике округов, кандидат не войдет в "
-                                            "выгружаемые сведения"));
+    if (!book.contains(number))
+      checks::AddRecordMessage(line, who, personText,
+                               QStringLiteral("Округа нет в справочнике округов, кандидат не войдет в "
+                                              "выгружаемые сведения"));
+    if (person == persons.constEnd()) checks::AddRecordMessage(line, who, personText, checks::kPersonless);
     checks::AddRecordLine(lines, line);
   }
   return lines;
@@ -74,7 +81,7 @@ QStringList unbookedEntries(tdbengine& engine) {
 } // namespace
 
 bool CheckDistrictBook(tdbengine& engine, QStringList& report) {
-  const QStringList lines = unbookedEntries(engine);
+  const QStringList lines = leftOutEntries(engine);
   checks::AppendBlock(report, lines);
   return lines.isEmpty();
 }
@@ -109,9 +116,9 @@ bool CheckDistrictList(tdbengine& engine, const QString& listName, QStringList& 
       checks::AddRecordLine(ownLines, line);
     }
   }
-  const QStringList unbooked = unbookedEntries(engine);
-  if (!unbooked.isEmpty()) passed = false;
-  ownLines << unbooked;
+  const QStringList leftOut = leftOutEntries(engine);
+  if (!leftOut.isEmpty()) passed = false;
+  ownLines << leftOut;
 
   const platform::IniFile limits(engine.PathOf(QStringLiteral("l"), QStringLiteral("okrugs.ini")));
   for (const auto& [number, district] : districts) {

@@ -25,12 +25,18 @@ bool CheckGroupMembers(tdbengine& engine, const QString& listName, QStringList& 
 // campaigns of level 1). (partylistcheck.cpp)
 bool CheckPartyList(tdbengine& engine, const QString& listName, QStringList& report);
 bool CheckPartyList1(tdbengine& engine, const QString& listName, QStringList& report);
+// Only the entries of the link table p2list.dbf whose person persons.dbf
+// lacks, which the flat list and the export leave out, named as the two checks
+// above name them (they name them too). For a run whose plist.dbf is empty.
+bool CheckPartyListEntries(tdbengine& engine, const QString& listName, QStringList& report);
+bool CheckPartyList1Entries(tdbengine& engine, const QString& listName, QStringList& report);
 
 // The single-member-district list mlist.dbf against the limits of okrugs.ini,
 // with the entries that CheckDistrictBook names. (districtlistcheck.cpp)
 bool CheckDistrictList(tdbengine& engine, const QString& listName, QStringList& report);
 // The entries of the link table m2list.dbf whose district the district book
-// obase.dbf lacks: mlist.dbf and the export leave them out. One record line
+// obase.dbf or whose person persons.dbf lacks: mlist.dbf and the export leave
+// them out. One record line
 // each, in a block; true when there is none. For a run whose mlist.dbf is
 // empty, which calls no CheckDistrictList. (districtlistcheck.cpp)
 bool CheckDistrictBook(tdbengine& engine, QStringList& report);
@@ -43,3 +49,9 @@ bool CheckRepresentatives(tdbengine& engine, const QString& listName, QStringLis
 bool CheckBranchRepresentatives(tdbengine& engine, const QString& listName, QStringList& report);
 bool CheckTrustees(tdbengine& engine, const QString& listName, QStringList& report);
 bool CheckCandidateTrustees(tdbengine& engine, const QString& listName, QStringList& report);
+// Each of the four names the entries of its link table (u2list.dbf,
+// ru2list.dbf, d2list.dbf, kd2list.dbf) whose person its persons table lacks,
+// which the flat list and the export leave out. This names only them, for the
+// list of that name ("ulist.dbf") whose flat table is empty; true when there
+// is none.
+bool CheckPersonListEntries(tdbengine& engine, const QString& listName, QStringList& report);

@@ -1,7 +1,8 @@
 // The proportional list checks: every candidate's required data and issuer
-// fields, then the list as a whole: the share of party members, candidates in
-// every regional group and the general part, the size of the general part and
-// group numbers that name no group. Groups are counted by number in a map, so
+// fields, the entries whose person the persons table lacks, then the list as
+// a whole: the share of party members, candidates in every regional group and
+// the general part, the size of the general part and group numbers that name
+// no group. Groups are counted by number in a map, so
 // any number of groups and any group number counts.
 #include "checks/checkframe.h"
 #include "checks/listchecks.h"
@@ -68,9 +69,18 @@ public:
     if (auto table = checks::OpenListTable(engine_, QStringLiteral("plist.dbf")))
       for (; !table->eof(); table->next())
         checkRecord(*table);
+    checkPersonless();
     checkShare();
     checkGroups();
     checkWrongNumbers();
+    checks::AppendBlock(report_, ownLines_);
+    return passed_;
+  }
+
+  // Only the entries that the flat list leaves out: for a run whose flat list
+  // is empty.
+  bool runEntries() {
+    checkPersonless();
     checks::AppendBlock(report_, ownLines_);
     return passed_;
   }
@@ -119,6 +129,20 @@ private:
     checks::AddRecordMessages(line, who, person, notes);
     if (!line.isEmpty()) passed_ = false;
     checks::AddRecordLine(ownLines_, line);
+  }
+
+  // The entries of p2list.dbf whose person persons.dbf lacks, under the group
+  // and the number they were given.
+  void checkPersonless() {
+    const auto whoOf = [this](const platform::DataSet& entry) {
+      const QString groupText = checks::FieldText(entry, QStringLiteral("RGNUM"));
+      return whoText(groupText, checks::WholeNumber(groupText),
+                     checks::FieldText(entry, QStringLiteral("LNUM")));
+    };
+    const QStringList lines = checks::PersonlessEntries(engine_, QStringLiteral("p2list.dbf"),
+                                                        QStringLiteral("persons.dbf"), whoOf);
+    if (!lines.isEmpty()) passed_ = false;
+    ownLines_ << lines;
   }
 
   void countGroup(int n) {
@@ -204,4 +228,12 @@ bool CheckPartyList(tdbengine& engine, const QString& listName, QStringList& rep
 
 bool CheckPartyList1(tdbengine& engine, const QString& listName, QStringList& report) {
   return PartyListCheck(engine, Variant::Numbered, listName, report).run();
+}
+
+bool CheckPartyListEntries(tdbengine& engine, const QString& listName, QStringList& report) {
+  return PartyListCheck(engine, Variant::Named, listName, report).runEntries();
+}
+
+bool CheckPartyList1Entries(tdbengine& engine, const QString& listName, QStringList& report) {
+  return PartyListCheck(engine, Variant::Numbered, listName, report).runEntries();
 }

@@ -1,6 +1,7 @@
 // The numbered lists of persons: authorised representatives, those of the
 // regional branches and the two lists of trusted persons. One routine walks
-// them all; each check turns on the own rules of its list.
+// them all; each check turns on the own rules of its list and names the
+// entries whose person is missing.
 #include "checks/checkframe.h"
 #include "checks/listchecks.h"
 
@@ -26,15 +27,26 @@ struct PersonList {
   const char* dictionary;
   unsigned rules;
   const char* separator; // between the person text and the missing fields
+  const char* link;      // the link table the flat list is made from
+  const char* persons;   // and its persons table
 };
 
-const PersonList kRepresentatives{"ulist.dbf", "ulist.ini",
-                                  FinancialPowers | Position | Region | PassportSeries | AnyPowers, ". "};
+const PersonList kRepresentatives{
+    "ulist.dbf", "ulist.ini",  FinancialPowers | Position | Region | PassportSeries | AnyPowers,
+    ". ",        "u2list.dbf", "upersons.dbf",
+};
 const PersonList kBranchRepresentatives{
-    "rulist.dbf", "rulist.ini", Position | Region | PassportSeries | EveryPowers | BranchRegion | BranchName,
-    " "};
-const PersonList kTrustees{"dlist.dbf", "dlist.ini", Position | Region | PassportSeries, ". "};
-const PersonList kCandidateTrustees{"kdlist.dbf", "kdlist.ini", Position | Region | PassportSeries, ". "};
+    "rulist.dbf", "rulist.ini",  Position | Region | PassportSeries | EveryPowers | BranchRegion | BranchName,
+    " ",          "ru2list.dbf", "rupersons.dbf",
+};
+const PersonList kTrustees{
+    "dlist.dbf", "dlist.ini", Position | Region | PassportSeries, ". ", "d2list.dbf", "dpersons.dbf",
+};
+const PersonList kCandidateTrustees{
+    "kdlist.dbf", "kdlist.ini", Position | Region | PassportSeries, ". ", "kd2list.dbf", "kdpersons.dbf",
+};
+const PersonList* const kPersonLists[] = {&kRepresentatives, &kBranchRepresentatives, &kTrustees,
+                                          &kCandidateTrustees};
 
 const QString kPositionCaption = QStringLiteral("Занимаемая должность");
 
@@ -81,6 +93,18 @@ void addOwnEntries(const platform::DataSet& record, unsigned rules, const RuleSe
     AddEntry(missing, QStringLiteral("Наименование регионального отделения"));
 }
 
+// The entries of the list's link table whose person its persons table lacks,
+// under the number they were given; true when there is none.
+bool addPersonless(tdbengine& engine, const PersonList& list, QStringList& block) {
+  const QStringList lines = checks::PersonlessEntries(
+      engine, QString::fromLatin1(list.link), QString::fromLatin1(list.persons),
+      [](const platform::DataSet& entry) {
+        return QStringLiteral("Номер в списке: ") + checks::FieldText(entry, QStringLiteral("LNUM"));
+      });
+  block << lines;
+  return lines.isEmpty();
+}
+
 bool checkPersonList(tdbengine& engine, const PersonList& list, const QString& listName,
                      QStringList& report) {
   const CampaignSettings campaign = CampaignSettings::of(engine);
@@ -105,6 +129,7 @@ bool checkPersonList(tdbengine& engine, const PersonList& list, const QString& l
     }
     numbering.finish(block);
   }
+  if (!addPersonless(engine, list, block)) passed = false;
   checks::AppendBlock(report, block);
   return passed;
 }
@@ -125,4 +150,15 @@ bool CheckTrustees(tdbengine& engine, const QString& listName, QStringList& repo
 
 bool CheckCandidateTrustees(tdbengine& engine, const QString& listName, QStringList& report) {
   return checkPersonList(engine, kCandidateTrustees, listName, report);
+}
+
+bool CheckPersonListEntries(tdbengine& engine, const QString& listName, QStringList& report) {
+  for (const PersonList* list : kPersonLists) {
+    if (listName.compare(QLatin1String(list->table), Qt::CaseInsensitive) != 0) continue;
+    QStringList block;
+    const bool passed = addPersonless(engine, *list, block);
+    checks::AppendBlock(report, block);
+    return passed;
+  }
+  return true;
 }

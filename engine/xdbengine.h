@@ -341,14 +341,17 @@ public:
   bool ImportDistricts(const QString& textPath);
   // Loads an associations text into the list folder's pubun.dbf.
   bool ImportAssociations(const QString& textPath);
-  // Checks that every district of a table can be written to okrugs.ini (its
-  // keys, a whole number of mandates); false after a box naming the first
-  // that cannot.
+  // Checks a district table by the rules of the district import (a district
+  // number given and met once under any spelling, a whole number of mandates
+  // of 0 or more, no value wider than its field), then that every district can
+  // be written to okrugs.ini; false after one box naming each faulty row, or
+  // the first district okrugs.ini cannot hold.
   bool CheckDistrictTable(const QString& tablePath);
   // Rewrites okrugs.ini from a district table; says when the total of
   // mandates differs from the campaign's maxmnum.
   bool WriteDistrictIni(const QString& tablePath);
-  // Rewrites obase.txt and sub_okr.txt from a district table.
+  // Rewrites obase.txt and sub_okr.txt from a district table, each line break
+  // of a value as one blank.
   bool WriteDistrictTexts(const QString& tablePath);
   // Rebuilds the list folder's pubun_p.dbf: the regional branches of the
   // association with this registration number.

@@ -202,19 +202,21 @@ QString districtIdentity(const QString& onum) {
   return whole ? QStringLiteral("#%1").arg(number) : onum;
 }
 
-// What is wrong with each line of a districts text, as "строка N: ..." texts
-// in the order of the lines: more fields than a district has (the rest would
-// be lost), a value wider than its field (the table would cut it), a mandate
-// count that is no whole number of 0 or more, a line without a district
-// number, and a district number met before, under any kind or spelling.
-QStringList districtTextFaults(const QList<QStringList>& rows, const QList<int>& lineNumbers,
-                               const QList<int>& fieldsFound, const QList<int>& widths) {
+// What is wrong with each row of districts, as "строка N: ..." texts in the
+// order of the rows, N being the row's place: more fields than a district has
+// (the rest would be lost), a value wider than its field (the table would cut
+// it), a mandate count that is no whole number of 0 or more, a row without a
+// district number, and a district number met before, under any kind or
+// spelling. The rules of the districts text and of the edited book alike;
+// fieldsFound may be empty when every row has the fields of a district.
+QStringList districtFaults(const QList<QStringList>& rows, const QList<int>& places,
+                           const QList<int>& fieldsFound, const QList<int>& widths) {
   QStringList faults;
-  QHash<QString, int> seen; // district -> its first line
+  QHash<QString, int> seen; // district -> its first row
   for (int i = 0; i < rows.size(); ++i) {
     const QStringList& row = rows[i];
     QStringList problems;
-    if (fieldsFound[i] > kDistrictFields.size())
+    if (!fieldsFound.isEmpty() && fieldsFound[i] > kDistrictFields.size())
       problems
           << QStringLiteral("полей %1, а у округа их %2").arg(fieldsFound[i]).arg(kDistrictFields.size());
     for (int f = 0; f < kDistrictFields.size(); ++f) {
@@ -241,23 +243,31 @@ QStringList districtTextFaults(const QList<QStringList>& rows, const QList<int>&
       if (const auto first = seen.constFind(district); first != seen.constEnd())
         problems << QStringLiteral("округ %1 уже указан в строке %2").arg(onum).arg(first.value());
       else
-        seen.insert(district, lineNumbers[i]);
+        seen.insert(district, places[i]);
     }
     if (!problems.isEmpty())
-      faults << QStringLiteral("строка %1: %2").arg(lineNumbers[i]).arg(problems.join(QStringLiteral("; ")));
+      faults << QStringLiteral("строка %1: %2").arg(places[i]).arg(problems.join(QStringLiteral("; ")));
   }
   return faults;
 }
 
-// The one box of a refused districts text; a long list is cut, the count of
-// the rest said.
-QString districtTextRefusal(const QString& textPath, const QStringList& faults) {
+// The one box of refused districts: the heading, then the faults; a long
+// list is cut, the count of the rest said.
+QString districtRefusal(const QString& heading, const QStringList& faults) {
   constexpr int kShown = 20;
-  QString text = QStringLiteral("Справочник округов не загружен: в файле %1 есть ошибки.\n").arg(textPath);
+  QString text = heading + QLatin1Char('\n');
   text += faults.mid(0, kShown).join(QLatin1Char('\n'));
   if (faults.size() > kShown)
     text += QStringLiteral("\n... и ещё строк с ошибками: %1").arg(faults.size() - kShown);
   return text;
+}
+
+// The districts of a table as rows of the districts text, in its field order.
+QList<QStringList> districtRows(const QList<District>& districts) {
+  QList<QStringList> rows;
+  for (const District& d : districts)
+    rows << QStringList{d.otype, d.onum, d.oname, d.mnum, d.sname};
+  return rows;
 }
 
 void writeDistrictIni(const tdbengine& engine, const QString& tablePath) {
@@ -297,11 +307,14 @@ void writeDistrictTexts(const tdbengine& engine, const QString& tablePath) {
   QStringList obase, subOkr;
   QString previousSubject;
   int subjectNumber = 0;
+  // A line break in a value is one blank: each district stays one line.
+  const auto line = hashtext::lineBreaksAsBlanks;
   for (const District& d : districts) {
-    obase << hashtext::join({d.sname, d.onum, d.oname, d.mnum});
-    if (d.sname != previousSubject) ++subjectNumber;
-    previousSubject = d.sname;
-    subOkr << hashtext::join({d.sname, QString::number(subjectNumber), d.oname});
+    const QString subject = line(d.sname);
+    obase << hashtext::join({subject, line(d.onum), line(d.oname), line(d.mnum)});
+    if (subject != previousSubject) ++subjectNumber;
+    previousSubject = subject;
+    subOkr << hashtext::join({subject, QString::number(subjectNumber), line(d.oname)});
   }
   saveLines(engine.PathOf(QStringLiteral("l"), QStringLiteral("obase.txt")), obase);
   saveLines(engine.PathOf(QStringLiteral("l"), QStringLiteral("sub_okr.txt")), subOkr);
@@ -317,8 +330,10 @@ bool tdbengine::ImportDistricts(const QString& textPath) {
     const QList<QStringList> rows =
         readReferenceText(textPath, kDistrictFields.size(), &lineNumbers, &fieldsFound);
     const QStringList faults =
-        districtTextFaults(rows, lineNumbers, fieldsFound, fieldWidths(working, kDistrictFields));
-    if (!faults.isEmpty()) throw Error(districtTextRefusal(textPath, faults));
+        districtFaults(rows, lineNumbers, fieldsFound, fieldWidths(working, kDistrictFields));
+    if (!faults.isEmpty())
+      throw Error(districtRefusal(
+          QStringLiteral("Справочник округов не загружен: в файле %1 есть ошибки.").arg(textPath), faults));
     appendRows(working, kDistrictFields, rows);
     checkDistricts(readDistrictTable(working), working);
     // The book goes in first: the derived files never describe a book that
@@ -340,7 +355,18 @@ bool tdbengine::ImportAssociations(const QString& textPath) {
 }
 
 bool tdbengine::CheckDistrictTable(const QString& tablePath) {
-  return reported([&] { checkDistricts(readDistrictTable(tablePath), tablePath); });
+  return reported([&] {
+    const QList<District> districts = readDistrictTable(tablePath);
+    QList<int> places;
+    for (int i = 1; i <= districts.size(); ++i)
+      places << i;
+    const QStringList faults =
+        districtFaults(districtRows(districts), places, {}, fieldWidths(tablePath, kDistrictFields));
+    if (!faults.isEmpty())
+      throw Error(
+          districtRefusal(QStringLiteral("Справочник округов не сохранен: в нем есть ошибки."), faults));
+    checkDistricts(districts, tablePath);
+  });
 }
 
 bool tdbengine::WriteDistrictIni(const QString& tablePath) {

@@ -33,7 +33,8 @@ bool EditDistrictBook(tdbengine& engine, const DistrictBookEditSteps& steps) {
   // working copy, until it saves or the operator leaves it.
   for (;;) {
     if (!steps.edit || steps.edit(working) != 1) return false;
-    // A district okrugs.ini cannot hold keeps the book as it was.
+    // An edit the district import would refuse, or a district okrugs.ini
+    // cannot hold, keeps the book as it was.
     if (!engine.CheckDistrictTable(working)) continue;
     if (tablefiles::saveTables([&] { tablefiles::copyTable(working, actual); },
                                [&](const platform::Error& e) {

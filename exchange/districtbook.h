@@ -17,8 +17,9 @@ struct DistrictBookEditSteps {
 };
 
 // Journals the opening, makes the book from its clean template when the list
-// folder has none, and edits a fresh working copy. A saved edit that the
-// districts' ini can hold replaces the book, then okrugs.ini and the texts
+// folder has none, and edits a fresh working copy. A saved edit that passes
+// the district import's rules and that the districts' ini can hold replaces
+// the book, then okrugs.ini and the texts
 // are written from it. A copy that cannot be made gets its box and ends the
 // command; a refused edit or a book that cannot be replaced gets its box and
 // the edit again, on the same working copy, until it saves or is left. True

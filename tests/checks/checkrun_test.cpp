@@ -462,6 +462,73 @@ TEST_F(CheckRunFixture, CommandFailsWhileTheExportLeavesOutCandidatesOfLostDistr
   }
 }
 
+// An entry of a link table whose code no person has is left out of the flat
+// list, and so of the export: its list's section names it as an error, under
+// the number it was given, also when no entry is left in the flat list.
+TEST_F(CheckRunFixture, EveryListNamesTheEntriesWhosePersonIsMissing) {
+  table("plist", "c", "plist.dbf");
+  table("p2list", "c", "p2list.dbf");
+  table("ulist", "c", "ulist.dbf");
+  table("obase", "l", "obase.dbf", {{{"OTYPE", "1"}, {"ONUM", "1"}, {"ONAME", "Первый"}}});
+  const struct {
+    const char* settings;
+    const char* link;
+    const char* persons;
+    const char* schema; // of the persons table
+    void (tdbengine::*rebuild)();
+    const char* title;
+    const char* missing; // the section's line for an empty flat list
+    const char* who;     // of the second entry, the one without its person
+  } cases[] = {
+      {"vtype=1\r\nvsys=1\r\n", "p2list.dbf", "persons.dbf", "plist", &tdbengine::RebuildProportionalList,
+       "Пропорциональный список кандидатов", "Не сформирован пропорциональный список",
+       "Общая часть списка. Номер в группе: 2"},
+      {"vtype=1\r\nvsys=0\r\npvz=1\r\n", "m2list.dbf", "persons.dbf", "plist",
+       &tdbengine::RebuildMajoritarianList, "Мажоритарный список кандидатов",
+       "Не сформирован мажоритарный список", "Округ: 1"},
+      {"vtype=1\r\nvsys=0\r\n", "u2list.dbf", "upersons.dbf", "ulist", &tdbengine::RebuildRepresentativesList,
+       "Сведения об уполномоченных представителях", "Не сформирован список уполномоченных представителей",
+       "Номер в списке: 2"},
+      {"vtype=1\r\nvsys=1\r\nurovproved=1\r\n", "ru2list.dbf", "rupersons.dbf", "ulist",
+       &tdbengine::RebuildRegionalRepresentativesList,
+       "Сведения об уполномоченных представителях региональных отделений",
+       "Не сформирован список уполномоченных представителей региональных отделений", "Номер в списке: 2"},
+      {"vtype=1\r\nvsys=0\r\n", "d2list.dbf", "dpersons.dbf", "ulist", &tdbengine::RebuildTrustedPersonsList,
+       "Сведения о доверенных лицах избирательного объединения", "Не сформирован список доверенных лиц",
+       "Номер в списке: 2"},
+      {"vtype=0\r\n", "kd2list.dbf", "kdpersons.dbf", "ulist", &tdbengine::RebuildCandidateTrustedPersonsList,
+       "Сведения о доверенных лицах кандидата", "Не сформирован список доверенных лиц кандидата",
+       "Номер в списке: 2"},
+  };
+  for (const auto& c : cases) {
+    const QString title = QString::fromUtf8(c.title);
+    settings(QString::fromUtf8(c.settings));
+    listTable("p2list", c.link,
+              {{{"PERSONCODE", "K1"}, {"ONUM", "1"}, {"LNUM", "1"}},
+               {{"PERSONCODE", "K9"}, {"ONUM", "1"}, {"LNUM", "2"}}});
+    const Record own{{"PERSONCODE", "K1"}};
+    listTable(c.schema, c.persons,
+              {QString(c.schema) == "plist" ? completeCandidate(0, 1, own) : completePerson(1, own)});
+    (engine.get()->*c.rebuild)();
+    const auto line = [](const QString& who, const char* code) {
+      return who + ". Код \"" + code +
+             "\". Сведений о лице с этим кодом нет, запись не войдет в выгружаемые сведения";
+    };
+    const QString second = QString::fromUtf8(c.who);
+    const QString first = second.endsWith(u'2') ? second.chopped(1) + u'1' : second;
+    EXPECT_FALSE(run().passed) << c.link;
+    EXPECT_EQ(section(report, title), QStringList({"", line(second, "K9"), ""})) << c.link;
+
+    // Nobody left in the flat list.
+    listTable(c.schema, c.persons, {});
+    (engine.get()->*c.rebuild)();
+    run();
+    EXPECT_EQ(section(report, title),
+              QStringList({QString::fromUtf8(c.missing), "", line(first, "K1"), "", line(second, "K9"), ""}))
+        << c.link;
+  }
+}
+
 // Reports printed from two small campaigns, byte for byte as report.txt.
 class PrintedCheckReport : public CheckRunFixture {
 protected:

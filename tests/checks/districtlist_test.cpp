@@ -155,17 +155,23 @@ TEST_F(DistrictList, EntriesWhoseDistrictTheBookLacksAreNamed) {
   ASSERT_EQ(column(path("a", "mlist.dbf"), "LAST_NAME"), QStringList({"Иванов"}));
 
   const QString leftOut = ". Округа нет в справочнике округов, кандидат не войдет в выгружаемые сведения";
-  const QStringList lines{"", "Округ: 5. Петрова Анна, 03.04.1975" + leftOut, "", "Округ: 7. P7" + leftOut,
-                          ""};
+  const QString personless = ". Сведений о лице с этим кодом нет, запись не войдет в выгружаемые сведения";
+  const QStringList lines{"", "Округ: 5. Петрова Анна, 03.04.1975" + leftOut, "",
+                          "Округ: 7. Код \"P7\"" + leftOut + personless, ""};
   EXPECT_FALSE(CheckDistrictList(*engine, "mlist.dbf", report));
   EXPECT_EQ(report, lines);
   report.clear();
   EXPECT_FALSE(CheckDistrictBook(*engine, report));
   EXPECT_EQ(report, lines);
 
-  // The book holds them again: nothing to say.
+  // The book holds them again: the entry whose person is missing is still
+  // left out; with its person, nothing to say.
   addRows(path("l", "obase.dbf"), {{{"ONUM", "5"}, {"ONAME", "Северный"}, {"OTYPE", "1"}},
                                    {{"ONUM", "7"}, {"ONAME", "Южный"}, {"OTYPE", "1"}}});
+  report.clear();
+  EXPECT_FALSE(CheckDistrictBook(*engine, report));
+  EXPECT_EQ(report, QStringList({"", "Округ: 7. Код \"P7\"" + personless, ""}));
+  addRows(path("a", "persons.dbf"), {{{"PERSONCODE", "P7"}, {"LAST_NAME", "Сидоров"}}});
   report.clear();
   EXPECT_TRUE(CheckDistrictBook(*engine, report));
   EXPECT_EQ(report, QStringList());

@@ -1,5 +1,6 @@
 // District and association reference tables.
 #include "campaigns_fixture.h"
+#include "platform/core/dataset.h"
 #include "platform/core/ini.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,30 @@ TEST_F(References, WriteDistrictTextsOfMissingTable) {
   EXPECT_FALSE(engine->WriteDistrictTexts(winPath("base1\\list\\none.dbf")));
   EXPECT_EQ(readText("base1\\list\\obase.txt"), "old");
   EXPECT_FALSE(exists("base1\\list\\sub_okr.txt"));
+}
+
+// A line break that a district's or a subject's name holds (the book was
+// edited, not imported) is one blank: each district keeps its one line.
+TEST_F(References, ALineBreakInANameIsOneBlankInTheDistrictTexts) {
+  settings(3);
+  writeText("in\\okrugs.txt", "1#1#Первый#1#А\r\n1#2#Второй#1#Б\r\n1#3#Третий#1#Б\r\n");
+  ASSERT_TRUE(engine->ImportDistricts(winPath("in\\okrugs.txt")));
+  {
+    platform::Table book(winPath("base1\\list\\obase.dbf"));
+    book.open();
+    const char* names[][2] = {{"Пер\r\nвый", "А"}, {"Второй", "Бел\rая"}, {"Тре\nтий", "Бел\rая"}};
+    for (const auto& [name, subject] : names) {
+      book.edit();
+      book.fieldByName("ONAME")->setAsString(QString::fromUtf8(name));
+      book.fieldByName("SNAME")->setAsString(QString::fromUtf8(subject));
+      book.post();
+      book.next();
+    }
+  }
+  ASSERT_TRUE(engine->WriteDistrictTexts(winPath("base1\\list\\obase.dbf")));
+  EXPECT_EQ(readText("base1\\list\\obase.txt"), "А#1#Пер вый#1\r\nБел ая#2#Второй#1\r\nБел ая#3#Тре тий#1");
+  EXPECT_EQ(readText("base1\\list\\sub_okr.txt"), "А#1#Пер вый\r\nБел ая#2#Второй\r\nБел ая#2#Тре тий");
+  dialogs.verify();
 }
 
 TEST_F(References, AssociationsAndTheirBranches) {

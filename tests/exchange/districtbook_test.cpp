@@ -73,6 +73,30 @@ TEST_F(DistrictBook, ALeftOrRefusedEditKeepsTheBook) {
   EXPECT_FALSE(platform::files::fileExists(path("l", "okrugs.ini")));
 }
 
+// The rules of the district import hold for a saved edit: each faulty row
+// named in one box, the edit back in the editor, the book as it was.
+TEST_F(DistrictBook, AnEditTheImportWouldRefuseKeepsTheBook) {
+  add(table("obase", "l", "obase.dbf"), {"1", "Первый", "1"});
+  const struct {
+    QList<District> districts; // after the book's own row
+    const char* fault;
+  } cases[] = {
+      {{{"01", "Первый-бис", "1"}}, "строка 2: округ 01 уже указан в строке 1"},
+      {{{"", "Без номера", "1"}}, "строка 2: не указан номер округа"},
+      {{{"2", "Второй", "-1"}, {"2", "Второй", "1"}},
+       "строка 2: число мандатов «-1» не целое неотрицательное число\nстрока 3: округ 2 уже указан в "
+       "строке 2"},
+  };
+  for (const auto& c : cases) {
+    dialogs.ok("Справочник округов не сохранен: в нем есть ошибки.\n" + QString::fromUtf8(c.fault));
+    EXPECT_FALSE(run(c.districts, {1}));
+    dialogs.verify();
+    EXPECT_EQ(seen.size(), 3) << c.fault << ": the editor back";
+    EXPECT_EQ(column(book(), "ONAME"), QStringList({"Первый"})) << c.fault;
+  }
+  EXPECT_FALSE(platform::files::fileExists(path("l", "okrugs.ini")));
+}
+
 TEST_F(DistrictBook, ABookThatCannotBeCopiedIsNamedAndNotEdited) {
   QDir().mkpath(drive.host(book()) + "/blocked"); // a folder in the book's place
   dialogs.ok();

@@ -1,0 +1,125 @@
+// "Формирование справочника округов" of the service menu: the district book
+// edited in the grid is saved only as the district import would take it.
+#include "exchange/xobway.h"
+#include "mainwindow_fixture.h"
+#include "platform/widgets/dbgrid.h"
+#include "support/form_driver.h"
+#include "tableeditor/xdbedit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class DistrictBookCommand : public MainWindowFixture {
+protected:
+  void SetUp() override {
+    install();
+    copySchemaTemplate("obase", drive.host(pelvorn("base1\\clean\\obase.dbf")));
+    copySchemaTemplate("obase", drive.host(book()));
+    addRows(book(),
+            {{{"OTYPE", "1"}, {"ONUM", "7"}, {"ONAME", "Седьмой"}, {"MNUM", "1"}, {"SNAME", "Область"}},
+             {{"OTYPE", "1"}, {"ONUM", "8"}, {"ONAME", "Восьмой"}, {"MNUM", "1"}, {"SNAME", "Область"}},
+             {{"OTYPE", "1"}, {"ONUM", "9"}, {"ONAME", "Девятый"}, {"MNUM", "1"}, {"SNAME", "Область"}}});
+    open();
+    choose(0);
+    dialogs.verify();
+  }
+
+  static QString book() { return pelvorn("base1\\list\\obase.dbf"); }
+
+  // Types the text over a cell of the grid, as the operator does: F2, the
+  // text, Tab to the next column.
+  static void typeInto(TfTEdit& editor, int row, const char* field, const QString& text) {
+    platform::DBGrid& grid = *editor.DBGrid1;
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(row, grid.columnOfField(field)));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    // The cell's own editor, not one a cell before left for deletion.
+    auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(cell && grid.isAncestorOf(cell)) << field;
+    cell->selectAll();
+    typeText(cell, text);
+    QTest::keyClick(cell, Qt::Key_Tab);
+  }
+
+  // A field of every row of the editor's table, as it holds them.
+  static QStringList columnOf(TfTEdit& editor, const char* field) {
+    platform::DataSet& data = *editor.Data();
+    QStringList values;
+    for (data.first(); !data.eof(); data.next())
+      values << data.fieldByName(field)->asString();
+    return values;
+  }
+};
+
+// What the district import refuses, typed into the grid and saved: a district
+// number of another row, a negative count of mandates. One box names each
+// faulty row; the editor comes back on its working copy holding the edit, and
+// the book and its derived files stay as they were.
+TEST_F(DistrictBookCommand, AnEditTheImportWouldRefuseNamesItsRowsAndComesBack) {
+  dialogs.ok("Справочник округов не сохранен: в нем есть ошибки.\n"
+             "строка 2: округ 7 уже указан в строке 1\n"
+             "строка 3: число мандатов «-3» не целое неотрицательное число");
+  // The operator at each window that comes up, once it is active and the
+  // editor before it is gone: the chooser's edit, the edit and its save, the
+  // edit looked at and left, the chooser closed.
+  bool editChosen = false, chooserClosed = false, late = false;
+  int editorOpenings = 0;
+  QStringList numbersSeen, mandatesSeen;
+  QPointer<TfTEdit> last;
+  QElapsedTimer clock;
+  clock.start();
+  QTimer operatorAtTheWindows;
+  QObject::connect(&operatorAtTheWindows, &QTimer::timeout, [&] {
+    if (clock.elapsed() > 10000) { // a window that never came: end each one left
+      late = true;
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      return;
+    }
+    if (!last.isNull()) return;
+    if (auto* chooser = activeModal<TForm8>()) {
+      if (!editChosen && chooser->isActiveWindow()) {
+        editChosen = true;
+        // The click runs the editors: from a timer of its own, so that this
+        // one goes on meanwhile.
+        QTimer::singleShot(0, chooser, [chooser] { QTest::mouseClick(chooser->Button2, Qt::LeftButton); });
+      } else if (editorOpenings == 2 && !chooserClosed) {
+        chooserClosed = true;
+        QTest::mouseClick(chooser->Button4, Qt::LeftButton);
+      }
+      return;
+    }
+    TfTEdit* editor = activeModal<TfTEdit>();
+    if (!editor || !editor->isActiveWindow()) return;
+    last = editor;
+    if (++editorOpenings == 1) {
+      typeInto(*editor, 1, "ONUM", "7");
+      typeInto(*editor, 2, "MNUM", "-3");
+      QTest::mouseClick(editor->btSave, Qt::LeftButton);
+    } else {
+      numbersSeen = columnOf(*editor, "ONUM");
+      mandatesSeen = columnOf(*editor, "MNUM");
+      QTest::mouseClick(editor->btQuit, Qt::LeftButton);
+    }
+  });
+  operatorAtTheWindows.start(0);
+  window->N36->trigger();
+  operatorAtTheWindows.stop();
+  dialogs.verify();
+  EXPECT_FALSE(late) << "a window the operator waited for never came";
+  EXPECT_EQ(editorOpenings, 2);
+  EXPECT_TRUE(chooserClosed);
+  EXPECT_EQ(numbersSeen, QStringList({"7", "7", "9"})) << "the refused edit comes back";
+  EXPECT_EQ(mandatesSeen, QStringList({"1", "1", "-3"}));
+  EXPECT_EQ(rowsInFile(book(), {"ONUM", "MNUM"}), QStringList({"7|1", "8|1", "9|1"}));
+  EXPECT_FALSE(platform::files::fileExists(pelvorn("base1\\list\\okrugs.ini")));
+  EXPECT_FALSE(platform::files::fileExists(pelvorn("base1\\list\\obase.txt")));
+}
+
+} // namespace
