@@ -6,6 +6,19 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/files.h"
 
+namespace {
+
+// A campaign's journal starts as a copy of the clean one. A missing clean
+// table is left to the first record's error; a copy that failed although it
+// is there is said now, naming the files, since every record would fail.
+void copyCleanJournal(const QString& clean, const QString& journal) {
+  if (platform::files::fileExists(journal) || !platform::files::fileExists(clean)) return;
+  if (!platform::files::copyFile(clean, journal))
+    platform::tell(platform::files::copyFailureText(clean, journal), platform::Icon::Error);
+}
+
+} // namespace
+
 tdbengine::tdbengine(QObject* owner, QTimer* wordTimer) : OwnerForm(owner), WordTimer(wordTimer) {
   // Blanks around the surname are no part of it; blanks alone are no answer.
   OperatorName = platform::dialogs()
@@ -36,9 +49,8 @@ bool tdbengine::LoadDirectories(const QString& mainIniPath) {
 
   const QString logFolder = DirOf(CampaignFolder) + DirOf(LogSubDir);
   Journal = std::make_unique<TLog>(OwnerForm, logFolder, DirOf(CampaignFolder) + DirOf(ListSubDir));
-  if (!platform::files::fileExists(logFolder + QStringLiteral("log.dbf")))
-    platform::files::copyFile(DirOf(CampaignFolder) + DirOf(CleanSubDir) + QStringLiteral("log.dbf"),
-                              logFolder + QStringLiteral("log.dbf"));
+  copyCleanJournal(DirOf(CampaignFolder) + DirOf(CleanSubDir) + QStringLiteral("log.dbf"),
+                   logFolder + QStringLiteral("log.dbf"));
   return !layout.databasedir.isEmpty();
 }
 
@@ -112,9 +124,8 @@ void tdbengine::SwitchCampaign(int n) {
   if (Journal) {
     Journal->LogFolder = CampaignFolder + LogSubDir;
     Journal->ActionsFolder = CampaignFolder + ListSubDir;
-    const QString log = Journal->LogFolder + QStringLiteral("log.dbf");
-    if (!platform::files::fileExists(log))
-      platform::files::copyFile(PathOf(QStringLiteral("c"), QStringLiteral("log.dbf")), log);
+    copyCleanJournal(PathOf(QStringLiteral("c"), QStringLiteral("log.dbf")),
+                     Journal->LogFolder + QStringLiteral("log.dbf"));
   }
 }
 

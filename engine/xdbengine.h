@@ -38,7 +38,9 @@ public:
   tdbengine& operator=(const tdbengine&) = delete;
 
   // Reads [databasedirs] of the main settings file and creates the journal;
-  // false when `databasedir` is empty (also for a missing file).
+  // false when `databasedir` is empty (also for a missing file). A missing
+  // journal table is copied from the clean one; a copy that fails is said in
+  // a box naming both files.
   bool LoadDirectories(const QString& mainIniPath);
   // Full path of a file in the folder of a folder kind: "c", "a", "t", "l",
   // "log", "s", "b", "arc" campaign-relative, "o" and "d" absolute, any other
@@ -59,7 +61,8 @@ public:
   QString ArcDir() const;  // CampaignFolder + ArcSubDir, joined unchanged
   // Next value of the campaign counter prefix + "rnum" of settings.ini.
   int NextNumber(const QString& prefix);
-  // Makes campaign n current (0: the stem itself, journal left alone).
+  // Makes campaign n current (0: the stem itself, journal left alone); its
+  // missing journal table is copied as LoadDirectories copies it.
   void SwitchCampaign(int n);
   // [defaults] `name` of a campaign settings file; empty for a missing file.
   static QString ReadCampaignName(const QString& settingsPath);
@@ -238,7 +241,8 @@ public:
   // folder's regr.txt copied to the out folder. Cleaned: a "#" leaves a
   // group's key wherever the text writes it, with a box naming the group,
   // and a territory's name, with one box naming the territory. Printed: the
-  // same without a box. regroups.ini stays as it is.
+  // same without a box. regroups.ini stays as it is. A regr.txt that is
+  // there but cannot be copied throws platform::Error naming both files.
   bool WriteRegionalGroupsText(const QString& textPath, TextValues values = TextValues::AsStored);
 
   // ---- Flat lists and list subsets (xdbengine_lists.cpp) -------------------

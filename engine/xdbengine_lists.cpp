@@ -4,6 +4,7 @@
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
 #include "platform/core/dataset.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/textutil.h"
 
@@ -25,8 +26,11 @@ QString quoted(const QString& path) {
   return platform::sqlQuote(path);
 }
 
+// A link table that is missing and cannot be made stops the rebuild here,
+// naming it, rather than at the query with a less telling error.
 void copyIfMissing(const QString& from, const QString& to) {
-  if (!platform::files::fileExists(to)) platform::files::copyFile(from, to);
+  if (platform::files::fileExists(to) || !platform::files::fileExists(from)) return;
+  if (!platform::files::copyFile(from, to)) throw platform::Error(platform::files::copyFailureText(from, to));
 }
 
 void copyAsText(platform::DataSet& from, platform::Table& to, const QString& fromColumn,

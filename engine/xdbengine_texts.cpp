@@ -6,6 +6,7 @@
 #include "engine/xdbengine.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/core/textfile.h"
@@ -565,8 +566,13 @@ bool tdbengine::WriteRegionalGroupsText(const QString& textPath, TextValues valu
     out.writeLine(line);
   if (!out.commit()) return false;
 
-  if (settings.rgedit() == 1 && nonames == QLatin1String("no"))
-    platform::files::copyFile(PathOf(QStringLiteral("l"), QStringLiteral("regr.txt")),
-                              PathOf(QStringLiteral("o"), QStringLiteral("regr.txt")));
+  if (settings.rgedit() == 1 && nonames == QLatin1String("no")) {
+    // The fixed groups go with the text; a copy that failed would leave an
+    // older one, or none, beside it.
+    const QString from = PathOf(QStringLiteral("l"), QStringLiteral("regr.txt"));
+    const QString to = PathOf(QStringLiteral("o"), QStringLiteral("regr.txt"));
+    if (platform::files::fileExists(from) && !platform::files::copyFile(from, to))
+      throw platform::Error(platform::files::copyFailureText(from, to));
+  }
   return true;
 }

@@ -3,6 +3,7 @@
 #include "engine/xdbengine.h"
 #include "export/chooserrows.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/textfile.h"
 
@@ -73,10 +74,25 @@ void call(const std::function<void()>& f) {
   if (f) f();
 }
 
+const QString kStopped = QStringLiteral(". Подготовка документов прервана.");
+
+// A text the document reads that this run could not write would leave an
+// older one, or none, to be taken for this run's: the run stops there.
+void requireWritten(bool written, const QString& path) {
+  if (!written) throw platform::Error(QStringLiteral("Не удалось записать файл ") + path + kStopped);
+}
+
+// A copy whose source is there and that failed stops the run the same way; a
+// missing source is passed over.
+void copyOrStop(const QString& from, const QString& to) {
+  if (files::fileExists(from) && !files::copyFile(from, to))
+    throw platform::Error(files::copyFailureText(from, to) + kStopped);
+}
+
 // An empty text in the out folder, for a person the card does not have.
 void writeEmpty(const QString& path) {
   platform::TextFileWriter out(path);
-  if (out.open()) out.commit();
+  requireWritten(out.open() && out.commit(), path);
 }
 
 } // namespace
@@ -107,10 +123,10 @@ void CutCandidateDeclarationTexts(tdbengine& engine) {
                                engine.PathOf(kOut, stem + QStringLiteral("2.txt"))};
     // Made once and kept: a later cut starts from the whole text, never from
     // a person's part of it.
-    if (!files::fileExists(full)) files::copyFile(persons[0], full);
+    if (!files::fileExists(full)) copyOrStop(persons[0], full);
     for (int i = 0; i < 2; ++i) {
       if (i < keys.size())
-        engine.FilterPropertyLinesByPerson(full, persons[i], keys[i]);
+        requireWritten(engine.FilterPropertyLinesByPerson(full, persons[i], keys[i]), persons[i]);
       else
         writeEmpty(persons[i]);
     }
@@ -120,8 +136,9 @@ void CutCandidateDeclarationTexts(tdbengine& engine) {
   for (const char* kind : {"ppowners", "cpowners"}) {
     const QString second = engine.PathOf(kOut, QLatin1String(kind) + QStringLiteral("2.txt"));
     if (keys.size() > 1)
-      engine.FilterPropertyLinesByPerson(engine.PathOf(kOut, QLatin1String(kind) + QStringLiteral(".txt")),
-                                         second, keys[1]);
+      requireWritten(engine.FilterPropertyLinesByPerson(
+                         engine.PathOf(kOut, QLatin1String(kind) + QStringLiteral(".txt")), second, keys[1]),
+                     second);
     else
       writeEmpty(second);
   }
@@ -133,27 +150,33 @@ QStringList PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QStr
   const bool selfNominated = candidate && engine.IsSelfNominated();
   const std::vector<Stage> stages = stagesOf(kind, selfNominated);
   if (progress.start) progress.start(candidate ? int(stages.size()) : 5);
-  if (!candidate && progress.caption) progress.caption(kGroupsCaption);
-  for (const char* handoff : {"settings.ini", "code.ini", "sub.txt"})
-    files::copyFile(engine.PathOf(QStringLiteral("l"), QLatin1String(handoff)),
-                    engine.PathOf(kOut, QLatin1String(handoff)));
-  if (!candidate) call(progress.step);
-
   QStringList failed;
-  for (const Stage& stage : stages) {
-    if (progress.caption) progress.caption(QString::fromUtf8(stage.caption));
-    const platform::Answer answer =
-        platform::dialogs().message(QString::fromUtf8(stage.question), platform::kListsCaption,
-                                    platform::Buttons::YesNo, platform::Icon::Question);
-    if (answer == platform::Answer::Yes) {
-      const QString document = QLatin1String(stage.document);
-      if (candidate && document == QLatin1String("ist_dxd.doc")) CutCandidateDeclarationTexts(engine);
-      // Only this run's document goes to the medium: after a failed run the
-      // out folder may hold an older one of that name.
-      const QString templatePath = engine.PathOf(QStringLiteral("d"), QLatin1String(stage.templateName));
-      if (engine.RunWordMacro(templatePath, 0, 1)) CopyToMedium(engine, document, destination, failed);
+  try {
+    if (!candidate && progress.caption) progress.caption(kGroupsCaption);
+    for (const char* handoff : {"settings.ini", "code.ini", "sub.txt"})
+      copyOrStop(engine.PathOf(QStringLiteral("l"), QLatin1String(handoff)),
+                 engine.PathOf(kOut, QLatin1String(handoff)));
+    if (!candidate) call(progress.step);
+
+    for (const Stage& stage : stages) {
+      if (progress.caption) progress.caption(QString::fromUtf8(stage.caption));
+      const platform::Answer answer =
+          platform::dialogs().message(QString::fromUtf8(stage.question), platform::kListsCaption,
+                                      platform::Buttons::YesNo, platform::Icon::Question);
+      if (answer == platform::Answer::Yes) {
+        const QString document = QLatin1String(stage.document);
+        if (candidate && document == QLatin1String("ist_dxd.doc")) CutCandidateDeclarationTexts(engine);
+        // Only this run's document goes to the medium: after a failed run the
+        // out folder may hold an older one of that name.
+        const QString templatePath = engine.PathOf(QStringLiteral("d"), QLatin1String(stage.templateName));
+        if (engine.RunWordMacro(templatePath, 0, 1)) CopyToMedium(engine, document, destination, failed);
+      }
+      call(progress.step);
     }
-    call(progress.step);
+  } catch (...) {
+    // The panel goes with the run that stopped; the error says why.
+    call(progress.finish);
+    throw;
   }
   call(progress.finish);
   return failed;

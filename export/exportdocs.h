@@ -25,7 +25,9 @@ struct DocsProgress {
 // the list folder into the out folder), then each stage's question (caption
 // "Списки БД"); on Yes its template, and the document copied to destination +
 // name only when the run succeeded. Returns the names of the documents whose
-// copy to the medium failed.
+// copy to the medium failed. A handoff file that is there but cannot be
+// copied, or a declaration text that cannot be cut, stops the run: it throws
+// platform::Error naming the file, with the panel hidden.
 QStringList PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QString& destination,
                               const DocsProgress& progress);
 
@@ -36,6 +38,7 @@ QStringList PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QStr
 // the order of the actual jlist.dbf. A person the card does not have gets
 // empty files. The co-owner texts ppowners and cpowners stay whole;
 // "ppowners2.txt" and "cpowners2.txt" get the second person's lines.
+// Throws platform::Error naming the first file it could not write or copy.
 void CutCandidateDeclarationTexts(tdbengine& engine);
 
 // The medium's path of a file: the destination text (which ends in a

@@ -2,6 +2,7 @@
 
 #include "platform/core/asidefile.h"
 #include "platform/core/error.h"
+#include "platform/core/guard.h"
 #include "platform/widgets/document_pages.h"
 
 #include <QAction>
@@ -50,19 +51,25 @@ DocumentPreview::DocumentPreview(const QString& html, bool landscape, const QStr
   document_->setHtml(html);
   setUpPage(*printer_, landscape);
   pages_ = new QPrintPreviewWidget(printer_, this);
-  connect(pages_, &QPrintPreviewWidget::paintRequested, this, &DocumentPreview::paintPages);
+  connect(pages_, &QPrintPreviewWidget::paintRequested, this,
+          platform::guarded(this, &DocumentPreview::paintPages, title));
   setCentralWidget(pages_);
 
   QToolBar* bar = addToolBar(QStringLiteral("Документ"));
   bar->setMovable(false);
-  bar->addAction(QStringLiteral("Печать..."), this, &DocumentPreview::printDocument)
+  bar->addAction(QStringLiteral("Печать..."), this,
+                 platform::guarded(this, &DocumentPreview::printDocument, QStringLiteral("Печать документа")))
       ->setShortcut(QKeySequence::Print);
-  bar->addAction(QStringLiteral("Сохранить в PDF..."), this, &DocumentPreview::askAndSavePdf)
+  bar->addAction(
+         QStringLiteral("Сохранить в PDF..."), this,
+         platform::guarded(this, &DocumentPreview::askAndSavePdf, QStringLiteral("Сохранение документа")))
       ->setShortcut(QKeySequence::Save);
   bar->addSeparator();
-  bar->addAction(QStringLiteral("Крупнее"), pages_, [this] { pages_->zoomIn(); })
+  bar->addAction(QStringLiteral("Крупнее"), pages_,
+                 [this, title] { platform::runGuarded(title, [this] { pages_->zoomIn(); }); })
       ->setShortcut(QKeySequence::ZoomIn);
-  bar->addAction(QStringLiteral("Мельче"), pages_, [this] { pages_->zoomOut(); })
+  bar->addAction(QStringLiteral("Мельче"), pages_,
+                 [this, title] { platform::runGuarded(title, [this] { pages_->zoomOut(); }); })
       ->setShortcut(QKeySequence::ZoomOut);
   bar->addAction(QStringLiteral("По ширине"), pages_, &QPrintPreviewWidget::fitToWidth);
   bar->addAction(QStringLiteral("Страница целиком"), pages_, &QPrintPreviewWidget::fitInView);

@@ -2,6 +2,7 @@
 
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/core/guard.h"
 #include "platform/core/paths.h"
 #include "platform/widgets/document_preview.h"
 
@@ -46,9 +47,11 @@ SheetWindow::SheetWindow(std::shared_ptr<Workbook> book, const QString& title, Q
 
   QToolBar* bar = addToolBar(QStringLiteral("Книга"));
   bar->setMovable(false);
-  bar->addAction(QStringLiteral("Предварительный просмотр..."), this, [this] { showPreview(); })
+  bar->addAction(QStringLiteral("Предварительный просмотр..."), this,
+                 [this, title] { platform::runGuarded(title, [this] { showPreview(); }); })
       ->setShortcut(QKeySequence::Print);
-  bar->addAction(QStringLiteral("Сохранить как..."), this, &SheetWindow::askAndSave)
+  bar->addAction(QStringLiteral("Сохранить как..."), this,
+                 platform::guarded(this, &SheetWindow::askAndSave, QStringLiteral("Сохранение книги")))
       ->setShortcut(QKeySequence::SaveAs);
   bar->addSeparator();
   bar->addAction(QStringLiteral("Закрыть"), this, &QWidget::close);

@@ -103,6 +103,21 @@ TEST_F(FlatLists, FailedRebuildKeepsTheOldList) {
   EXPECT_FALSE(platform::files::fileExists(path("a", "~mlist.dbf")));
 }
 
+// A link table that is missing and cannot be made (a folder stands in its
+// place) stops the rebuild, naming it; the old list stays.
+TEST_F(FlatLists, ALinkTableThatCannotBeMadeIsNamed) {
+  table("plist", "a", "ulist.dbf", {{{"LAST_NAME", "прежний"}}});
+  QDir().mkpath(drive.host(path("a", "u2list.dbf")));
+  try {
+    engine->RebuildRepresentativesList();
+    ADD_FAILURE() << "no error";
+  } catch (const platform::Error& e) {
+    EXPECT_EQ(e.message(),
+              platform::files::copyFailureText(path("c", "p2list.dbf"), path("a", "u2list.dbf")));
+  }
+  EXPECT_EQ(column(path("a", "ulist.dbf"), "LAST_NAME"), QStringList{"прежний"});
+}
+
 // ---- Subsets ---------------------------------------------------------------------
 
 using SubLists = FlatLists;

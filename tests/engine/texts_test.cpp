@@ -576,6 +576,21 @@ TEST_F(GroupsText, FixedGroupsCopyRegrTxtUnlessExportedByName) {
   }
 }
 
+// A regr.txt that is there but cannot be copied beside the text (a folder
+// stands in its place) is no text written: the call says so, naming both.
+TEST_F(GroupsText, ARegrTxtThatCannotBeCopiedIsNamed) {
+  writeLines(path("l", "regr.txt"), {"1#Северная#Тверская область"});
+  writeIni("l", "settings.ini", "[defaults]\r\nrgedit=1\r\n");
+  regroups("", "[regroups]\r\n");
+  QDir().mkpath(drive.host(path("o", "regr.txt")));
+  try {
+    engine->WriteRegionalGroupsText(path("o", "groups.txt"));
+    ADD_FAILURE() << "no error";
+  } catch (const platform::Error& e) {
+    EXPECT_EQ(e.message(), platform::files::copyFailureText(path("l", "regr.txt"), path("o", "regr.txt")));
+  }
+}
+
 // A print's text drops each "#" of a territory's name or a group's key
 // without a box, so that the template finds every territory of each group;
 // regroups.ini keeps its names.

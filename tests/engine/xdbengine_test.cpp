@@ -1,8 +1,11 @@
 // Engine object and folder layout.
 #include "engine/settings.h"
+#include "platform/core/files.h"
 #include "support/engine_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -108,6 +111,41 @@ TEST_F(EngineLayout, SwitchCampaign) {
   engine->SwitchCampaign(0);
   EXPECT_EQ(engine->CampaignFolder, "c:\\Pelvorn\\base\\");
   EXPECT_EQ(engine->Journal->LogFolder, "c:\\Pelvorn\\base2\\log\\");
+}
+
+// A journal table that cannot be made (here a folder stands in its place) is
+// said at once, naming both files.
+TEST_F(EngineLayout, AJournalCopyThatFailsIsSaid) {
+  struct Road {
+    const char* name;
+    const char* campaign;
+    std::function<void(const QString& box)> run;
+  } roads[] = {
+      {"the start", "base",
+       [this](const QString& box) {
+         writeMainIni();
+         dialogs.input(QString("Петров")).ok(box);
+         tdbengine engine(nullptr);
+         EXPECT_TRUE(engine.LoadDirectories(winPath("Main.ini")));
+       }},
+      {"a switch of campaign", "base2",
+       [this](const QString& box) {
+         const auto engine = makeEngine();
+         dialogs.ok(box);
+         engine->SwitchCampaign(2);
+       }},
+  };
+  for (const Road& road : roads) {
+    const QString campaign = QLatin1String(road.campaign);
+    copyTemplate("log", campaign + "\\clean\\log.dbf");
+    QDir().mkpath(drive.host(winPath(campaign + "\\log\\log.dbf")));
+    road.run(platform::files::copyFailureText(winPath(campaign + "\\clean\\log.dbf"),
+                                              winPath(campaign + "\\log\\log.dbf")));
+    ASSERT_FALSE(dialogs.boxes().isEmpty()) << road.name;
+    EXPECT_EQ(dialogs.boxes().last().icon, platform::Icon::Error) << road.name;
+    dialogs.verify();
+    QDir(drive.host(winPath(campaign + "\\log\\log.dbf"))).removeRecursively();
+  }
 }
 
 TEST_F(EngineLayout, NextNumber) {

@@ -185,6 +185,52 @@ TEST_F(ExportDocs, AFailedRunCopiesNoDocument) {
   EXPECT_TRUE(medium().isEmpty());
 }
 
+// A file the documents read that this run cannot write (a folder stands in
+// its place) stops the run with a box naming it: no later template runs, no
+// document goes to the medium, the panel goes.
+TEST_F(ExportDocs, AFileThatCannotBeWrittenStopsTheRun) {
+  table("pres", "a", "pres.dbf", {{{"CODE", "ПП"}}});
+  writeText("out\\doxod.txt", "Орлов#Олег##01.02.1960#зарплата#100\r\n");
+  const auto copyFailure = [this](const char* name) {
+    return platform::files::copyFailureText(path("l", name), path("o", name));
+  };
+  struct Case {
+    const char* obstacle;
+    int persons; // on the candidate's card
+    bool asked;  // the stages' questions came before the failure
+    QString text;
+  } cases[] = {
+      {"code.ini", 2, false, copyFailure("code.ini")},
+      {"doxod_s.txt", 2, true,
+       platform::files::copyFailureText(path("o", "doxod.txt"), path("o", "doxod_s.txt"))},
+      {"doxod2.txt", 2, true, "Не удалось записать файл " + path("o", "doxod2.txt")},
+      {"cpowners2.txt", 2, true, "Не удалось записать файл " + path("o", "cpowners2.txt")},
+      {"akcii2.txt", 1, true, "Не удалось записать файл " + path("o", "akcii2.txt")},
+  };
+  for (const Case& c : cases) {
+    const QString card = table("jlist", "a", "jlist.dbf");
+    addRows(card, {{{"LAST_NAME", "Орлов"}, {"FIRST_NAME", "Олег"}, {"DATE_BIRTH", "01.02.1960"}}});
+    if (c.persons > 1)
+      addRows(card, {{{"LAST_NAME", "Орлова"}, {"FIRST_NAME", "Олег"}, {"DATE_BIRTH", "03.04.1965"}}});
+    platform::files::removeFile(path("o", "doxod_s.txt"));
+    const QString obstacle = path("o", QString::fromLatin1(c.obstacle));
+    platform::files::removeFile(obstacle); // a text an earlier case wrote
+    ASSERT_TRUE(QDir().mkpath(drive.host(obstacle)));
+    if (c.asked) dialogs.no().no().no().yes(); // the declarations' stage comes last
+    try {
+      run(ExportDocsKind::Candidate);
+      ADD_FAILURE() << c.obstacle << ": no error";
+    } catch (const platform::Error& e) {
+      EXPECT_EQ(e.message(), c.text + ". Подготовка документов прервана.") << c.obstacle;
+    }
+    dialogs.verify();
+    EXPECT_TRUE(templatesRun().isEmpty()) << c.obstacle;
+    EXPECT_TRUE(medium().isEmpty()) << c.obstacle;
+    EXPECT_EQ(events.last(), "finish") << c.obstacle;
+    QDir(drive.host(obstacle)).removeRecursively();
+  }
+}
+
 class DeclarationCut : public EngineTablesFixture {
 protected:
   void card(int persons) {
