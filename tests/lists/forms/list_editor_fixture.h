@@ -6,12 +6,14 @@
 #include "lists/lists_fixture.h"
 #include "lists/xList.h"
 #include "persons/xsearch.h"
+#include "platform/core/tablereplace.h"
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/treeview.h"
 #include "support/form_driver.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTimer>
 #include <functional>
@@ -35,6 +37,16 @@ protected:
     form->SettingsFolder = engine->ListDir();
     form->resize(1280, 800);
     return form;
+  }
+
+  // Puts a folder in the actual table's place once the save has marked its
+  // tables, so that the save's replacement is left to the table's next open.
+  static void blockActualTableOnSave(const QString& actualHostPath) {
+    platform::setReplaceHook([actualHostPath](platform::ReplaceStep step, int) {
+      if (step != platform::ReplaceStep::GroupMarked) return;
+      QFile::remove(actualHostPath);
+      QDir().mkpath(actualHostPath + "/in the way");
+    });
   }
 
   // The proportional list of the fixture: a general part and two groups.

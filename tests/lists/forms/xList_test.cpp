@@ -419,11 +419,7 @@ TEST_F(ListEditor, AReplacementASaveLeftIsFinishedWhenTheListOpensAgain) {
   const QString actualLink = drive.host(path("a", "p2list.dbf"));
   dialogs.verify(); // the operator's name
   dialogs.ok();
-  platform::setReplaceHook([&](platform::ReplaceStep step, int) {
-    if (step != platform::ReplaceStep::GroupMarked) return;
-    QFile::remove(actualLink);
-    QDir().mkpath(actualLink + "/in the way");
-  });
+  blockActualTableOnSave(actualLink);
   // As the main window runs the command: the person index, rewritten from
   // the persons table, waits for the replacement without a box of its own.
   platform::runGuarded(platform::kListsCaption, [&] {
@@ -471,11 +467,7 @@ TEST_F(ListEditor, APersonAPendingSaveAddedReachesTheExportOnceTheTablesAreInPla
   const QString actualLink = drive.host(path("a", "p2list.dbf"));
   dialogs.verify(); // the operator's name
   dialogs.ok();
-  platform::setReplaceHook([&](platform::ReplaceStep step, int) {
-    if (step != platform::ReplaceStep::GroupMarked) return;
-    QFile::remove(actualLink);
-    QDir().mkpath(actualLink + "/in the way");
-  });
+  blockActualTableOnSave(actualLink);
   platform::runGuarded(platform::kListsCaption, [&] {
     enterList("p2list.dbf", [&](TForm21& form) {
       // What the person form leaves in the working persons table.
