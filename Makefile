@@ -5,6 +5,9 @@ SANITIZED ?= build-sanitized
 JOBS ?= $(shell nproc)
 # CI sets CCACHE=OFF to build as a fresh machine does.
 CCACHE ?= ON
+# The fuzz targets' own build, run inside the main one, takes its job count
+# from here, as `cmake --build` does when it is given no -j.
+export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 # A test still running after this many seconds is stopped and fails under its
 # name (the limit the build gives every test, ROSTERRA_TEST_TIMEOUT; ctest's
 # --timeout covers any test without one).
