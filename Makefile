@@ -5,6 +5,14 @@ SANITIZED ?= build-sanitized
 JOBS ?= $(shell nproc)
 # CI sets CCACHE=OFF to build as a fresh machine does.
 CCACHE ?= ON
+# The fuzz targets' own build, run inside the main one, takes its job count
+# from here, as `cmake --build` does when it is given no -j.
+export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
+# A test still running after this many seconds is stopped and fails under its
+# name (the limit the build gives every test, ROSTERRA_TEST_TIMEOUT; ctest's
+# --timeout covers any test without one).
+TEST_TIMEOUT ?= 300
+CTEST = ctest --output-on-failure --no-tests=error --timeout $(TEST_TIMEOUT) -j$(JOBS)
 
 .PHONY: run test test-sanitized deps configure build program
 
@@ -15,7 +23,8 @@ deps:
 # the libraries; an existing one keeps the generator it was made with.
 configure: deps
 	@gen=; [ -f $(BUILD)/CMakeCache.txt ] || gen="-G Ninja"; \
-	cmake -S . -B $(BUILD) $$gen -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSTERRA_CCACHE=$(CCACHE) >/dev/null
+	cmake -S . -B $(BUILD) $$gen -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSTERRA_CCACHE=$(CCACHE) \
+		-DROSTERRA_TEST_TIMEOUT=$(TEST_TIMEOUT) >/dev/null
 
 # Everything: the program, the tests, the fuzz targets and the benchmarks.
 build: configure
@@ -30,7 +39,7 @@ run: program
 	$(BUILD)/bin/Rosterra
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j$(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen $(CTEST)
 
 # Every test again under the address and undefined-behaviour sanitizers: any
 # report ends its program with an error, so the test fails. Leaks are checked
@@ -41,7 +50,6 @@ SANITIZER_ENV = UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=de
 test-sanitized: deps
 	@gen=; [ -f $(SANITIZED)/CMakeCache.txt ] || gen="-G Ninja"; \
 	cmake -S . -B $(SANITIZED) $$gen -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSTERRA_CCACHE=$(CCACHE) \
-		-DROSTERRA_SANITIZE=ON >/dev/null
+		-DROSTERRA_TEST_TIMEOUT=$(TEST_TIMEOUT) -DROSTERRA_SANITIZE=ON >/dev/null
 	$(SANITIZER_ENV) cmake --build $(SANITIZED) -j$(JOBS)
-	cd $(SANITIZED) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen \
-		ctest --output-on-failure --no-tests=error -j$(JOBS)
+	cd $(SANITIZED) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen $(CTEST)
