@@ -1,9 +1,10 @@
 // The regional groups editor on a generated territory list: subjects listed
-// whole and by parts, most of them already in groups, some as a whole and
-// some by parts. Times "Новая" (a new group: the territories of the other
+// whole and by districts, most of them already in groups, some as a whole and
+// some by districts. Times "Новая" (a new group: the territories of the other
 // groups locked), "Редактировать" (a group opened for editing) and a tick of
-// a part, as the operator waits for each. A group that does not open, a box
-// or an error stops the bench (exit status 1) before any timing is printed.
+// a subject's district, as the operator waits for each. A group that does not
+// open, a box or an error stops the bench (exit status 1) before any timing is
+// printed.
 // Usage: regroups_bench [territories] [groups]
 #include "engine/xdbengine.h"
 #include "lists/xregroups.h"

@@ -3,6 +3,7 @@
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/error.h"
 #include "platform/core/ini.h"
 
 #include <optional>
@@ -96,6 +97,12 @@ QStringList offerDocuments(int vtype, const ExportSettings& s, const QString& de
   return steps.documents ? steps.documents(*kind, destination) : QStringList();
 }
 
+QString failedCopiesText(const QStringList& failed) {
+  return QStringLiteral(
+             "Не удалось скопировать на носитель файлы (носитель заполнен или защищен от записи?): ") +
+         failed.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const ExportMenuGates& gates,
@@ -125,16 +132,20 @@ void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const Exp
     MediumWriter out(engine, mainIniPath, destination);
     copyTexts(engine, out, settings, gates, destination);
     failed = out.failed;
-    failed << offerDocuments(vtype, settings, destination, steps);
+    try {
+      failed << offerDocuments(vtype, settings, destination, steps);
+    } catch (const platform::Error& e) {
+      // The box of the stopped run is the only one: it names the texts that
+      // already failed to reach the medium too.
+      if (failed.isEmpty()) throw;
+      throw platform::Error(e.message() + QStringLiteral("\n\n") + failedCopiesText(failed));
+    }
     if (regionalCandidate) CopyToMedium(engine, QStringLiteral("Kand_S.xls"), destination, failed);
   }
   if (failed.isEmpty()) {
     platform::tell(QStringLiteral("Копирование сведений завершено"));
     return;
   }
-  platform::dialogs().message(
-      QStringLiteral(
-          "Не удалось скопировать на носитель файлы (носитель заполнен или защищен от записи?): ") +
-          failed.join(QStringLiteral(", ")),
-      platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Warning);
+  platform::dialogs().message(failedCopiesText(failed), platform::kListsCaption, platform::Buttons::Ok,
+                              platform::Icon::Warning);
 }

@@ -209,12 +209,17 @@ QString PersonText(platform::DataSet& dataset, const QString& beforeDate) {
   return NamesText(dataset) + beforeDate + dataset.fieldByName(QStringLiteral("DATE_BIRTH"))->asString();
 }
 
+namespace {
+
+// The four identity fields of the current row.
 QStringList RecordValues(platform::DataSet& dataset) {
   QStringList values;
   for (const char* name : kIdentityFields)
     values << dataset.fieldByName(QString::fromLatin1(name))->asString();
   return values;
 }
+
+} // namespace
 
 QString RecordKey(platform::DataSet& dataset) {
   return RecordValues(dataset).join(QLatin1Char('#'));
@@ -341,21 +346,21 @@ bool CheckListTable(ListSave& save, platform::DataSet& dataset, const QString& f
   if (!result) platform::tell(messages.joined(), platform::Icon::Warning);
 
   if (!save.FirstErrorKey.isEmpty()) {
-    QStringList parts = save.FirstErrorValues;
-    while (parts.size() < 4)
-      parts << QString();
-    const bool withDate = !parts[3].isEmpty();
+    QStringList values = save.FirstErrorValues;
+    while (values.size() < 4)
+      values << QString();
+    const bool withDate = !values[3].isEmpty();
     // Exact values, an empty one matching only an empty field, so the grid
     // lands on the faulty row itself.
-    const bool found = withDate
-                           ? dataset.locate(QStringLiteral("LAST_NAME;FIRST_NAME;MID_NAME;DATE_BIRTH"), parts)
-                           : dataset.locate(QStringLiteral("LAST_NAME;FIRST_NAME;MID_NAME"), parts.mid(0, 3));
+    const bool found =
+        withDate ? dataset.locate(QStringLiteral("LAST_NAME;FIRST_NAME;MID_NAME;DATE_BIRTH"), values)
+                 : dataset.locate(QStringLiteral("LAST_NAME;FIRST_NAME;MID_NAME"), values.mid(0, 3));
     if (found)
       platform::tell(
           QStringLiteral(
               "Указатель перемещен на строчку, в которой встретилась первая ошибка заполнения! (") +
-              parts[0] + QLatin1Char(' ') + parts[1] + QLatin1Char(' ') + parts[2] + QLatin1Char(' ') +
-              (withDate ? parts[3] + QLatin1Char(')') : QStringLiteral(")")),
+              values[0] + QLatin1Char(' ') + values[1] + QLatin1Char(' ') + values[2] + QLatin1Char(' ') +
+              (withDate ? values[3] + QLatin1Char(')') : QStringLiteral(")")),
           platform::Icon::Warning);
   }
   return result;

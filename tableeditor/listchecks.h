@@ -97,7 +97,7 @@ public:
   ListSaveSettings Settings;
   NameRules Names;
   // The record key of the first record that failed a record rule, and its
-  // values apart: a "#" typed into a name would cut the key elsewhere.
+  // values kept separate: a "#" typed into a name would cut the key elsewhere.
   QString FirstErrorKey;
   QStringList FirstErrorValues;
   // From the editor's row deletion: the rows left after the last one, and
@@ -124,9 +124,7 @@ private:
 QString NamesText(platform::DataSet& dataset);
 // The names followed by the separator and the DATE_BIRTH text.
 QString PersonText(platform::DataSet& dataset, const QString& beforeDate);
-// The four identity fields of the current row, and the record key: them
-// joined by "#".
-QStringList RecordValues(platform::DataSet& dataset);
+// The record key: the four identity fields of the current row joined by "#".
 QString RecordKey(platform::DataSet& dataset);
 
 // The check of a list table ("list.dbf" in its name): the record rules of

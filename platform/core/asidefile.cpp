@@ -19,7 +19,7 @@ QString freshAsideName(const QString& hostPath) {
          QString::number(QRandomGenerator::global()->generate() % 0x1000000, 36);
 }
 
-QString folderOf(const QString& hostPath) {
+QString folderOfFile(const QString& hostPath) {
   const qsizetype slash = hostPath.lastIndexOf(QLatin1Char('/'));
   return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : hostPath.left(slash);
 }
@@ -43,8 +43,15 @@ int openBeside(const QString& hostPath, QString& asidePath) {
   }
   struct stat target {};
   const bool exists = ::stat(native.constData(), &target) == 0 && S_ISREG(target.st_mode);
-  int fd = ::open(QFile::encodeName(folderOf(hostPath)).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  const bool unnamedRefused = fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
+  // An unnamed file gets its name through /proc at the commit; where /proc is
+  // missing (a chroot, a bare container) it is named from the start.
+  int fd = -1;
+  bool unnamedRefused = ::access("/proc/self/fd", X_OK) != 0;
+  if (!unnamedRefused) {
+    fd =
+        ::open(QFile::encodeName(folderOfFile(hostPath)).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    unnamedRefused = fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
+  }
   for (int attempt = 0; unnamedRefused && attempt < 100; ++attempt) {
     asidePath = freshAsideName(hostPath);
     fd = ::open(QFile::encodeName(asidePath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

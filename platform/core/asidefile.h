@@ -47,7 +47,7 @@ private:
 // AsideFile; false, with `why` set and the old file untouched, on failure.
 bool replaceWholeFile(const QString& hostPath, QByteArrayView content, QString& why);
 
-// The pieces that a writer of its own (textfile.h's, which hands its flush
+// The steps that a writer of its own (textfile.h's, which hands its flush
 // over) shares with AsideFile. An open file without a name in the target's
 // folder, or one of a fresh name beside the target (then `asidePath` names
 // it); -1 with errno set on failure.

@@ -48,7 +48,7 @@ bool wildcardMatch(QStringView text, QStringView pattern, QChar anyRun, QChar an
                    Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
 // Each CR LF pair, lone CR and lone LF as one blank, so that the words on
-// either side stay apart: what a value of one line makes of a line break.
+// either side stay distinct: what a value of one line makes of a line break.
 QString lineBreaksAsBlanks(const QString& value);
 bool hasLineBreak(const QString& value);
 

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <iostream>
 #include <memory>
 
 namespace files = platform::files;
@@ -304,7 +305,12 @@ TEST_F(MediaTest, AnOldDescriptorOrArchiveThatStaysStopsTheWriter) {
     std::unique_ptr<LockedFile> lock;
     if (c.twin.isEmpty()) {
       lock = std::make_unique<LockedFile>(drive.host(c.stale));
-      if (!lock->locked()) continue; // no immutable files here
+      if (!lock->locked()) {
+        // No immutable files here: said aloud, and the other cases still run.
+        std::cout << "[ SKIPPED  ] " << c.what << ": no immutable files here\n";
+        RecordProperty("skipped", c.what);
+        continue;
+      }
     } else {
       // Beside the file, not over it: every Windows path finds the one there.
       QFile twin(drive.host(tdbengine::DirOf(c.stale)) + "/" + c.twin);

@@ -57,7 +57,7 @@ protected:
     steps.chooseFolder = [this] { return destination; };
     steps.documents = [this](ExportDocsKind kind, const QString& dest) {
       documents << QStringLiteral("%1 %2").arg(int(kind)).arg(dest);
-      return QStringList();
+      return makeDocuments ? makeDocuments(kind, dest) : QStringList();
     };
     CopyExportToMedium(*engine, winPath("Main.ini"), gates, regional, checkPassed, steps);
   }
@@ -71,6 +71,8 @@ protected:
   int reviews = 0;
   QString destination = winPath("medium\\");
   QStringList documents;
+  // The documents' run itself; none unless a test sets it.
+  std::function<QStringList(ExportDocsKind, const QString&)> makeDocuments;
 };
 
 QStringList sorted(QStringList names) {
@@ -220,6 +222,30 @@ TEST_F(MediumCopy, FailedCopiesAreNamedInOneBox) {
   for (const QString& name : kDeclarations)
     EXPECT_TRUE(boxes.last().text.contains(name)) << boxes.last().text.toStdString();
   EXPECT_FALSE(boxes.last().text.contains("obeez.txt"));
+}
+
+TEST_F(MediumCopy, AStoppedDocumentsRunAlsoNamesTheFailedCopies) {
+  settings("vtype=0\r\n");
+  writeText("base1\\list\\code.ini", "[defaults]\r\n");
+  // A folder where the documents' run must write a file stops it.
+  ASSERT_TRUE(QDir().mkpath(drive.host(path("o", "code.ini"))));
+  makeDocuments = [this](ExportDocsKind kind, const QString& dest) {
+    return PrepareExportDocs(*engine, kind, dest, DocsProgress());
+  };
+  destination = winPath("gone\\");
+  ExportMenuGates gates;
+  gates.N8 = true;
+  dialogs.yes(kWord);
+  try {
+    run(gates);
+    ADD_FAILURE() << "no error";
+  } catch (const platform::Error& e) {
+    EXPECT_EQ(e.message(),
+              platform::files::copyFailureText(path("l", "code.ini"), path("o", "code.ini")) +
+                  ". Подготовка документов прервана.\n\nНе удалось скопировать на носитель файлы "
+                  "(носитель заполнен или защищен от записи?): pres.txt, union_gl.txt");
+  }
+  dialogs.verify();
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// A write that fails part-way, as on a disk that fills up: files cannot grow
+// A write that fails midway, as on a disk that fills up: files cannot grow
 // past a number of bytes (a write beyond fails with EFBIG instead of stopping
 // the process, and the limit binds root too).
 #include <csignal>

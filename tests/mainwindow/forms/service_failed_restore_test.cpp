@@ -106,7 +106,7 @@ TEST_F(FailedRestore, EnteredDataThatCannotBeRestoredBringTheArchiveBack) {
 
 // A file that fails after the tables went in leaves them restored; the
 // previous data stay in the archive, and the operator is told where.
-TEST_F(FailedRestore, EnteredDataRestoredInPartKeepTheArchive) {
+TEST_F(FailedRestore, EnteredDataNotWhollyRestoredKeepTheArchive) {
   ASSERT_TRUE(platform::files::removeFile(actual("p2list.ini")));
   ASSERT_TRUE(QDir().mkpath(drive.host(actual("p2list.ini"))));
   dialogs.yes("Восстановить ранее введенные сведения?")

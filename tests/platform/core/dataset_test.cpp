@@ -591,7 +591,7 @@ TEST_F(DataSetTest, StatementsWriteAllRowsOrNone) {
 
 } // namespace
 
-TEST_F(DataSetTest, AStatementWhoseWriteFailsPartWayPutsBackWhatItWrote) {
+TEST_F(DataSetTest, AStatementWhoseWriteFailsMidwayPutsBackWhatItWrote) {
   standardPersons();
   const QString path = u("C:\\base\\persons.dbf");
   auto names = [&] {

@@ -683,7 +683,7 @@ TEST_F(DbfTest, HeaderDateIsTheDayOfTheLastWrite) {
   EXPECT_EQ(readAll(file("t.dbf")).mid(1, 3), QByteArray("\x7d\x0b\x1e"));
 }
 
-TEST_F(DbfTest, AMemoFileThatFailsPartWayLeavesTheOldTableAndFails) {
+TEST_F(DbfTest, AMemoFileThatFailsMidwayLeavesTheOldTableAndFails) {
   // A table with a memo, made anew over one whose memo file is larger than
   // the limit lets a file grow: its empty memo file is cut short.
   const QList<DbfField> fields = {{"A", 'C', 5}, {"M", 'M'}};

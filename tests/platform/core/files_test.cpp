@@ -168,7 +168,7 @@ const WholeWriter kWholeWriters[] = {
 
 } // namespace
 
-TEST_F(FilesTest, AWholeFileThatFailsPartWayLeavesTheOldFileAndFails) {
+TEST_F(FilesTest, AWholeFileThatFailsMidwayLeavesTheOldFileAndFails) {
   const QString target = QStringLiteral("c:\\pelvorn\\base1\\actual\\plist.dbf");
   const QByteArray old = hostContent(drive.host(target));
   // Past the copy's block size (a write cut short) and within it (the last

@@ -325,7 +325,7 @@ TEST_F(IniTest, RelativePathIsFixedWhenOpened) {
   EXPECT_FALSE(files::fileExists(QStringLiteral("c:\\sub\\rel.ini")));
 }
 
-TEST_F(IniTest, ASaveThatFailsPartWayLeavesTheOldFileAndFails) {
+TEST_F(IniTest, ASaveThatFailsMidwayLeavesTheOldFileAndFails) {
   put("[Settings]\r\ncnum=2\r\n");
   const QByteArray old = bytes();
   const std::optional<bool> saved = testsupport::succeedsUnderFileSizeLimit(4096, [] {

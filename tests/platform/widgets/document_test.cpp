@@ -534,7 +534,7 @@ TEST_F(Documents, PreviewIsShownPrintsToPdfAndCloses) {
   const QString pdf = drive_.root() + QStringLiteral("/list.pdf");
   preview->savePdf(pdf);
   EXPECT_TRUE(readHost(pdf).startsWith("%PDF"));
-  // A save that fails part-way, as on a full disk, says so and keeps the old file.
+  // A save that fails midway, as on a full disk, says so and keeps the old file.
   const QByteArray old = readHost(pdf);
   {
     const testsupport::FileSizeLimit limit(old.size() / 2);
