@@ -580,6 +580,44 @@ TEST_F(Folders, ARestorePutsItsTablesInPlaceAsOneStep) {
   }
 }
 
+// A save committed but left to its table's next open, whose finishing a
+// folder in the table's place stops, is given up by a restore only once every
+// other table is copied: a restore that stops before keeps it, and the
+// table's next open, with the folder gone, finishes it.
+TEST_F(Folders, ARestoreThatStopsKeepsASaveLeftToTheNextOpen) {
+  const QList<QStringList> saved = {{"записанная", "сохранено"}};
+  for (const Restore& r : restores()) {
+    SCOPED_TRACE(r.what);
+    QDir(drive.host(winPath("base1\\actual"))).removeRecursively();
+    for (const QString table : {"persons.dbf", "plist.dbf"}) {
+      makeTable(winPath("base1\\actual\\" + table), kMemoFields, kOldRows);
+      makeTable(winPath(r.folder + "\\" + table), kMemoFields, kCopyRows);
+    }
+    const QString persons = drive.host(winPath("base1\\actual\\persons.dbf"));
+    makeTable(winPath("base1\\trash\\persons.dbf"), kMemoFields, saved);
+    {
+      platform::setReplaceHook([](platform::ReplaceStep step, int) {
+        if (step == platform::ReplaceStep::BeforeRename) throw platform::Error("Не удаётся заменить файл");
+      });
+      const auto unhook = qScopeGuard([] { platform::setReplaceHook({}); });
+      EXPECT_THROW(
+          tablefiles::copyTable(winPath("base1\\trash\\persons.dbf"), winPath("base1\\actual\\persons.dbf")),
+          platform::ReplacementPending);
+    }
+    ASSERT_TRUE(QFile::remove(persons));
+    ASSERT_TRUE(QDir().mkpath(persons + "/in the way"));
+    ASSERT_TRUE(QDir().mkpath(drive.host(winPath("base1\\actual\\plist~new.dbf"))));
+    dialogs.ok();
+    EXPECT_FALSE(r.restore());
+    const QString box = dialogs.boxes().last().text;
+    EXPECT_TRUE(box.endsWith(". Ничего не восстановлено.")) << box.toStdString();
+    ASSERT_TRUE(QDir(persons).removeRecursively());
+    platform::settleTable(persons); // as the table's next open does
+    EXPECT_EQ(rows("base1\\actual\\persons.dbf"), joined(saved));
+    EXPECT_EQ(rows("base1\\actual\\plist.dbf"), joined(kOldRows));
+  }
+}
+
 TEST_F(Folders, RestoreOfMissingBackupCopiesNothing) {
   fill("base1\\backup\\2024_5_3", {"plist.dbf"});
   platform::DriveMap::instance().setCurrentDir("c:\\Pelvorn\\base1\\backup\\2024_5_3\\");
