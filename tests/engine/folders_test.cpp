@@ -1,5 +1,6 @@
 // Folder maintenance, archives and backups.
 #include "campaigns_fixture.h"
+#include "engine/aftersave.h"
 #include "engine/tablefiles.h"
 #include "platform/core/error.h"
 #include "platform/core/paths.h"
@@ -615,6 +616,50 @@ TEST_F(Folders, ARestoreThatStopsKeepsASaveLeftToTheNextOpen) {
     platform::settleTable(persons); // as the table's next open does
     EXPECT_EQ(rows("base1\\actual\\persons.dbf"), joined(saved));
     EXPECT_EQ(rows("base1\\actual\\plist.dbf"), joined(kOldRows));
+  }
+}
+
+// What a save left waiting follows tables that a restore or a clearing of
+// the actual folder replaces or removes: it goes once the folder has
+// changed, and never runs over the data that came in their place. A restore
+// that changed nothing leaves it waiting.
+TEST_F(Folders, ARestoreOrAClearingDropsWhatSavesLeftWaiting) {
+  struct Case {
+    std::string what;
+    std::function<bool()> command;
+    bool dropped;
+  };
+  std::vector<Case> cases;
+  for (const Restore& r : restores()) {
+    cases.push_back({r.what, r.restore, true});
+    cases.push_back({std::string(r.what) + " that stops",
+                     [this, r] {
+                       makeTable(winPath(r.folder + "\\plist.dbf"), kMemoFields, kCopyRows);
+                       fill("base1\\actual", {"plist~new.dbf\\inside"});
+                       dialogs.ok();
+                       return !r.restore();
+                     },
+                     false});
+  }
+  cases.push_back({"a clearing", [this] { return engine->ClearDirectory("a"); }, true});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(drive.host(winPath("base1\\actual"))).removeRecursively();
+    makeTable(winPath("base1\\actual\\persons.dbf"), kMemoFields, kOldRows);
+    for (const Restore& r : restores())
+      makeTable(winPath(r.folder + "\\persons.dbf"), kMemoFields, kCopyRows);
+    const QString waiting = winPath("base1\\actual\\other.dbf");
+    makeTable(waiting, kMemoFields, kOldRows);
+    const QString record = drive.host(waiting) + "~intent";
+    ASSERT_TRUE(QDir().mkpath(record + "/in the way"));
+    bool ran = false;
+    aftersave::run(*engine, "index", {waiting}, [&] { ran = true; });
+    ASSERT_TRUE(c.command());
+    ASSERT_TRUE(QDir(record).removeRecursively());
+    aftersave::runKept(*engine);
+    EXPECT_EQ(ran, !c.dropped);
+    for (const Restore& r : restores())
+      QDir(drive.host(winPath(r.folder))).removeRecursively();
   }
 }
 
