@@ -309,17 +309,38 @@ FolderRestore restoreFolderFiles(const QString& folder, const QStringList& names
   result.failed = sorted.refused;
   // Every table is copied beside its target first; a copy that fails names
   // its table, and the others are still tried, so that the box names all.
+  // A target whose replacement cannot be finished holds a save that is given
+  // up only once every other copy is made: a restore that stops before keeps
+  // that save for the table's next open.
   std::vector<std::unique_ptr<StagedCopy>> staged;
-  for (const QString& table : sorted.tables) {
-    const QString target = targetOf(table) + table;
+  QStringList unsettled;
+  const auto stage = [&](const QString& table) {
     try {
-      settleOrDiscard(target);
-      staged.push_back(std::make_unique<StagedCopy>(folder + table, target));
+      staged.push_back(std::make_unique<StagedCopy>(folder + table, targetOf(table) + table));
     } catch (const platform::Error& e) {
       result.failed << QStringLiteral("%1 (%2)").arg(table, e.message());
     }
+  };
+  for (const QString& table : sorted.tables) {
+    try {
+      platform::settleTable(platform::toHostPath(targetOf(table) + table));
+    } catch (const platform::Error&) {
+      unsettled << table;
+      continue;
+    }
+    stage(table);
   }
   if (!result.failed.isEmpty()) return result; // the copies made go with `staged`
+  for (const QString& table : unsettled) {
+    try {
+      platform::discardReplacement(platform::toHostPath(targetOf(table) + table));
+    } catch (const platform::Error& e) {
+      result.failed << QStringLiteral("%1 (%2)").arg(table, e.message());
+      continue;
+    }
+    stage(table);
+  }
+  if (!result.failed.isEmpty()) return result;
   std::vector<StagedCopy*> group;
   for (auto& copy : staged)
     group.push_back(copy.get());

@@ -131,7 +131,8 @@ FolderCopy copyFolderFiles(const QString& folder, const QStringList& names,
 // A restore of named files of a folder, sorted as copyFolderFiles sorts them,
 // with every table going in as one step: each table is copied beside its
 // target (a target in the middle of a replacement that cannot be settled
-// loses it), and only once all are copied do they replace their targets
+// loses it, but only once every other table is copied), and only once all
+// are copied do they replace their targets
 // together (commitTogether); the other files follow one by one. Until then
 // a failure changes nothing: `tablesInPlace` stays false, `failed` names
 // every table not copied with its cause (or the failed replacement) and the

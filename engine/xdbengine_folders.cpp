@@ -2,6 +2,7 @@
 // plain file of one folder at once.
 #include "engine/xdbengine.h"
 
+#include "engine/aftersave.h"
 #include "engine/settings.h"
 #include "engine/tablefiles.h"
 #include "platform/core/dialogs.h"
@@ -79,8 +80,11 @@ QString failedFilesText(const QStringList& failed) {
 // (tablefiles::restoreFolderFiles). `changed` runs once anything is in place.
 // A failure before the tables go in changes nothing and its box says so; a
 // replacement left to the next open of its table is told as in the other
-// saves, and the restore goes on. True when every file is in place.
-bool restoreFiles(const QString& source, const std::function<QString(const QString& name)>& targetOf,
+// saves, and the restore goes on. Once the tables are in, what the campaign's
+// earlier saves left waiting would follow data that are gone: it goes. True
+// when every file is in place.
+bool restoreFiles(tdbengine& engine, const QString& source,
+                  const std::function<QString(const QString& name)>& targetOf,
                   const std::function<void()>& changed = {}) {
   const tablefiles::FolderRestore restore =
       tablefiles::restoreFolderFiles(source, tablefiles::plainFiles(source), targetOf);
@@ -89,6 +93,7 @@ bool restoreFiles(const QString& source, const std::function<QString(const QStri
               QStringLiteral(". Ничего не восстановлено."));
     return false;
   }
+  aftersave::forgetCampaign(engine);
   if (changed) changed();
   if (!restore.pending.isEmpty()) tablefiles::tellPending(restore.pending);
   if (restore.failed.isEmpty()) return true;
@@ -232,6 +237,9 @@ bool tdbengine::ClearDirectory(const QString& kind, const QStringList& keep) {
   if (kind == kOut && !OutFolderReady(OutFolderUse::Cleared, QStringLiteral("Файлы не удалены.")))
     return false;
   const QStringList failed = removeFolderFiles(folder, tablefiles::plainFiles(folder), keep);
+  // What the campaign's saves left waiting would write into the emptied
+  // folder from tables that are gone.
+  if (kind == QLatin1String("a")) aftersave::forgetCampaign(*this);
   writeAction(*this, ActionCode::FolderCleared, folder);
   if (failed.isEmpty()) return true;
   showError(QStringLiteral("Не удалось удалить файлы из папки %1: %2")
@@ -308,7 +316,7 @@ bool tdbengine::RestoreDirectory(const QString& kind, const QString& name) {
   const QString source = archive + QLatin1Char('\\');
   const QString target = PathOf(kind, QString());
   return restoreFiles(
-      source, [&](const QString&) { return target; },
+      *this, source, [&](const QString&) { return target; },
       [&] { writeAction(*this, ActionCode::ArchiveRestored, archive); });
 }
 
@@ -360,7 +368,7 @@ bool tdbengine::RestoreDatabase(int n, const QString& subFolder) {
     showError(QStringLiteral("Не найдена директория %1").arg(backup));
     return false;
   }
-  return restoreFiles(backup, [&](const QString& name) {
+  return restoreFiles(*this, backup, [&](const QString& name) {
     return name.contains(QLatin1String("regroups.ini")) ? CampaignFolder + ListSubDir
                                                         : CampaignFolder + ActualSubDir;
   });

@@ -229,10 +229,10 @@ QStringList tdbengine::ExportFieldList(const QString& tablePath) const {
 
 bool tdbengine::ExportTable(const QString& textPath, const QString& tablePath, TextValues values) {
   const bool filtered = CampaignSettings::of(*this).vsys() != 0 && isPersonFilteredTable(tablePath);
-  // The person index a save left to be rewritten once its persons table is in
-  // place is rewritten before it is read; should that table still not be in
-  // place, the export stops.
-  if (filtered) aftersave::runKept(*this, true);
+  // The person index a save of this campaign left to be rewritten once its
+  // persons table is in place is rewritten before it is read; should that
+  // table still not be in place, the export stops. Nothing else kept runs.
+  if (filtered) aftersave::require(*this, QStringLiteral("p2list.ini"));
   platform::TextFileWriter out(textPath);
   if (!out.open()) return false;
   const QStringList keys = ExportFieldList(tablePath);

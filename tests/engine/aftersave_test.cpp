@@ -23,6 +23,39 @@ protected:
   QString record;
 };
 
+// Campaign 1 and 2 each keep steps of the same names. A step waits for its
+// own campaign, whatever became of its tables, and is not replaced by the
+// other's; the export's requirement runs the current campaign's step of that
+// name alone, and nothing else kept stops it.
+TEST_F(StepsAfterSaves, AKeptStepBelongsToItsCampaign) {
+  const QString firstIndex = blockedTable();
+  const QString firstRecord = record;
+  const QString otherTable = table("income", "a", "other.dbf");
+  ASSERT_TRUE(QDir().mkpath(drive.host(otherTable) + "~intent/in the way"));
+  QStringList ran;
+  aftersave::run(*engine, "index", {firstIndex}, [&] { ran << "1 index"; });
+  aftersave::run(*engine, "menu", {otherTable}, [&] { ran << "1 menu"; });
+
+  engine->SwitchCampaign(2);
+  ASSERT_TRUE(QDir().mkpath(drive.host(winPath("base2\\actual"))));
+  const QString secondIndex = blockedTable();
+  aftersave::run(*engine, "index", {secondIndex}, [&] { ran << "2 index"; });
+  ASSERT_TRUE(QDir(firstRecord).removeRecursively());
+  aftersave::runKept(*engine);
+  EXPECT_TRUE(ran.isEmpty()) << ran.join(", ").toStdString();
+  EXPECT_THROW(aftersave::require(*engine, "index"), platform::Error);
+  ASSERT_TRUE(QDir(record).removeRecursively());
+  aftersave::require(*engine, "index");
+  EXPECT_EQ(ran, QStringList({"2 index"}));
+
+  engine->SwitchCampaign(1);
+  aftersave::require(*engine, "index");
+  EXPECT_EQ(ran, QStringList({"2 index", "1 index"}));
+  ASSERT_TRUE(QDir(drive.host(otherTable) + "~intent").removeRecursively());
+  aftersave::runKept(*engine);
+  EXPECT_EQ(ran, QStringList({"2 index", "1 index", "1 menu"}));
+}
+
 TEST_F(StepsAfterSaves, AStepWaitsForItsTableAndRunsOnceWhenItIsInPlace) {
   const QString tablePath = blockedTable();
   QStringList ran;
@@ -31,14 +64,14 @@ TEST_F(StepsAfterSaves, AStepWaitsForItsTableAndRunsOnceWhenItIsInPlace) {
   aftersave::runKept(*engine);
   EXPECT_TRUE(ran.isEmpty());
   try {
-    aftersave::runKept(*engine, true);
+    aftersave::require(*engine, "index");
     ADD_FAILURE() << "a required step that cannot run stops the caller";
   } catch (const platform::Error& e) {
     EXPECT_TRUE(e.message().contains("income.dbf")) << e.message().toStdString();
   }
 
   ASSERT_TRUE(QDir(record).removeRecursively());
-  aftersave::runKept(*engine, true);
+  aftersave::require(*engine, "index");
   aftersave::runKept(*engine);
   EXPECT_EQ(ran, QStringList({"second"})) << "the later step of the name, once";
   aftersave::run(*engine, "index", {tablePath}, [&] { ran << "now"; });

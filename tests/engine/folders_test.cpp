@@ -1,5 +1,6 @@
 // Folder maintenance, archives and backups.
 #include "campaigns_fixture.h"
+#include "engine/aftersave.h"
 #include "engine/tablefiles.h"
 #include "platform/core/error.h"
 #include "platform/core/paths.h"
@@ -577,6 +578,88 @@ TEST_F(Folders, ARestorePutsItsTablesInPlaceAsOneStep) {
       const bool journaled = c.restored && QString(r.what) == "an archive";
       EXPECT_EQ(journal().size() - journalBefore, journaled ? 1 : 0);
     }
+  }
+}
+
+// A save committed but left to its table's next open, whose finishing a
+// folder in the table's place stops, is given up by a restore only once every
+// other table is copied: a restore that stops before keeps it, and the
+// table's next open, with the folder gone, finishes it.
+TEST_F(Folders, ARestoreThatStopsKeepsASaveLeftToTheNextOpen) {
+  const QList<QStringList> saved = {{"записанная", "сохранено"}};
+  for (const Restore& r : restores()) {
+    SCOPED_TRACE(r.what);
+    QDir(drive.host(winPath("base1\\actual"))).removeRecursively();
+    for (const QString table : {"persons.dbf", "plist.dbf"}) {
+      makeTable(winPath("base1\\actual\\" + table), kMemoFields, kOldRows);
+      makeTable(winPath(r.folder + "\\" + table), kMemoFields, kCopyRows);
+    }
+    const QString persons = drive.host(winPath("base1\\actual\\persons.dbf"));
+    makeTable(winPath("base1\\trash\\persons.dbf"), kMemoFields, saved);
+    {
+      platform::setReplaceHook([](platform::ReplaceStep step, int) {
+        if (step == platform::ReplaceStep::BeforeRename) throw platform::Error("Не удаётся заменить файл");
+      });
+      const auto unhook = qScopeGuard([] { platform::setReplaceHook({}); });
+      EXPECT_THROW(
+          tablefiles::copyTable(winPath("base1\\trash\\persons.dbf"), winPath("base1\\actual\\persons.dbf")),
+          platform::ReplacementPending);
+    }
+    ASSERT_TRUE(QFile::remove(persons));
+    ASSERT_TRUE(QDir().mkpath(persons + "/in the way"));
+    ASSERT_TRUE(QDir().mkpath(drive.host(winPath("base1\\actual\\plist~new.dbf"))));
+    dialogs.ok();
+    EXPECT_FALSE(r.restore());
+    const QString box = dialogs.boxes().last().text;
+    EXPECT_TRUE(box.endsWith(". Ничего не восстановлено.")) << box.toStdString();
+    ASSERT_TRUE(QDir(persons).removeRecursively());
+    platform::settleTable(persons); // as the table's next open does
+    EXPECT_EQ(rows("base1\\actual\\persons.dbf"), joined(saved));
+    EXPECT_EQ(rows("base1\\actual\\plist.dbf"), joined(kOldRows));
+  }
+}
+
+// What a save left waiting follows tables that a restore or a clearing of
+// the actual folder replaces or removes: it goes once the folder has
+// changed, and never runs over the data that came in their place. A restore
+// that changed nothing leaves it waiting.
+TEST_F(Folders, ARestoreOrAClearingDropsWhatSavesLeftWaiting) {
+  struct Case {
+    std::string what;
+    std::function<bool()> command;
+    bool dropped;
+  };
+  std::vector<Case> cases;
+  for (const Restore& r : restores()) {
+    cases.push_back({r.what, r.restore, true});
+    cases.push_back({std::string(r.what) + " that stops",
+                     [this, r] {
+                       makeTable(winPath(r.folder + "\\plist.dbf"), kMemoFields, kCopyRows);
+                       fill("base1\\actual", {"plist~new.dbf\\inside"});
+                       dialogs.ok();
+                       return !r.restore();
+                     },
+                     false});
+  }
+  cases.push_back({"a clearing", [this] { return engine->ClearDirectory("a"); }, true});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(drive.host(winPath("base1\\actual"))).removeRecursively();
+    makeTable(winPath("base1\\actual\\persons.dbf"), kMemoFields, kOldRows);
+    for (const Restore& r : restores())
+      makeTable(winPath(r.folder + "\\persons.dbf"), kMemoFields, kCopyRows);
+    const QString waiting = winPath("base1\\actual\\other.dbf");
+    makeTable(waiting, kMemoFields, kOldRows);
+    const QString record = drive.host(waiting) + "~intent";
+    ASSERT_TRUE(QDir().mkpath(record + "/in the way"));
+    bool ran = false;
+    aftersave::run(*engine, "index", {waiting}, [&] { ran = true; });
+    ASSERT_TRUE(c.command());
+    ASSERT_TRUE(QDir(record).removeRecursively());
+    aftersave::runKept(*engine);
+    EXPECT_EQ(ran, !c.dropped);
+    for (const Restore& r : restores())
+      QDir(drive.host(winPath(r.folder))).removeRecursively();
   }
 }
 
