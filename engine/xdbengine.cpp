@@ -12,9 +12,9 @@ namespace {
 // table is left to the first record's error; a copy that failed although it
 // is there is said now, naming the files, since every record would fail.
 void copyCleanJournal(const QString& clean, const QString& journal) {
-  if (platform::files::fileExists(journal) || !platform::files::fileExists(clean)) return;
-  if (!platform::files::copyFile(clean, journal))
-    platform::tell(platform::files::copyFailureText(clean, journal), platform::Icon::Error);
+  if (platform::files::fileExists(journal)) return;
+  if (const QString failed = platform::files::copyIfPresent(clean, journal); !failed.isEmpty())
+    platform::tell(failed, platform::Icon::Error);
 }
 
 } // namespace
@@ -56,10 +56,9 @@ bool tdbengine::LoadDirectories(const QString& mainIniPath) {
 
 QString tdbengine::CopySettingsToOut() const {
   for (const QString& name : {QStringLiteral("settings.ini"), QStringLiteral("code.ini")}) {
-    const QString from = PathOf(QStringLiteral("l"), name);
-    const QString to = PathOf(QStringLiteral("o"), name);
-    if (platform::files::fileExists(from) && !platform::files::copyFile(from, to))
-      return platform::files::copyFailureText(from, to);
+    const QString failed =
+        platform::files::copyIfPresent(PathOf(QStringLiteral("l"), name), PathOf(QStringLiteral("o"), name));
+    if (!failed.isEmpty()) return failed;
   }
   return {};
 }

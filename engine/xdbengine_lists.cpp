@@ -29,8 +29,9 @@ QString quoted(const QString& path) {
 // A link table that is missing and cannot be made stops the rebuild here,
 // naming it, rather than at the query with a less telling error.
 void copyIfMissing(const QString& from, const QString& to) {
-  if (platform::files::fileExists(to) || !platform::files::fileExists(from)) return;
-  if (!platform::files::copyFile(from, to)) throw platform::Error(platform::files::copyFailureText(from, to));
+  if (platform::files::fileExists(to)) return;
+  if (const QString failed = platform::files::copyIfPresent(from, to); !failed.isEmpty())
+    throw platform::Error(failed);
 }
 
 void copyAsText(platform::DataSet& from, platform::Table& to, const QString& fromColumn,

@@ -569,10 +569,10 @@ bool tdbengine::WriteRegionalGroupsText(const QString& textPath, TextValues valu
   if (settings.rgedit() == 1 && nonames == QLatin1String("no")) {
     // The fixed groups go with the text; a copy that failed would leave an
     // older one, or none, beside it.
-    const QString from = PathOf(QStringLiteral("l"), QStringLiteral("regr.txt"));
-    const QString to = PathOf(QStringLiteral("o"), QStringLiteral("regr.txt"));
-    if (platform::files::fileExists(from) && !platform::files::copyFile(from, to))
-      throw platform::Error(platform::files::copyFailureText(from, to));
+    const QString failed =
+        platform::files::copyIfPresent(PathOf(QStringLiteral("l"), QStringLiteral("regr.txt")),
+                                       PathOf(QStringLiteral("o"), QStringLiteral("regr.txt")));
+    if (!failed.isEmpty()) throw platform::Error(failed);
   }
   return true;
 }

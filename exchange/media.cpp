@@ -196,10 +196,9 @@ bool ReadDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose) 
   const auto role = ReadSetupMedium(engine, choose, true, SetupMediumFiles, &medium);
   if (!role) return false;
   for (const QString& name : {QStringLiteral("settings.ini"), QStringLiteral("pubun_p.dbf")}) {
-    const QString from = medium + name;
-    const QString to = engine.PathOf(kL, name);
-    if (files::fileExists(from) && !files::copyFile(from, to)) {
-      platform::tell(files::copyFailureText(from, to), platform::Icon::Error);
+    if (const QString failed = files::copyIfPresent(medium + name, engine.PathOf(kL, name));
+        !failed.isEmpty()) {
+      platform::tell(failed, platform::Icon::Error);
       return false;
     }
   }

@@ -43,13 +43,6 @@ QStringList commandLine(const tdbengine& engine, const QString& script) {
           platform::toHostPath(engine.ArcDir())};
 }
 
-// Copies an existing file; a missing source is passed over. False only when a
-// file that exists could not be copied.
-bool copyIfPresent(const QString& from, const QString& to) {
-  if (!files::fileExists(from)) return true;
-  return files::copyFile(from, to);
-}
-
 // When a folder of the archive folder takes the name a file should have
 // there (in any case of its letters, as every path is looked up): the text
 // that says so and what to do, else nothing.
@@ -183,7 +176,7 @@ QStringList RestoreShortArchiveNames(tdbengine& engine) {
     for (const QString& ext : {QStringLiteral(".dbf"), QStringLiteral(".dbt")}) {
       const QString from = engine.PathOf(QStringLiteral("arc"), shortName + ext);
       const QString to = engine.PathOf(QStringLiteral("arc"), longName + ext);
-      if (!copyIfPresent(from, to)) failures << files::copyFailureText(from, to);
+      if (const QString failed = files::copyIfPresent(from, to); !failed.isEmpty()) failures << failed;
     }
   }
   return failures;
@@ -238,8 +231,8 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   if (spec.withBranches) toMedium << kBranches;
   for (const QString& name : toMedium) {
     const QString from = engine.PathOf(QStringLiteral("l"), name);
-    if (!copyIfPresent(from, medium + name)) {
-      platform::tell(files::copyFailureText(from, medium + name), platform::Icon::Error);
+    if (const QString failed = files::copyIfPresent(from, medium + name); !failed.isEmpty()) {
+      platform::tell(failed, platform::Icon::Error);
       return false;
     }
   }
@@ -261,8 +254,8 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
                    platform::Icon::Error);
     return false;
   }
-  if (!copyIfPresent(archive, medium + kArchive)) {
-    platform::tell(files::copyFailureText(archive, medium + kArchive), platform::Icon::Error);
+  if (const QString failed = files::copyIfPresent(archive, medium + kArchive); !failed.isEmpty()) {
+    platform::tell(failed, platform::Icon::Error);
     return false;
   }
   if (!files::copyFile(descriptorPath, medium + kDescriptor)) {
@@ -300,8 +293,8 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   // A file left from an earlier medium would be read as this one's.
   if (!engine.ClearDirectory(QStringLiteral("arc"))) return std::nullopt;
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
-  if (!copyIfPresent(medium + kArchive, archive)) {
-    platform::tell(files::copyFailureText(medium + kArchive, archive), platform::Icon::Error);
+  if (const QString failed = files::copyIfPresent(medium + kArchive, archive); !failed.isEmpty()) {
+    platform::tell(failed, platform::Icon::Error);
     return std::nullopt;
   }
   if (!UnpackMediumArchive(engine).isEmpty()) return std::nullopt;
@@ -348,10 +341,8 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
     if (kind.isEmpty()) kind = QStringLiteral("t");
     const QString from = engine.PathOf(QStringLiteral("arc"), key);
     const QString to = engine.PathOf(kind, key);
-    if (!copyIfPresent(from, to)) {
-      platform::tell(files::copyFailureText(from, to) +
-                         QStringLiteral(". Настройка с носителя не выполнена."),
-                     platform::Icon::Error);
+    if (const QString failed = files::copyIfPresent(from, to); !failed.isEmpty()) {
+      platform::tell(failed + QStringLiteral(". Настройка с носителя не выполнена."), platform::Icon::Error);
       return std::nullopt;
     }
   }

@@ -85,8 +85,8 @@ void requireWritten(bool written, const QString& path) {
 // A copy whose source is there and that failed stops the run the same way; a
 // missing source is passed over.
 void copyOrStop(const QString& from, const QString& to) {
-  if (files::fileExists(from) && !files::copyFile(from, to))
-    throw platform::Error(files::copyFailureText(from, to) + kStopped);
+  if (const QString failed = files::copyIfPresent(from, to); !failed.isEmpty())
+    throw platform::Error(failed + kStopped);
 }
 
 // An empty text in the out folder, for a person the card does not have.
@@ -153,9 +153,10 @@ QStringList PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QStr
   QStringList failed;
   try {
     if (!candidate && progress.caption) progress.caption(kGroupsCaption);
-    for (const char* handoff : {"settings.ini", "code.ini", "sub.txt"})
-      copyOrStop(engine.PathOf(QStringLiteral("l"), QLatin1String(handoff)),
-                 engine.PathOf(kOut, QLatin1String(handoff)));
+    if (const QString failed = engine.CopySettingsToOut(); !failed.isEmpty())
+      throw platform::Error(failed + kStopped);
+    copyOrStop(engine.PathOf(QStringLiteral("l"), QStringLiteral("sub.txt")),
+               engine.PathOf(kOut, QStringLiteral("sub.txt")));
     if (!candidate) call(progress.step);
 
     for (const Stage& stage : stages) {

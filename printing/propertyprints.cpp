@@ -74,8 +74,7 @@ void exportCardTexts(const PrintFrame& frame, const QStringList& codes, bool sec
   QHash<QString, QStringList> identities;
   if (!secondFiles) {
     const QMap<QString, QStringList> persons = CardIdentitiesByCode(card, false);
-    for (auto person = persons.cbegin(); person != persons.cend(); ++person)
-      identities.insert(person.key(), person.value());
+    identities = QHash<QString, QStringList>(persons.cbegin(), persons.cend());
   }
   frame.exportText(ActionCode::CandidateHeaderTextWritten, frame.outName(OutFileKey::Pres),
                    [&](const QString& path) {

@@ -221,10 +221,6 @@ QStringList RecordValues(platform::DataSet& dataset) {
 
 } // namespace
 
-QString RecordKey(platform::DataSet& dataset) {
-  return RecordValues(dataset).join(QLatin1Char('#'));
-}
-
 // ---- Record rules -----------------------------------------------------------
 
 bool CheckRecordRule(ListSave& save, platform::DataSet& dataset, const QString& rule,
@@ -248,7 +244,7 @@ bool CheckRecordRule(ListSave& save, platform::DataSet& dataset, const QString& 
   const auto failed = [&] {
     if (save.FirstErrorKey.isEmpty()) {
       save.FirstErrorValues = RecordValues(dataset);
-      save.FirstErrorKey = RecordKey(dataset);
+      save.FirstErrorKey = save.FirstErrorValues.join(QLatin1Char('#'));
     }
     result = false;
   };
@@ -346,9 +342,7 @@ bool CheckListTable(ListSave& save, platform::DataSet& dataset, const QString& f
   if (!result) platform::tell(messages.joined(), platform::Icon::Warning);
 
   if (!save.FirstErrorKey.isEmpty()) {
-    QStringList values = save.FirstErrorValues;
-    while (values.size() < 4)
-      values << QString();
+    const QStringList& values = save.FirstErrorValues;
     const bool withDate = !values[3].isEmpty();
     // Exact values, an empty one matching only an empty field, so the grid
     // lands on the faulty row itself.

@@ -124,8 +124,6 @@ private:
 QString NamesText(platform::DataSet& dataset);
 // The names followed by the separator and the DATE_BIRTH text.
 QString PersonText(platform::DataSet& dataset, const QString& beforeDate);
-// The record key: the four identity fields of the current row joined by "#".
-QString RecordKey(platform::DataSet& dataset);
 
 // The check of a list table ("list.dbf" in its name): the record rules of
 // flc.ini [TableName] for every row, then the rules of its kind and identical

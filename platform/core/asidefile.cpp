@@ -24,11 +24,11 @@ QString folderOfFile(const QString& hostPath) {
   return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : hostPath.left(slash);
 }
 
-QString errnoString(int error) {
+} // namespace
+
+QString systemErrorText(int error) {
   return QString::fromLocal8Bit(std::strerror(error));
 }
-
-} // namespace
 
 int openBeside(const QString& hostPath, QString& asidePath) {
   asidePath.clear();
@@ -164,7 +164,7 @@ void AsideFile::cancel() {
 }
 
 QString AsideFile::errorString() const {
-  return d->error == 0 ? QString() : errnoString(d->error);
+  return d->error == 0 ? QString() : systemErrorText(d->error);
 }
 
 bool replaceWholeFile(const QString& hostPath, QByteArrayView content, QString& why) {

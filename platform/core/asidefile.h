@@ -47,6 +47,9 @@ private:
 // AsideFile; false, with `why` set and the old file untouched, on failure.
 bool replaceWholeFile(const QString& hostPath, QByteArrayView content, QString& why);
 
+// The system's text for an error number.
+QString systemErrorText(int error);
+
 // The steps that a writer of its own (textfile.h's, which hands its flush
 // over) shares with AsideFile. An open file without a name in the target's
 // folder, or one of a fresh name beside the target (then `asidePath` names

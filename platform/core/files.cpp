@@ -101,6 +101,11 @@ QString copyFailureText(const QString& fromWinPath, const QString& toWinPath) {
   return QStringLiteral("Не удалось скопировать файл %1 в %2").arg(fromWinPath, toWinPath);
 }
 
+QString copyIfPresent(const QString& fromWinPath, const QString& toWinPath) {
+  if (!fileExists(fromWinPath) || copyFile(fromWinPath, toWinPath)) return {};
+  return copyFailureText(fromWinPath, toWinPath);
+}
+
 bool removeFile(const QString& winPath) {
   const QString host = hostOrEmpty(winPath);
   return !host.isEmpty() && QFileInfo(host).isFile() && QFile::remove(host);

@@ -21,6 +21,9 @@ bool copyFileUnflushed(const QString& fromWinPath, const QString& toWinPath);
 // What the operator is told when a copy failed: "Не удалось скопировать файл
 // <from> в <to>".
 QString copyFailureText(const QString& fromWinPath, const QString& toWinPath);
+// Copies a file that exists (copyFile); a missing source is passed over. The
+// copyFailureText of a copy that failed, else an empty text.
+QString copyIfPresent(const QString& fromWinPath, const QString& toWinPath);
 bool removeFile(const QString& winPath);
 // Removes the plain file of a folder named as the host names it (a name that
 // listFiles gave; it may hold a "\", which a Windows path would take for a

@@ -37,10 +37,6 @@ QString hostPathOrEmpty(const QString& winPath, QString* error) {
   }
 }
 
-QString systemErrorText(int error) {
-  return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // Bytes are gathered up to this size before they go to the file.
 constexpr qsizetype kWriteChunk = 1 << 16;
 
