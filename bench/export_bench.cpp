@@ -9,11 +9,11 @@
 // Usage: export_bench [candidates] [declaration rows per candidate]
 #include "checks/checkreport.h"
 #include "checks/checkrun.h"
+#include "engine/personindex.h"
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
 #include "export/checkexport.h"
 #include "export/propertytables.h"
-#include "lists/personindex.h"
 #include "platform/core/dataset.h"
 #include "platform/core/files.h"
 #include "platform/core/paths.h"

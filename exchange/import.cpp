@@ -1,12 +1,12 @@
 #include "exchange/import.h"
 
+#include "engine/personindex.h"
 #include "engine/settings.h"
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
 #include "engine/xlog.h"
 #include "exchange/merge.h"
 #include "exchange/transfer.h"
-#include "lists/personindex.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"

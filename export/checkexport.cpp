@@ -1,10 +1,10 @@
 #include "export/checkexport.h"
 
+#include "engine/personindex.h"
 #include "engine/settings.h"
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
 #include "export/propertytables.h"
-#include "lists/personindex.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"

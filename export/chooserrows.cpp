@@ -1,8 +1,8 @@
 #include "export/chooserrows.h"
 
 #include "engine/hashtext.h"
+#include "engine/personindex.h"
 #include "engine/xdbengine.h"
-#include "lists/personindex.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"

@@ -1,10 +1,10 @@
 #include "lists/listcommands.h"
 
 #include "engine/aftersave.h"
+#include "engine/personindex.h"
 #include "engine/xdbengine.h"
 #include "lists/listentry.h"
 #include "lists/listkinds.h"
-#include "lists/personindex.h"
 #include "lists/xList.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"

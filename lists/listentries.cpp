@@ -1,9 +1,9 @@
 #include "lists/listentries.h"
 
+#include "engine/personindex.h"
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
 #include "lists/listkinds.h"
-#include "lists/personindex.h"
 #include "lists/regionalgroupstext.h"
 #include "platform/core/dataset.h"
 #include "platform/core/files.h"

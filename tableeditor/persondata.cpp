@@ -1,7 +1,7 @@
 #include "tableeditor/persondata.h"
 
+#include "engine/personindex.h"
 #include "engine/xdbengine.h"
-#include "lists/personindex.h"
 #include "persons/routines.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"

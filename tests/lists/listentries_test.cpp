@@ -1,7 +1,7 @@
 // What the list editor shows of the working tables: entry texts, the codes on
 // a list, the free persons, the roots of each kind and the entries of a root.
+#include "engine/personindex.h"
 #include "lists/listentries.h"
-#include "lists/personindex.h"
 #include "lists_fixture.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"

@@ -1,6 +1,6 @@
 // The per-list person indexes: their sections and keys, what a missing table
 // leaves, and the rows whose key the ini format cannot hold.
-#include "lists/personindex.h"
+#include "engine/personindex.h"
 #include "lists_fixture.h"
 #include "platform/core/ini.h"
 

@@ -1,4 +1,4 @@
-#include "lists/personindex.h"
+#include "engine/personindex.h"
 
 #include "engine/xdbengine.h"
 #include "platform/core/dataset.h"
