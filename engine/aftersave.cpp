@@ -29,46 +29,17 @@ bool ofCurrentCampaign(const KeptStep& kept, const tdbengine& engine) {
   return kept.engine == &engine && kept.campaign.compare(engine.CampaignFolder, Qt::CaseInsensitive) == 0;
 }
 
-// Finishes what is left of each table's replacement; false, with the reason,
-// when one cannot be finished yet.
-bool tablesInPlace(const QStringList& tables, QString* why = nullptr) {
+// Finishes what is left of each table's replacement; false when one cannot
+// be finished yet.
+bool tablesInPlace(const QStringList& tables) {
   for (const QString& table : tables) {
     try {
       platform::settleTable(platform::toHostPath(table));
-    } catch (const platform::Error& e) {
-      if (why) *why = e.message();
+    } catch (const platform::Error&) {
       return false;
     }
   }
   return true;
-}
-
-// Takes the current campaign's kept steps that `chosen` picks out of the
-// list, and runs those whose tables are in place; the others are kept again.
-// Throws the first failure after running the rest; with `required`, a table
-// not in place is a failure too.
-void runChosen(tdbengine& engine, const std::function<bool(const KeptStep&)>& chosen, bool required) {
-  std::vector<KeptStep> steps;
-  std::erase_if(keptSteps(), [&](KeptStep& kept) {
-    if (!ofCurrentCampaign(kept, engine) || !chosen(kept)) return false;
-    steps.push_back(std::move(kept));
-    return true;
-  });
-  std::optional<platform::Error> failure;
-  for (KeptStep& kept : steps) {
-    QString why;
-    if (!tablesInPlace(kept.tables, &why)) {
-      if (required && !failure) failure.emplace(why);
-      keptSteps().push_back(std::move(kept));
-      continue;
-    }
-    try {
-      kept.step();
-    } catch (const platform::Error& e) {
-      if (!failure) failure.emplace(e.message());
-    }
-  }
-  if (failure) throw *failure;
 }
 
 } // namespace
@@ -87,13 +58,28 @@ void run(tdbengine& engine, const QString& name, const QStringList& tables, std:
 }
 
 void runKept(tdbengine& engine) {
-  runChosen(
-      engine, [](const KeptStep&) { return true; }, false);
-}
-
-void require(tdbengine& engine, const QString& name) {
-  runChosen(
-      engine, [&](const KeptStep& kept) { return kept.name == name; }, true);
+  // The current campaign's steps are taken out of the list first: those
+  // whose tables are still not in place go back, and one that fails is
+  // dropped.
+  std::vector<KeptStep> steps;
+  std::erase_if(keptSteps(), [&](KeptStep& kept) {
+    if (!ofCurrentCampaign(kept, engine)) return false;
+    steps.push_back(std::move(kept));
+    return true;
+  });
+  std::optional<platform::Error> failure;
+  for (KeptStep& kept : steps) {
+    if (!tablesInPlace(kept.tables)) {
+      keptSteps().push_back(std::move(kept));
+      continue;
+    }
+    try {
+      kept.step();
+    } catch (const platform::Error& e) {
+      if (!failure) failure.emplace(e.message());
+    }
+  }
+  if (failure) throw *failure;
 }
 
 void forgetCampaign(const tdbengine& engine) {

@@ -2,8 +2,10 @@
 // Steps that follow a save and read the tables it put in place. A save whose
 // replacement is left to the table's next open has said so in its box; what
 // follows it waits, without a box of its own, until its tables are in place:
-// the main window runs the kept steps after each command, and the export runs
-// the person index's before it reads that index.
+// the main window runs the kept steps after each command. A kept step lives
+// as long as the engine: what must hold after a restart, or after a kept
+// step that failed, a reader makes sure of itself (the export checks the
+// person index against the persons table before it reads it).
 //
 // A step belongs to the campaign that was current when its save ran: it runs
 // only while that campaign is current again (its paths and the engine's then
@@ -25,10 +27,6 @@ void run(tdbengine& engine, const QString& name, const QStringList& tables, std:
 // keeps the others. Throws the first failure of a step after running the
 // rest.
 void runKept(tdbengine& engine);
-// Runs the current campaign's kept step of that name, if one is kept, and
-// nothing else. Throws its failure, or, when its table still cannot be put
-// in place, a failure naming the table (the step stays kept).
-void require(tdbengine& engine, const QString& name);
 // Drops the kept steps of the engine's current campaign: a command replaced
 // or emptied the tables they follow.
 void forgetCampaign(const tdbengine& engine);

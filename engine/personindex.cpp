@@ -6,6 +6,10 @@
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/core/initext.h"
+#include "platform/core/paths.h"
+#include "platform/core/tablereplace.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -23,17 +27,18 @@ struct IndexRow {
 enum Needs { Code = 1, Names = 2, Position = 4 };
 
 // Every row of the table with the fields a writer needs; none for a missing
-// table.
-QList<IndexRow> readRows(const QString& tablePath, int needs) {
+// table. Unless nameless, the names are read as well, to name rows left out.
+QList<IndexRow> readRows(const QString& tablePath, int needs, bool nameless = false) {
   QList<IndexRow> rows;
   if (!platform::files::fileExists(tablePath)) return rows;
   platform::Table table(tablePath);
   table.setReadOnly(true);
   table.open();
   // A field the writer needs must be there; the names are read anyway, when
-  // the table has them, to name rows left out.
-  auto field = [&](const char* name, int need) {
-    return needs & need ? table.fieldByName(QLatin1String(name)) : table.findField(QLatin1String(name));
+  // the table has them.
+  auto field = [&](const char* name, int need) -> platform::Field* {
+    if (needs & need) return table.fieldByName(QLatin1String(name));
+    return nameless ? nullptr : table.findField(QLatin1String(name));
   };
   platform::Field* code = field("PERSONCODE", Code);
   platform::Field* last = field("LAST_NAME", Names);
@@ -90,10 +95,9 @@ struct Membership {
   QString nameValue; // the [<prefix>name] value, when that section is written
 };
 
-void writeMembership(tdbengine& engine, const QString& tablePath, const QString& prefix, int needs,
-                     bool eraseList, bool withNames,
+void writeMembership(tdbengine& engine, const QList<IndexRow>& rows, const QString& tablePath,
+                     const QString& prefix, bool eraseList, bool withNames,
                      const std::function<std::optional<Membership>(const IndexRow&)>& keyOf) {
-  const QList<IndexRow> rows = readRows(tablePath, needs);
   QList<QPair<QString, QString>> entries; // key, name value
   QList<IndexRow> leftOut;
   for (const IndexRow& row : rows) {
@@ -127,6 +131,36 @@ void writeMembership(tdbengine& engine, const QString& tablePath, const QString&
   reportLeftOut(leftOut, tablePath, iniPath);
 }
 
+void writeCodeIndex(tdbengine& engine, const QList<IndexRow>& rows, const QString& tablePath,
+                    const QString& prefix) {
+  writeMembership(engine, rows, tablePath, prefix, true, false, [](const IndexRow& row) {
+    return Membership{row.code, QString()};
+  });
+}
+
+// Whether [<prefix>list] already holds what the code index of these rows
+// would: each code the writer keeps, listed once and with a value the
+// export takes for listed, and nothing else.
+bool listsCodesOf(tdbengine& engine, const QList<IndexRow>& rows, const QString& prefix) {
+  QSet<QString> codes;
+  for (const IndexRow& row : rows) {
+    const QString key = stored(row.code);
+    if (validKey(key)) codes.insert(platform::IniText::foldedKey(key));
+  }
+  const platform::IniFile ini(indexPath(engine, prefix));
+  const QString section = prefix + QStringLiteral("list");
+  const QStringList keys = ini.readSection(section);
+  if (keys.size() != codes.size()) return false;
+  const platform::IniSection listed(ini, section);
+  QSet<QString> seen;
+  for (const QString& key : keys) {
+    const QString folded = platform::IniText::foldedKey(key);
+    if (!codes.contains(folded) || listed.readInteger(key, 0) == 0 || seen.contains(folded)) return false;
+    seen.insert(folded);
+  }
+  return true;
+}
+
 } // namespace
 
 QString PersonDisplayName(const PersonIdentity& person) {
@@ -147,13 +181,19 @@ QStringList PersonPartialKeys(const PersonIdentity& p) {
 }
 
 void WriteListCodeIndex(tdbengine& engine, const QString& tablePath, const QString& prefix) {
-  writeMembership(engine, tablePath, prefix, Code, true, false, [](const IndexRow& row) {
-    return Membership{row.code, QString()};
-  });
+  writeCodeIndex(engine, readRows(tablePath, Code), tablePath, prefix);
+}
+
+void SyncListCodeIndex(tdbengine& engine, const QString& tablePath, const QString& prefix) {
+  platform::settleTable(platform::toHostPath(tablePath));
+  // The codes alone tell whether the index is right; the names are read only
+  // for a rewrite, whose box names the rows it leaves out.
+  if (!listsCodesOf(engine, readRows(tablePath, Code, true), prefix))
+    writeCodeIndex(engine, readRows(tablePath, Code), tablePath, prefix);
 }
 
 void WriteListNameIndex(tdbengine& engine, const QString& tablePath, const QString& prefix) {
-  writeMembership(engine, tablePath, prefix, Names | Position, true, false,
+  writeMembership(engine, readRows(tablePath, Names | Position), tablePath, prefix, true, false,
                   [](const IndexRow& row) -> std::optional<Membership> {
                     if (row.jpos.isEmpty()) return std::nullopt;
                     return Membership{PersonDisplayName(row.person), QString()};
@@ -162,9 +202,10 @@ void WriteListNameIndex(tdbengine& engine, const QString& tablePath, const QStri
 
 void WriteListCodeNameIndex(tdbengine& engine, const QString& tablePath, const QString& prefix,
                             int eraseList) {
-  writeMembership(engine, tablePath, prefix, Code | Names, eraseList == 1, true, [](const IndexRow& row) {
-    return Membership{row.code, PersonDisplayName(row.person)};
-  });
+  writeMembership(engine, readRows(tablePath, Code | Names), tablePath, prefix, eraseList == 1, true,
+                  [](const IndexRow& row) {
+                    return Membership{row.code, PersonDisplayName(row.person)};
+                  });
 }
 
 void WriteListDuplicateKeys(tdbengine& engine, const QString& tablePath, const QString& prefix,

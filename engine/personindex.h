@@ -40,6 +40,13 @@ QStringList PersonPartialKeys(const PersonIdentity& person);
 
 // [<prefix>list] erased, then every PERSONCODE of the table = 1.
 void WriteListCodeIndex(tdbengine& engine, const QString& tablePath, const QString& prefix);
+// The table's pending replacement finished, then WriteListCodeIndex when the
+// index does not already list exactly the codes it would write; an index that
+// does is not touched. For a reader that must not trust an index written
+// before the table last changed. Throws platform::Error naming the table when
+// its replacement cannot be finished or it cannot be read, and naming the
+// index when that cannot be written.
+void SyncListCodeIndex(tdbengine& engine, const QString& tablePath, const QString& prefix);
 // [<prefix>list] erased, then the display name of every row whose JPOS is not
 // empty = 1.
 void WriteListNameIndex(tdbengine& engine, const QString& tablePath, const QString& prefix);

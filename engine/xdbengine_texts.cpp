@@ -1,7 +1,7 @@
 // The '#'-separated text files: table export, the text filters, the list text
 // transforms, the nomination texts and the regional groups text.
-#include "engine/aftersave.h"
 #include "engine/hashtext.h"
+#include "engine/personindex.h"
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
 #include "platform/core/dataset.h"
@@ -229,10 +229,13 @@ QStringList tdbengine::ExportFieldList(const QString& tablePath) const {
 
 bool tdbengine::ExportTable(const QString& textPath, const QString& tablePath, TextValues values) {
   const bool filtered = CampaignSettings::of(*this).vsys() != 0 && isPersonFilteredTable(tablePath);
-  // The person index a save of this campaign left to be rewritten once its
-  // persons table is in place is rewritten before it is read; should that
-  // table still not be in place, the export stops. Nothing else kept runs.
-  if (filtered) aftersave::require(*this, QStringLiteral("p2list.ini"));
+  // The index is one key per row of the actual persons table; whatever wrote
+  // it last (a save left waiting, a program closed since, a write that
+  // failed), it is made to say so again before it is read. Should the table
+  // not be in place or the index not be written, the export stops.
+  if (filtered)
+    SyncListCodeIndex(*this, PathOf(QStringLiteral("a"), QStringLiteral("persons.dbf")),
+                      QStringLiteral("p2"));
   platform::TextFileWriter out(textPath);
   if (!out.open()) return false;
   const QStringList keys = ExportFieldList(tablePath);

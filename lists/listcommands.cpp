@@ -14,7 +14,9 @@ namespace {
 
 // The candidate lists' person index (p2list.ini, m2list.ini) follows the
 // actual persons table, whatever became of the entry: once that table is in
-// place, when a save left it to its next open.
+// place, when a save left it to its next open. Such a step lives only as long
+// as the program; the export does not depend on it, as it checks p2list.ini
+// against the table before it reads it.
 void rewritePersonIndex(tdbengine& engine, const QString& listName) {
   if (listName != QLatin1String("p2list.dbf") && listName != QLatin1String("m2list.dbf")) return;
   const QString persons = engine.PathOf(QStringLiteral("a"), QStringLiteral("persons.dbf"));

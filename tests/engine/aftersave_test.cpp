@@ -1,5 +1,5 @@
 // Steps that follow a save: kept while a table they read cannot be put in
-// place, run once it can, and required before the export reads their work.
+// place, and run once it can.
 #include "tests/support/engine_tables_fixture.h"
 
 #include "engine/aftersave.h"
@@ -25,8 +25,7 @@ protected:
 
 // Campaign 1 and 2 each keep steps of the same names. A step waits for its
 // own campaign, whatever became of its tables, and is not replaced by the
-// other's; the export's requirement runs the current campaign's step of that
-// name alone, and nothing else kept stops it.
+// other's; a step whose table is in place runs while another still waits.
 TEST_F(StepsAfterSaves, AKeptStepBelongsToItsCampaign) {
   const QString firstIndex = blockedTable();
   const QString firstRecord = record;
@@ -43,13 +42,12 @@ TEST_F(StepsAfterSaves, AKeptStepBelongsToItsCampaign) {
   ASSERT_TRUE(QDir(firstRecord).removeRecursively());
   aftersave::runKept(*engine);
   EXPECT_TRUE(ran.isEmpty()) << ran.join(", ").toStdString();
-  EXPECT_THROW(aftersave::require(*engine, "index"), platform::Error);
   ASSERT_TRUE(QDir(record).removeRecursively());
-  aftersave::require(*engine, "index");
+  aftersave::runKept(*engine);
   EXPECT_EQ(ran, QStringList({"2 index"}));
 
   engine->SwitchCampaign(1);
-  aftersave::require(*engine, "index");
+  aftersave::runKept(*engine);
   EXPECT_EQ(ran, QStringList({"2 index", "1 index"}));
   ASSERT_TRUE(QDir(drive.host(otherTable) + "~intent").removeRecursively());
   aftersave::runKept(*engine);
@@ -63,15 +61,9 @@ TEST_F(StepsAfterSaves, AStepWaitsForItsTableAndRunsOnceWhenItIsInPlace) {
   aftersave::run(*engine, "index", {tablePath}, [&] { ran << "second"; });
   aftersave::runKept(*engine);
   EXPECT_TRUE(ran.isEmpty());
-  try {
-    aftersave::require(*engine, "index");
-    ADD_FAILURE() << "a required step that cannot run stops the caller";
-  } catch (const platform::Error& e) {
-    EXPECT_TRUE(e.message().contains("income.dbf")) << e.message().toStdString();
-  }
 
   ASSERT_TRUE(QDir(record).removeRecursively());
-  aftersave::require(*engine, "index");
+  aftersave::runKept(*engine);
   aftersave::runKept(*engine);
   EXPECT_EQ(ran, QStringList({"second"})) << "the later step of the name, once";
   aftersave::run(*engine, "index", {tablePath}, [&] { ran << "now"; });

@@ -35,12 +35,14 @@ protected:
     return p;
   }
 
-  // Declaration rows of three persons: one indexed for the proportional list,
-  // one not, one without a code.
+  // Declaration rows of three persons: one of the persons table, one not,
+  // one without a code. The person index says otherwise: the export goes by
+  // the table.
   QString declarationTable(const QString& name) {
     writeIni("l", QString(name).replace(".dbf", ".ini"),
              "[export]\r\nPERSONCODE=\r\nLAST_NAME=\r\nFIRST_NAME=\r\nADD=\r\n");
-    writeIni("a", "p2list.ini", "[p2list]\r\nA1=1\r\nB2=0\r\n");
+    table("plist", "a", "persons.dbf", {{{"PERSONCODE", "A1"}}});
+    writeIni("a", "p2list.ini", "[p2list]\r\nB2=1\r\n");
     return table(
         name.left(name.size() - 4), "a", name,
         {{{"PERSONCODE", "A1"}, {"LAST_NAME", "Иванов"}, {"FIRST_NAME", "Иван"}, {"ADD", "зарплата"}},

@@ -283,13 +283,15 @@ TEST_F(CheckExport, ATextWhoseLayoutFailedIsRemovedAndNamed) {
 }
 
 TEST_F(CheckExport, DeclarationsComeFromTheListedPersonsOrTheCandidatesTables) {
-  table("plist", "a", "persons.dbf", {{{"PERSONCODE", "P1"}, {"LAST_NAME", "Иванов"}}});
+  // The declarations' export keeps the rows of the persons table's persons:
+  // the candidate is one of them too.
+  table("plist", "a", "persons.dbf",
+        {{{"PERSONCODE", "P1"}, {"LAST_NAME", "Иванов"}}, {{"PERSONCODE", "K1"}, {"LAST_NAME", "Орлов"}}});
   table("p2list", "a", "p2list.dbf", {{{"PERSONCODE", "P1"}, {"LNUM", "1"}}});
   table("jlist", "a", "jlist.dbf", {{{"LNUM", "1"}, {"PERSONCODE", "K1"}, {"LAST_NAME", "Орлов"}}});
   table("income", "a", "income.dbf",
         {{{"PERSONCODE", "P1"}, {"LAST_NAME", "Иванов"}, {"INTYPE", "зарплата"}},
          {{"PERSONCODE", "K1"}, {"LAST_NAME", "Орлов"}, {"INTYPE", "пенсия"}}});
-  writeText("base1\\actual\\p2list.ini", "[p2list]\r\nP1=1\r\nK1=1\r\n");
   const struct {
     const char* settings;
     bool regional;

@@ -453,40 +453,44 @@ TEST_F(ListEditor, AReplacementASaveLeftIsFinishedWhenTheListOpensAgain) {
 
 // A save that adds a person and is left to the next open of its tables says
 // so once: the person index waits for the persons table. Once the obstacle
-// is gone, the export has the index rewritten before it reads it, and takes
-// the new person's declaration rows.
+// is gone, the export takes the new person's declaration rows, in the same
+// run or after the program was closed and started again.
 TEST_F(ListEditor, APersonAPendingSaveAddedReachesTheExportOnceTheTablesAreInPlace) {
-  settings("zbool=1\r\nrgbool=1\r\nurovproved=1\r\nvsys=1\r\n");
-  regroups({"Северная", "Южная"});
-  persons("a", "persons.dbf", {{"A", "Яковлев", "Яков", "", "01.01.1970"}});
-  links("a", "p2list.dbf", {"0||1|A"});
-  table("income", "a", "income.dbf", {{{"PERSONCODE", "A"}}, {{"PERSONCODE", "N"}}});
-  writeText("base1\\list\\income.ini", "[export]\r\nPERSONCODE=\r\n");
-  writeText("base1\\actual\\p2list.ini", "[p2list]\r\nA=1\r\n");
-  const QString index = path("a", "p2list.ini");
-  const QString actualLink = drive.host(path("a", "p2list.dbf"));
-  dialogs.verify(); // the operator's name
-  dialogs.ok();
-  blockActualTableOnSave(actualLink);
-  platform::runGuarded(platform::kListsCaption, [&] {
-    enterList("p2list.dbf", [&](TForm21& form) {
-      // What the person form leaves in the working persons table.
-      addRows(path("t", "persons.dbf"),
-              {{{"PERSONCODE", "N"}, {"LAST_NAME", "Новиков"}, {"FIRST_NAME", "Николай"}}});
-      form.save->trigger();
+  for (const bool restart : {false, true}) {
+    settings("zbool=1\r\nrgbool=1\r\nurovproved=1\r\nvsys=1\r\n");
+    regroups({"Северная", "Южная"});
+    persons("a", "persons.dbf", {{"A", "Яковлев", "Яков", "", "01.01.1970"}});
+    links("a", "p2list.dbf", {"0||1|A"});
+    table("income", "a", "income.dbf", {{{"PERSONCODE", "A"}}, {{"PERSONCODE", "N"}}});
+    writeText("base1\\list\\income.ini", "[export]\r\nPERSONCODE=\r\n");
+    writeText("base1\\actual\\p2list.ini", "[p2list]\r\nA=1\r\n");
+    const QString index = path("a", "p2list.ini");
+    const QString actualLink = drive.host(path("a", "p2list.dbf"));
+    dialogs.verify(); // the operator's name
+    dialogs.ok();
+    blockActualTableOnSave(actualLink);
+    platform::runGuarded(platform::kListsCaption, [&] {
+      enterList("p2list.dbf", [&](TForm21& form) {
+        // What the person form leaves in the working persons table.
+        addRows(path("t", "persons.dbf"),
+                {{{"PERSONCODE", "N"}, {"LAST_NAME", "Новиков"}, {"FIRST_NAME", "Николай"}}});
+        form.save->trigger();
+      });
     });
-  });
-  platform::setReplaceHook({});
-  ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(" | ").toStdString();
-  EXPECT_TRUE(dialogs.texts().at(0).startsWith("Изменения записаны; замена таблицы"))
-      << dialogs.texts().at(0).toStdString();
-  dialogs.verify();
-  EXPECT_EQ(platform::IniFile(index).readSection("p2list"), QStringList({"A"}));
+    platform::setReplaceHook({});
+    ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(dialogs.texts().at(0).startsWith("Изменения записаны; замена таблицы"))
+        << dialogs.texts().at(0).toStdString();
+    dialogs.verify();
+    EXPECT_EQ(platform::IniFile(index).readSection("p2list"), QStringList({"A"}));
 
-  ASSERT_TRUE(QDir(actualLink).removeRecursively());
-  ASSERT_TRUE(engine->ExportTable(path("t", "income.txt"), path("a", "income.dbf")));
-  EXPECT_EQ(platform::files::readFile(path("t", "income.txt")), QByteArray("A\r\nN\r\n"));
-  EXPECT_EQ(platform::IniFile(index).readSection("p2list"), QStringList({"A", "N"}));
+    if (restart) engine.reset();
+    ASSERT_TRUE(QDir(actualLink).removeRecursively());
+    if (restart) engine = makeEngine();
+    ASSERT_TRUE(engine->ExportTable(path("t", "income.txt"), path("a", "income.dbf")));
+    EXPECT_EQ(platform::files::readFile(path("t", "income.txt")), QByteArray("A\r\nN\r\n"));
+    EXPECT_EQ(platform::IniFile(index).readSection("p2list"), QStringList({"A", "N"}));
+  }
 }
 
 TEST_F(ListEditor, DistrictListNeedsTheDistrictReference) {
