@@ -45,8 +45,10 @@ void copyAsideWithMemo(const QString& from, const QString& aside, const QString&
 
 // A replacement of a table given by its Windows path, and the Windows path of
 // the file beside it that the new version goes into.
-std::unique_ptr<platform::TableReplacement> replacementOf(const QString& targetPath, QString& asidePath) {
-  auto replacement = std::make_unique<platform::TableReplacement>(platform::toHostPath(targetPath));
+std::unique_ptr<platform::TableReplacement>
+replacementOf(const QString& targetPath, QString& asidePath,
+              platform::Staging staging = platform::Staging::Aside) {
+  auto replacement = std::make_unique<platform::TableReplacement>(platform::toHostPath(targetPath), staging);
   asidePath = platform::toWinPath(replacement->asidePath());
   if (asidePath.isEmpty())
     throw platform::Error(QStringLiteral("Не удалось заменить таблицу %1").arg(targetPath));
@@ -150,12 +152,18 @@ void RebuiltRecords::commit() {
   replacement_->commit();
 }
 
-StagedCopy::StagedCopy(const QString& sourcePath, const QString& targetPath) {
+StagedCopy::StagedCopy(const QString& sourcePath, const QString& targetPath)
+    : StagedCopy(sourcePath, targetPath, platform::Staging::Aside) {}
+
+StagedCopy::StagedCopy(const QString& sourcePath, const QString& targetPath, platform::Staging staging) {
   QString aside;
-  replacement_ = replacementOf(targetPath, aside);
+  replacement_ = replacementOf(targetPath, aside, staging);
   // A source whose own replacement a crash cut short is whole again first.
   platform::settleTable(platform::toHostPath(sourcePath));
-  copyAsideWithMemo(sourcePath, aside, targetPath);
+  if (staging == platform::Staging::PlainFile)
+    copyAsideOrThrow(sourcePath, aside, targetPath);
+  else
+    copyAsideWithMemo(sourcePath, aside, targetPath);
 }
 
 StagedCopy::~StagedCopy() = default;
@@ -281,6 +289,17 @@ void copyPlainFiles(const QString& folder, const QStringList& plain,
   }
 }
 
+// What stops a target from being replaced, found before anything is.
+void requireReplaceable(const QString& target) {
+  const QString host = platform::toHostPath(target);
+  if (const QString obstacle = platform::replaceObstacle(host); !obstacle.isEmpty())
+    throw platform::Error(obstacle);
+}
+
+QString nameIn(const QString& path) {
+  return path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
+}
+
 } // namespace
 
 FolderCopy copyFolderFiles(const QString& folder, const QStringList& names,
@@ -302,45 +321,61 @@ FolderCopy copyFolderFiles(const QString& folder, const QStringList& names,
   return result;
 }
 
-FolderRestore restoreFolderFiles(const QString& folder, const QStringList& names,
-                                 const std::function<QString(const QString& name)>& targetOf) {
+WholeFolderCopy copyFolderWhole(const QString& folder, const QStringList& names,
+                                const std::function<QString(const QString& name)>& targetOf,
+                                const QStringList& alsoFiles) {
   const SortedNames sorted = sortNames(folder, names, targetOf);
-  FolderRestore result;
+  WholeFolderCopy result;
   result.failed = sorted.refused;
-  // Every table is copied beside its target first; a copy that fails names
-  // its table, and the others are still tried, so that the box names all.
-  // A target whose replacement cannot be finished holds a save that is given
-  // up only once every other copy is made: a restore that stops before keeps
-  // that save for the table's next open.
+  // The other files by name, with their sources.
+  QStringList plainNames;
+  QStringList plainSources;
+  for (const QString& path : alsoFiles) {
+    if (!files::fileExists(path)) continue;
+    plainNames << nameIn(path);
+    plainSources << path;
+  }
+  for (const QString& name : sorted.plain) {
+    if (plainNames.contains(name, Qt::CaseInsensitive)) continue;
+    plainNames << name;
+    plainSources << folder + name;
+  }
+  // Everything is copied beside its target first; a copy that fails names
+  // its file, and the others are still tried, so that the box names all.
   std::vector<std::unique_ptr<StagedCopy>> staged;
-  QStringList unsettled;
-  const auto stage = [&](const QString& table) {
+  QStringList waiting; // targets whose replacement left waiting goes just before the commit
+  const auto stage = [&](const QString& name, const QString& source, platform::Staging staging) {
+    const QString target = targetOf(name) + name;
     try {
-      staged.push_back(std::make_unique<StagedCopy>(folder + table, targetOf(table) + table));
+      requireReplaceable(target);
+      if (staging != platform::Staging::PlainFile) requireReplaceable(memoOf(target));
+      staged.push_back(std::make_unique<StagedCopy>(source, target, staging));
     } catch (const platform::Error& e) {
-      result.failed << QStringLiteral("%1 (%2)").arg(table, e.message());
+      result.failed << QStringLiteral("%1 (%2)").arg(name, e.message());
+      return;
     }
+    if (staging == platform::Staging::OwnName) waiting << target;
   };
   for (const QString& table : sorted.tables) {
+    platform::Staging staging = platform::Staging::Aside;
     try {
       platform::settleTable(platform::toHostPath(targetOf(table) + table));
     } catch (const platform::Error&) {
-      unsettled << table;
-      continue;
+      staging = platform::Staging::OwnName;
     }
-    stage(table);
+    stage(table, folder + table, staging);
   }
+  for (qsizetype i = 0; i < plainNames.size(); ++i)
+    stage(plainNames[i], plainSources[i], platform::Staging::PlainFile);
   if (!result.failed.isEmpty()) return result; // the copies made go with `staged`
-  for (const QString& table : unsettled) {
+  for (const QString& target : waiting) {
     try {
-      platform::discardReplacement(platform::toHostPath(targetOf(table) + table));
+      platform::discardReplacement(platform::toHostPath(target));
     } catch (const platform::Error& e) {
-      result.failed << QStringLiteral("%1 (%2)").arg(table, e.message());
-      continue;
+      result.failed << QStringLiteral("%1 (%2)").arg(nameIn(target), e.message());
+      return result;
     }
-    stage(table);
   }
-  if (!result.failed.isEmpty()) return result;
   std::vector<StagedCopy*> group;
   for (auto& copy : staged)
     group.push_back(copy.get());
@@ -352,11 +387,22 @@ FolderRestore restoreFolderFiles(const QString& folder, const QStringList& names
     result.failed << e.message();
     return result;
   }
-  result.tablesInPlace = true;
+  result.done = true;
   for (const QString& table : sorted.tables)
     result.copied << tableWithMemo(table, sorted.memos);
-  copyPlainFiles(folder, sorted.plain, targetOf, result);
+  result.copied << plainNames;
   return result;
+}
+
+void settleFolders(const QStringList& folders) {
+  for (const QString& folder : folders) {
+    if (!platform::hasDriveRoot(folder)) continue;
+    try {
+      platform::settleFolder(platform::resolvedHostPath(folder));
+    } catch (const platform::Error&) {
+      // on no drive: nothing there to settle
+    }
+  }
 }
 
 void tellPending(const QString& message) {

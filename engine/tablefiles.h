@@ -15,6 +15,7 @@
 namespace platform {
 class Error;
 class TableReplacement;
+enum class Staging;
 } // namespace platform
 
 namespace tablefiles {
@@ -92,10 +93,13 @@ void commitTogether(const std::vector<RebuiltTable*>& tables);
 // (and its memo file) at commit() as one step that a crash cannot split: a
 // failed copy throws platform::Error naming the file and leaves the target as
 // it was, and a copy never committed is removed. Several staged copies go in
-// place together through commitTogether.
+// place together through commitTogether. With a staging other than the
+// table's aside name (platform::Staging) the copy is a table kept apart from
+// a replacement the target has left waiting, or a file that is no table.
 class StagedCopy {
 public:
   StagedCopy(const QString& sourcePath, const QString& targetPath);
+  StagedCopy(const QString& sourcePath, const QString& targetPath, platform::Staging staging);
   ~StagedCopy();
   StagedCopy(const StagedCopy&) = delete;
   StagedCopy& operator=(const StagedCopy&) = delete;
@@ -128,23 +132,33 @@ struct FolderCopy {
 FolderCopy copyFolderFiles(const QString& folder, const QStringList& names,
                            const std::function<QString(const QString& name)>& targetOf, bool restoring);
 
-// A restore of named files of a folder, sorted as copyFolderFiles sorts them,
-// with every table going in as one step: each table is copied beside its
-// target (a target in the middle of a replacement that cannot be settled
-// loses it, but only once every other table is copied), and only once all
-// are copied do they replace their targets
-// together (commitTogether); the other files follow one by one. Until then
-// a failure changes nothing: `tablesInPlace` stays false, `failed` names
-// every table not copied with its cause (or the failed replacement) and the
-// copies made are removed. Past that point a replacement left to the next
-// open of its table gives `pending` (the message to show), and `failed` names
-// the other files not copied.
-struct FolderRestore : FolderCopy {
-  bool tablesInPlace = false;
+// Named files of a folder, sorted as copyFolderFiles sorts them, and the
+// further files `alsoFiles` (full paths; one of a name the folder's files
+// hold takes its place), copied over their targets as one step: a restore of
+// a campaign, or a copy of one over an earlier copy of the same name (files
+// of the targets' folders that are not copied stay). Each table and each
+// other file is copied beside its target first (platform::Staging), and only
+// once all are copied, and no target shows an obstacle to its replacement, do
+// they replace their targets together (commitTogether). A target in the
+// middle of a replacement that cannot be settled keeps it until then: its
+// copy is made under a name of its own, and the replacement is given up only
+// just before the commit. Until the commit a failure changes nothing: `done`
+// stays false, `failed` names every file not copied with its cause (or the
+// failed replacement) and the copies made are removed. Past it a replacement
+// left to the next open of its table (or settleFolder) gives `pending` (the
+// message to show); `copied` then names every file.
+struct WholeFolderCopy : FolderCopy {
+  bool done = false;
   QString pending;
 };
-FolderRestore restoreFolderFiles(const QString& folder, const QStringList& names,
-                                 const std::function<QString(const QString& name)>& targetOf);
+WholeFolderCopy copyFolderWhole(const QString& folder, const QStringList& names,
+                                const std::function<QString(const QString& name)>& targetOf,
+                                const QStringList& alsoFiles = {});
+
+// Settles whatever replacements the folders hold (platform::settleFolder):
+// for the files beside the tables, that no table's open settles. Folders that
+// do not resolve are passed over.
+void settleFolders(const QStringList& folders);
 
 // Tells the operator that a replacement was committed but is left to the
 // next open of its table (the message of platform::ReplacementPending).

@@ -305,26 +305,36 @@ public:
   // is no full path never: false when refused, or (after a box naming them)
   // when a document could not be deleted.
   bool DeleteDocuments(const QString& kind);
-  // Moves every file of the kind's folder into ArchiveFolder(name); a file
-  // leaves only after its copy is made. Journal 3. False (with a box) when the
-  // archive folder cannot be made or a copy failed. A file that cannot be
-  // deleted stays, a table with its memo file, for the caller's clearing of
-  // the folder to name.
+  // Moves every file of the kind's folder into ArchiveFolder(name): the
+  // copies go in as one step over an earlier archive of the name (its files
+  // that are not copied stay), and only then do the files leave. Journal 3.
+  // False (with a box) when the archive folder cannot be made or a copy
+  // failed; the earlier archive and the folder are then as they were. A file
+  // that cannot be deleted stays, a table with its memo file, for the
+  // caller's clearing of the folder to name.
   bool ArchiveDirectory(const QString& kind, const QString& name);
-  // Copies every file of ArchiveFolder(name) into the kind's folder: the
-  // tables all as one step, then the other files. Journal 4 once anything is
-  // in place. False (with a box) for a missing archive or a failed copy; a
-  // table that failed leaves the folder as it was ("Ничего не восстановлено").
+  // Copies every file of ArchiveFolder(name) into the kind's folder, all as
+  // one step. Journal 4 once they are in place. False (with a box) for a
+  // missing archive or a failed copy, which leaves the folder as it was
+  // ("Ничего не восстановлено").
   // A replacement left to the next open of its table is told and is no failure.
   bool RestoreDirectory(const QString& kind, const QString& name);
   // Makes campaign n current and copies its actual folder and regroups.ini
-  // into BackupFolder(subFolder). True only when every file was copied; then
-  // journal 3. A failure is shown ("Ошибка создания резервной копии!").
+  // into BackupFolder(subFolder), all as one step over an earlier copy of
+  // the name (its files that are not copied stay). True only when every file
+  // was copied; then journal 3. A failure is shown ("Ошибка создания
+  // резервной копии!") and leaves the earlier copy as it was.
   bool BackupDatabase(int n, const QString& subFolder);
   // Makes campaign n current and copies BackupFolder(subFolder) back as
   // RestoreDirectory does: regroups.ini into the list folder, the rest into
   // the actual folder. False (with a box) for a missing backup or a failed copy.
   bool RestoreDatabase(int n, const QString& subFolder);
+  // Settles what a crash left of the steps that replace files of campaign n
+  // whole (platform::settleFolder): in its actual and list folders, its
+  // archives and its backup copies. For the start of a run and the choice of
+  // a campaign: the files beside the tables are read without the table
+  // layer, which settles only a table at its open.
+  void SettleCampaignFolders(int n) const;
   // The archive folder of a name, without trailing backslash.
   QString ArchiveFolder(const QString& name) const;
   // The backup folder of a sub folder of the backup root, ending in "\".

@@ -75,20 +75,21 @@ QString failedFilesText(const QStringList& failed) {
   return QStringLiteral("Не скопированы файлы: ") + failed.join(QStringLiteral(", "));
 }
 
-// Restores every plain file of a folder (ending in a backslash) into the folders
-// `targetOf` gives: the tables all as one step, then the other files
-// (tablefiles::restoreFolderFiles). `changed` runs once anything is in place.
-// A failure before the tables go in changes nothing and its box says so; a
-// replacement left to the next open of its table is told as in the other
-// saves, and the restore goes on. Once the tables are in, what the campaign's
-// earlier saves left waiting would follow data that are gone: it goes. True
-// when every file is in place.
-bool restoreFiles(tdbengine& engine, const QString& source,
+// Restores every plain file of a folder (ending in a backslash) into the
+// folders `targetOf` gives (`targets`), all as one step
+// (tablefiles::copyFolderWhole); what a crash left of an earlier step there
+// is settled first. `changed` runs once the files are in place. A failure
+// before changes nothing and its box says so; a replacement left to the next
+// open of its table is told as in the other saves. Once the files are in,
+// what the campaign's earlier saves left waiting would follow data that are
+// gone: it goes. True when every file is in place.
+bool restoreFiles(tdbengine& engine, const QString& source, const QStringList& targets,
                   const std::function<QString(const QString& name)>& targetOf,
                   const std::function<void()>& changed = {}) {
-  const tablefiles::FolderRestore restore =
-      tablefiles::restoreFolderFiles(source, tablefiles::plainFiles(source), targetOf);
-  if (!restore.tablesInPlace) {
+  tablefiles::settleFolders(QStringList{source} + targets);
+  const tablefiles::WholeFolderCopy restore =
+      tablefiles::copyFolderWhole(source, tablefiles::plainFiles(source), targetOf);
+  if (!restore.done) {
     showError(QStringLiteral("Ошибка восстановления! ") + failedFilesText(restore.failed) +
               QStringLiteral(". Ничего не восстановлено."));
     return false;
@@ -96,10 +97,7 @@ bool restoreFiles(tdbengine& engine, const QString& source,
   aftersave::forgetCampaign(engine);
   if (changed) changed();
   if (!restore.pending.isEmpty()) tablefiles::tellPending(restore.pending);
-  if (restore.failed.isEmpty()) return true;
-  showError(QStringLiteral("Ошибка восстановления! ") + failedFilesText(restore.failed) +
-            QStringLiteral(". Остальные файлы восстановлены."));
-  return false;
+  return true;
 }
 
 // A folder of the program's data, as the host resolves it, and whether the
@@ -287,19 +285,23 @@ bool tdbengine::ArchiveDirectory(const QString& kind, const QString& name) {
         QStringLiteral("Ошибка создания архивной копии! Не удалось создать директорию %1").arg(archive));
     return false;
   }
-  // A file leaves its folder only once its copy is safe in the archive.
+  // The files go into the archive as one step over an earlier archive of
+  // the name (tablefiles::copyFolderWhole), and leave their folder only once
+  // all of them are in place there.
   const QString folder = PathOf(kind, QString());
-  const tablefiles::FolderCopy copy = tablefiles::copyFolderFiles(
-      folder, names, [&](const QString&) { return archive + QLatin1Char('\\'); }, false);
+  const QString archiveFolder = archive + QLatin1Char('\\');
+  tablefiles::settleFolders({folder, archiveFolder});
+  const tablefiles::WholeFolderCopy copy =
+      tablefiles::copyFolderWhole(folder, names, [&](const QString&) { return archiveFolder; });
+  if (!copy.done || !copy.pending.isEmpty()) {
+    showError(QStringLiteral("Ошибка создания архивной копии! ") +
+              (copy.done ? copy.pending : failedFilesText(copy.failed)));
+    return false;
+  }
   // What cannot leave stays, a table with its memo file; the clearing of
   // the folder that follows names it.
   removeFolderFiles(folder, copy.copied, {});
-  const QStringList& failed = copy.failed;
   writeAction(*this, ActionCode::FolderArchived, archive);
-  if (!failed.isEmpty()) {
-    showError(QStringLiteral("Ошибка создания архивной копии! ") + failedFilesText(failed));
-    return false;
-  }
   return true;
 }
 
@@ -316,7 +318,7 @@ bool tdbengine::RestoreDirectory(const QString& kind, const QString& name) {
   const QString source = archive + QLatin1Char('\\');
   const QString target = PathOf(kind, QString());
   return restoreFiles(
-      *this, source, [&](const QString&) { return target; },
+      *this, source, {target}, [&](const QString&) { return target; },
       [&] { writeAction(*this, ActionCode::ArchiveRestored, archive); });
 }
 
@@ -337,24 +339,42 @@ bool tdbengine::BackupDatabase(int n, const QString& subFolder) {
     platform::dialogs().message(failure, kError, platform::Buttons::Ok);
     return false;
   }
-  // Each table with its memo file as one step: a restore must never read a
-  // table of this copy with the memo file of an older one.
+  // All files as one step over an earlier copy of the name: a restore must
+  // never read a copy mixed from two moments, nor a table of this copy with
+  // the memo file of an older one. A copy that fails leaves the earlier one.
   const QString actual = CampaignFolder + ActualSubDir;
-  QStringList failed =
-      tablefiles::copyFolderFiles(
-          actual, tablefiles::plainFiles(actual), [&](const QString&) { return backup; }, false)
-          .failed;
-  const QString regroups = CampaignFolder + ListSubDir + QStringLiteral("regroups.ini");
-  if (files::fileExists(regroups) && !files::copyFile(regroups, backup + QStringLiteral("regroups.ini")))
-    failed << QStringLiteral("regroups.ini");
-  if (!failed.isEmpty()) {
-    platform::dialogs().message(failure + QLatin1Char('\n') + failedFilesText(failed), kError,
+  const QString list = CampaignFolder + ListSubDir;
+  tablefiles::settleFolders({actual, list, backup});
+  const tablefiles::WholeFolderCopy copy = tablefiles::copyFolderWhole(
+      actual, tablefiles::plainFiles(actual), [&](const QString&) { return backup; },
+      {list + QStringLiteral("regroups.ini")});
+  if (!copy.done) {
+    platform::dialogs().message(failure + QLatin1Char('\n') + failedFilesText(copy.failed), kError,
                                 platform::Buttons::Ok);
     return false;
   }
+  // Past its commit the copy stands; a rename left to the next settling is
+  // told as in the saves.
+  if (!copy.pending.isEmpty()) tablefiles::tellPending(copy.pending);
   writeAction(*this, ActionCode::FolderArchived,
               DirOf(CampaignFolder) + BackupSubDir + subFolder + QLatin1Char('\\'));
   return true;
+}
+
+void tdbengine::SettleCampaignFolders(int n) const {
+  const QString campaign = n == 0 ? DatabaseDir : DatabaseDir.chopped(1) + QString::number(n) + u'\\';
+  QStringList folders{campaign + ActualSubDir, campaign + ListSubDir};
+  // The archives, the copies of a day and the copies of each kind under them.
+  const QString archives = DirOf(campaign) + DirOf(ArcSubDir);
+  for (const QString& archive : files::listDirs(archives))
+    folders << archives + archive + u'\\';
+  const QString backups = campaign + BackupSubDir;
+  for (const QString& day : files::listDirs(backups)) {
+    folders << backups + day + u'\\';
+    for (const QString& kind : files::listDirs(backups + day + u'\\'))
+      folders << backups + day + u'\\' + kind + u'\\';
+  }
+  tablefiles::settleFolders(folders);
 }
 
 bool tdbengine::RestoreDatabase(int n, const QString& subFolder) {
@@ -368,8 +388,9 @@ bool tdbengine::RestoreDatabase(int n, const QString& subFolder) {
     showError(QStringLiteral("Не найдена директория %1").arg(backup));
     return false;
   }
-  return restoreFiles(*this, backup, [&](const QString& name) {
-    return name.contains(QLatin1String("regroups.ini")) ? CampaignFolder + ListSubDir
-                                                        : CampaignFolder + ActualSubDir;
+  const QString list = CampaignFolder + ListSubDir;
+  const QString actual = CampaignFolder + ActualSubDir;
+  return restoreFiles(*this, backup, {actual, list}, [&](const QString& name) {
+    return name.contains(QLatin1String("regroups.ini")) ? list : actual;
   });
 }

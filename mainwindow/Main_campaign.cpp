@@ -84,6 +84,9 @@ void TMainForm::SelectCampaign(const QString& name) {
     main.setCnum(n);
   }
   Engine->SwitchCampaign(n);
+  // The chosen campaign's files are whole before its commands read them
+  // (the start settles the first three only).
+  Engine->SettleCampaignFolders(n);
 
   bool candidate = false, association = false;
   int refer = 0, vtype = -1, vsys = 2, urovproved = 1;

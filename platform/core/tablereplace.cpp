@@ -22,8 +22,10 @@
 #include <fcntl.h>
 #include <functional>
 #include <future>
+#include <linux/fs.h>
 #include <memory>
 #include <optional>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -387,12 +389,73 @@ std::optional<bool> hasMemoFields(const QString& table) {
   return std::nullopt;
 }
 
+// A table and its memo file by either case of the memo's extension.
+QStringList withMemoNames(const QString& table) {
+  const QString stem = memoPathFor(table).chopped(4);
+  return {table, stem + QStringLiteral(".dbt"), stem + QStringLiteral(".DBT")};
+}
+
+// The hidden names of Staging::OwnName (".x~own.dbf") and Staging::PlainFile
+// (".x.ini~new") beside a target.
+QString ownNamePath(const QString& hostTarget) {
+  const QString aside = tableAsidePath(hostTarget); // "x~new.dbf"
+  const qsizetype at = aside.lastIndexOf(QStringLiteral("~new"));
+  const QString own = aside.left(at) + QStringLiteral("~own") + aside.mid(at + 4);
+  const QString folder = folderOf(own);
+  return folder + QStringLiteral("/.") + nameOf(own);
+}
+QString plainStagedPath(const QString& hostTarget) {
+  return folderOf(hostTarget) + QStringLiteral("/.") + nameOf(hostTarget) + QStringLiteral("~new");
+}
+
+QString stagedPath(const QString& hostTarget, Staging staging) {
+  switch (staging) {
+  case Staging::OwnName:
+    return ownNamePath(hostTarget);
+  case Staging::PlainFile:
+    return plainStagedPath(hostTarget);
+  case Staging::Aside:
+    break;
+  }
+  return tableAsidePath(hostTarget);
+}
+
+// The files a replacement of the table writes before its intent record, by
+// where it stages its new version.
+QStringList stagingFiles(const QString& hostTable, Staging staging) {
+  switch (staging) {
+  case Staging::OwnName:
+    return withMemoNames(ownNamePath(hostTable));
+  case Staging::PlainFile:
+    return {plainStagedPath(hostTable)};
+  case Staging::Aside:
+    break;
+  }
+  return QStringList{intentPath(hostTable) + QStringLiteral(".tmp"),
+                     groupMarkPath(hostTable) + QStringLiteral(".tmp")} +
+         withMemoNames(tableAsidePath(hostTable));
+}
+
+// All of them: what settling removes of a version that never committed.
+QStringList asideFiles(const QString& hostTable) {
+  return stagingFiles(hostTable, Staging::Aside) + stagingFiles(hostTable, Staging::OwnName) +
+         stagingFiles(hostTable, Staging::PlainFile);
+}
+
 // Finishes a replacement whose record does not read, from the names every
 // replacement uses: the new memo file, then the new table, each when it is
 // there; an old memo file goes when the new table has no memo fields. When
 // neither is there, the renames were made and only the record is left.
 void finishByNames(const QString& table) {
-  const QString aside = tableAsidePath(table);
+  // A file that is no table has its one staged file.
+  if (const QString plain = plainStagedPath(table); exists(plain)) {
+    renameOver(plain, table);
+    syncFolder(folderOf(table));
+    removeIntent(table);
+    return;
+  }
+  const QString aside = exists(tableAsidePath(table)) || !exists(ownNamePath(table)) ? tableAsidePath(table)
+                                                                                     : ownNamePath(table);
   const QString asideMemo = existingMemoPath(aside);
   const bool memoThere = exists(asideMemo);
   const bool tableThere = exists(aside);
@@ -408,14 +471,6 @@ void finishRecorded(const QString& table, const Intent& intent) {
     finish(table, intent.steps);
   else
     finishByNames(table);
-}
-
-// The files a replacement of the table writes before its intent record.
-QStringList asideFiles(const QString& hostTable) {
-  const QString aside = tableAsidePath(hostTable);
-  const QString stem = memoPathFor(aside).chopped(4);
-  return {intentPath(hostTable) + QStringLiteral(".tmp"), groupMarkPath(hostTable) + QStringLiteral(".tmp"),
-          aside, stem + QStringLiteral(".dbt"), stem + QStringLiteral(".DBT")};
 }
 
 struct GroupMark {
@@ -529,9 +584,14 @@ void syncPair(const QString& memo, const QString& table) {
 
 // The renames of a replacement, found and checked before any record binds
 // the next open to them.
-std::vector<Step> stepsOf(const QString& target, const QString& aside) {
+std::vector<Step> stepsOf(const QString& target, const QString& aside, Staging staging) {
   if (!exists(aside))
     throw tableError(target, QStringLiteral("нет новой версии \"%1\"").arg(shownPath(aside)));
+  if (staging == Staging::PlainFile) {
+    if (QFileInfo(target).isDir())
+      throw tableError(target, QStringLiteral("на месте файла \"%1\" папка").arg(shownPath(target)));
+    return {{nameOf(aside), nameOf(target)}};
+  }
   const QString asideMemo = existingMemoPath(aside);
   const bool newMemo = exists(asideMemo);
   const QString targetMemo = existingMemoPath(target);
@@ -550,15 +610,16 @@ std::vector<Step> stepsOf(const QString& target, const QString& aside) {
 }
 
 // The new files of a replacement: its memo file, when it has one, then its table.
-QStringList newFilesOf(const QString& aside) {
+QStringList newFilesOf(const QString& aside, Staging staging) {
+  if (staging == Staging::PlainFile) return {aside};
   const QString asideMemo = existingMemoPath(aside);
   return exists(asideMemo) ? QStringList{asideMemo, aside} : QStringList{aside};
 }
 
 // The renames of a replacement (stepsOf), its new files flushed.
-std::vector<Step> prepareSteps(const QString& target, const QString& aside) {
-  std::vector<Step> steps = stepsOf(target, aside);
-  const QStringList files = newFilesOf(aside);
+std::vector<Step> prepareSteps(const QString& target, const QString& aside, Staging staging) {
+  std::vector<Step> steps = stepsOf(target, aside, staging);
+  const QStringList files = newFilesOf(aside, staging);
   if (files.size() == 2)
     syncPair(files[0], files[1]);
   else
@@ -589,14 +650,14 @@ void replaceByRenames(const QString& target, const std::vector<Step>& steps, boo
 }
 
 // Ends this process's replacement of a target: the target is no longer being
-// built, and the aside files of a replacement that never started go.
-void endReplacement(const QString& target, const QString& key, bool started) {
+// built, and the staged files of a replacement that never started go.
+void endReplacement(const QString& target, const QString& key, Staging staging, bool started) {
   {
     const QMutexLocker lock(&stateMutex);
     building().remove(key);
   }
   if (started) return;
-  for (const QString& path : asideFiles(target))
+  for (const QString& path : stagingFiles(target, staging))
     removeIfThere(path);
 }
 
@@ -631,9 +692,11 @@ void settleTable(const QString& hostTable) {
       finishGroup(mark, &intent, hostTable);
       return;
     }
-    // Never committed: the aside files go, then the record that names them.
+    // Never committed: the staged files go, then the record that names them.
     for (const QString& path : asideFiles(hostTable))
       removeIfThere(path);
+    for (const Step& s : intent.steps)
+      if (!s.from.isEmpty()) removeIfThere(folderOf(hostTable) + QLatin1Char('/') + s.from);
     removeIntent(hostTable);
     return;
   }
@@ -647,21 +710,88 @@ void settleTable(const QString& hostTable) {
 }
 
 void discardReplacement(const QString& hostTable) {
-  for (const QString& path : asideFiles(hostTable))
+  for (const QString& path : stagingFiles(hostTable, Staging::Aside))
     removeIfThere(path);
   removeIntent(hostTable);
+  if (exists(intentPath(hostTable)))
+    throw tableError(hostTable,
+                     QStringLiteral("не удаётся удалить \"%1\"").arg(shownPath(intentPath(hostTable))));
 }
 
-TableReplacement::TableReplacement(const QString& hostTarget)
-    : target_(hostTarget), aside_(tableAsidePath(hostTarget)), key_(keyOf(hostTarget)) {
-  settleTable(target_);
+namespace {
+
+// The target a file of a folder belongs to, by the names replacements give
+// (a record, a commit mark, a hidden staged file); empty for any other.
+QString targetNamed(QString name) {
+  if (name.endsWith(QStringLiteral(".tmp"))) name.chop(4);
+  for (const QString& mark : {QStringLiteral("~intent"), QStringLiteral("~group")})
+    if (name.endsWith(mark) && name.size() > mark.size()) return name.chopped(mark.size());
+  if (!name.startsWith(QLatin1Char('.'))) return QString();
+  name.remove(0, 1);
+  if (name.endsWith(QStringLiteral("~new")) && name.size() > 4) return name.chopped(4);
+  const qsizetype own = name.lastIndexOf(QStringLiteral("~own"));
+  if (own <= 0) return QString();
+  const QString extension = name.mid(own + 4);
+  if (extension.compare(QStringLiteral(".dbt"), Qt::CaseInsensitive) == 0)
+    return name.left(own) +
+           (extension == QStringLiteral(".DBT") ? QStringLiteral(".DBF") : QStringLiteral(".dbf"));
+  return extension.isEmpty() || extension.startsWith(QLatin1Char('.')) ? name.left(own) + extension
+                                                                       : QString();
+}
+
+} // namespace
+
+QStringList settleFolder(const QString& hostFolder) {
+  const QDir folder(hostFolder);
+  QStringList targets;
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+    const QString target = targetNamed(name);
+    if (!target.isEmpty() && !targets.contains(target)) targets << target;
+  }
+  QStringList unsettled;
+  for (const QString& target : targets) {
+    try {
+      settleTable(folder.filePath(target));
+    } catch (const Error&) {
+      unsettled << target;
+    }
+  }
+  return unsettled;
+}
+
+QString replaceObstacle(const QString& hostPath) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(hostPath).constData(), &st) != 0) return QString();
+  if (S_ISDIR(st.st_mode)) return QStringLiteral("на его месте папка");
+  if (!S_ISREG(st.st_mode)) return QString();
+  const int fd =
+      ::open(QFile::encodeName(hostPath).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return QString();
+  int flags = 0;
+  const bool read = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  ::close(fd);
+  if (read && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0)
+    return QStringLiteral("файл защищён от изменений");
+  return QString();
+}
+
+TableReplacement::TableReplacement(const QString& hostTarget, Staging staging)
+    : target_(hostTarget), aside_(stagedPath(hostTarget, staging)), staging_(staging),
+      key_(keyOf(hostTarget)) {
+  if (staging == Staging::OwnName) {
+    // The target keeps what it holds; only an earlier attempt's own copy goes.
+    for (const QString& path : stagingFiles(target_, staging))
+      removeIfThere(path);
+  } else {
+    settleTable(target_);
+  }
   const QMutexLocker lock(&stateMutex);
   if (building().contains(key_)) throw tableError(target_, QStringLiteral("таблица уже перестраивается"));
   building().insert(key_);
 }
 
 TableReplacement::~TableReplacement() {
-  if (!handedOver_) endReplacement(target_, key_, started_);
+  if (!handedOver_) endReplacement(target_, key_, staging_, started_);
 }
 
 void TableReplacement::commit() {
@@ -670,7 +800,7 @@ void TableReplacement::commit() {
     committingBatch->take(*this);
     return;
   }
-  replaceByRenames(target_, prepareSteps(target_, aside_), started_);
+  replaceByRenames(target_, prepareSteps(target_, aside_, staging_), started_);
 }
 
 void commitTogether(const std::vector<TableReplacement*>& group) {
@@ -680,7 +810,7 @@ void commitTogether(const std::vector<TableReplacement*>& group) {
   QStringList tables;
   for (TableReplacement* r : group) {
     if (r->started_) throw tableError(r->target_, QStringLiteral("замена уже выполнена"));
-    steps.push_back(prepareSteps(r->target_, r->aside_));
+    steps.push_back(prepareSteps(r->target_, r->aside_, r->staging_));
     tables << r->key_;
   }
   const QString mark = groupMarkPath(group.front()->target_);
@@ -778,10 +908,11 @@ ReplaceHook setReplaceHook(ReplaceHook hook) {
 struct ReplacementBatch::Held {
   QString target;
   QString key;
+  Staging staging = Staging::Aside;
   std::function<void(bool& started)> putInPlace; // its renames (replaceByRenames)
   std::vector<std::size_t> flushes;              // of its new files, in the batch's group
   bool started = false;
-  ~Held() { endReplacement(target, key, started); }
+  ~Held() { endReplacement(target, key, staging, started); }
 };
 
 struct ReplacementBatch::Impl {
@@ -809,15 +940,15 @@ ReplacementBatch::~ReplacementBatch() {
 void ReplacementBatch::take(TableReplacement& replacement) {
   const QString& target = replacement.target_;
   auto held = std::make_unique<Held>();
-  held->putInPlace = [target, steps = stepsOf(target, replacement.aside_)](bool& started) {
-    replaceByRenames(target, steps, started);
-  };
+  held->putInPlace = [target, steps = stepsOf(target, replacement.aside_, replacement.staging_)](
+                         bool& started) { replaceByRenames(target, steps, started); };
   held->target = target;
   held->key = replacement.key_;
+  held->staging = replacement.staging_;
   replacement.handedOver_ = true;
   // The new files are complete: their flushes start now, beside whatever
   // the thread does next.
-  for (const QString& file : newFilesOf(replacement.aside_))
+  for (const QString& file : newFilesOf(replacement.aside_, replacement.staging_))
     held->flushes.push_back(d->flushes.start([file] { flushNewFile(file); }));
   d->held.push_back(std::move(held));
 }

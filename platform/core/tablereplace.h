@@ -48,11 +48,28 @@
 
 namespace platform {
 
+// Where a replacement stages its new version beside the target.
+enum class Staging {
+  // A table, under its aside name ("x~new.dbf").
+  Aside,
+  // A table, under a hidden name of its own (".x~own.dbf", memo ".x~own.dbt"):
+  // the target is not settled, so that a replacement of it left waiting keeps
+  // its aside files until its caller gives it up (discardReplacement) just
+  // before the commit.
+  OwnName,
+  // A file that is no table (an ini file), under a hidden name (".x.ini~new"),
+  // put in place by its one rename. It goes into a group (commitTogether)
+  // with the tables whose moment it belongs to; since such a file is never
+  // opened through the table layer, settleFolder finishes what a crash left.
+  PlainFile,
+};
+
 class TableReplacement {
 public:
-  // Settles the target, which removes aside files left by an earlier attempt.
-  // Throws platform::Error when the target is already being replaced.
-  explicit TableReplacement(const QString& hostTarget);
+  // Settles the target (but see Staging::OwnName), which removes aside files
+  // left by an earlier attempt. Throws platform::Error when the target is
+  // already being replaced.
+  explicit TableReplacement(const QString& hostTarget, Staging staging = Staging::Aside);
   // Without commit(), the aside files are removed and the target stays as it
   // was. After a commit() that failed past its intent record they stay: the
   // next open of the table finishes the replacement.
@@ -75,6 +92,7 @@ private:
   friend class ReplacementBatch;
   QString target_;
   QString aside_;
+  Staging staging_;
   QString key_;             // the target as this process knows it is being replaced
   bool started_ = false;    // the intent record is written: the files belong to it
   bool handedOver_ = false; // its commit went to a ReplacementBatch, which finishes it
@@ -106,8 +124,23 @@ void settleTable(const QString& hostTable);
 
 // Gives up a replacement of a table that settleTable could not settle: its
 // record and the new version beside it are removed, and the table stays as it
-// is. For a command that overwrites the table anyway.
+// is. For a command that overwrites the table anyway. A version staged under
+// a name of its own (Staging::OwnName) stays. Throws platform::Error naming
+// the record when it cannot be removed.
 void discardReplacement(const QString& hostTable);
+
+// Settles every replacement a folder (host path) holds a record, a commit
+// mark or a staged file of, as an open of each target would: for the files
+// beside tables that no open settles. For the start of a run, the choice of
+// a campaign and a command about to read or write the folder's files whole.
+// A target that cannot be settled stays for its next settling; its names
+// come back.
+QStringList settleFolder(const QString& hostFolder);
+
+// Why a file (host path) cannot be replaced by a rename, as far as can be
+// told before trying: a folder in its place, or a file that refuses any
+// change (immutable or append-only); empty when nothing is seen.
+QString replaceObstacle(const QString& hostPath);
 
 // While one lives, the folder flushes that only keep finished renames from
 // being undone by a crash are put off (a table is whole, old or new, either

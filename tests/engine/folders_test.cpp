@@ -5,10 +5,12 @@
 #include "platform/core/error.h"
 #include "platform/core/paths.h"
 #include "platform/core/tablereplace.h"
+#include "support/file_size_limit.h"
 #include "support/locked_file.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QScopeGuard>
 
 #include <functional>
@@ -243,13 +245,15 @@ TEST_F(Folders, ArchiveAndRestore) {
   EXPECT_EQ(dialogs.boxes().size(), 1); // the operator's name only
 }
 
+// Nothing leaves the folder until the whole archive is in place.
 TEST_F(Folders, ArchiveKeepsFilesWhoseCopyFailed) {
   fill("base1\\actual", {"plist.dbf", "persons.dbf"});
   // A folder in the archive under the name of a file makes that copy fail.
   QDir().mkpath(drive.host(winPath("base1\\arc\\arc01")) + "/plist.dbf");
   dialogs.ok();
   EXPECT_FALSE(engine->ArchiveDirectory("a", "arc01"));
-  EXPECT_EQ(filesIn("base1\\actual"), QStringList({"plist.dbf"}));
+  EXPECT_EQ(filesIn("base1\\actual"), QStringList({"persons.dbf", "plist.dbf"}));
+  EXPECT_EQ(filesIn("base1\\arc\\arc01"), QStringList());
   EXPECT_EQ(dialogs.boxes().last().caption, "Ошибка!");
   EXPECT_TRUE(dialogs.boxes().last().text.contains("plist.dbf"));
 }
@@ -528,8 +532,9 @@ TEST_F(Folders, ARestorePutsItsTablesInPlaceAsOneStep) {
       {"a folder where a table's copy goes", "plist~new.dbf", -1, false, false,
        "Ошибка восстановления! Не скопированы файлы: plist.dbf ("},
       {"a rename that fails past the commit", "", 3, true, true, pending},
-      {"a folder where a plain file goes", "p2list.ini", -1, true, false,
-       "Ошибка восстановления! Не скопированы файлы: p2list.ini. Остальные файлы восстановлены."},
+      {"a folder where a plain file goes", "p2list.ini", -1, false, false,
+       "Ошибка восстановления! Не скопированы файлы: p2list.ini (на его месте папка). Ничего не "
+       "восстановлено."},
   };
   for (const Restore& r : restores()) {
     for (const auto& c : cases) {
@@ -670,6 +675,280 @@ TEST_F(Folders, RestoreOfMissingBackupCopiesNothing) {
   EXPECT_FALSE(engine->RestoreDatabase(1, "2024_5_3\\manual"));
   EXPECT_TRUE(dialogs.boxes().last().text.startsWith("Не найдена директория"));
   EXPECT_EQ(filesIn("base1\\actual"), QStringList());
+}
+
+// A campaign laid out for a restore: its tables and the files beside them
+// ("old"), and the copy's ("copy"), so that any mix of the two moments shows.
+class WholeRestores : public Folders {
+protected:
+  static inline const QStringList kTables = {"persons.dbf", "plist.dbf"};
+  static inline const QStringList kPlain = {"m2list.ini", "p2list.ini"};
+
+  static bool withGroups(const Restore& r) { return QString(r.what) == "a backup"; }
+
+  void lay(const Restore& r) {
+    QDir(drive.host(winPath("base1\\actual"))).removeRecursively();
+    QDir(drive.host(winPath(r.folder))).removeRecursively();
+    for (const QString& table : kTables) {
+      makeTable(winPath("base1\\actual\\" + table), kMemoFields, kOldRows);
+      makeTable(winPath(r.folder + "\\" + table), kMemoFields, kCopyRows);
+    }
+    for (const QString& name : kPlain) {
+      writeText("base1\\actual\\" + name, "old");
+      writeText(r.folder + "\\" + name, "copy");
+    }
+    writeText("base1\\list\\regroups.ini", "old");
+    if (withGroups(r)) writeText(r.folder + "\\regroups.ini", "copy");
+  }
+
+  // "old" or "copy" when every file of the restore is of that moment, else
+  // what each file is.
+  QString campaignState(const Restore& r, const QString& left = QString()) {
+    QStringList states;
+    QStringList each;
+    const auto add = [&](const QString& what, const QString& state) {
+      if (what == left) return;
+      states << state;
+      each << what + "=" + state;
+    };
+    for (const QString& table : kTables) {
+      const QStringList read = rows("base1\\actual\\" + table);
+      add(table, read == joined(kOldRows) ? "old" : read == joined(kCopyRows) ? "copy" : "other");
+    }
+    for (const QString& name : kPlain)
+      if (name != left) add(name, readText("base1\\actual\\" + name));
+    if (withGroups(r) && left != "regroups.ini") add("regroups.ini", readText("base1\\list\\regroups.ini"));
+    states.removeDuplicates();
+    return states.size() == 1 ? states.first() : each.join(", ");
+  }
+
+  QStringList actualFiles(const QString& left = QString()) {
+    QStringList names = {"m2list.ini", "p2list.ini", "persons.dbf", "persons.dbt", "plist.dbf", "plist.dbt"};
+    names.removeAll(left);
+    return names;
+  }
+};
+
+// A restore killed at each step of its one step, then the next run: the
+// campaign is wholly as before or wholly the copy's, its groups and person
+// indexes with its tables, and nothing is left beside them.
+TEST_F(WholeRestores, ARestoreKilledAtEachStepLeavesTheCampaignWhollyOldOrRestored) {
+  for (const Restore& r : restores()) {
+    for (int kill = 0;; ++kill) {
+      SCOPED_TRACE(std::string(r.what) + ", killed at step " + std::to_string(kill));
+      lay(r);
+      const bool killed = killedAtStep(kill, r.restore);
+      engine->SettleCampaignFolders(1); // as the next run does
+      const QString state = campaignState(r);
+      if (killed)
+        EXPECT_TRUE(state == "old" || state == "copy") << state.toStdString();
+      else
+        EXPECT_EQ(state, "copy");
+      EXPECT_EQ(filesIn("base1\\actual"), actualFiles());
+      EXPECT_EQ(filesIn("base1\\list"), QStringList({"regroups.ini"}));
+      if (!killed) {
+        EXPECT_GT(kill, 6) << "the files beside the tables took no step";
+        break;
+      }
+    }
+  }
+}
+
+// A file beside the tables that cannot be replaced (a folder in its place,
+// or a file that refuses any change) shows before anything is: the restore
+// names it and leaves the whole campaign as it was.
+TEST_F(WholeRestores, AnObstacleOnAFileBesideTheTablesRestoresNothing) {
+  for (const Restore& r : restores()) {
+    QStringList targets = {"base1\\actual\\m2list.ini", "base1\\actual\\p2list.ini"};
+    if (withGroups(r)) targets << "base1\\list\\regroups.ini";
+    for (const QString& target : targets) {
+      for (const bool folder : {true, false}) {
+        const QString name = target.section('\\', -1);
+        SCOPED_TRACE(std::string(r.what) + ", " + name.toStdString() + (folder ? ", a folder" : ", locked"));
+        lay(r);
+        const QString host = drive.host(winPath(target));
+        std::unique_ptr<LockedFile> locked;
+        if (folder) {
+          ASSERT_TRUE(QFile::remove(host));
+          ASSERT_TRUE(QDir().mkpath(host + "/inside"));
+        } else {
+          locked = std::make_unique<LockedFile>(host);
+          if (!locked->locked()) continue; // no immutable files here
+        }
+        dialogs.ok();
+        EXPECT_FALSE(r.restore());
+        const QString box = dialogs.boxes().last().text;
+        EXPECT_TRUE(box.startsWith("Ошибка восстановления! Не скопированы файлы: " + name + " ("))
+            << box.toStdString();
+        EXPECT_TRUE(box.endsWith(". Ничего не восстановлено.")) << box.toStdString();
+        locked.reset();
+        EXPECT_EQ(campaignState(r, folder ? name : QString()), "old");
+        EXPECT_EQ(filesIn("base1\\actual"), actualFiles(folder ? name : QString()));
+        EXPECT_EQ(
+            filesIn("base1\\list"),
+            QStringList(folder && name == "regroups.ini" ? QStringList() : QStringList{"regroups.ini"}));
+        if (folder) QDir(host).removeRecursively();
+      }
+    }
+  }
+}
+
+// A save left waiting on persons.dbf (its group's other table cannot be put
+// in place yet) is given up by a restore only just before its commit: a
+// restore whose persons.dbf copy fails (the disk full) keeps it, and the
+// table's next open, with the obstacle gone, finishes the save.
+TEST_F(WholeRestores, ARestoreWhoseCopyFailsKeepsASaveLeftWaiting) {
+  const QList<QStringList> saved = {{"записанная", "сохранено"}};
+  QList<QStringList> large;
+  for (int i = 0; i < 40; ++i)
+    large << QStringList{QString("копия %1").arg(i), QString("длинное примечание копии\r\n").repeated(30)};
+  for (const Restore& r : restores()) {
+    SCOPED_TRACE(r.what);
+    lay(r);
+    makeTable(winPath(r.folder + "\\persons.dbf"), kMemoFields, large);
+    const QString persons = winPath("base1\\actual\\persons.dbf");
+    const QString link = drive.host(winPath("base1\\actual\\p2list.dbf"));
+    makeTable(winPath("base1\\actual\\p2list.dbf"), kMemoFields, kOldRows);
+    makeTable(winPath("base1\\trash\\persons.dbf"), kMemoFields, saved);
+    makeTable(winPath("base1\\trash\\p2list.dbf"), kMemoFields, saved);
+    {
+      tablefiles::StagedCopy one(winPath("base1\\trash\\persons.dbf"), persons);
+      tablefiles::StagedCopy two(winPath("base1\\trash\\p2list.dbf"), winPath("base1\\actual\\p2list.dbf"));
+      platform::setReplaceHook([](platform::ReplaceStep step, int) {
+        if (step == platform::ReplaceStep::BeforeRename) throw platform::Error("Не удаётся заменить файл");
+      });
+      const auto unhook = qScopeGuard([] { platform::setReplaceHook({}); });
+      EXPECT_THROW(tablefiles::commitTogether(std::vector<tablefiles::StagedCopy*>{&one, &two}),
+                   platform::ReplacementPending);
+    }
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QDir().mkpath(link + "/in the way"));
+    ASSERT_THROW(platform::settleTable(drive.host(persons)), platform::Error);
+    const std::optional<bool> restored = testsupport::succeedsUnderFileSizeLimit(8192, [&] {
+      dialogs.ok();
+      return r.restore();
+    });
+    ASSERT_TRUE(restored.has_value());
+    EXPECT_FALSE(*restored);
+    ASSERT_TRUE(QDir(link).removeRecursively());
+    platform::settleTable(drive.host(persons)); // as the table's next open does
+    EXPECT_EQ(rows("base1\\actual\\persons.dbf"), joined(saved));
+    EXPECT_EQ(rows("base1\\actual\\p2list.dbf"), joined(saved));
+    QFile::remove(link);
+    QFile::remove(drive.host(winPath("base1\\actual\\p2list.dbt")));
+    EXPECT_EQ(campaignState(r, "persons.dbf"), "old");
+    EXPECT_EQ(filesIn("base1\\actual"), actualFiles());
+  }
+}
+
+// The writers of a copy folder: a copy of a campaign over an earlier copy of
+// the same name.
+class WholeCopies : public Folders {
+protected:
+  struct Writer {
+    const char* what;
+    QString folder;
+    std::function<bool()> write;
+  };
+  std::vector<Writer> writers() {
+    return {{"a manual copy", "base1\\backup\\2024_5_3\\manual",
+             [this] { return engine->BackupDatabase(1, "2024_5_3\\manual"); }},
+            {"an exit copy", "base1\\backup\\2024_5_3\\exit",
+             [this] { return engine->BackupDatabase(1, "2024_5_3\\exit"); }},
+            {"an archive", "base1\\arc\\arc01", [this] { return engine->ArchiveDirectory("a", "arc01"); }}};
+  }
+  static bool withGroups(const Writer& w) { return QString(w.what) != "an archive"; }
+
+  // The campaign at a moment: its tables, the files beside them and its groups.
+  void layCampaign(const QList<QStringList>& tableRows, const QString& text) {
+    for (const QString table : {"account.dbf", "persons.dbf", "union.dbf"})
+      makeTable(winPath("base1\\actual\\" + table), kMemoFields, tableRows);
+    writeText("base1\\actual\\p2list.ini", text);
+    writeText("base1\\list\\regroups.ini", text);
+  }
+
+  // Every file of a folder (hidden ones included) with its bytes.
+  QMap<QString, QByteArray> contents(const QString& relative) {
+    QMap<QString, QByteArray> files;
+    for (const QString& name : filesIn(relative)) {
+      QFile file(drive.host(winPath(relative + "\\" + name)));
+      files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    }
+    return files;
+  }
+
+  // The earlier copy made, then the campaign changed in every file, a copy
+  // file more (its own, so that the earlier copy's file the new one lacks
+  // shows) and the persons table grown.
+  void layEarlierCopy(const Writer& w, const QList<QStringList>& newRows) {
+    for (const QString folder : {"base1\\actual", "base1\\list"})
+      QDir(drive.host(winPath(folder))).removeRecursively();
+    QDir(drive.host(winPath(w.folder))).removeRecursively();
+    layCampaign(kOldRows, "old");
+    writeText("base1\\actual\\earlier.ini", "old");
+    ASSERT_TRUE(w.write());
+    layCampaign(newRows, "new");
+    QFile::remove(drive.host(winPath("base1\\actual\\earlier.ini")));
+  }
+};
+
+// A copy that fails part-way (the disk full) leaves the earlier copy of its
+// name byte for byte, and an archive moves nothing out of the campaign.
+TEST_F(WholeCopies, ACopyThatFailsLeavesTheEarlierCopyOfItsName) {
+  QList<QStringList> large;
+  for (int i = 0; i < 40; ++i)
+    large << QStringList{QString("новая %1").arg(i), QString("длинное примечание\r\n").repeated(30)};
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.what);
+    layEarlierCopy(w, large);
+    const QMap<QString, QByteArray> earlier = contents(w.folder);
+    ASSERT_TRUE(earlier.contains("persons.dbf"));
+    const QMap<QString, QByteArray> actual = contents("base1\\actual");
+    const std::optional<bool> written = testsupport::succeedsUnderFileSizeLimit(8192, [&] {
+      dialogs.ok();
+      return w.write();
+    });
+    ASSERT_TRUE(written.has_value());
+    EXPECT_FALSE(*written);
+    EXPECT_EQ(contents(w.folder), earlier);
+    EXPECT_EQ(contents("base1\\actual"), actual);
+  }
+}
+
+// A copy killed at each step of its one step, then the next run: the copy
+// of that name is wholly the earlier one or wholly the new, and the earlier
+// copy's file that the new one lacks stays.
+TEST_F(WholeCopies, ACopyKilledAtEachStepIsWhollyTheEarlierOrTheNew) {
+  for (const Writer& w : writers()) {
+    for (int kill = 0;; ++kill) {
+      SCOPED_TRACE(std::string(w.what) + ", killed at step " + std::to_string(kill));
+      layEarlierCopy(w, kCopyRows);
+      const bool killed = killedAtStep(kill, w.write);
+      engine->SettleCampaignFolders(1); // as the next run does
+      QStringList states;
+      for (const QString table : {"account.dbf", "persons.dbf", "union.dbf"}) {
+        const QStringList read = rows(w.folder + "\\" + table);
+        states << (read == joined(kOldRows) ? "old" : read == joined(kCopyRows) ? "new" : "other");
+      }
+      states << readText(w.folder + "\\p2list.ini");
+      if (withGroups(w)) states << readText(w.folder + "\\regroups.ini");
+      states.removeDuplicates();
+      if (killed)
+        EXPECT_TRUE(states == QStringList{"old"} || states == QStringList{"new"})
+            << states.join(", ").toStdString();
+      else
+        EXPECT_EQ(states, QStringList{"new"});
+      QStringList names = {"account.dbf", "account.dbt", "earlier.ini", "p2list.ini",
+                           "persons.dbf", "persons.dbt", "union.dbf",   "union.dbt"};
+      if (withGroups(w)) names << "regroups.ini";
+      names.sort();
+      EXPECT_EQ(filesIn(w.folder), names);
+      if (!killed) {
+        EXPECT_GT(kill, 6);
+        break;
+      }
+    }
+  }
 }
 
 } // namespace

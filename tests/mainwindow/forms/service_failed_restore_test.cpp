@@ -104,21 +104,22 @@ TEST_F(FailedRestore, EnteredDataThatCannotBeRestoredBringTheArchiveBack) {
   }
 }
 
-// A file that fails after the tables went in leaves them restored; the
-// previous data stay in the archive, and the operator is told where.
-TEST_F(FailedRestore, EnteredDataNotWhollyRestoredKeepTheArchive) {
+// A file beside the tables that cannot go in (a folder in its place) keeps
+// the whole copy out, tables included: the archive made in the same run
+// comes back whole, and it stays.
+TEST_F(FailedRestore, EnteredDataWithAFileThatCannotGoInBringTheArchiveBack) {
   ASSERT_TRUE(platform::files::removeFile(actual("p2list.ini")));
   ASSERT_TRUE(QDir().mkpath(drive.host(actual("p2list.ini"))));
   dialogs.yes("Восстановить ранее введенные сведения?")
       .yes("Скопировать ранее введенные сведения?")
       .input("arc02")
       .input("arc01")
-      .ok("Ошибка восстановления! Не скопированы файлы: p2list.ini. Остальные файлы восстановлены.")
-      .ok("Сведения восстановлены не полностью. Прежние сведения сохранены в архиве "
-          "c:\\Pelvorn\\base1\\arc\\arc02.");
+      .ok("Ошибка восстановления! Не скопированы файлы: p2list.ini (на его месте папка). Ничего не "
+          "восстановлено.")
+      .ok("Сведения не восстановлены. Прежние сведения возвращены из архива c:\\Pelvorn\\base1\\arc\\arc02.");
   window->N21->trigger();
   dialogs.verify();
-  EXPECT_EQ(actualContents(), QStringList({"p2list.dbf=из копии", "union.dbf=из копии"}));
+  EXPECT_EQ(actualContents(), QStringList({"p2list.dbf=p2list.dbf", "union.dbf=union.dbf"}));
   EXPECT_EQ(platform::files::listFiles(pelvorn("base1\\arc\\arc02")),
             QStringList({"p2list.dbf", "union.dbf"}));
 }

@@ -1091,3 +1091,105 @@ TEST_F(GroupReplacementTest, RecordsOfAnEarlierBuildStillRollTheGroupForward) {
   }
   expectAllOneVersion(marked, {2, 1, 0});
 }
+
+namespace {
+
+Rows rowsIn(const QString& path) {
+  DbfTable t(path);
+  Rows rows;
+  for (int row = 0; row < t.recordCount(); ++row)
+    rows << QStringList{t.text(row, 0), t.text(row, 1)};
+  return rows;
+}
+
+// A file that is no table and a table, replaced together in a child process
+// killed at the kill-th step of the commit; true when it was killed.
+bool plainAndTableKilledAt(const QString& ini, const QString& table, int kill) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    TableReplacement file(ini, Staging::PlainFile);
+    QFile staged(file.asidePath());
+    if (!staged.open(QIODevice::WriteOnly) || staged.write("new") != 3) ::_exit(1);
+    staged.close();
+    TableReplacement rebuilt(table);
+    {
+      DbfTable::create(rebuilt.asidePath(), kFields);
+      DbfTable t(rebuilt.asidePath(), DbfTable::ReadWrite);
+      appendRows(t, newRows());
+    }
+    int steps = 0;
+    setReplaceHook([&](ReplaceStep, int) {
+      if (steps++ == kill) ::raise(SIGKILL);
+    });
+    commitTogether({&file, &rebuilt});
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+  return WIFSIGNALED(status);
+}
+
+} // namespace
+
+// A file that no open settles goes into a group with a table: killed at any
+// step of the commit, the settling of its folder leaves both old or both new
+// and nothing beside them; a staged file that never reached a record goes.
+TEST(PlainFileReplacement, SettlingItsFolderLeavesTheGroupWhollyOldOrNew) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString ini = dir.filePath("p2list.ini");
+  const QString table = dir.filePath("persons.dbf");
+  const auto text = [&] {
+    QFile file(ini);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+  };
+  for (int kill = 0;; ++kill) {
+    SCOPED_TRACE(kill);
+    QDir(dir.path()).removeRecursively();
+    QDir().mkpath(dir.path());
+    {
+      QFile file(ini);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("old");
+    }
+    DbfTable::create(table, kFields);
+    {
+      DbfTable t(table, DbfTable::ReadWrite);
+      appendRows(t, oldRows());
+    }
+    const bool killed = plainAndTableKilledAt(ini, table, kill);
+    EXPECT_EQ(settleFolder(dir.path()), QStringList());
+    const QString version = text();
+    EXPECT_TRUE(version == "old" || version == "new") << version.toStdString();
+    EXPECT_EQ(rowsIn(table), version == "new" ? newRows() : oldRows());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"p2list.ini", "persons.dbf", "persons.dbt"}));
+    if (!killed) {
+      EXPECT_EQ(version, "new");
+      EXPECT_GT(kill, 3);
+      break;
+    }
+  }
+  for (const QString stray : {".p2list.ini~new", ".persons~own.dbf", ".persons~own.dbt"}) {
+    QFile file(dir.filePath(stray));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  EXPECT_EQ(settleFolder(dir.path()), QStringList());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            (QStringList{"p2list.ini", "persons.dbf", "persons.dbt"}));
+}
+
+// What a rename cannot replace is seen before anything is tried.
+TEST(PlainFileReplacement, AnObstacleIsSeenBeforehand) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  EXPECT_EQ(replaceObstacle(dir.filePath("missing.ini")), QString());
+  QFile plain(dir.filePath("plain.ini"));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  EXPECT_EQ(replaceObstacle(plain.fileName()), QString());
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("folder.ini")));
+  EXPECT_EQ(replaceObstacle(dir.filePath("folder.ini")), "на его месте папка");
+}
