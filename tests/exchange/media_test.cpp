@@ -758,3 +758,23 @@ TEST_F(MediaTest, EveryObstacleIsNamedBeforeAnythingIsRemoved) {
   exchange::WriteDistributedDataMedium(*engine, choose());
   dialogs.verify();
 }
+
+// A medium whose last step fails (here its descriptor is gone before it can
+// be copied) keeps nothing of this run: the files already put there are
+// taken back, and no older ones are left in their place.
+TEST_F(MediaTest, AMediumThatCannotBeCompletedKeepsNothingNew) {
+  const QString realArj = QStandardPaths::findExecutable("arj");
+  ASSERT_FALSE(realArj.isEmpty());
+  table("union", "a", "union.dbf");
+  table("pubun_p", "l", "pubun_p.dbf");
+  // Packs in the archive folder, having removed the temporary descriptor.
+  StandInArchiver arj(drive.mapDrive(u'F'), "#!/bin/sh\nrm -f ../trash/auto.ini\nexec " +
+                                                realArj.toLocal8Bit() + " \"$@\" >/dev/null\n");
+  drive.writeFile(kMedium + "settings.ini", "earlier medium");
+  dialogs.ok(files::copyFailureText(path("t", "auto.ini"), kMedium + "auto.ini"));
+  exchange::WriteDistributedSetupMedium(*engine, choose());
+  dialogs.verify();
+  EXPECT_TRUE(entries(drive.host(kMedium)).isEmpty())
+      << entries(drive.host(kMedium)).keys().join(' ').toStdString();
+  EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter("204"), QStringList());
+}
