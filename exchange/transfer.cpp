@@ -43,16 +43,37 @@ QStringList commandLine(const tdbengine& engine, const QString& script) {
           platform::toHostPath(engine.ArcDir())};
 }
 
-// When a folder of the archive folder takes the name a file should have
-// there (in any case of its letters, as every path is looked up): the text
-// that says so and what to do, else nothing.
-QString folderInTheWay(const tdbengine& engine, const QString& name) {
-  const QString path = engine.PathOf(QStringLiteral("arc"), name);
-  if (!files::dirExists(path)) return QString();
-  // The folder under its own name, whatever the case asked for.
-  const QString own = QFileInfo(platform::toHostPath(path)).fileName();
-  return QStringLiteral("в папке архива это имя занято папкой %1; удалите эту папку")
-      .arg(engine.PathOf(QStringLiteral("arc"), own));
+const QString kInArchiveFolder = QStringLiteral("в папке архива");
+const QString kOnMedium = QStringLiteral(" на носителе");
+// Every file a writer puts into a medium folder, the descriptor first.
+const QStringList kMediumNames{kDescriptor, kArchive, kSettings, kBranches};
+
+// When a folder of `folder` takes the name a file should have there (in any
+// case of its letters, as every path is looked up): the text that says so
+// and what to do, else nothing.
+QString folderInTheWay(const QString& folder, const QString& name, const QString& where) {
+  for (const QString& own : files::listDirs(folder))
+    if (own.compare(name, Qt::CaseInsensitive) == 0)
+      return QStringLiteral("%1 это имя занято папкой %2; удалите эту папку").arg(where, folder + own);
+  return QString();
+}
+
+// The text for a file that another answers to beside it: its name differs
+// only in case. Removing the one, the writer would read or send the other.
+QString twinText(const QString& path, const QString& where, const QString& twinPath) {
+  return QStringLiteral("Не удалось удалить файл %1%2: этим именем называется и файл %3, чьё имя "
+                        "отличается только регистром букв; удалите его")
+      .arg(path, where, twinPath);
+}
+
+// When another file of `folder` answers to `name` beside the one of that
+// name (names match whatever the case of their letters): the text that names
+// it, else nothing.
+QString twinInTheWay(const QString& folder, const QString& name, const QString& where) {
+  const QStringList found = files::listFiles(folder, name);
+  if (found.size() < 2) return QString();
+  const QString twin = found.first().compare(name, Qt::CaseSensitive) != 0 ? found.first() : found.value(1);
+  return twinText(folder + name, where, folder + twin);
 }
 
 // A member the archiver puts straight into the archive folder as itself: no
@@ -73,7 +94,9 @@ QString memberRefusal(const tdbengine& engine, const platform::ArchiveMember& me
         .arg(member.name);
   if (!member.isFile)
     return QStringLiteral("Носитель не принят: в архиве носителя «%1» хранится не как файл").arg(member.name);
-  if (const QString taken = folderInTheWay(engine, member.name); !taken.isEmpty())
+  if (const QString taken =
+          folderInTheWay(engine.PathOf(QStringLiteral("arc"), QString()), member.name, kInArchiveFolder);
+      !taken.isEmpty())
     return QStringLiteral("Носитель не принят: файл «%1» не распаковать, %2").arg(member.name, taken);
   return QString();
 }
@@ -90,13 +113,74 @@ bool removeOld(const QString& path, const QString& where = QString()) {
   if (files::fileExists(path)) {
     const QString folder = tdbengine::DirOf(path);
     const QString twin = files::listFiles(folder, path.section(QLatin1Char('\\'), -1)).value(0);
-    platform::tell(QStringLiteral("Не удалось удалить файл %1%2: этим именем называется и файл %3, чьё имя "
-                                  "отличается только регистром букв; удалите его")
-                       .arg(path, where, folder + twin),
-                   platform::Icon::Error);
+    platform::tell(twinText(path, where, folder + twin), platform::Icon::Error);
     return false;
   }
   return true;
+}
+
+// What would stop a writer once it has begun removing and writing: a folder
+// under a name it writes, in the temporary folder, the archive folder or the
+// medium folder, and a twin of a file it removes. Each as its text.
+QStringList obstacles(const tdbengine& engine, const QList<MediumFile>& toPack,
+                      const QStringList& besideArchive, const QString& medium) {
+  QStringList found;
+  const QString temp = engine.PathOf(QStringLiteral("t"), QString());
+  const QString arc = engine.PathOf(QStringLiteral("arc"), QString());
+  auto add = [&found](const QString& text, const QString& taken) {
+    if (!taken.isEmpty()) found << text + QStringLiteral(": ") + taken;
+  };
+  if (const QString twin = twinInTheWay(temp, kDescriptor, QString()); !twin.isEmpty()) found << twin;
+  add(QStringLiteral("Не удалось записать файл %1").arg(temp + kDescriptor),
+      folderInTheWay(temp, kDescriptor, QStringLiteral("во временной папке")));
+  for (const MediumFile& file : toPack)
+    add(files::copyFailureText(engine.PathOf(file.kind, file.name), arc + file.archiveName),
+        folderInTheWay(arc, file.archiveName, kInArchiveFolder));
+  add(QStringLiteral("Не удалось создать архив %1").arg(arc + kArchive),
+      folderInTheWay(arc, kArchive, kInArchiveFolder));
+  for (const QString& name : kMediumNames) {
+    if (const QString twin = twinInTheWay(medium, name, kOnMedium); !twin.isEmpty()) found << twin;
+    const bool written =
+        name == kDescriptor || (name == kArchive && !toPack.isEmpty()) || besideArchive.contains(name);
+    if (written)
+      add(QStringLiteral("Не удалось записать файл %1").arg(medium + name),
+          folderInTheWay(medium, name, kOnMedium.trimmed()));
+  }
+  return found;
+}
+
+// When the archive does not hold exactly the files handed over for packing
+// (as files, names matched whatever their case): the text that says which it
+// lacks or holds beyond them, else nothing.
+QString archiveShortfall(const QString& archive, const QList<MediumFile>& packed) {
+  if (!files::fileExists(archive))
+    return QStringLiteral("Архив %1 не создан, носитель не записан").arg(archive);
+  QStringList members;
+  QString unreadable;
+  try {
+    for (const platform::ArchiveMember& member : platform::archiveMembers(archive))
+      if (member.isFile) members << member.name;
+  } catch (const platform::Error& error) {
+    unreadable = error.message();
+  }
+  QStringList names;
+  for (const MediumFile& file : packed)
+    names << file.archiveName;
+  QStringList lacking;
+  for (const QString& name : names)
+    if (!members.contains(name, Qt::CaseInsensitive)) lacking << name;
+  QStringList beyond;
+  for (const QString& member : members)
+    if (!names.contains(member, Qt::CaseInsensitive)) beyond << member;
+  if (lacking.isEmpty() && beyond.isEmpty()) return QString();
+  QStringList faults;
+  if (!unreadable.isEmpty()) faults << QStringLiteral("не читается (%1)").arg(unreadable);
+  if (!lacking.isEmpty())
+    faults << QStringLiteral("не содержит файлов: %1").arg(lacking.join(QStringLiteral(", ")));
+  if (!beyond.isEmpty())
+    faults
+        << QStringLiteral("содержит не упакованные в него файлы: %1").arg(beyond.join(QStringLiteral(", ")));
+  return QStringLiteral("Архив %1 %2; носитель не записан").arg(archive, faults.join(QStringLiteral(" и ")));
 }
 
 // A time limit as the operator reads it: whole minutes, else seconds.
@@ -197,42 +281,39 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
                          const DivisionPart& division) {
   // A data medium is read through its archive, which packs what exists of
   // the list; a set-up medium may carry its files beside it only.
-  const bool toPack = std::any_of(spec.files.begin(), spec.files.end(), [&](const MediumFile& file) {
-    return !file.listedOnly && files::fileExists(engine.PathOf(file.kind, file.name));
-  });
-  if (spec.importFlag != QLatin1String("no") && !toPack) {
+  QList<MediumFile> toPack;
+  for (const MediumFile& file : spec.files)
+    if (!file.listedOnly && files::fileExists(engine.PathOf(file.kind, file.name))) toPack << file;
+  if (spec.importFlag != QLatin1String("no") && toPack.isEmpty()) {
     platform::tell(kNothingToTransfer, platform::Icon::Warning);
+    return false;
+  }
+  // What the medium folder gets: the list folder's files beside the archive,
+  // the archive, the descriptor last. An old one of each goes first, also of
+  // a file this medium does not carry, which a reader would take for its.
+  QStringList besideArchive;
+  for (const QString& name : spec.withBranches ? QStringList{kSettings, kBranches} : QStringList{kSettings})
+    if (files::fileExists(engine.PathOf(QStringLiteral("l"), name))) besideArchive << name;
+  // Every obstacle is told at once, before anything is removed.
+  if (const QStringList found = obstacles(engine, toPack, besideArchive, medium); !found.isEmpty()) {
+    platform::tell(found.join(QLatin1Char('\n')), platform::Icon::Error);
     return false;
   }
   // The descriptor is written into a folder that holds none: one kept there
   // would be updated, not replaced, and go out with its stale keys.
   const QString descriptorPath = engine.PathOf(QStringLiteral("t"), kDescriptor);
   if (!removeOld(descriptorPath)) return false;
-  // An old descriptor or archive must not outlive a failed write beside new files.
-  for (const QString& name : {kDescriptor, kArchive})
-    if (!removeOld(medium + name, QStringLiteral(" на носителе"))) return false;
+  // The medium's descriptor first: an old medium is then read by no one.
+  for (const QString& name : kMediumNames)
+    if (!removeOld(medium + name, kOnMedium)) return false;
   // A file left from an earlier medium would be packed into this one; the
   // clearing names what it could not delete.
   if (!engine.ClearDirectory(QStringLiteral("arc"))) return false;
-  for (const MediumFile& file : spec.files) {
-    if (file.listedOnly) continue;
+  for (const MediumFile& file : toPack) {
     const QString from = engine.PathOf(file.kind, file.name);
     const QString to = engine.PathOf(QStringLiteral("arc"), file.archiveName);
-    if (!files::fileExists(from)) continue;
     if (!files::copyFile(from, to)) {
-      QString text = files::copyFailureText(from, to);
-      if (const QString taken = folderInTheWay(engine, file.archiveName); !taken.isEmpty())
-        text += QStringLiteral(": ") + taken;
-      platform::tell(text, platform::Icon::Error);
-      return false;
-    }
-  }
-  QStringList toMedium{kSettings};
-  if (spec.withBranches) toMedium << kBranches;
-  for (const QString& name : toMedium) {
-    const QString from = engine.PathOf(QStringLiteral("l"), name);
-    if (const QString failed = files::copyIfPresent(from, medium + name); !failed.isEmpty()) {
-      platform::tell(failed, platform::Icon::Error);
+      platform::tell(files::copyFailureText(from, to), platform::Icon::Error);
       return false;
     }
   }
@@ -249,17 +330,34 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   }
   if (!RunAndWait(PackCommandLine(engine))) return false;
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
-  if (toPack && !files::fileExists(archive)) {
-    platform::tell(QStringLiteral("Архив %1 не создан, носитель не записан").arg(archive),
-                   platform::Icon::Error);
-    return false;
+  if (!toPack.isEmpty()) {
+    if (const QString lacking = archiveShortfall(archive, toPack); !lacking.isEmpty()) {
+      platform::tell(lacking, platform::Icon::Error);
+      return false;
+    }
   }
-  if (const QString failed = files::copyIfPresent(archive, medium + kArchive); !failed.isEmpty()) {
-    platform::tell(failed, platform::Icon::Error);
-    return false;
-  }
-  if (!files::copyFile(descriptorPath, medium + kDescriptor)) {
-    platform::tell(files::copyFailureText(descriptorPath, medium + kDescriptor), platform::Icon::Error);
+  // Nothing goes to the medium before the archive is known to be whole; what
+  // went there is taken back when the medium cannot be completed.
+  QList<QPair<QString, QString>> copies;
+  for (const QString& name : besideArchive)
+    copies.append({engine.PathOf(QStringLiteral("l"), name), medium + name});
+  // A medium with nothing to pack goes out without an archive.
+  if (!toPack.isEmpty() || files::fileExists(archive)) copies.append({archive, medium + kArchive});
+  copies.append({descriptorPath, medium + kDescriptor});
+  QStringList written;
+  for (const auto& [from, to] : copies) {
+    if (files::copyFile(from, to)) {
+      written << to;
+      continue;
+    }
+    QString text = files::copyFailureText(from, to);
+    QStringList stayed;
+    for (const QString& path : written)
+      if (!files::removeFile(path)) stayed << path;
+    if (!stayed.isEmpty())
+      text += QStringLiteral("; не удалось удалить с носителя уже записанные файлы: %1")
+                  .arg(stayed.join(QStringLiteral(", ")));
+    platform::tell(text, platform::Icon::Error);
     return false;
   }
   // After the medium is complete: the settings.ini it carries keeps the role

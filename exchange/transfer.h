@@ -125,17 +125,23 @@ QStringList RestoreShortArchiveNames(tdbengine& engine);
 QStringList UnsoundMediumFiles(const platform::IniFile& descriptor);
 
 // The writer procedure, from the emptied archive folder to the journal record;
-// medium: the chosen folder ending in "\". The temporary folder's auto.ini
-// and the medium's old send.arj and auto.ini go first (a file that stays
-// under one of these names, whatever the case of its letters, stops the
-// writer) and the new auto.ini comes last, so a medium is complete or has no
-// descriptor. False (after a box naming what failed) when one of those old
-// files stays, a copy of an existing file or the archiver failed, packing
-// left no archive of the files it was given, or a data medium has no file to
+// medium: the chosen folder ending in "\". Every obstacle is looked for
+// before anything is removed, and all are named in one box: a folder under a
+// name the writer writes (in the temporary folder, the archive folder or the
+// medium folder) and a file whose name differs only in case from one it
+// removes. Then the temporary folder's auto.ini and every old medium file
+// (auto.ini, send.arj, settings.ini, pubun_p.dbf, also those this medium does
+// not carry) go; one that stays stops the writer with a box naming it. The
+// archive must hold exactly the files handed over for packing; only then do
+// the files reach the medium, the new auto.ini last, so a medium is complete
+// or has no descriptor, and a failed copy there takes back what this run put
+// on the medium. False (after a box naming what failed) when an obstacle was
+// found, an old file stays, a copy or the archiver failed, the archive lacks
+// a file (or holds one it was not given), or a data medium has no file to
 // carry (kNothingToTransfer, before anything is touched): then no completion
-// box, no journal record, no new auto.ini and the own role unchanged. A carrier's data
-// medium names its part's table in [general], and says there when its part
-// persons' declaration rows are all its own.
+// box, no journal record, no new file on the medium and the own role
+// unchanged. A carrier's data medium names its part's table in [general],
+// and says there when its part persons' declaration rows are all its own.
 bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QString& medium,
                          const DivisionPart& division = {});
 

@@ -265,6 +265,10 @@ bool TMainForm::LoadStartupSettings() {
     sayWhyNoLayout();
     return false;
   }
+  // Before anything is installed or copied: a second copy of the program on
+  // the same data folder would clear and pack the same archive folders, and
+  // write the main settings file over this one's.
+  if (!lockDataFolder()) return false;
   layoutLoaded_ = true;
   setTopMenusEnabled(false);
   // What a crash left of a restore or a copy is settled before anything reads
@@ -315,6 +319,32 @@ void TMainForm::sayWhyNoLayout() {
     text = QStringLiteral("В основном файле настройки %1 не указана папка данных (ключ databasedir).")
                .arg(MainIniPath);
   platform::tell(text + QStringLiteral(" Задача будет закрыта."), platform::Icon::Error);
+}
+
+// Takes the folder of the main settings file for this copy of the program.
+// When another copy holds it, this one closes having written nothing: no
+// journal record, no copy, no settings.
+bool TMainForm::lockDataFolder() {
+  const QString folder = tdbengine::DirOf(platform::absoluteWinPath(MainIniPath));
+  auto lock = std::make_unique<platform::FolderLock>(folder);
+  switch (lock->state()) {
+  case platform::FolderLock::State::Held:
+    dataFolderLock_ = std::move(lock);
+    return true;
+  case platform::FolderLock::State::Taken:
+    platform::tell(QStringLiteral("Папка данных %1 уже используется другой копией программы. Задача будет "
+                                  "закрыта.")
+                       .arg(folder),
+                   platform::Icon::Warning);
+    break;
+  case platform::FolderLock::State::Failed:
+    platform::tell(QStringLiteral("Не удалось занять папку данных %1 (%2). Задача будет закрыта.")
+                       .arg(folder, lock->error()),
+                   platform::Icon::Error);
+    break;
+  }
+  FirstLaunchOk = false;
+  return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -435,6 +465,7 @@ void TMainForm::FormClose() {
   });
   if (layoutLoaded_) step([&] { makeExitCopies(); });
   Engine.reset();
+  dataFolderLock_.reset();
 }
 
 void TMainForm::makeExitCopies() {

@@ -8,6 +8,7 @@
 // Main_<area>.cpp, calling into the subsystem.
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
+#include "platform/core/folderlock.h"
 #include "plugin/tablard.h"
 
 #include <QMainWindow>
@@ -271,6 +272,7 @@ private:
   void layoutAssociationKind(); // K-assoc of the settings command
 
   void sayWhyNoLayout();
+  bool lockDataFolder();
   void makeDailyCopy();
   void makeExitCopies();
   void closeDocumentWindows();
@@ -278,6 +280,8 @@ private:
   bool shownOnce_ = false;
   bool closed_ = false;
   bool layoutLoaded_ = false; // LoadDirectories succeeded
+  // Held from start-up to the end of the close: the data folder is this copy's.
+  std::unique_ptr<platform::FolderLock> dataFolderLock_;
 };
 
 // The application's main window, for the forms of every subsystem.

@@ -86,6 +86,9 @@ TEST_F(DivideTest, PersonsInNameOrderCutIntoPartsACancelledPartSkipped) {
          {{"PERSONCODE", "P4"}, {"INCOME_SUM", "41"}},
          {{"PERSONCODE", "P1"}, {"INCOME_SUM", "12"}}});
 
+  // An earlier medium's branches table, which this machine has none of.
+  drive.writeFile("B:\\pubun_p.dbf", "an earlier medium's");
+
   dialogs.ok(exchange::kSetupDone).ok(exchange::kSetupDone);
   exchange::DivideCandidates(*engine, choose({"A:\\", "", "B:\\"}), "p", "", 3);
   EXPECT_EQ(asked, 3);
@@ -108,6 +111,7 @@ TEST_F(DivideTest, PersonsInNameOrderCutIntoPartsACancelledPartSkipped) {
                          "settings.ini=l", "account.dbf=a", "income.dbf=a", "opaper.dbf=a", "stock.dbf=a",
                          "property.dbf=a", "carz.dbf=a"}));
   EXPECT_TRUE(files::fileExists("B:\\settings.ini"));
+  EXPECT_FALSE(files::fileExists("B:\\pubun_p.dbf"));
   // The division changes no table of the main machine.
   EXPECT_FALSE(files::fileExists(path("a", "property.dbf")));
   EXPECT_EQ(journal208().size(), 2);

@@ -16,9 +16,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QStandardPaths>
 
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <tuple>
 
 namespace files = platform::files;
 
@@ -530,3 +534,247 @@ TEST_F(MediaTest, SetupReaderStopsWhenAShortNameCannotBeRestored) {
 }
 
 } // namespace
+
+namespace {
+
+// The entries of a host folder: each file with its bytes, each folder marked.
+QMap<QString, QByteArray> entries(const QString& hostFolder) {
+  QMap<QString, QByteArray> found;
+  for (const QFileInfo& info :
+       QDir(hostFolder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile file(info.filePath());
+    found[info.fileName()] = info.isDir() ? QByteArray("<folder>")
+                                          : (file.open(QIODevice::ReadOnly) ? file.readAll() : "<unread>");
+  }
+  return found;
+}
+
+// A stand-in archiver on a drive of its own, put first on the PATH while the
+// object lives.
+class StandInArchiver {
+public:
+  StandInArchiver(const QString& folder, const QByteArray& script) : path0_(qgetenv("PATH")) {
+    QFile arj(folder + "/arj");
+    arj.open(QIODevice::WriteOnly);
+    arj.write(script);
+    arj.close();
+    arj.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", folder.toLocal8Bit() + ":" + path0_);
+  }
+  ~StandInArchiver() { qputenv("PATH", path0_); }
+
+private:
+  QByteArray path0_;
+};
+
+} // namespace
+
+// An archiver that says it is done having written an empty archive, or one
+// with its first file only: the writer looks into the archive, names the
+// files it lacks, and nothing reaches the medium.
+TEST_F(MediaTest, AnArchiveThatLacksAFileWritesNoMedium) {
+  const QString realArj = QStandardPaths::findExecutable("arj");
+  ASSERT_FALSE(realArj.isEmpty());
+  const QString standIns = drive.mapDrive(u'F');
+  // pack.bat hands over "a -y -e -i send.arj" and then the files, in the
+  // order of their names.
+  const QByteArray empty = "#!/bin/sh\n: > send.arj\nexit 0\n";
+  const QByteArray firstOnly =
+      "#!/bin/sh\nexec " + realArj.toLocal8Bit() + " a -y -e -i send.arj \"$6\" >/dev/null\n";
+  table("union", "a", "union.dbf");
+  writeText("base1\\list\\regroups.ini", "[regroups]\r\n1=\r\n");
+  table("p2list", "a", "p2list.dbf");
+  drive.writeFile(path("a", "persons.dbf"), "t");
+  drive.writeFile(path("a", "persons.dbt"), "m");
+  drive.writeFile(path("a", "account.dbf"), "a");
+  struct Case {
+    const char* what;
+    QByteArray archiver;
+    std::function<void()> write;
+    QString code;
+    QString lacking; // in the writer's order
+  };
+  const QList<Case> cases{
+      {"data medium, empty archive", empty, [&] { exchange::WriteDistributedDataMedium(*engine, choose()); },
+       "200", "persons.dbf, persons.dbt, account.dbf"},
+      {"data medium, first file only", firstOnly,
+       [&] { exchange::WriteDistributedDataMedium(*engine, choose()); }, "200", "persons.dbf, persons.dbt"},
+      {"set-up medium, empty archive", empty,
+       [&] { exchange::WriteAutonomousSetupMedium(*engine, choose(), "property"); }, "203",
+       "union.dbf, regroups.ini, p2list.dbf, persons.dbf, persons.dbt"},
+      {"set-up medium, first file only", firstOnly,
+       [&] { exchange::WriteAutonomousSetupMedium(*engine, choose(), "property"); }, "203",
+       "union.dbf, regroups.ini, persons.dbf, persons.dbt"},
+  };
+  const QString archive = path("arc", "send.arj");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QStringList journalBefore = column(path("log", "log.dbf"), "ACTN_CODE").filter(c.code);
+    {
+      StandInArchiver arj(standIns, c.archiver);
+      dialogs.ok();
+      c.write();
+    }
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    const QString box = dialogs.texts().first();
+    EXPECT_TRUE(box.startsWith("Архив " + archive + " ")) << box.toStdString();
+    EXPECT_TRUE(box.contains("не содержит файлов: " + c.lacking + ";")) << box.toStdString();
+    EXPECT_TRUE(box.endsWith("; носитель не записан")) << box.toStdString();
+    EXPECT_EQ(box.contains("не читается"), c.archiver == empty) << box.toStdString();
+    dialogs.verify();
+    EXPECT_TRUE(entries(drive.host(kMedium)).isEmpty())
+        << entries(drive.host(kMedium)).keys().join(' ').toStdString();
+    EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter(c.code), journalBefore);
+    EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).machineRole(), "none");
+  }
+  // The real archiver packs them all.
+  dialogs.ok(exchange::kDataDone);
+  exchange::WriteDistributedDataMedium(*engine, choose());
+  dialogs.verify();
+  EXPECT_EQ(archiveContents(), QStringList({"account.dbf", "persons.dbf", "persons.dbt"}));
+}
+
+// A file an earlier medium left in the medium folder goes before anything is
+// written, also one the new medium does not carry: a reader would take it for
+// the new medium's. One that cannot be removed stops the writer, named.
+TEST_F(MediaTest, AnEarlierMediumsFilesNeverGoOutWithANewOne) {
+  table("union", "a", "union.dbf");
+  drive.writeFile(path("a", "persons.dbf"), "t");
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    QStringList carried; // the medium folder afterwards
+  };
+  const QList<Case> cases{
+      {"distributed set-up medium",
+       [&] { exchange::WriteDistributedSetupMedium(*engine, choose()); },
+       {"auto.ini", "send.arj", "settings.ini"}},
+      {"autonomous set-up medium",
+       [&] { exchange::WriteAutonomousSetupMedium(*engine, choose(), "upoldover"); },
+       {"auto.ini", "send.arj", "settings.ini"}},
+      {"data medium",
+       [&] { exchange::WriteDistributedDataMedium(*engine, choose()); },
+       {"auto.ini", "send.arj", "settings.ini"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"auto.ini", "send.arj", "settings.ini", "pubun_p.dbf"})
+      drive.writeFile(kMedium + name, "earlier medium");
+    dialogs.ok();
+    c.write();
+    dialogs.verify();
+    EXPECT_EQ(entries(drive.host(kMedium)).keys(), c.carried);
+    EXPECT_NE(bytes(kMedium + "settings.ini"), QByteArray("earlier medium"));
+  }
+  // The carrier set up from the last set-up medium gets no branches table.
+  dialogs.ok();
+  exchange::WriteDistributedSetupMedium(*engine, choose());
+  dialogs.verify();
+  onMachine(2);
+  EXPECT_TRUE(exchange::ReadDistributedSetupMedium(*engine, choose()));
+  EXPECT_FALSE(files::fileExists(path("l", "pubun_p.dbf")));
+
+  onMachine(1);
+  drive.writeFile(kMedium + "pubun_p.dbf", "earlier medium");
+  LockedFile locked(drive.host(kMedium + "pubun_p.dbf"));
+  if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
+  const QStringList journalBefore = column(path("log", "log.dbf"), "ACTN_CODE").filter("204");
+  dialogs.ok("Не удалось удалить файл A:\\pubun_p.dbf на носителе");
+  exchange::WriteDistributedSetupMedium(*engine, choose());
+  dialogs.verify();
+  EXPECT_FALSE(files::fileExists(kMedium + "auto.ini"));
+  EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter("204"), journalBefore);
+}
+
+// Whatever stands in the way is named, all of it in one box, before anything
+// is removed: the medium, the archive folder and the temporary folder stay as
+// they were, and a folder is called a folder.
+TEST_F(MediaTest, EveryObstacleIsNamedBeforeAnythingIsRemoved) {
+  drive.writeFile(path("a", "persons.dbf"), "t");
+  const QString medium = drive.host(kMedium);
+  const QString arc = drive.host(path("arc", ""));
+  const QString temp = drive.host(path("t", ""));
+  const auto folderLine = [](const QString& file, const QString& where, const QString& folder) {
+    return "Не удалось записать файл " + file + ": " + where + " это имя занято папкой " + folder +
+           "; удалите эту папку";
+  };
+  struct Case {
+    const char* what;
+    QStringList files;   // host paths written beside what is there
+    QStringList folders; // host paths made
+    QStringList lines;   // the box's
+  };
+  const QList<Case> cases{
+      {"twin of the medium's descriptor",
+       {medium + "/AUTO.INI"},
+       {},
+       {"Не удалось удалить файл A:\\auto.ini на носителе: этим именем называется и файл A:\\AUTO.INI, чьё "
+        "имя отличается только регистром букв; удалите его"}},
+      {"a folder for the medium's descriptor",
+       {},
+       {medium + "/AUTO.INI"},
+       {folderLine("A:\\auto.ini", "на носителе", "A:\\AUTO.INI")}},
+      {"a folder for the medium's settings",
+       {},
+       {medium + "/Settings.ini"},
+       {folderLine("A:\\settings.ini", "на носителе", "A:\\Settings.ini")}},
+      {"one in each folder",
+       {medium + "/SEND.ARJ"},
+       {temp + "/AUTO.INI", arc + "/PERSONS.DBF"},
+       {folderLine(path("t", "auto.ini"), "во временной папке", path("t", "AUTO.INI")),
+        "Не удалось скопировать файл " + path("a", "persons.dbf") + " в " + path("arc", "persons.dbf") +
+            ": в папке архива это имя занято папкой " + path("arc", "PERSONS.DBF") + "; удалите эту папку",
+        "Не удалось удалить файл A:\\send.arj на носителе: этим именем называется и файл A:\\SEND.ARJ, чьё "
+        "имя отличается только регистром букв; удалите его"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // An earlier, complete medium; its descriptor is given up for a folder.
+    dialogs.ok(exchange::kDataDone);
+    exchange::WriteDistributedDataMedium(*engine, choose());
+    dialogs.verify();
+    for (const QString& folder : c.folders) {
+      QFile::remove(folder.section('/', 0, -2) + "/" + folder.section('/', -1).toLower());
+      QDir().mkpath(folder);
+    }
+    for (const QString& file : c.files) {
+      QFile twin(file);
+      ASSERT_TRUE(twin.open(QIODevice::WriteOnly));
+      twin.write("twin");
+    }
+    const auto before = std::make_tuple(entries(medium), entries(arc), entries(temp));
+    const QStringList journalBefore = column(path("log", "log.dbf"), "ACTN_CODE");
+    dialogs.ok(c.lines.join('\n'));
+    exchange::WriteDistributedDataMedium(*engine, choose());
+    dialogs.verify();
+    EXPECT_TRUE(std::make_tuple(entries(medium), entries(arc), entries(temp)) == before);
+    EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE"), journalBefore);
+    for (const QString& folder : c.folders)
+      QDir(folder).removeRecursively();
+    for (const QString& file : c.files)
+      QFile::remove(file);
+  }
+  dialogs.ok(exchange::kDataDone);
+  exchange::WriteDistributedDataMedium(*engine, choose());
+  dialogs.verify();
+}
+
+// A medium whose last step fails (here its descriptor is gone before it can
+// be copied) keeps nothing of this run: the files already put there are
+// taken back, and no older ones are left in their place.
+TEST_F(MediaTest, AMediumThatCannotBeCompletedKeepsNothingNew) {
+  const QString realArj = QStandardPaths::findExecutable("arj");
+  ASSERT_FALSE(realArj.isEmpty());
+  table("union", "a", "union.dbf");
+  table("pubun_p", "l", "pubun_p.dbf");
+  // Packs in the archive folder, having removed the temporary descriptor.
+  StandInArchiver arj(drive.mapDrive(u'F'), "#!/bin/sh\nrm -f ../trash/auto.ini\nexec " +
+                                                realArj.toLocal8Bit() + " \"$@\" >/dev/null\n");
+  drive.writeFile(kMedium + "settings.ini", "earlier medium");
+  dialogs.ok(files::copyFailureText(path("t", "auto.ini"), kMedium + "auto.ini"));
+  exchange::WriteDistributedSetupMedium(*engine, choose());
+  dialogs.verify();
+  EXPECT_TRUE(entries(drive.host(kMedium)).isEmpty())
+      << entries(drive.host(kMedium)).keys().join(' ').toStdString();
+  EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter("204"), QStringList());
+}

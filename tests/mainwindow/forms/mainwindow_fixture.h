@@ -90,6 +90,8 @@ protected:
     dialogs.input(operatorName, QStringLiteral("Введите фамилию оператора:"));
     for (const QString& text : startupBoxes)
       dialogs.ok(text);
+    // An earlier start's window goes first: it holds the data folder.
+    window.reset();
     window = std::make_unique<TMainForm>();
   }
 

@@ -3,10 +3,15 @@
 #include "mainwindow_fixture.h"
 
 #include "platform/widgets/document_preview.h"
+#include "support/folder_holder.h"
 #include "support/temp_drive.h"
 
 #include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -363,6 +368,56 @@ TEST_F(StartUp, NewOperator) {
   dialogs.input(std::nullopt);
   window->N20Click();
   EXPECT_EQ(window->Engine->OperatorName, "Сидоров");
+}
+
+// Every file under a host folder with its bytes, and every folder.
+QMap<QString, QByteArray> tree(const QString& hostFolder) {
+  QMap<QString, QByteArray> found;
+  QDirIterator it(hostFolder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo info = it.nextFileInfo();
+    QFile file(info.filePath());
+    found[info.filePath()] = info.isDir() ? QByteArray("<folder>")
+                                          : (file.open(QIODevice::ReadOnly) ? file.readAll() : "<unread>");
+  }
+  return found;
+}
+
+// A second copy of the program on the data folder another copy works on says
+// so and closes having written nothing: no journal record, no copy, no
+// setting, also when a first launch is pending. Once the other copy has
+// ended, even killed, the program starts as usual.
+TEST_F(StartUp, ASecondCopyOnTheDataFolderClosesHavingWrittenNothing) {
+  FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+  const QString inUse = QStringLiteral(
+      "Папка данных C:\\Pelvorn\\ уже используется другой копией программы. Задача будет закрыта.");
+  for (const bool firstLaunch : {false, true}) {
+    SCOPED_TRACE(firstLaunch ? "a first launch pending" : "a day's first start");
+    TempDrive fresh;
+    install(firstLaunch);
+    writeText(pelvorn("install\\Main.ini"), readText(pelvorn("Main.ini")));
+    FolderHolder other(fresh.host(pelvorn(QString())));
+    ASSERT_TRUE(other.held());
+    const auto before = tree(fresh.root());
+    open(QStringLiteral("Петров"), {inUse});
+    EXPECT_TRUE(window->CloseAtShow);
+    window->show();
+    QTRY_VERIFY(window->isHidden());
+    EXPECT_EQ(window->Engine, nullptr);
+    dialogs.verify();
+    window.reset();
+    EXPECT_TRUE(tree(fresh.root()) == before);
+    if (firstLaunch) continue;
+
+    other.kill();
+    open();
+    dialogs.verify();
+    EXPECT_FALSE(window->CloseAtShow);
+    window->FormShow();
+    EXPECT_EQ(mainIni().readString("settings", "dbcopy", "?"), "2024_3_5");
+    window.reset();
+  }
 }
 
 } // namespace
