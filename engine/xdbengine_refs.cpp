@@ -204,8 +204,9 @@ QString districtIdentity(const QString& onum) {
 
 // What is wrong with each row of districts, as "строка N: ..." texts in the
 // order of the rows, N being the row's place: more fields than a district has
-// (the rest would be lost), a value wider than its field (the table would cut
-// it), a mandate count that is no whole number of 0 or more, a row without a
+// (the rest would be lost), a value holding "#" (it would split the district's
+// line in obase.txt and sub_okr.txt), a value wider than its field (the table
+// would cut it), a mandate count that is no whole number of 0 or more, a row without a
 // district number, and a district number met before, under any kind or
 // spelling. The rules of the districts text and of the edited book alike;
 // fieldsFound may be empty when every row has the fields of a district.
@@ -223,6 +224,8 @@ QStringList districtFaults(const QList<QStringList>& rows, const QList<int>& pla
       // Trailing blanks are what the table pads with anyway; a number is
       // stored without any blanks.
       const QString value = f == kMnumColumn ? row[f].trimmed() : row[f];
+      if (value.contains(QLatin1Char('#')))
+        problems << QStringLiteral("значение поля %1 содержит знак «#»").arg(kDistrictFields[f]);
       qsizetype length = value.size();
       while (length > 0 && value.at(length - 1).isSpace())
         --length;

@@ -63,6 +63,7 @@ TForm22::TForm22(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   Edit4->setEditable(true);
   Edit4->addItems({QString(), QStringLiteral("ф")});
   Edit4->setCurrentIndex(0);
+  platform::keepOneLine(Edit4);
 
   Label1 = fieldLabel(QStringLiteral("Фамилия"), Edit1, this);
   Label2 = fieldLabel(QStringLiteral("Имя"), Edit2, this);

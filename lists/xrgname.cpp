@@ -21,6 +21,7 @@ TForm12::TForm12(QWidget* owner, int valueMode, QString& valueText)
   MaskEdit1 = new platform::MaskEdit(this);
   MaskEdit1->setEditMask(QStringLiteral("999"));
   Edit1 = new QLineEdit(this);
+  platform::keepOneLine(Edit1); // the name is a key of regroups.ini
   Edit1->hide();
   Button1 = new QPushButton(QStringLiteral("OK"), this);
   Button2 = new QPushButton(QStringLiteral("Cancel"), this);

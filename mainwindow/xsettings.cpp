@@ -7,6 +7,7 @@
 #include "platform/core/ini.h"
 #include "platform/core/text.h"
 #include "platform/core/textutil.h"
+#include "platform/widgets/keyfilter.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -123,6 +124,9 @@ void TForm1::build() {
   addField(Label7, Edit5, true);
   CheckBox3 = new QCheckBox(QStringLiteral("Ввод сведений об обязательствах"), panel);
   addCheck(CheckBox3);
+  // The texts go into settings.ini, one line each.
+  for (QLineEdit* text : {Edit6, Edit7, Edit1})
+    platform::keepOneLine(text);
 
   page->addStretch(1);
   page->addWidget(panel, 6);

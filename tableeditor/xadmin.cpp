@@ -6,6 +6,7 @@
 #include "platform/core/ini.h"
 #include "platform/core/text.h"
 #include "platform/widgets/checklistbox.h"
+#include "platform/widgets/keyfilter.h"
 #include "tableeditor/dictionary.h"
 
 #include <QGridLayout>
@@ -72,6 +73,7 @@ TForm4::TForm4(QWidget* owner, const QString& settingsFolder)
   CatalogueView->hide();
 
   Edit1 = new QLineEdit(this);
+  platform::keepOneLine(Edit1); // each entry is one line of the list's ini file
   Button5 = new QPushButton(QStringLiteral("+ Добавить"), this);
   Button6 = new QPushButton(QStringLiteral("- Удалить"), this);
   Button1 = new QPushButton(QStringLiteral("|< В начало"), this);

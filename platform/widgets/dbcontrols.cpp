@@ -171,6 +171,7 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), FieldBinding(this) 
 }
 
 void DBComboBox::connectEditor() {
+  keepOneLine(this);
   if (QLineEdit* editor = lineEdit())
     connect(editor, &QLineEdit::textEdited, this, [this](const QString& text) {
       link_->write(text, false);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 namespace platform {
@@ -17,6 +18,19 @@ namespace platform {
 namespace {
 
 constexpr int kWidestDefault = 30; // characters
+
+// A number with a fraction typed for a field that stores none: the field
+// would round it without a word.
+bool fractionForWholeField(const Field& f, const QString& text) {
+  if ((f.type() != FieldType::Numeric && f.type() != FieldType::Float) || f.decimals() > 0) return false;
+  static const QRegularExpression fraction(QStringLiteral("^\\s*[+-]?\\d*[.,]\\d*[1-9]\\d*\\s*$"));
+  return fraction.match(text).hasMatch();
+}
+
+// The text a cell editor showed when it opened: a cell left as it was writes
+// nothing, so that a value the editor shows otherwise than it is stored (a
+// memo's line break shown as a blank) stays as it is.
+const char* const kShownText = "platform_shownText";
 
 bool modifiable(DataSet* set) {
   if (!set || !set->active() || qobject_cast<Query*>(set)) return false;
@@ -205,9 +219,14 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
   if (role != Qt::EditRole || !index.isValid() || !set || !set->active()) return false;
   Field* f = set->findField(columns_[index.column()].fieldName);
   if (!f) return false;
+  const QString text = value.toString();
+  if (fractionForWholeField(*f, text)) {
+    showDataError(QStringLiteral("В графу «%1» можно ввести только целое число, а не «%2».")
+                      .arg(columns_[index.column()].title, text.trimmed()));
+    return false;
+  }
   try {
     if (index.row() != currentRow()) set->setRecNo(dataSetRow(index.row()) + 1);
-    const QString text = value.toString();
     if (f->asString() != text) f->setAsString(text);
   } catch (const Error& e) {
     showDataError(e.message());
@@ -221,7 +240,8 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
 // ------------------------------------------------------------------ delegate
 
 // Cell editors: a drop-down of the column's pick list, or a line limited to the
-// field's width, which keeps one line. The grid's key handlers see the keys typed into them.
+// field's width; both keep one line. A cell left as it was shown writes nothing.
+// The grid's key handlers see the keys typed into them.
 class GridDelegate : public QStyledItemDelegate {
 public:
   explicit GridDelegate(DBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -234,6 +254,7 @@ public:
       combo->setEditable(true);
       combo->setInsertPolicy(QComboBox::NoInsert);
       combo->addItems(column.pickList);
+      keepOneLine(combo);
       return combo;
     }
     auto* line = new QLineEdit(parent);
@@ -251,13 +272,12 @@ public:
       combo->setEditText(text);
     else if (auto* line = qobject_cast<QLineEdit*>(editor))
       line->setText(text);
+    editor->setProperty(kShownText, editorText(editor));
   }
 
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-    if (auto* combo = qobject_cast<QComboBox*>(editor))
-      model->setData(index, combo->currentText(), Qt::EditRole);
-    else if (auto* line = qobject_cast<QLineEdit*>(editor))
-      model->setData(index, line->text(), Qt::EditRole);
+    const QString text = editorText(editor);
+    if (text != editor->property(kShownText).toString()) model->setData(index, text, Qt::EditRole);
   }
 
 protected:
@@ -268,6 +288,12 @@ protected:
   }
 
 private:
+  static QString editorText(const QWidget* editor) {
+    if (auto* combo = qobject_cast<const QComboBox*>(editor)) return combo->currentText();
+    if (auto* line = qobject_cast<const QLineEdit*>(editor)) return line->text();
+    return QString();
+  }
+
   DBGrid* grid_;
 };
 

@@ -4,9 +4,16 @@
 #include "platform/core/guard.h"
 #include "platform/core/textutil.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QValidator>
 
@@ -108,6 +115,8 @@ private:
 
 // A line edit shows a line break as a blank but keeps it in its text; this
 // validator makes the text what it shows, the cursor staying where it was.
+// It serves a text set by the program; what the operator brings in is made
+// one line before it reaches the field (OneLineInput).
 class OneLineValidator : public QValidator {
 public:
   using QValidator::QValidator;
@@ -124,10 +133,133 @@ public:
   }
 };
 
+// The "Paste" of a line edit's own menu: named so by newer Qt, known by its
+// text (as the line edit translates it) before.
+QAction* pasteAction(const QMenu& menu) {
+  if (auto* named = menu.findChild<QAction*>(QStringLiteral("edit-paste"))) return named;
+  const QString text = QLineEdit::tr("&Paste");
+  for (QAction* action : menu.actions())
+    if (action->text() == text || action->text().startsWith(text + QLatin1Char('\t'))) return action;
+  return nullptr;
+}
+
+// A paste, a middle click's selection or a drop that holds a line break, made
+// one line before the field takes it. Left to the field, it would be cut to
+// the field's width with its breaks still in it, and the validator's new text
+// would clear the field's undo steps, so that Ctrl+Z could not take it back.
+// Text without a break goes the field's own way.
+class OneLineInput : public QObject {
+public:
+  // keys is the widget the keys of the field go to: the field, or the combo
+  // box whose line it is, which hands them to the field past its filters.
+  OneLineInput(QLineEdit* field, QWidget* keys) : QObject(field), field_(field) {
+    field->installEventFilter(this);
+    if (keys != field) keys->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+      return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) && paste(QClipboard::Clipboard);
+    case QEvent::MouseButtonRelease:
+      return watched == field_ && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+             QGuiApplication::clipboard()->supportsSelection() && paste(QClipboard::Selection);
+    case QEvent::ContextMenu:
+      return watched == field_ && contextMenu(static_cast<QContextMenuEvent*>(event));
+    case QEvent::Drop:
+      return watched == field_ && drop(static_cast<QDropEvent*>(event));
+    default:
+      return false;
+    }
+  }
+
+private:
+  // False when the field's own paste is to run: nothing to make one line.
+  bool paste(QClipboard::Mode mode) {
+    const QString text = QGuiApplication::clipboard()->text(mode);
+    if (field_->isReadOnly() || !hasLineBreak(text)) return false;
+    if (mode == QClipboard::Selection) field_->deselect(); // it goes where the click put the cursor
+    endUndoStep();
+    field_->insert(lineBreaksAsBlanks(text));
+    endUndoStep();
+    return true;
+  }
+
+  // The field's menu, whose "Paste" pastes as the keys do.
+  bool contextMenu(const QContextMenuEvent* event) {
+    QMenu* menu = field_->createStandardContextMenu();
+    if (!menu) return false;
+    if (QAction* action = pasteAction(*menu)) {
+      disconnect(action, &QAction::triggered, field_, nullptr);
+      connect(action, &QAction::triggered, field_, [this] {
+        if (!paste(QClipboard::Clipboard)) field_->paste();
+      });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    return true;
+  }
+
+  // The same drop with its text made one line; it comes back through this
+  // filter without a break and goes the field's own way.
+  bool drop(QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (field_->isReadOnly() || !data || !data->hasText() || !hasLineBreak(data->text())) return false;
+    QMimeData line;
+    line.setText(lineBreaksAsBlanks(data->text()));
+    QDropEvent oneLine(event->position(), event->possibleActions(), &line, event->buttons(),
+                       event->modifiers());
+    oneLine.setDropAction(event->dropAction());
+    QCoreApplication::sendEvent(field_, &oneLine);
+    event->setDropAction(oneLine.dropAction());
+    event->setAccepted(oneLine.isAccepted());
+    return true;
+  }
+
+  // The field keeps its undo steps apart where its cursor moves, as its own
+  // paste does: a move there and back ends the step, the selection kept.
+  void endUndoStep() {
+    const QString text = field_->text();
+    if (text.isEmpty()) return;
+    const int cursor = field_->cursorPosition();
+    const int start = field_->selectionStart();
+    const int length = int(field_->selectedText().size());
+    field_->setCursorPosition(cursor > 0 ? cursor - 1 : cursor + 1);
+    if (length == 0)
+      field_->setCursorPosition(cursor);
+    else if (cursor == start)
+      field_->setSelection(start + length, -length);
+    else
+      field_->setSelection(start, length);
+  }
+
+  QLineEdit* field_;
+};
+
+// The key filter of a widget handles its keys before the one-line paste does:
+// Qt asks the filter installed last first.
+void keysFirst(QWidget* widget) {
+  if (KeyFilter* keys = KeyFilter::find(widget)) {
+    widget->removeEventFilter(keys);
+    widget->installEventFilter(keys);
+  }
+}
+
 } // namespace
 
 void keepOneLine(QLineEdit* field) {
   field->setValidator(new OneLineValidator(field));
+  new OneLineInput(field, field);
+  keysFirst(field);
+}
+
+void keepOneLine(QComboBox* box) {
+  QLineEdit* line = box->lineEdit();
+  if (!line) return;
+  line->setValidator(new OneLineValidator(line));
+  new OneLineInput(line, box);
+  keysFirst(box);
 }
 
 bool runKeyHandlers(QWidget* owner, QObject* target, QKeyEvent* event) {

@@ -2,12 +2,14 @@
 
 #include "platform/core/error.h"
 #include "platform/core/paths.h"
+#include "platform/widgets/keyfilter.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -149,6 +151,8 @@ std::optional<QString> QtDialogs::input(const QString& caption, const QString& p
   dialog.setWindowTitle(caption);
   dialog.setLabelText(prompt);
   dialog.setInputMode(QInputDialog::TextInput);
+  // Every answer is one line: a name, a number, a file name.
+  if (auto* line = dialog.findChild<QLineEdit*>()) keepOneLine(line);
   dialog.setTextValue(defaultText);
   dialog.setOkButtonText(kOk);
   dialog.setCancelButtonText(kCancel);

@@ -5,6 +5,8 @@
 #include "support/scripted_dialogs.h"
 #include "support/snapshot.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,6 +67,20 @@ TEST_F(GroupKeyDialog, NamesAreTakenAsTypedUnlessTheFileCannotHoldThem) {
   }
   dialogs.verify();
   EXPECT_EQ(dialogs.boxes().size(), 0);
+}
+
+// A name is a key of regroups.ini: a line break pasted into it is a blank.
+TEST_F(GroupKeyDialog, ALineBreakPastedIntoANameIsOneBlank) {
+  QString value;
+  TForm12 form(nullptr, 2, value);
+  execWhile(form, [&] {
+    QGuiApplication::clipboard()->setText("Южная\r\nгруппа");
+    QTest::keySequence(form.Edit1, QKeySequence::Paste);
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    if (form.isVisible()) form.Button2Click();
+  });
+  EXPECT_EQ(value, "Южная группа");
+  dialogs.verify();
 }
 
 TEST_F(GroupKeyDialog, CancelEmptiesAndEnterConfirms) {

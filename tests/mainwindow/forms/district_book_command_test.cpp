@@ -7,12 +7,15 @@
 #include "tableeditor/xdbedit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -56,6 +59,75 @@ protected:
       values << data.fieldByName(field)->asString();
     return values;
   }
+
+  // Pastes the text in place of a cell's text: F2, the whole text chosen and
+  // deleted, Ctrl+V, Tab to the next column. (Ctrl+V is also the editor's
+  // record paste, which shows the row again and with it the cell's text.)
+  static void pasteInto(TfTEdit& editor, int row, const char* field, const QString& text) {
+    platform::DBGrid& grid = *editor.DBGrid1;
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(row, grid.columnOfField(field)));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(cell && grid.isAncestorOf(cell)) << field;
+    cell->selectAll();
+    QTest::keyClick(cell, Qt::Key_Backspace);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keySequence(cell, QKeySequence::Paste);
+    QTest::keyClick(cell, Qt::Key_Tab);
+  }
+
+  // The operator at each window that comes up, once it is active and the
+  // editor before it is gone: the chooser's edit, the edit and its save, the
+  // edit looked at and left, the chooser closed. What the editor holds when it
+  // comes back goes to seen, one list per field asked for.
+  void editRefusedAndLook(const std::function<void(TfTEdit&)>& edit, const QStringList& fields,
+                          QList<QStringList>& seen) {
+    bool editChosen = false, chooserClosed = false, late = false;
+    int editorOpenings = 0;
+    QPointer<TfTEdit> last;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer operatorAtTheWindows;
+    QObject::connect(&operatorAtTheWindows, &QTimer::timeout, [&] {
+      if (clock.elapsed() > 10000) { // a window that never came: end each one left
+        late = true;
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        return;
+      }
+      if (!last.isNull()) return;
+      if (auto* chooser = activeModal<TForm8>()) {
+        if (!editChosen && chooser->isActiveWindow()) {
+          editChosen = true;
+          // The click runs the editors: from a timer of its own, so that this
+          // one goes on meanwhile.
+          QTimer::singleShot(0, chooser, [chooser] { QTest::mouseClick(chooser->Button2, Qt::LeftButton); });
+        } else if (editorOpenings == 2 && !chooserClosed) {
+          chooserClosed = true;
+          QTest::mouseClick(chooser->Button4, Qt::LeftButton);
+        }
+        return;
+      }
+      TfTEdit* editor = activeModal<TfTEdit>();
+      if (!editor || !editor->isActiveWindow()) return;
+      last = editor;
+      if (++editorOpenings == 1) {
+        edit(*editor);
+        QTest::mouseClick(editor->btSave, Qt::LeftButton);
+      } else {
+        for (const QString& field : fields)
+          seen << columnOf(*editor, field.toLatin1().constData());
+        QTest::mouseClick(editor->btQuit, Qt::LeftButton);
+      }
+    });
+    operatorAtTheWindows.start(0);
+    window->N36->trigger();
+    operatorAtTheWindows.stop();
+    dialogs.verify();
+    EXPECT_FALSE(late) << "a window the operator waited for never came";
+    EXPECT_EQ(editorOpenings, 2);
+    EXPECT_TRUE(chooserClosed);
+  }
 };
 
 // What the district import refuses, typed into the grid and saved: a district
@@ -66,60 +138,44 @@ TEST_F(DistrictBookCommand, AnEditTheImportWouldRefuseNamesItsRowsAndComesBack) 
   dialogs.ok("Справочник округов не сохранен: в нем есть ошибки.\n"
              "строка 2: округ 7 уже указан в строке 1\n"
              "строка 3: число мандатов «-3» не целое неотрицательное число");
-  // The operator at each window that comes up, once it is active and the
-  // editor before it is gone: the chooser's edit, the edit and its save, the
-  // edit looked at and left, the chooser closed.
-  bool editChosen = false, chooserClosed = false, late = false;
-  int editorOpenings = 0;
-  QStringList numbersSeen, mandatesSeen;
-  QPointer<TfTEdit> last;
-  QElapsedTimer clock;
-  clock.start();
-  QTimer operatorAtTheWindows;
-  QObject::connect(&operatorAtTheWindows, &QTimer::timeout, [&] {
-    if (clock.elapsed() > 10000) { // a window that never came: end each one left
-      late = true;
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-      return;
-    }
-    if (!last.isNull()) return;
-    if (auto* chooser = activeModal<TForm8>()) {
-      if (!editChosen && chooser->isActiveWindow()) {
-        editChosen = true;
-        // The click runs the editors: from a timer of its own, so that this
-        // one goes on meanwhile.
-        QTimer::singleShot(0, chooser, [chooser] { QTest::mouseClick(chooser->Button2, Qt::LeftButton); });
-      } else if (editorOpenings == 2 && !chooserClosed) {
-        chooserClosed = true;
-        QTest::mouseClick(chooser->Button4, Qt::LeftButton);
-      }
-      return;
-    }
-    TfTEdit* editor = activeModal<TfTEdit>();
-    if (!editor || !editor->isActiveWindow()) return;
-    last = editor;
-    if (++editorOpenings == 1) {
-      typeInto(*editor, 1, "ONUM", "7");
-      typeInto(*editor, 2, "MNUM", "-3");
-      QTest::mouseClick(editor->btSave, Qt::LeftButton);
-    } else {
-      numbersSeen = columnOf(*editor, "ONUM");
-      mandatesSeen = columnOf(*editor, "MNUM");
-      QTest::mouseClick(editor->btQuit, Qt::LeftButton);
-    }
-  });
-  operatorAtTheWindows.start(0);
-  window->N36->trigger();
-  operatorAtTheWindows.stop();
-  dialogs.verify();
-  EXPECT_FALSE(late) << "a window the operator waited for never came";
-  EXPECT_EQ(editorOpenings, 2);
-  EXPECT_TRUE(chooserClosed);
-  EXPECT_EQ(numbersSeen, QStringList({"7", "7", "9"})) << "the refused edit comes back";
-  EXPECT_EQ(mandatesSeen, QStringList({"1", "1", "-3"}));
+  QList<QStringList> seen;
+  editRefusedAndLook(
+      [](TfTEdit& editor) {
+        typeInto(editor, 1, "ONUM", "7");
+        typeInto(editor, 2, "MNUM", "-3");
+      },
+      {"ONUM", "MNUM"}, seen);
+  ASSERT_EQ(seen.size(), 2);
+  EXPECT_EQ(seen[0], QStringList({"7", "7", "9"})) << "the refused edit comes back";
+  EXPECT_EQ(seen[1], QStringList({"1", "1", "-3"}));
   EXPECT_EQ(rowsInFile(book(), {"ONUM", "MNUM"}), QStringList({"7|1", "8|1", "9|1"}));
   EXPECT_FALSE(platform::files::fileExists(pelvorn("base1\\list\\okrugs.ini")));
   EXPECT_FALSE(platform::files::fileExists(pelvorn("base1\\list\\obase.txt")));
+}
+
+// A "#" cannot be typed past the layout guard, but a paste brings it: in a
+// district's or a subject's name it would split the district's line of
+// obase.txt, as the district import would refuse it. The save names the row
+// and the field; nothing of the book or its texts changes.
+TEST_F(DistrictBookCommand, AHashPastedIntoANameIsRefusedAsTheImportRefusesIt) {
+  dialogs.ok("Справочник округов не сохранен: в нем есть ошибки.\n"
+             "строка 1: значение поля ONAME содержит знак «#»\n"
+             "строка 3: значение поля SNAME содержит знак «#»");
+  QList<QStringList> seen;
+  editRefusedAndLook(
+      [](TfTEdit& editor) {
+        pasteInto(editor, 0, "ONAME", "Тверская#область");
+        pasteInto(editor, 2, "SNAME", "#");
+      },
+      {"ONAME", "SNAME"}, seen);
+  ASSERT_EQ(seen.size(), 2);
+  EXPECT_EQ(seen[0], QStringList({"Тверская#область", "Восьмой", "Девятый"}));
+  EXPECT_EQ(seen[1], QStringList({"Область", "Область", "#"}));
+  EXPECT_EQ(rowsInFile(book(), {"ONAME", "SNAME"}),
+            QStringList({"Седьмой|Область", "Восьмой|Область", "Девятый|Область"}));
+  EXPECT_FALSE(platform::files::fileExists(pelvorn("base1\\list\\okrugs.ini")));
+  EXPECT_FALSE(platform::files::fileExists(pelvorn("base1\\list\\obase.txt")));
+  EXPECT_FALSE(platform::files::fileExists(pelvorn("base1\\list\\sub_okr.txt")));
 }
 
 } // namespace

@@ -6,11 +6,15 @@
 #include "platform/core/dbf.h"
 #include "support/form_driver.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -186,6 +190,21 @@ TEST_F(SettingsForm, SaveWritesTheSettingsAndRenamesTheCampaign) {
   EXPECT_EQ(s.readString("defaults", "cobool", "?"), "1");
   EXPECT_EQ(platform::IniFile(list + "regroups.ini").readString("settings", "up", "?"), "0");
   EXPECT_EQ(mainIni().readSectionValues("campaigns"), QStringList({"A=1", "D=2", "C=3"}));
+}
+
+// The texts go into settings.ini: a line break pasted into one is a blank,
+// never a save that fails on the file.
+TEST_F(SettingsForm, ALineBreakPastedIntoATextIsOneBlank) {
+  auto form = makeForm();
+  for (QLineEdit* text : {form->Edit6, form->Edit1}) {
+    text->selectAll();
+    QGuiApplication::clipboard()->setText("Выборы\r\nдепутатов");
+    QTest::keySequence(text, QKeySequence::Paste);
+  }
+  form->N2->trigger();
+  platform::IniFile s = settings();
+  EXPECT_EQ(s.readString("defaults", "vote", "?"), "Выборы депутатов");
+  EXPECT_EQ(s.readString("defaults", "name", "?"), "Выборы депутатов");
 }
 
 TEST_F(SettingsForm, ResultTellsTheKindAndTheGeneralPart) {

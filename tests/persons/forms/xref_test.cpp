@@ -7,8 +7,12 @@
 #include "platform/core/dataset.h"
 #include "platform/widgets/dbcontrols.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -115,6 +119,22 @@ TEST_F(GroupHeaderFormTest, SaveOfASubgroupWritesItsTerritoryAndCode) {
   auto form = open();
   form->N2Click();
   EXPECT_EQ(form->modalResult(), mrSaved);
+  EXPECT_EQ(setting("ref_rsgterr"), "Тверская область");
+  EXPECT_EQ(field("SNUM"), "69");
+}
+
+// The subject is typed or pasted into an editable box whose line keeps one
+// line: a pasted line break is one blank, in the table and in settings.ini.
+TEST_F(GroupHeaderFormTest, ALineBreakPastedIntoTheSubjectIsOneBlank) {
+  settings("refer=1\r\nref_iklevel=2\r\n");
+  header({{"DIASG", "01.04.2026"}, {"NLP1", "А.А. Петров"}, {"NLP2", "Б.Б. Сидорова"}, {"QREF", kQuestion}});
+  auto form = open();
+  QGuiApplication::clipboard()->setText("Тверская\r\nобласть");
+  QTest::keySequence(form->DBComboBox1, QKeySequence::Paste);
+  EXPECT_EQ(form->DBComboBox1->currentText(), "Тверская область");
+  form->N2->trigger();
+  EXPECT_EQ(form->modalResult(), mrSaved);
+  EXPECT_EQ(field("SNAM"), "Тверская область");
   EXPECT_EQ(setting("ref_rsgterr"), "Тверская область");
   EXPECT_EQ(field("SNUM"), "69");
 }

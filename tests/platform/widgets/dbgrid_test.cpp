@@ -113,6 +113,88 @@ TEST_F(DBGridTest, ALineBreakPastedIntoACellIsOneBlank) {
   EXPECT_EQ(columnInFile(kList, QStringLiteral("LAST_NAME")).at(0), QStringLiteral("Иван петр"));
 }
 
+// A cell shows a stored line break as a blank. Opened and left as it was, it
+// writes nothing, so the break stays; typed into, it is stored as shown. The
+// same for a line and for a pick list's drop-down.
+TEST_F(DBGridTest, ACellLeftAsItWasWritesNothing) {
+  grid->setColumnPickList(grid->columnOfField(QStringLiteral("DTYPE")), {QStringLiteral("паспорт")});
+  const struct {
+    const char* field;
+    const char* typed; // at the end of the text; nothing when null
+    const char* stored;
+  } cases[] = {
+      {"LAST_NAME", nullptr, "Иван\r\nов"},
+      {"LAST_NAME", "ых", "Иван овых"},
+      {"DTYPE", nullptr, "пас\nпорт"},
+      {"DTYPE", "а", "пас порта"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + (c.typed ? c.typed : "left"));
+    table.first();
+    table.edit();
+    table.fieldByName(QStringLiteral("LAST_NAME"))->setAsString(QStringLiteral("Иван\r\nов"));
+    table.fieldByName(QStringLiteral("DTYPE"))->setAsString(QStringLiteral("пас\nпорт"));
+    table.post();
+    grid->setFocus();
+    grid->setCurrentIndex(cell(0, c.field));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && grid->isAncestorOf(editor));
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) line = editor->findChild<QLineEdit*>(); // the drop-down's line
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->text().contains('\n') || line->text().contains('\r')) << "shown as one line";
+    if (c.typed) {
+      QTest::keyClick(editor, Qt::Key_End);
+      typeText(editor, QString::fromUtf8(c.typed));
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits from the event loop
+    grid->setCurrentIndex(cell(1, c.field));
+    EXPECT_EQ(table.state(), DataSetState::Browse);
+    EXPECT_EQ(columnInFile(kList, QString::fromLatin1(c.field)).at(0), QString::fromUtf8(c.stored));
+  }
+}
+
+// A number with a fraction for a field without decimals, which would store it
+// rounded, is refused by its cell with a box naming the column; the field
+// keeps its value. A fraction of zeros is a whole number.
+TEST_F(DBGridTest, AFractionForAFieldWithoutDecimalsIsRefused) {
+  ScriptedDialogs dialogs;
+  grid->setColumnTitle(grid->columnOfField(QStringLiteral("LNUM")), QStringLiteral("Номер"));
+  const struct {
+    const char* typed;
+    const char* stored;
+    bool refused;
+  } cases[] = {
+      {"1.5", "1", true},  {"1,5", "1", true}, {"-0,25", "1", true}, {" 2.50", "1", true},
+      {"2.0", "2", false}, {"7", "7", false},  {"3,", "3", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    table.first();
+    table.edit();
+    table.fieldByName(QStringLiteral("LNUM"))->setAsString(QStringLiteral("1"));
+    table.post();
+    if (c.refused)
+      dialogs.ok(QStringLiteral("В графу «Номер» можно ввести только целое число, а не «%1».")
+                     .arg(QString::fromUtf8(c.typed).trimmed()));
+    grid->setFocus();
+    grid->setCurrentIndex(cell(0, "LNUM"));
+    QTest::keyClick(grid, Qt::Key_F2);
+    // The cell's own editor, not one a case before left for deletion.
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor && grid->isAncestorOf(editor));
+    editor->selectAll();
+    typeText(editor, QString::fromUtf8(c.typed));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    grid->setCurrentIndex(cell(1, "LNUM"));
+    EXPECT_EQ(columnInFile(kList, QStringLiteral("LNUM")).at(0), QString::fromUtf8(c.stored));
+    dialogs.verify();
+  }
+}
+
 TEST_F(DBGridTest, AnOpenCellEditorIsCommittedOnRequest) {
   grid->commitEditor(); // no editor: nothing
   EXPECT_EQ(table.state(), DataSetState::Browse);

@@ -7,10 +7,13 @@
 #include "platform/widgets/qtdialogs.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -190,6 +193,41 @@ TEST(QtDialogs, InputBoxGivesTextOrCancel) {
         QStringLiteral("Списки БД"), QStringLiteral("Введите фамилию оператора:"), QStringLiteral("Иванов"));
     EXPECT_EQ(prompt, QStringLiteral("Введите фамилию оператора:"));
     EXPECT_EQ(answer, accept ? std::optional<QString>(QStringLiteral("Петров")) : std::nullopt);
+  }
+}
+
+// Every answer of the input box is one line: a line break pasted or given as
+// the default text is one blank, and the paste is measured as one line.
+TEST(QtDialogs, InputBoxAnswersOneLine) {
+  const struct {
+    const char* shown;  // the default text
+    const char* pasted; // over the whole of it, by Ctrl+V; none when null
+    const char* answer;
+  } cases[] = {
+      {"Иванов", "Тес\r\nтов", "Тес тов"},
+      {"", "Тес\nтов\r", "Тес тов "},
+      {"Тес\r\nтов", nullptr, "Тес тов"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    whenModal<QInputDialog>([&](QInputDialog& box) {
+      auto* line = box.findChild<QLineEdit*>();
+      if (!line) {
+        ADD_FAILURE() << "the box has no line";
+        box.reject();
+        return;
+      }
+      if (c.pasted) {
+        line->selectAll();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        QTest::keySequence(line, QKeySequence::Paste);
+      }
+      QTest::keyClick(line, Qt::Key_Return);
+    });
+    EXPECT_EQ(platform::QtDialogs().input(QStringLiteral("Списки БД"),
+                                          QStringLiteral("Введите фамилию оператора:"),
+                                          QString::fromUtf8(c.shown)),
+              std::optional<QString>(QString::fromUtf8(c.answer)));
   }
 }
 

@@ -5,10 +5,15 @@
 #include "platform/core/keyboard.h"
 #include "platform/widgets/keyfilter.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
@@ -197,4 +202,153 @@ TEST(KeyFilter, AFieldOfOneLineMakesAPastedLineBreakOneBlank) {
   keepOneLine(&set);
   set.setText(QStringLiteral("Иван\r\nПетр"));
   EXPECT_EQ(set.text(), QStringLiteral("Иван Петр")) << "a text set by the program alike";
+}
+
+namespace {
+
+// The roads by which a text comes into a field past its keys: the paste key,
+// the field's menu, a drop.
+enum class Road { Keys, Menu, Drop };
+
+const char* roadName(Road road) {
+  switch (road) {
+  case Road::Keys:
+    return "Ctrl+V";
+  case Road::Menu:
+    return "the menu's Paste";
+  case Road::Drop:
+    return "a drop";
+  }
+  return "";
+}
+
+// Brings text into the field by one road: at the cursor, or (a drop) at the
+// end of its text.
+void bring(QLineEdit& field, Road road, const QString& text) {
+  switch (road) {
+  case Road::Keys:
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keySequence(&field, QKeySequence::Paste);
+    return;
+  case Road::Menu: {
+    QGuiApplication::clipboard()->setText(text);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), field.mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(&field, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "the field's menu";
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+      if (action->text().startsWith(QLineEdit::tr("&Paste"))) paste = action;
+    ASSERT_NE(paste, nullptr) << "the menu's Paste";
+    paste->trigger();
+    menu->close();
+    return;
+  }
+  case Road::Drop: {
+    QMimeData data;
+    data.setText(text);
+    // A drop goes where the drag entered.
+    const QPoint end(field.width() - 2, field.height() / 2);
+    QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&field, &enter);
+    QDropEvent drop(QPointF(end), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&field, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    return;
+  }
+  }
+}
+
+} // namespace
+
+// A text with a line break is measured against the field's width once its
+// break is a blank, so nothing of it is lost that fits; Ctrl+Z takes it back.
+TEST(KeyFilter, ALineBreakBroughtInIsMeasuredAsABlankAndUndoneByCtrlZ) {
+  for (Road road : {Road::Keys, Road::Menu, Road::Drop}) {
+    SCOPED_TRACE(roadName(road));
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    field->resize(300, 30);
+    window.show();
+    keepOneLine(field);
+    field->setMaxLength(12);
+    field->setText(QStringLiteral("ab"));
+    QStringList edited;
+    QObject::connect(field, &QLineEdit::textEdited, [&](const QString& text) { edited << text; });
+    bring(*field, road, QStringLiteral("12345\r\n6789"));
+    EXPECT_EQ(field->text(), QStringLiteral("ab12345 6789"));
+    EXPECT_EQ(edited, QStringList({QStringLiteral("ab12345 6789")}));
+    QTest::keySequence(field, QKeySequence::Undo);
+    EXPECT_EQ(field->text(), QStringLiteral("ab"));
+    // Past the width, what follows is cut as one line.
+    bring(*field, road, QStringLiteral("1234567\n890"));
+    EXPECT_EQ(field->text(), QStringLiteral("ab1234567 89"));
+  }
+}
+
+// A paste is one step of undo, as a paste without a break is: what was typed
+// before it, or the text its selection replaced, comes back.
+TEST(KeyFilter, CtrlZUndoesAPasteWithABreakAndNothingBefore) {
+  const struct {
+    const char* text;
+    int selectionStart, selectionLength;
+    const char* typed;
+    const char* pasted;
+    const char* afterPaste;
+    const char* afterUndo;
+  } cases[] = {
+      {"", 0, 0, "аб", "в\r\nг", "абв г", "аб"},
+      {"Иванов", 0, 6, "", "Пет\nров", "Пет ров", "Иванов"},
+      {"Иванов", 1, 3, "", "\r\n", "И ов", "Иванов"},
+      {"Ив", 2, 0, "ан", "\rов", "Иван ов", "Иван"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    QLineEdit field;
+    keepOneLine(&field);
+    field.setText(QString::fromUtf8(c.text));
+    field.setSelection(c.selectionStart, c.selectionLength);
+    typeText(&field, QString::fromUtf8(c.typed));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    QTest::keySequence(&field, QKeySequence::Paste);
+    EXPECT_EQ(field.text(), QString::fromUtf8(c.afterPaste));
+    QTest::keySequence(&field, QKeySequence::Undo);
+    EXPECT_EQ(field.text(), QString::fromUtf8(c.afterUndo));
+  }
+}
+
+// An editable combo box's line keeps one line too: its keys reach the line
+// past the line's own filters.
+TEST(KeyFilter, AComboBoxLineKeepsOneLine) {
+  QComboBox box;
+  box.setEditable(true);
+  box.addItems({QStringLiteral("Москва"), QStringLiteral("Тверь")});
+  keepOneLine(&box);
+  box.lineEdit()->setMaxLength(10);
+  box.setEditText(QString());
+  QGuiApplication::clipboard()->setText(QStringLiteral("12345\r\n6789"));
+  QTest::keySequence(&box, QKeySequence::Paste);
+  EXPECT_EQ(box.currentText(), QStringLiteral("12345 6789"));
+  QTest::keySequence(&box, QKeySequence::Undo);
+  EXPECT_EQ(box.currentText(), QString());
+  box.setEditText(QStringLiteral("Тверь\r\nюг"));
+  EXPECT_EQ(box.currentText(), QStringLiteral("Тверь юг")) << "a text set by the program alike";
+}
+
+// The field's key handlers see the paste key first, whichever was set first:
+// a handler that drops it leaves the field as it was.
+TEST(KeyFilter, AKeyHandlerSeesThePasteKeyBeforeTheField) {
+  for (bool handlerFirst : {true, false}) {
+    SCOPED_TRACE(handlerFirst ? "handler set first" : "one line set first");
+    QLineEdit field;
+    const auto dropPaste = [](int& key, Qt::KeyboardModifiers modifiers) {
+      if (key == Qt::Key_V && modifiers.testFlag(Qt::ControlModifier)) key = 0;
+    };
+    if (handlerFirst) onKeyDown(&field, dropPaste);
+    keepOneLine(&field);
+    if (!handlerFirst) onKeyDown(&field, dropPaste);
+    QGuiApplication::clipboard()->setText(QStringLiteral("а\r\nб"));
+    QTest::keySequence(&field, QKeySequence::Paste);
+    EXPECT_EQ(field.text(), QString());
+  }
 }

@@ -16,9 +16,11 @@
 #include "tableeditor/xdbedit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -383,6 +385,51 @@ TEST_F(TableEditorTest, NamesOfTheCurrentRowAreCapitalisedAndAnUnchangedRowIsNot
     EXPECT_EQ(column(file, "LAST_NAME"), QStringList({c.expectedLast})) << c.name;
     EXPECT_EQ(column(file, "FIRST_NAME"), QStringList({c.expectedFirst})) << c.name;
     EXPECT_EQ(column(file, "MID_NAME"), QStringList({"иванович"})) << c.name;
+  }
+}
+
+// A memo holding a line break shows in its cell as one line. F2, Enter, the
+// next row and "Выход с сохранением" leave it as it was stored; a cell typed
+// into is stored as it showed, the break a blank.
+TEST_F(TableEditorTest, AMemoCellLeftAsItWasKeepsItsLineBreak) {
+  ini("flc.ini").writeString("rsg_reflist.dbf", "LNUM:notempty", "");
+  const struct {
+    const char* typed; // at the end of the cell; nothing when null
+    const char* stored;
+  } cases[] = {{nullptr, "первое\r\nвторое"}, {"ё", "первое второеё"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed ? c.typed : "left as it was");
+    const QString file = table(
+        "reflist", "t", "rsg_reflist.dbf",
+        {{{"LNUM", "1"}, {"LAST_NAME", "Иванов"}, {"FIRST_NAME", "Иван"}, {"POWERS", "первое\r\nвторое"}},
+         {{"LNUM", "2"}, {"LAST_NAME", "Петров"}, {"FIRST_NAME", "Пётр"}}});
+    TfTEdit editor(nullptr, engine.get());
+    editor.TableName = "rsg_reflist.dbf";
+    editor.SettingsFolder = engine->ListDir();
+    engine->OpenInGrid(file, *editor.DBGrid1);
+    engine->SetupGrid(file, *editor.DBGrid1);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    DBGrid& grid = *editor.DBGrid1;
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, grid.columnOfField("POWERS")));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(cell && grid.isAncestorOf(cell));
+    EXPECT_EQ(cell->text(), "первое второе");
+    if (c.typed) {
+      QTest::keyClick(cell, Qt::Key_End);
+      typeText(cell, QString::fromUtf8(c.typed));
+    }
+    // Enter is also the editor's double-click, which wants the person's identity.
+    dialogs.ok("НЕ заполнены ВСЕ идентифицирующие поля (Фамилия, Имя, Дата рождения)!");
+    QTest::keyClick(cell, Qt::Key_Return);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::mouseClick(editor.btSave, Qt::LeftButton);
+    EXPECT_EQ(editor.modalResult(), mrSaved);
+    engine->CloseGrid(grid);
+    EXPECT_EQ(column(file, "POWERS"), QStringList({QString::fromUtf8(c.stored), ""}));
+    dialogs.verify();
   }
 }
 
