@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 
 #include <functional>
+#include <sys/stat.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -673,3 +674,48 @@ TEST_F(Folders, RestoreOfMissingBackupCopiesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// Whether a host path names anything, a link that points nowhere included.
+bool named(const QString& host) {
+  struct stat at {};
+  return ::lstat(QFile::encodeName(host).constData(), &at) == 0;
+}
+
+} // namespace
+
+// A link in a folder being cleared is removed as a name, whatever it points
+// at (nothing, a data file, a data folder), and what it points at stays.
+TEST_F(Folders, AClearingRemovesLinksAsNamesAndKeepsWhatTheyPointAt) {
+  fill("base1\\actual", {"persons.dbf"});
+  fill("base1\\list", {"regroups.ini"});
+  const QString outHost = drive.host(winPath("out"));
+  const auto link = [&](const QString& pointedAt, const QString& name) {
+    ASSERT_TRUE(QFile::link(pointedAt, outHost + "/" + name)) << name.toStdString();
+  };
+  const struct {
+    const char* command;
+    const char* dangling;
+    const char* toFile;
+    const char* toFolder;
+    std::function<bool()> clear;
+  } cases[] = {
+      {"the clearing", "akcii.txt", "union.txt", "prop.txt", [this] { return engine->ClearDirectory("o"); }},
+      {"the documents' deletion", "report.doc", "prop_mp.doc", "old.doc",
+       [this] { return engine->DeleteDocuments("o"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    link(drive.root() + "/missing.txt", c.dangling);
+    link(drive.host(winPath("base1\\actual\\persons.dbf")), c.toFile);
+    link(drive.host(winPath("base1\\list")), c.toFolder);
+    EXPECT_TRUE(c.clear());
+    for (const char* name : {c.dangling, c.toFile, c.toFolder})
+      EXPECT_FALSE(named(outHost + "/" + name)) << name;
+    EXPECT_EQ(filesIn("base1\\actual"), QStringList({"persons.dbf"}));
+    EXPECT_EQ(readText("base1\\actual\\persons.dbf"), "persons.dbf");
+    EXPECT_EQ(filesIn("base1\\list"), QStringList({"regroups.ini"}));
+  }
+  dialogs.verify();
+}

@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -212,4 +214,58 @@ TEST_F(FilesTest, ALinkAtTheTargetIsReplacedAndWhatItPointsAtIsKept) {
       EXPECT_EQ(listFiles(actual), actualFiles) << writer.name;
     }
   }
+}
+
+namespace {
+
+// Whether a host path names anything, a link that points nowhere included.
+bool named(const QString& host) {
+  struct stat at {};
+  return ::lstat(QFile::encodeName(host).constData(), &at) == 0;
+}
+
+} // namespace
+
+// A link is removed as a name, whatever it points at, through a path or by
+// its name in its folder; what it points at stays. A folder is no file.
+TEST_F(FilesTest, ALinkIsRemovedAsANameAndWhatItPointsAtStays) {
+  const QString actual = QStringLiteral("c:\\pelvorn\\base1\\actual");
+  const QStringList actualFiles = listFiles(actual);
+  QDir().mkpath(drive.root() + QStringLiteral("/out"));
+  const QString link = drive.root() + QStringLiteral("/out/akcii.txt");
+  const struct {
+    const char* what;
+    QString pointedAt;
+  } links[] = {
+      {"to nothing", drive.root() + QStringLiteral("/missing.txt")},
+      {"to a data file", drive.host(actual + QStringLiteral("\\log.dbf"))},
+      {"to a data folder", drive.host(actual)},
+  };
+  const struct {
+    const char* how;
+    std::function<bool()> remove;
+  } removals[] = {
+      {"by path", [] { return removeFile(QStringLiteral("c:\\out\\akcii.txt")); }},
+      {"by name", [] { return removeFileIn(QStringLiteral("c:\\out\\"), QStringLiteral("akcii.txt")); }},
+  };
+  // A link that points at a folder is no plain file, but a name of its folder all the same.
+  for (const auto& l : links)
+    ASSERT_TRUE(QFile::link(l.pointedAt, drive.root() + QStringLiteral("/out/") + QString::fromUtf8(l.what)));
+  EXPECT_EQ(listFiles(QStringLiteral("c:\\out")), QStringList({"to a data file", "to nothing"}));
+  EXPECT_EQ(listFolderLinks(QStringLiteral("c:\\out")), QStringList{"to a data folder"});
+  EXPECT_EQ(listFolderLinks(QStringLiteral("c:\\pelvorn\\base1")), QStringList());
+  for (const auto& l : links)
+    ASSERT_TRUE(QFile::remove(drive.root() + QStringLiteral("/out/") + QString::fromUtf8(l.what)));
+  for (const auto& l : links) {
+    for (const auto& r : removals) {
+      SCOPED_TRACE(std::string(l.what) + ", " + r.how);
+      ASSERT_TRUE(QFile::link(l.pointedAt, link));
+      EXPECT_TRUE(r.remove());
+      EXPECT_FALSE(named(link));
+      EXPECT_EQ(listFiles(actual), actualFiles);
+      EXPECT_EQ(hostContent(drive.host(actual + QStringLiteral("\\log.dbf"))), "log");
+    }
+  }
+  EXPECT_FALSE(removeFileIn(QStringLiteral("c:\\pelvorn\\base1"), QStringLiteral("actual")));
+  EXPECT_TRUE(dirExists(actual));
 }
