@@ -166,7 +166,7 @@ QStringList listFolderLinks(const QString& winFolder) {
 
 void flushFolder(const QString& winFolder) {
   const QString host = hostOrEmpty(winFolder);
-  if (!host.isEmpty()) syncFolder(host);
+  if (!host.isEmpty()) syncFolderOnceDone(QDir::cleanPath(host));
 }
 
 bool makeDir(const QString& winPath) {

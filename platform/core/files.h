@@ -44,8 +44,9 @@ QStringList listDirs(const QString& winFolder);
 // gives the links to files and those that point nowhere).
 QStringList listFolderLinks(const QString& winFolder);
 
-// Makes what was put in place in a folder durable now (a crash cannot undo
-// the names given there). Nothing for a folder that does not resolve.
+// Makes what was put in place in a folder durable (a crash cannot undo the
+// names given there): now, or once the DeferredFolderSyncs that lives ends
+// (tablereplace.h). Nothing for a folder that does not resolve.
 void flushFolder(const QString& winFolder);
 
 bool makeDir(const QString& winPath);   // one level; true when it exists afterwards

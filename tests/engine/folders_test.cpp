@@ -2,7 +2,9 @@
 #include "campaigns_fixture.h"
 #include "engine/aftersave.h"
 #include "engine/tablefiles.h"
+#include "platform/core/asidefile.h"
 #include "platform/core/error.h"
+#include "platform/core/files.h"
 #include "platform/core/paths.h"
 #include "platform/core/tablereplace.h"
 #include "support/locked_file.h"
@@ -11,8 +13,11 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <csignal>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -718,4 +723,53 @@ TEST_F(Folders, AClearingRemovesLinksAsNamesAndKeepsWhatTheyPointAt) {
     EXPECT_EQ(filesIn("base1\\list"), QStringList({"regroups.ini"}));
   }
   dialogs.verify();
+}
+
+// What a write stopped before its rename left beside its target is no file of
+// the campaign: the copies of a folder pass it over, and the next write of
+// that target removes it.
+TEST_F(Folders, AFileLeftBesideByAStoppedWriteIsNotCopiedAndGoesWithTheNextWrite) {
+  const QString target = winPath("base1\\actual\\plist.ini");
+  const auto stoppedWrite = [&] {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::setAsideHook([](platform::AsideStep step, const QString&) {
+        if (step == platform::AsideStep::Rename) ::raise(SIGKILL);
+        return 0;
+      });
+      platform::files::saveFileAtomic(target, "stopped");
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not stopped";
+  };
+  const struct {
+    const char* copy;
+    const char* folder;
+    std::function<bool()> make;
+  } copies[] = {
+      {"a backup", "base1\\backup\\2024_5_3\\manual",
+       [this] { return engine->BackupDatabase(1, "2024_5_3\\manual"); }},
+      {"an archive", "base1\\arc\\arc01", [this] { return engine->ArchiveDirectory("a", "arc01"); }},
+  };
+  writeText("base1\\list\\regroups.ini", "[regroups]\r\n");
+  for (const auto& c : copies) {
+    SCOPED_TRACE(c.copy);
+    fill("base1\\actual", {"plist.dbf", "plist.ini"});
+    stoppedWrite();
+    ASSERT_EQ(filesIn("base1\\actual").size(), 3) << filesIn("base1\\actual").join(' ').toStdString();
+    EXPECT_TRUE(c.make());
+    QStringList copied = filesIn(c.folder);
+    copied.removeOne("regroups.ini");
+    EXPECT_EQ(copied, QStringList({"plist.dbf", "plist.ini"}));
+    EXPECT_EQ(tablefiles::plainFiles(winPath("base1\\actual\\")).filter("~aside"), QStringList());
+  }
+  // The archive moved the files away and left the leftover; the next save of
+  // its target takes it.
+  ASSERT_EQ(filesIn("base1\\actual").size(), 1);
+  EXPECT_TRUE(platform::isAsideName(filesIn("base1\\actual")[0]));
+  platform::files::saveFileAtomic(target, "saved");
+  EXPECT_EQ(filesIn("base1\\actual"), QStringList({"plist.ini"}));
 }
