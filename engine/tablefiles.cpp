@@ -1,5 +1,6 @@
 #include "engine/tablefiles.h"
 
+#include "platform/core/asidefile.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
@@ -76,7 +77,9 @@ QString memoOf(const QString& tablePath) {
 QStringList plainFiles(const QString& folder) {
   if (!platform::hasDriveRoot(folder) || !files::dirExists(folder)) return {};
   QStringList names = files::listFiles(folder);
-  names.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('.')); });
+  // Nor a file that a write stopped before its rename left beside its target.
+  names.removeIf(
+      [](const QString& name) { return name.startsWith(QLatin1Char('.')) || platform::isAsideName(name); });
   return names;
 }
 

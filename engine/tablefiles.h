@@ -22,9 +22,11 @@ namespace tablefiles {
 
 // The memo file that belongs to a table file: the same name with ".dbt".
 QString memoOf(const QString& tablePath);
-// The plain files of a folder given by its absolute path, hidden files left
-// out. A relative path or a missing folder lists nothing, so an operation can
-// never reach the files of whatever folder happens to be current.
+// The plain files of a folder given by its absolute path, hidden files and
+// the files a stopped write left beside its target (platform::isAsideName)
+// left out. A relative path or a missing folder lists nothing, so an
+// operation can never reach the files of whatever folder happens to be
+// current.
 QStringList plainFiles(const QString& folder);
 // Removes a table and its memo file, whichever exist, the table first: while
 // the table stays, so does its memo file. The paths that stayed.

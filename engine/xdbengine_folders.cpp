@@ -53,6 +53,16 @@ QStringList removeFolderFiles(const QString& folder, const QStringList& names, c
   return failed;
 }
 
+// What a clearing of a folder goes through: its plain files, and its links to
+// folders, which are names of this folder too (removed as names, the folders
+// they point at untouched).
+QStringList clearedNames(const QString& folder) {
+  QStringList names = tablefiles::plainFiles(folder);
+  for (const QString& link : files::listFolderLinks(folder))
+    if (!link.startsWith(QLatin1Char('.'))) names << link;
+  return names;
+}
+
 void writeAction(tdbengine& engine, ActionCode code, const QString& target) {
   if (engine.Journal) engine.Journal->WriteAction(code, target, engine.OperatorName);
 }
@@ -234,7 +244,7 @@ bool tdbengine::ClearDirectory(const QString& kind, const QStringList& keep) {
   // that they can stop before they change anything else.
   if (kind == kOut && !OutFolderReady(OutFolderUse::Cleared, QStringLiteral("Файлы не удалены.")))
     return false;
-  const QStringList failed = removeFolderFiles(folder, tablefiles::plainFiles(folder), keep);
+  const QStringList failed = removeFolderFiles(folder, clearedNames(folder), keep);
   // What the campaign's saves left waiting would write into the emptied
   // folder from tables that are gone.
   if (kind == QLatin1String("a")) aftersave::forgetCampaign(*this);
@@ -263,7 +273,7 @@ bool tdbengine::DeleteDocuments(const QString& kind) {
   // The name decides, not the whole path: a folder named "x.doc" must not
   // cost its other files.
   QStringList failed;
-  for (const QString& name : tablefiles::plainFiles(folder))
+  for (const QString& name : clearedNames(folder))
     if (name.contains(QLatin1String(".doc")) && !files::removeFileIn(folder, name)) failed << name;
   writeAction(*this, ActionCode::FolderCleared, folder);
   if (failed.isEmpty()) return true;

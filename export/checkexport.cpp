@@ -283,25 +283,28 @@ CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath,
       !engine.ClearDirectory(kOut))
     return outcome;
   outcome.written = true;
-  try {
-    if (settings.refer == 1)
-      writeReferendumTexts(engine, out, settings);
-    else if (settings.refer == 0)
-      writeCampaignTexts(engine, out, settings, gates, regionalCandidate);
-  } catch (const platform::Error& e) {
-    // What was written stays, on the disk; the operator must not take it for
-    // the whole.
+  {
+    // Each text is on the disk before it takes its name; the names themselves,
+    // and the removals of the clearing, reach it with one flush of the folder
+    // after the last (also of an export that stops: what was written stays),
+    // before anyone is told.
+    const platform::DeferredFolderSyncs namesFlushedOnce;
     files::flushFolder(engine.PathOf(kOut, QString()));
-    throw platform::Error(e.message() + QStringLiteral("\n\n") + StoppedExportText(out.written));
-  }
-  outcome.failedTexts = out.failed;
+    try {
+      if (settings.refer == 1)
+        writeReferendumTexts(engine, out, settings);
+      else if (settings.refer == 0)
+        writeCampaignTexts(engine, out, settings, gates, regionalCandidate);
+    } catch (const platform::Error& e) {
+      // The operator must not take what was written for the whole.
+      throw platform::Error(e.message() + QStringLiteral("\n\n") + StoppedExportText(out.written));
+    }
+    outcome.failedTexts = out.failed;
 
-  if (regionalCandidate && files::fileExists(engine.PathOf(kActual, QStringLiteral("KandSing.dbf"))) &&
-      steps.plugin)
-    steps.plugin();
-  // Each text was on the disk before it took its name; the names themselves
-  // are, once the folder is flushed, before anyone is told the export is done.
-  files::flushFolder(engine.PathOf(kOut, QString()));
+    if (regionalCandidate && files::fileExists(engine.PathOf(kActual, QStringLiteral("KandSing.dbf"))) &&
+        steps.plugin)
+      steps.plugin();
+  }
   return outcome;
 }
 

@@ -1,10 +1,18 @@
 #include "platform/core/asidefile.h"
 
+#include "platform/core/error.h"
+#include "platform/core/flushgroup.h"
+#include "platform/core/tablereplace.h"
+
 #include <QFile>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QSet>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,10 +21,47 @@ namespace platform {
 
 namespace {
 
+const QLatin1StringView kAsideMark("~aside");
+constexpr int kAsideLetters = 6;
+
+QMutex besideMutex;
+// The names beside their targets that this process's writers hold now: the
+// removal of leftovers passes them over.
+QSet<QString>& heldNames() {
+  static QSet<QString> names;
+  return names;
+}
+AsideHook& installedHook() {
+  static AsideHook hook;
+  return hook;
+}
+
+int hookedError(AsideStep step, const QString& hostPath) {
+  AsideHook hook;
+  {
+    const QMutexLocker lock(&besideMutex);
+    hook = installedHook();
+  }
+  return hook ? hook(step, hostPath) : 0;
+}
+
+void hold(const QString& asidePath) {
+  const QMutexLocker lock(&besideMutex);
+  heldNames().insert(asidePath);
+}
+
+void release(const QString& asidePath) {
+  const QMutexLocker lock(&besideMutex);
+  heldNames().remove(asidePath);
+}
+
 // A name beside the target that no file has yet.
 QString freshAsideName(const QString& hostPath) {
-  return hostPath + QLatin1Char('.') +
-         QString::number(QRandomGenerator::global()->generate() % 0x1000000, 36);
+  static const char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  QString name = hostPath + kAsideMark;
+  for (int i = 0; i < kAsideLetters; ++i)
+    name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(36)]);
+  return name;
 }
 
 QString folderOfFile(const QString& hostPath) {
@@ -24,7 +69,36 @@ QString folderOfFile(const QString& hostPath) {
   return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : hostPath.left(slash);
 }
 
+// Removes the files that writes of the target stopped before their rename
+// left beside it (by the target's name in any case, as the program names its
+// files), except those this process is writing now.
+void removeLeftovers(const QString& hostPath) {
+  const QString folder = folderOfFile(hostPath);
+  const QString target = hostPath.mid(hostPath.lastIndexOf(QLatin1Char('/')) + 1);
+  DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+  if (!dir) return;
+  QStringList leftovers;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QString name = QFile::decodeName(entry->d_name);
+    if (name.size() == target.size() + kAsideMark.size() + kAsideLetters &&
+        name.startsWith(target, Qt::CaseInsensitive) && isAsideName(name))
+      leftovers << folder + QLatin1Char('/') + name;
+  }
+  ::closedir(dir);
+  const QMutexLocker lock(&besideMutex);
+  for (const QString& leftover : leftovers)
+    if (!heldNames().contains(leftover)) ::unlink(QFile::encodeName(leftover).constData());
+}
+
 } // namespace
+
+bool isAsideName(const QString& name) {
+  const qsizetype mark = name.size() - kAsideLetters - kAsideMark.size();
+  if (mark < 1 || QStringView(name).mid(mark, kAsideMark.size()) != kAsideMark) return false;
+  for (const QChar c : QStringView(name).last(kAsideLetters))
+    if (!(c >= u'0' && c <= u'9') && !(c >= u'a' && c <= u'z')) return false;
+  return true;
+}
 
 QString systemErrorText(int error) {
   return QString::fromLocal8Bit(std::strerror(error));
@@ -41,6 +115,7 @@ int openBeside(const QString& hostPath, QString& asidePath) {
     errno = EISDIR;
     return -1;
   }
+  removeLeftovers(hostPath);
   struct stat target {};
   const bool exists = ::stat(native.constData(), &target) == 0 && S_ISREG(target.st_mode);
   // An unnamed file gets its name through /proc at the commit; where /proc is
@@ -54,8 +129,11 @@ int openBeside(const QString& hostPath, QString& asidePath) {
   }
   for (int attempt = 0; unnamedRefused && attempt < 100; ++attempt) {
     asidePath = freshAsideName(hostPath);
+    hold(asidePath);
     fd = ::open(QFile::encodeName(asidePath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) break;
+    if (fd >= 0) break;
+    release(asidePath);
+    if (errno != EEXIST) break;
   }
   if (fd < 0) {
     const int error = errno;
@@ -67,19 +145,60 @@ int openBeside(const QString& hostPath, QString& asidePath) {
   return fd;
 }
 
+int flushBeside(int fd, const QString& hostPath) {
+  if (::fdatasync(fd) != 0) return errno;
+  try {
+    fileSynced(hostPath);
+  } catch (const Error&) {
+    return EIO; // a failed flush, as a test plays it
+  }
+  return 0;
+}
+
 int nameBeside(int fd, const QString& hostPath, QString& asidePath) {
   if (!asidePath.isEmpty()) return 0;
   const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
     asidePath = freshAsideName(hostPath);
+    hold(asidePath);
     if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(asidePath).constData(),
                  AT_SYMLINK_FOLLOW) == 0)
       return 0;
+    release(asidePath);
     if (errno != EEXIST) break;
   }
   const int error = errno;
   asidePath.clear();
   return error;
+}
+
+int closeBeside(int fd, const QString& hostPath) {
+  const int hooked = hookedError(AsideStep::Close, hostPath);
+  if (::close(fd) != 0) return errno;
+  return hooked;
+}
+
+int renameBeside(QString& asidePath, const QString& hostPath) {
+  if (const int hooked = hookedError(AsideStep::Rename, hostPath)) return hooked;
+  if (::rename(QFile::encodeName(asidePath).constData(), QFile::encodeName(hostPath).constData()) != 0)
+    return errno;
+  release(asidePath);
+  asidePath.clear();
+  return 0;
+}
+
+void removeBeside(QString& asidePath) {
+  if (asidePath.isEmpty()) return;
+  ::unlink(QFile::encodeName(asidePath).constData());
+  release(asidePath);
+  asidePath.clear();
+}
+
+AsideHook setAsideHook(AsideHook hook) {
+  const QMutexLocker lock(&besideMutex);
+  AsideHook before = std::move(installedHook());
+  installedHook() = std::move(hook);
+  return before;
 }
 
 struct AsideFile::Impl {
@@ -96,8 +215,7 @@ struct AsideFile::Impl {
   void removeAside() {
     if (fd >= 0) ::close(fd);
     fd = -1;
-    if (!asidePath.isEmpty()) ::unlink(QFile::encodeName(asidePath).constData());
-    asidePath.clear();
+    removeBeside(asidePath);
   }
 };
 
@@ -142,18 +260,17 @@ bool AsideFile::commit() {
     cancel();
     return false;
   }
-  if (::fdatasync(d->fd) != 0) d->fail(errno);
+  d->fail(flushBeside(d->fd, d->hostPath));
   if (d->error == 0) d->fail(nameBeside(d->fd, d->hostPath, d->asidePath));
-  if (::close(d->fd) != 0) d->fail(errno);
+  d->fail(closeBeside(d->fd, d->hostPath));
   d->fd = -1;
-  if (d->error == 0 &&
-      ::rename(QFile::encodeName(d->asidePath).constData(), QFile::encodeName(d->hostPath).constData()) != 0)
-    d->fail(errno);
+  if (d->error == 0) d->fail(renameBeside(d->asidePath, d->hostPath));
   if (d->error != 0) {
     cancel();
     return false;
   }
-  d->asidePath.clear();
+  // The new name reaches the disk before the write is told as done.
+  syncFolderOnceDone(folderOfFile(d->hostPath));
   d->done = true;
   return true;
 }

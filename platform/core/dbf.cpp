@@ -470,8 +470,10 @@ void writeEmptyTable(const QString& table, const QString& at, const QList<DbfFie
     memo = memo || f.type == 'M';
   QByteArray content = buildHeader(table, fields, format, memo);
   content.append(kEndOfFile);
-  if (memo) writeFileAtomic(memoPathFor(at), emptyMemoFile(table, format));
-  writeFileAtomic(at, content);
+  // The new version of a replacement is flushed whole at its commit.
+  const auto write = at == table ? writeFileAtomic : writeAsideFile;
+  if (memo) write(memoPathFor(at), emptyMemoFile(table, format));
+  write(at, content);
 }
 
 } // namespace

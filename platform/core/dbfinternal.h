@@ -41,6 +41,9 @@ QString memoPathFor(const QString& tablePath);      // x.dbf -> x.dbt
 QString existingMemoPath(const QString& tablePath); // as memoPathFor, found case-insensitively
 QByteArray emptyMemoFile(const QString& tablePath, DbfFormat format);
 void writeFileAtomic(const QString& path, const QByteArray& content);
+// A file beside a table that a replacement flushes whole before it puts it in
+// place: written straight in and not flushed. A link at its name is refused.
+void writeAsideFile(const QString& path, const QByteArray& content);
 void renameOver(const QString& from, const QString& to);
 void syncFile(const QString& path);
 

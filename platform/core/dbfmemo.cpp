@@ -119,6 +119,21 @@ void writeFileAtomic(const QString& path, const QByteArray& content) {
     throw Error(QStringLiteral("Не удаётся записать файл \"%1\": %2").arg(shownPath(path), why));
 }
 
+void writeAsideFile(const QString& path, const QByteArray& content) {
+  const int fd = ::open(QFile::encodeName(path).constData(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  int error = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    errno = 0;
+    // No byte written without an error is a full disk all the same.
+    if (!pwriteAll(fd, content.constData(), size_t(content.size()), 0)) error = errno != 0 ? errno : ENOSPC;
+    if (::close(fd) != 0 && error == 0) error = errno;
+  }
+  if (error != 0)
+    throw Error(
+        QStringLiteral("Не удаётся записать файл \"%1\": %2").arg(shownPath(path), systemErrorText(error)));
+}
+
 void renameOver(const QString& from, const QString& to) {
   if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
     throw Error(QStringLiteral("Не удаётся заменить файл \"%1\": %2").arg(shownPath(to), errnoText()));

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::files {
 namespace {
@@ -48,6 +50,15 @@ QStringList listEntries(const QString& winFolder, QDir::Filters kind, const QStr
     if (wildcardMatch(it.fileName(), pat, u'*', u'?', Qt::CaseInsensitive)) names.append(it.fileName());
   }
   return sortedNames(names);
+}
+
+// Removes a plain file, or a link of any kind as a name: what a link points
+// at (a file, a folder, nothing) stays as it was. A folder is no file.
+bool removeName(const QString& host) {
+  const QByteArray native = QFile::encodeName(host);
+  struct stat at {};
+  if (::lstat(native.constData(), &at) != 0 || !(S_ISREG(at.st_mode) || S_ISLNK(at.st_mode))) return false;
+  return ::unlink(native.constData()) == 0;
 }
 
 } // namespace
@@ -108,7 +119,7 @@ QString copyIfPresent(const QString& fromWinPath, const QString& toWinPath) {
 
 bool removeFile(const QString& winPath) {
   const QString host = hostOrEmpty(winPath);
-  return !host.isEmpty() && QFileInfo(host).isFile() && QFile::remove(host);
+  return !host.isEmpty() && removeName(host);
 }
 
 bool removeFileIn(const QString& winFolder, const QString& name) {
@@ -116,8 +127,7 @@ bool removeFileIn(const QString& winFolder, const QString& name) {
   if (folder.isEmpty() || name.isEmpty() || name.contains(u'/') || name == QLatin1String(".") ||
       name == QLatin1String(".."))
     return false;
-  const QString host = folder + u'/' + name;
-  return QFileInfo(host).isFile() && QFile::remove(host);
+  return removeName(folder + u'/' + name);
 }
 
 bool renameFile(const QString& fromWinPath, const QString& toWinPath) {
@@ -142,9 +152,21 @@ QStringList listDirs(const QString& winFolder) {
   return listEntries(winFolder, QDir::Dirs, QString());
 }
 
+QStringList listFolderLinks(const QString& winFolder) {
+  const QString host = hostOrEmpty(winFolder);
+  if (host.isEmpty()) return {};
+  QStringList names;
+  QDirIterator it(host, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  while (it.hasNext()) {
+    it.next();
+    if (it.fileInfo().isSymLink() && it.fileInfo().isDir()) names.append(it.fileName());
+  }
+  return sortedNames(names);
+}
+
 void flushFolder(const QString& winFolder) {
   const QString host = hostOrEmpty(winFolder);
-  if (!host.isEmpty()) syncFolder(host);
+  if (!host.isEmpty()) syncFolderOnceDone(QDir::cleanPath(host));
 }
 
 bool makeDir(const QString& winPath) {

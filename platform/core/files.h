@@ -24,10 +24,13 @@ QString copyFailureText(const QString& fromWinPath, const QString& toWinPath);
 // Copies a file that exists (copyFile); a missing source is passed over. The
 // copyFailureText of a copy that failed, else an empty text.
 QString copyIfPresent(const QString& fromWinPath, const QString& toWinPath);
+// Removes a plain file; a link of any kind (to a file, to a folder, to
+// nothing) is removed as a name and what it points at stays. True when it was
+// removed; a folder is not.
 bool removeFile(const QString& winPath);
-// Removes the plain file of a folder named as the host names it (a name that
-// listFiles gave; it may hold a "\", which a Windows path would take for a
-// separator). True when it was removed.
+// The same for a name of a folder as the host names it (a name that listFiles
+// or listFolderLinks gave; it may hold a "\", which a Windows path would take
+// for a separator).
 bool removeFileIn(const QString& winFolder, const QString& name);
 bool renameFile(const QString& fromWinPath, const QString& toWinPath);
 
@@ -37,9 +40,13 @@ bool renameFile(const QString& fromWinPath, const QString& toWinPath);
 QStringList listFiles(const QString& winFolder, const QString& pattern = QStringLiteral("*"));
 // Names of the sub-folders of a folder ("." and ".." left out), sorted.
 QStringList listDirs(const QString& winFolder);
+// Names of the links of a folder that point at folders, sorted (listFiles
+// gives the links to files and those that point nowhere).
+QStringList listFolderLinks(const QString& winFolder);
 
-// Makes what was put in place in a folder durable now (a crash cannot undo
-// the names given there). Nothing for a folder that does not resolve.
+// Makes what was put in place in a folder durable (a crash cannot undo the
+// names given there): now, or once the DeferredFolderSyncs that lives ends
+// (tablereplace.h). Nothing for a folder that does not resolve.
 void flushFolder(const QString& winFolder);
 
 bool makeDir(const QString& winPath);   // one level; true when it exists afterwards

@@ -143,10 +143,6 @@ void syncFolder(const QString& folder) {
   flushFolderNow(folder);
 }
 
-namespace {
-
-// The same for renames and removals that are finished and need no order
-// after them: put off while a DeferredFolderSyncs lives.
 void syncFolderOnceDone(const QString& folder) {
   {
     const QMutexLocker lock(&stateMutex);
@@ -157,6 +153,8 @@ void syncFolderOnceDone(const QString& folder) {
   }
   syncFolder(folder);
 }
+
+namespace {
 
 void runHook(ReplaceStep step, int rename) {
   ReplaceHook hook;

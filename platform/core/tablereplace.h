@@ -195,6 +195,9 @@ private:
 // that a crash cannot undo them; a folder that cannot be opened or flushed
 // is left as it is.
 void syncFolder(const QString& hostFolder);
+// The same for renames and removals that are finished and need no order
+// after them: put off while a DeferredFolderSyncs lives, to its end.
+void syncFolderOnceDone(const QString& hostFolder);
 
 // For tests: sees the host path of every folder as it is flushed (an empty
 // function removes it); returns the one before.

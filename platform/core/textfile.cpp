@@ -4,9 +4,11 @@
 #include "platform/core/error.h"
 #include "platform/core/flushgroup.h"
 #include "platform/core/paths.h"
+#include "platform/core/tablereplace.h"
 #include "platform/core/text.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -41,31 +43,22 @@ QString hostPathOrEmpty(const QString& winPath, QString* error) {
 constexpr qsizetype kWriteChunk = 1 << 16;
 
 // Puts a flushed text in place; false (file and target removed, why set) when
-// the flush or the rename failed.
+// the flush, the close or the rename failed. Its folder is flushed then, or
+// at the end of the DeferredFolderSyncs that lives.
 bool putInPlace(FinishedText& text, QString& why) {
   int error = text.syncError;
   if (error == 0) error = nameBeside(text.fd, text.hostPath, text.asidePath);
-  if (::close(text.fd) != 0 && error == 0) error = errno;
+  if (const int closed = closeBeside(text.fd, text.hostPath); error == 0) error = closed;
   text.fd = -1;
-  const QByteArray aside = QFile::encodeName(text.asidePath);
-  if (error == 0 && ::rename(aside.constData(), QFile::encodeName(text.hostPath).constData()) != 0)
-    error = errno;
-  if (error == 0) return true;
+  if (error == 0) error = renameBeside(text.asidePath, text.hostPath);
+  if (error == 0) {
+    syncFolderOnceDone(QFileInfo(text.hostPath).path());
+    return true;
+  }
   why = systemErrorText(error);
-  if (!aside.isEmpty()) ::unlink(aside.constData());
+  removeBeside(text.asidePath);
   QFile::remove(text.hostPath);
   return false;
-}
-
-// Flushes a finished text's lines to the disk: 0, or the errno of the failure.
-int flushText(int fd, const QString& hostPath) {
-  if (::fdatasync(fd) != 0) return errno;
-  try {
-    fileSynced(hostPath);
-  } catch (const Error&) {
-    return EIO; // a failed flush, as a test plays it
-  }
-  return 0;
 }
 
 thread_local TextFileBatch* currentBatch = nullptr;
@@ -101,6 +94,8 @@ QStringList TextFileBatch::finish() {
       texts[i].syncError = e.code().value();
     }
   }
+  // Each folder is flushed once, after the last of its texts took its name.
+  const DeferredFolderSyncs namesFlushedOnce;
   QStringList failed;
   for (FinishedText& text : texts) {
     QString why;
@@ -112,7 +107,7 @@ QStringList TextFileBatch::finish() {
 void TextFileBatch::take(FinishedText&& text) {
   // Its flush starts now, beside the writing of the texts that follow.
   d->flushes.start([fd = text.fd, hostPath = text.hostPath] {
-    if (const int error = flushText(fd, hostPath)) throw std::system_error(error, std::generic_category());
+    if (const int error = flushBeside(fd, hostPath)) throw std::system_error(error, std::generic_category());
   });
   d->texts.push_back(std::move(text));
 }
@@ -218,7 +213,7 @@ bool TextFileWriter::commit() {
     currentBatch->take(std::move(d->file));
     return true;
   }
-  d->file.syncError = flushText(d->file.fd, d->file.hostPath);
+  d->file.syncError = flushBeside(d->file.fd, d->file.hostPath);
   QString why;
   if (putInPlace(d->file, why)) return true;
   error_ = QStringLiteral("Не удалось записать файл %1: %2").arg(winPath_, why);
@@ -228,7 +223,7 @@ bool TextFileWriter::commit() {
 void TextFileWriter::discard() {
   if (d->open && !d->finished) {
     ::close(d->file.fd);
-    if (!d->file.asidePath.isEmpty()) ::unlink(QFile::encodeName(d->file.asidePath).constData());
+    removeBeside(d->file.asidePath);
   }
   d->finished = true;
   if (!d->file.hostPath.isEmpty()) QFile::remove(d->file.hostPath);

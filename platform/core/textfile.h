@@ -31,8 +31,9 @@ public:
   // The same for a line already in code page 1251 (a writer that takes its
   // values as a table stores them).
   void writeEncodedLine(QByteArrayView line);
-  // Puts the written file in place of the target; false (target removed) when
-  // that fails.
+  // Puts the written file in place of the target and flushes the folder (put
+  // off while a DeferredFolderSyncs lives, tablereplace.h), so that a text told
+  // as written survives a power cut; false (target removed) when that fails.
   bool commit();
   // Gives up: removes the partial file and the target.
   void discard();
@@ -57,8 +58,9 @@ struct FinishedText;
 // done: while one lives on the thread that writes them, a writer's commit()
 // hands its finished file over to it (and returns true) instead of waiting
 // for the disk: the text's flush starts there, beside the writing of the
-// next, so that the disk takes them together. finish() waits for all of them
-// and then puts each in place of its target in the order they came. As with a
+// next, so that the disk takes them together. finish() waits for all of them,
+// puts each in place of its target in the order they came and then flushes
+// each folder once. As with a
 // commit of its own, a text is put in place only once all of it is on the
 // disk, so a crash never leaves part of one under its name.
 class TextFileBatch {

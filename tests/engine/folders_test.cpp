@@ -2,7 +2,9 @@
 #include "campaigns_fixture.h"
 #include "engine/aftersave.h"
 #include "engine/tablefiles.h"
+#include "platform/core/asidefile.h"
 #include "platform/core/error.h"
+#include "platform/core/files.h"
 #include "platform/core/paths.h"
 #include "platform/core/tablereplace.h"
 #include "support/file_size_limit.h"
@@ -13,7 +15,11 @@
 #include <QMap>
 #include <QScopeGuard>
 
+#include <csignal>
 #include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -952,3 +958,97 @@ TEST_F(WholeCopies, ACopyKilledAtEachStepIsWhollyTheEarlierOrTheNew) {
 }
 
 } // namespace
+
+namespace {
+
+// Whether a host path names anything, a link that points nowhere included.
+bool named(const QString& host) {
+  struct stat at {};
+  return ::lstat(QFile::encodeName(host).constData(), &at) == 0;
+}
+
+} // namespace
+
+// A link in a folder being cleared is removed as a name, whatever it points
+// at (nothing, a data file, a data folder), and what it points at stays.
+TEST_F(Folders, AClearingRemovesLinksAsNamesAndKeepsWhatTheyPointAt) {
+  fill("base1\\actual", {"persons.dbf"});
+  fill("base1\\list", {"regroups.ini"});
+  const QString outHost = drive.host(winPath("out"));
+  const auto link = [&](const QString& pointedAt, const QString& name) {
+    ASSERT_TRUE(QFile::link(pointedAt, outHost + "/" + name)) << name.toStdString();
+  };
+  const struct {
+    const char* command;
+    const char* dangling;
+    const char* toFile;
+    const char* toFolder;
+    std::function<bool()> clear;
+  } cases[] = {
+      {"the clearing", "akcii.txt", "union.txt", "prop.txt", [this] { return engine->ClearDirectory("o"); }},
+      {"the documents' deletion", "report.doc", "prop_mp.doc", "old.doc",
+       [this] { return engine->DeleteDocuments("o"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    link(drive.root() + "/missing.txt", c.dangling);
+    link(drive.host(winPath("base1\\actual\\persons.dbf")), c.toFile);
+    link(drive.host(winPath("base1\\list")), c.toFolder);
+    EXPECT_TRUE(c.clear());
+    for (const char* name : {c.dangling, c.toFile, c.toFolder})
+      EXPECT_FALSE(named(outHost + "/" + name)) << name;
+    EXPECT_EQ(filesIn("base1\\actual"), QStringList({"persons.dbf"}));
+    EXPECT_EQ(readText("base1\\actual\\persons.dbf"), "persons.dbf");
+    EXPECT_EQ(filesIn("base1\\list"), QStringList({"regroups.ini"}));
+  }
+  dialogs.verify();
+}
+
+// What a write stopped before its rename left beside its target is no file of
+// the campaign: the copies of a folder pass it over, and the next write of
+// that target removes it.
+TEST_F(Folders, AFileLeftBesideByAStoppedWriteIsNotCopiedAndGoesWithTheNextWrite) {
+  const QString target = winPath("base1\\actual\\plist.ini");
+  const auto stoppedWrite = [&] {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::setAsideHook([](platform::AsideStep step, const QString&) {
+        if (step == platform::AsideStep::Rename) ::raise(SIGKILL);
+        return 0;
+      });
+      platform::files::saveFileAtomic(target, "stopped");
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not stopped";
+  };
+  const struct {
+    const char* copy;
+    const char* folder;
+    std::function<bool()> make;
+  } copies[] = {
+      {"a backup", "base1\\backup\\2024_5_3\\manual",
+       [this] { return engine->BackupDatabase(1, "2024_5_3\\manual"); }},
+      {"an archive", "base1\\arc\\arc01", [this] { return engine->ArchiveDirectory("a", "arc01"); }},
+  };
+  writeText("base1\\list\\regroups.ini", "[regroups]\r\n");
+  for (const auto& c : copies) {
+    SCOPED_TRACE(c.copy);
+    fill("base1\\actual", {"plist.dbf", "plist.ini"});
+    stoppedWrite();
+    ASSERT_EQ(filesIn("base1\\actual").size(), 3) << filesIn("base1\\actual").join(' ').toStdString();
+    EXPECT_TRUE(c.make());
+    QStringList copied = filesIn(c.folder);
+    copied.removeOne("regroups.ini");
+    EXPECT_EQ(copied, QStringList({"plist.dbf", "plist.ini"}));
+    EXPECT_EQ(tablefiles::plainFiles(winPath("base1\\actual\\")).filter("~aside"), QStringList());
+  }
+  // The archive moved the files away and left the leftover; the next save of
+  // its target takes it.
+  ASSERT_EQ(filesIn("base1\\actual").size(), 1);
+  EXPECT_TRUE(platform::isAsideName(filesIn("base1\\actual")[0]));
+  platform::files::saveFileAtomic(target, "saved");
+  EXPECT_EQ(filesIn("base1\\actual"), QStringList({"plist.ini"}));
+}

@@ -228,6 +228,31 @@ TEST_F(CheckExport, AFileThatCannotBeDeletedIsNamedAndNothingIsWritten) {
   EXPECT_EQ(outFiles(), QStringList("locked.txt"));
 }
 
+// Links left in the out folder at the texts' names, whatever they point at
+// (nothing, a data table, a data folder), go with its clearing: the export
+// writes its texts, and what the links pointed at stays as it was.
+TEST_F(CheckExport, LinksInTheOutFolderGoWithItsClearingAndWhatTheyPointAtStays) {
+  table("plist", "a", "plist.dbf", {{{"LAST_NAME", "Семенов"}}});
+  const QByteArray table = platform::files::readFile(path("a", "plist.dbf"));
+  settings("vtype=1\r\nvsys=1\r\nurovproved=1\r\npvz=1\r\ncobool=1\r\n");
+  const QStringList listFolder = platform::files::listFiles(winPath("base1\\list"));
+  const QString outHost = drive.host(winPath("out"));
+  ASSERT_TRUE(QFile::link(outHost + "/missing.txt", outHost + "/union.txt"));
+  ASSERT_TRUE(QFile::link(drive.host(path("a", "plist.dbf")), outHost + "/prop.txt"));
+  ASSERT_TRUE(QFile::link(drive.host(winPath("base1\\list")), outHost + "/mazh.txt"));
+
+  const CheckExportOutcome outcome = run(associationMenu());
+  EXPECT_TRUE(outcome.written);
+  EXPECT_EQ(outcome.failedTexts, QStringList());
+  for (const char* text : {"union.txt", "prop.txt", "mazh.txt"}) {
+    EXPECT_FALSE(QFileInfo(outHost + "/" + text).isSymLink()) << text;
+    EXPECT_TRUE(QFileInfo(outHost + "/" + text).isFile()) << text;
+  }
+  EXPECT_EQ(platform::files::readFile(path("a", "plist.dbf")), table);
+  EXPECT_EQ(platform::files::listFiles(winPath("base1\\list")), listFolder);
+  dialogs.verify();
+}
+
 TEST_F(CheckExport, AMissingOutFolderOrAFileInItsPlaceStopsAfterTheCheck) {
   const QString outHost = drive.host(winPath("out"));
   const struct {

@@ -193,7 +193,9 @@ TEST_F(PropertyTables, EveryKindCopiesItsOwnFields) {
 }
 
 // The ten tables go into one folder, which is flushed once, after the last;
-// each table is whole before that all the same.
+// each table is whole before that all the same. The empty declaration tables
+// made in the actual folder for the kinds it lacks are flushed with it, once
+// as well.
 TEST_F(PropertyTables, TheTemporaryFolderIsFlushedOnceAfterTheTenTables) {
   listPersons();
   incomes();
@@ -201,7 +203,11 @@ TEST_F(PropertyTables, TheTemporaryFolderIsFlushedOnceAfterTheTenTables) {
   platform::setFolderSyncHook([&](const QString& folder) { flushed << QDir(folder).absolutePath(); });
   const auto unhook = qScopeGuard([] { platform::setFolderSyncHook({}); });
   BuildListedPropertyTables(*engine, PersonsSource::ListPersons);
-  EXPECT_EQ(flushed, QStringList{QDir(platform::toHostPath(path("t", QString()))).absolutePath()});
+  flushed.sort();
+  QStringList expected{QDir(platform::toHostPath(path("t", QString()))).absolutePath(),
+                       QDir(platform::toHostPath(path("a", QString()))).absolutePath()};
+  expected.sort();
+  EXPECT_EQ(flushed, expected);
   EXPECT_EQ(result().size(), 2);
 }
 

@@ -1,6 +1,9 @@
+#include "platform/core/asidefile.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/core/flushgroup.h"
 #include "platform/core/paths.h"
+#include "platform/core/tablereplace.h"
 #include "platform/core/textfile.h"
 #include "support/file_size_limit.h"
 #include "support/temp_drive.h"
@@ -8,9 +11,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include <cerrno>
+#include <csignal>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +219,219 @@ TEST_F(FilesTest, ALinkAtTheTargetIsReplacedAndWhatItPointsAtIsKept) {
       EXPECT_TRUE(hostContent(link).startsWith("new")) << writer.name;
       EXPECT_EQ(hostContent(data), "log") << writer.name;
       EXPECT_EQ(listFiles(actual), actualFiles) << writer.name;
+    }
+  }
+}
+
+namespace {
+
+// Whether a host path names anything, a link that points nowhere included.
+bool named(const QString& host) {
+  struct stat at {};
+  return ::lstat(QFile::encodeName(host).constData(), &at) == 0;
+}
+
+// Runs a whole write that answers false, or throws, as a failure.
+bool writes(const WholeWriter& writer, const QString& target, const QByteArray& content) {
+  try {
+    return writer.write(target, content);
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+} // namespace
+
+// A link is removed as a name, whatever it points at, through a path or by
+// its name in its folder; what it points at stays. A folder is no file.
+TEST_F(FilesTest, ALinkIsRemovedAsANameAndWhatItPointsAtStays) {
+  const QString actual = QStringLiteral("c:\\pelvorn\\base1\\actual");
+  const QStringList actualFiles = listFiles(actual);
+  QDir().mkpath(drive.root() + QStringLiteral("/out"));
+  const QString link = drive.root() + QStringLiteral("/out/akcii.txt");
+  const struct {
+    const char* what;
+    QString pointedAt;
+  } links[] = {
+      {"to nothing", drive.root() + QStringLiteral("/missing.txt")},
+      {"to a data file", drive.host(actual + QStringLiteral("\\log.dbf"))},
+      {"to a data folder", drive.host(actual)},
+  };
+  const struct {
+    const char* how;
+    std::function<bool()> remove;
+  } removals[] = {
+      {"by path", [] { return removeFile(QStringLiteral("c:\\out\\akcii.txt")); }},
+      {"by name", [] { return removeFileIn(QStringLiteral("c:\\out\\"), QStringLiteral("akcii.txt")); }},
+  };
+  // A link that points at a folder is no plain file, but a name of its folder all the same.
+  for (const auto& l : links)
+    ASSERT_TRUE(QFile::link(l.pointedAt, drive.root() + QStringLiteral("/out/") + QString::fromUtf8(l.what)));
+  EXPECT_EQ(listFiles(QStringLiteral("c:\\out")), QStringList({"to a data file", "to nothing"}));
+  EXPECT_EQ(listFolderLinks(QStringLiteral("c:\\out")), QStringList{"to a data folder"});
+  EXPECT_EQ(listFolderLinks(QStringLiteral("c:\\pelvorn\\base1")), QStringList());
+  for (const auto& l : links)
+    ASSERT_TRUE(QFile::remove(drive.root() + QStringLiteral("/out/") + QString::fromUtf8(l.what)));
+  for (const auto& l : links) {
+    for (const auto& r : removals) {
+      SCOPED_TRACE(std::string(l.what) + ", " + r.how);
+      ASSERT_TRUE(QFile::link(l.pointedAt, link));
+      EXPECT_TRUE(r.remove());
+      EXPECT_FALSE(named(link));
+      EXPECT_EQ(listFiles(actual), actualFiles);
+      EXPECT_EQ(hostContent(drive.host(actual + QStringLiteral("\\log.dbf"))), "log");
+    }
+  }
+  EXPECT_FALSE(removeFileIn(QStringLiteral("c:\\pelvorn\\base1"), QStringLiteral("actual")));
+  EXPECT_TRUE(dirExists(actual));
+}
+
+// A write stopped between naming its file beside the target and the rename
+// (here the process is killed there) leaves a whole copy under a marked name;
+// the next write of that target removes it.
+TEST_F(FilesTest, AWriteStoppedBeforeItsRenameLeavesAMarkedFileThatTheNextWriteRemoves) {
+  const QString folder = QStringLiteral("c:\\pelvorn\\base1\\actual");
+  const QString target = folder + QStringLiteral("\\readme");
+  const QStringList before = listFiles(folder);
+  for (const WholeWriter& writer : kWholeWriters) {
+    SCOPED_TRACE(writer.name);
+    saveFileAtomic(kSource, "killed");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setAsideHook([](AsideStep step, const QString&) {
+        if (step == AsideStep::Rename) ::raise(SIGKILL);
+        return 0;
+      });
+      writes(writer, target, "killed");
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not stopped";
+
+    EXPECT_EQ(hostContent(drive.host(target)), "r");
+    QStringList left = listFiles(folder);
+    for (const QString& name : before)
+      left.removeOne(name);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(isAsideName(left[0])) << left[0].toStdString();
+    EXPECT_TRUE(left[0].startsWith(QStringLiteral("readme~aside"))) << left[0].toStdString();
+    EXPECT_TRUE(hostContent(drive.host(folder + u'\\' + left[0])).startsWith("killed"));
+
+    saveFileAtomic(kSource, "r");
+    EXPECT_TRUE(writer.write(target, "r"));
+    EXPECT_EQ(listFiles(folder), before);
+    drive.writeFile(target, "r");
+  }
+}
+
+// The names beside a target: the target's name, the mark, six lowercase
+// letters or digits.
+TEST(AsideNames, AreTheTargetsNameTheMarkAndSixLettersOrDigits) {
+  const struct {
+    const char* name;
+    bool aside;
+  } cases[] = {
+      {"settings.ini~aside5efb3a", true},
+      {"report.txt~aside000000", true},
+      {"x~asidezzzzzz", true},
+      {"~aside5efb3a", false},
+      {"settings.ini~aside5efb3", false},
+      {"settings.ini~aside5efb3ab", false},
+      {"settings.ini~aside5EFB3A", false},
+      {"settings.ini~Aside5efb3a", false},
+      {"settings.ini.5efb3", false},
+      {"settings.ini", false},
+      {"plist~new.dbf", false},
+      {"plist.dbf~intent", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(isAsideName(QString::fromUtf8(c.name)), c.aside) << c.name;
+}
+
+// A whole file is flushed before it takes its target's name, and the folder
+// after that, both before the write says it is done.
+TEST_F(FilesTest, AWholeFileIsFlushedBeforeItsRenameAndItsFolderAfterItBeforeSuccess) {
+  const QString target = QStringLiteral("c:\\pelvorn\\base1\\actual\\readme");
+  const QString host = drive.host(target);
+  QStringList steps;
+  setFileSyncHook([&](const QString& file) {
+    if (file == host) steps << QStringLiteral("file flushed, target: ") + hostContent(host);
+  });
+  setFolderSyncHook([&](const QString& folder) {
+    if (QDir(folder) == QFileInfo(host).dir())
+      steps << QStringLiteral("folder flushed, target: ") + hostContent(host).trimmed();
+  });
+  const auto unhook = qScopeGuard([] {
+    setFileSyncHook({});
+    setFolderSyncHook({});
+  });
+  for (const WholeWriter& writer : kWholeWriters) {
+    SCOPED_TRACE(writer.name);
+    drive.writeFile(target, "old");
+    saveFileAtomic(kSource, "new");
+    steps.clear();
+    const bool done = writer.write(target, "new");
+    steps << QStringLiteral("done: ") + (done ? "yes" : "no");
+    EXPECT_EQ(steps, QStringList({"file flushed, target: old", "folder flushed, target: new", "done: yes"}));
+  }
+  // Texts written together: each on the disk before any takes its name, the
+  // folder once, after the last.
+  drive.writeFile(target, "old");
+  steps.clear();
+  {
+    TextFileBatch together;
+    for (const WholeWriter& writer : kWholeWriters) {
+      if (QByteArray(writer.name) == "text") {
+        EXPECT_TRUE(writer.write(target, "new"));
+      }
+    }
+    EXPECT_EQ(together.finish(), QStringList());
+    steps << QStringLiteral("done");
+  }
+  EXPECT_EQ(steps, QStringList({"file flushed, target: old", "folder flushed, target: new", "done"}));
+}
+
+// A flush, a close or a rename that fails fails the write, which leaves the
+// target as it was (a text removes it by design) and nothing beside it.
+TEST_F(FilesTest, AFailedFlushCloseOrRenameFailsTheWriteAndLeavesNothingBeside) {
+  const QString folder = QStringLiteral("c:\\pelvorn\\base1\\actual");
+  const QString target = folder + QStringLiteral("\\readme");
+  const QStringList before = listFiles(folder);
+  const struct {
+    const char* step;
+    std::function<void()> fail;
+  } failures[] = {
+      {"flush", [] { setFileSyncHook([](const QString&) { throw Error(QStringLiteral("flush failed")); }); }},
+      {"close",
+       [] {
+         setAsideHook([](AsideStep step, const QString&) { return step == AsideStep::Close ? EIO : 0; });
+       }},
+      {"rename",
+       [] {
+         setAsideHook([](AsideStep step, const QString&) { return step == AsideStep::Rename ? EIO : 0; });
+       }},
+  };
+  const auto unhook = qScopeGuard([] {
+    setFileSyncHook({});
+    setAsideHook({});
+  });
+  for (const auto& f : failures) {
+    for (const WholeWriter& writer : kWholeWriters) {
+      SCOPED_TRACE(std::string(f.step) + " of " + writer.name);
+      drive.writeFile(target, "r");
+      saveFileAtomic(kSource, "new");
+      f.fail();
+      EXPECT_FALSE(writes(writer, target, "new"));
+      setFileSyncHook({});
+      setAsideHook({});
+      QStringList expected = before;
+      if (QByteArray(writer.name) == "text")
+        expected.removeOne(QStringLiteral("readme"));
+      else
+        EXPECT_EQ(hostContent(drive.host(target)), "r");
+      EXPECT_EQ(listFiles(folder), expected);
     }
   }
 }

@@ -335,18 +335,26 @@ TEST_F(TableReplacementTest, FinishedReplacementsFlushTheirFolderOnceWhenTheDefe
   const QString here = QDir(dir.path()).absolutePath();
   const QString there = QDir(other.path()).absolutePath();
   const QList<DbfField> plain = {{"NAME", 'C', 10}};
-  const auto replace = [](const QString& table, const QList<DbfField>& fields) {
-    DbfTable::create(table, fields);
+  const auto rewrite = [](const QString& table, const QList<DbfField>& fields) {
     DbfRewrite rw(table, fields);
     DbfRecord r = rw.table().blankRecord();
     rw.table().setText(r, 0, "new");
     rw.table().append(r);
     rw.commit();
   };
+  const auto replace = [&rewrite](const QString& table, const QList<DbfField>& fields) {
+    DbfTable::create(table, fields);
+    rewrite(table, fields);
+  };
   QStringList flushed;
   setFolderSyncHook([&](const QString& folder) { flushed << QDir(folder).absolutePath(); });
 
-  replace(dir.filePath("alone.dbf"), plain);
+  // A new table is a whole file of its own, flushed with its folder; its
+  // replacement flushes the folder once more.
+  DbfTable::create(dir.filePath("alone.dbf"), plain);
+  EXPECT_EQ(flushed, QStringList{here});
+  flushed.clear();
+  rewrite(dir.filePath("alone.dbf"), plain);
   EXPECT_EQ(flushed, QStringList{here});
   flushed.clear();
   {

@@ -1,5 +1,6 @@
 // Line files in code page 1251: what reaches the disk, byte for byte, and what
 // comes back.
+#include "platform/core/asidefile.h"
 #include "platform/core/error.h"
 #include "platform/core/flushgroup.h"
 #include "platform/core/textfile.h"
@@ -265,7 +266,7 @@ TEST(TextFileWriter, AFileSystemWithoutUnnamedFilesGetsTheSameTexts) {
               errno == EOPNOTSUPP,
           "the file system still takes files without a name");
     const auto besideTarget = [&folder] {
-      return QDir(folder).entryList({QStringLiteral("t.txt.*")}, QDir::Files);
+      return QDir(folder).entryList({QStringLiteral("t.txt~aside*")}, QDir::Files);
     };
     {
       platform::TextFileWriter out("C:\\t.txt");
@@ -301,6 +302,49 @@ TEST(TextFileWriter, AFileSystemWithoutUnnamedFilesGetsTheSameTexts) {
           "the batch's texts differ");
     check(QDir(folder).entryList(QDir::Files) == QStringList({"a.txt", "b.txt"}),
           "files left beside the texts");
+    return wrong.join(QStringLiteral("; "));
+  });
+  if (found == QLatin1String("skip")) GTEST_SKIP() << "the kernel takes no system call filter here";
+  EXPECT_EQ(found, QString());
+}
+
+// Where the file beside has a name from the start, a whole file given up,
+// one dropped without a commit and one whose rename failed leave nothing
+// beside the target, which stays as it was.
+TEST(AsideFile, WithoutUnnamedFilesAWriteGivenUpLeavesNothingBeside) {
+  TempDrive drive;
+  drive.writeFile("C:\\t.txt", "old");
+  const QString target = drive.host("C:\\t.txt");
+  const QString found = inProcessWithoutUnnamedFiles([&]() -> QString {
+    QStringList wrong;
+    const struct {
+      const char* how;
+      std::function<void(platform::AsideFile&)> end;
+    } ends[] = {
+        {"cancelled", [](platform::AsideFile& file) { file.cancel(); }},
+        {"dropped", [](platform::AsideFile&) {}},
+        {"whose rename failed",
+         [&wrong](platform::AsideFile& file) {
+           platform::setAsideHook([](platform::AsideStep step, const QString&) {
+             return step == platform::AsideStep::Rename ? EIO : 0;
+           });
+           if (file.commit()) wrong << QStringLiteral("a failed rename was told as done");
+           platform::setAsideHook({});
+         }},
+    };
+    for (const auto& e : ends) {
+      {
+        platform::AsideFile file(target);
+        if (!file.open() || !file.write("new")) wrong << QStringLiteral("%1: no write").arg(e.how);
+        if (QDir(drive.root()).entryList(QDir::Files).size() != 2)
+          wrong << QStringLiteral("%1: no file beside while writing").arg(e.how);
+        e.end(file);
+      }
+      if (readHost(target) != "old") wrong << QStringLiteral("%1: the target changed").arg(e.how);
+      if (QDir(drive.root()).entryList(QDir::Files) != QStringList{"t.txt"})
+        wrong << QStringLiteral("%1: left beside: %2")
+                     .arg(e.how, QDir(drive.root()).entryList(QDir::Files).join(QLatin1Char(' ')));
+    }
     return wrong.join(QStringLiteral("; "));
   });
   if (found == QLatin1String("skip")) GTEST_SKIP() << "the kernel takes no system call filter here";
