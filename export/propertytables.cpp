@@ -10,6 +10,7 @@
 #include "platform/core/text.h"
 
 #include <QHash>
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -185,6 +186,9 @@ struct JoinFields {
   std::vector<platform::DbfField> sources;
   platform::DbfField code;
   std::vector<int> targets;
+  // The declaration's fields with their targets, in the rebuilt record's
+  // order, so that fields side by side in both go across together.
+  std::vector<platform::DbfTable::StoredTextCopy> copies;
 };
 
 // Appends the rows of the join to the rebuilt table. Every listed field is
@@ -203,8 +207,7 @@ public:
 
   // One declaration row, once for each copy of its person.
   void row(const char* declaration, int copies) {
-    for (size_t i = 0; i < fields_.sources.size(); ++i)
-      table_.setStoredText(record_, fields_.targets[i], storedBytes(declaration, fields_.sources[i]));
+    table_.setStoredTexts(record_, declaration, fields_.copies);
     for (int copy = 0; copy < copies; ++copy)
       table_.append(record_);
   }
@@ -235,6 +238,11 @@ std::optional<JoinFields> joinFields(const platform::DbfTable& declarations, con
     f.targets.push_back(rebuilt.fieldIndex(name));
     if (f.targets.back() < 0) return std::nullopt;
   }
+  for (size_t i = 0; i < f.sources.size(); ++i)
+    f.copies.push_back({f.sources[i], f.targets[i]});
+  std::sort(f.copies.begin(), f.copies.end(), [&rebuilt](const auto& a, const auto& b) {
+    return rebuilt.fields()[a.field].offset < rebuilt.fields()[b.field].offset;
+  });
   return f;
 }
 
