@@ -50,6 +50,19 @@ protected:
     platform::DbfTable(platform::toHostPath(tablePath), platform::DbfTable::ReadWrite).setDeleted(row);
   }
 
+  // An empty declaration table of incomes; with numberField its INSUM is a
+  // number, so that the statement makes the join.
+  QString emptyIncomes(bool numberField) {
+    const QString incomes = path("a", "income.dbf");
+    platform::files::removeFile(incomes);
+    platform::DbfSchema schema =
+        platform::readDbfSchema(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/schemas/income.txt"));
+    for (platform::DbfField& field : schema.fields)
+      if (numberField && field.name == "INSUM") field = platform::DbfField("INSUM", 'N', 10);
+    makeTable(incomes, schema.fields);
+    return incomes;
+  }
+
   QStringList result(const QString& kind = "income") {
     return rows(path("t", kind + ".dbf"), {"PERSONCODE", "LAST_NAME", "FIRST_NAME", "DATE_BIRTH", "INTYPE"});
   }
@@ -93,13 +106,7 @@ TEST_F(PropertyTables, RowsFollowThePersonsOnceForEachLinkRow) {
 
   for (const bool numberField : {false, true}) {
     SCOPED_TRACE(numberField ? "INSUM a number" : "text fields");
-    const QString incomes = path("a", "income.dbf");
-    platform::files::removeFile(incomes);
-    platform::DbfSchema schema =
-        platform::readDbfSchema(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/schemas/income.txt"));
-    for (platform::DbfField& field : schema.fields)
-      if (numberField && field.name == "INSUM") field = platform::DbfField("INSUM", 'N', 10);
-    makeTable(incomes, schema.fields);
+    const QString incomes = emptyIncomes(numberField);
     addRows(incomes, {{{"PERSONCODE", "P1"}, {"INTYPE", "зарплата"}, {"INSUM", "1"}},
                       {{"PERSONCODE", "P2"}, {"INTYPE", "пенсия"}, {"INSUM", "2"}},
                       {{"PERSONCODE", "P4"}, {"INTYPE", "аренда"}, {"INSUM", "3"}},
@@ -154,13 +161,7 @@ TEST_F(PropertyTables, TheDeclarationsOrderNeverChangesTheRows) {
           {{{"PERSONCODE", "P1"}}, {{"PERSONCODE", "P2"}}, {{"PERSONCODE", "P1"}}});
     for (const bool numberField : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (numberField ? ", INSUM a number" : ", text fields"));
-      const QString incomes = path("a", "income.dbf");
-      platform::files::removeFile(incomes);
-      platform::DbfSchema schema =
-          platform::readDbfSchema(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/schemas/income.txt"));
-      for (platform::DbfField& field : schema.fields)
-        if (numberField && field.name == "INSUM") field = platform::DbfField("INSUM", 'N', 10);
-      makeTable(incomes, schema.fields);
+      const QString incomes = emptyIncomes(numberField);
       for (const auto& [code, kind] : c.incomes)
         addRows(incomes, {{{"PERSONCODE", code}, {"INTYPE", kind}, {"INSUM", "1"}}});
       if (c.deleted >= 0) deleteRow(incomes, c.deleted);
