@@ -10,6 +10,9 @@
 
 #include <QSet>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 // The fields every rebuilt row carries, in the order they are filled.
@@ -34,22 +37,35 @@ void copyIfMissing(const QString& from, const QString& to) {
     throw platform::Error(failed);
 }
 
-void copyAsText(platform::DataSet& from, platform::Table& to, const QString& fromColumn,
-                const QString& field) {
-  to.fieldByName(field)->setAsString(from.fieldByName(fromColumn)->asString());
+// How one field of a rebuilt row is filled from the query's current row,
+// its fields looked up once for all the rows.
+using FieldFill = std::function<void()>;
+
+FieldFill textCopy(platform::DataSet& from, platform::Table& to, const QString& fromColumn,
+                   const QString& field) {
+  platform::Field* source = from.fieldByName(fromColumn);
+  platform::Field* target = to.fieldByName(field);
+  return [source, target] { target->setAsString(source->asString()); };
 }
 
 // Appends a row to the table for each row of the query that `wanted` keeps
-// and copies each field as text, unless `filled` fills it otherwise (and says
-// so); then closes the query.
-template <typename Wanted, typename Filled>
+// and copies each field as text, unless `special` gives the field a fill of
+// its own; then closes the query. The fills are made at the first row kept,
+// so that a field missing on either side stops the rebuild there, naming it.
+template <typename Wanted, typename Special>
 void copyQueryRows(platform::Query& query, platform::Table& table, const QStringList& fields, Wanted wanted,
-                   Filled filled) {
+                   Special special) {
+  std::vector<FieldFill> fills;
   for (query.first(); !query.eof(); query.next()) {
     if (!wanted()) continue;
+    if (fills.empty())
+      for (const QString& field : fields) {
+        FieldFill fill = special(field);
+        fills.push_back(fill ? std::move(fill) : textCopy(query, table, field, field));
+      }
     table.append();
-    for (const QString& field : fields)
-      if (!filled(field)) copyAsText(query, table, field, field);
+    for (const FieldFill& fill : fills)
+      fill();
     table.post();
   }
   query.close();
@@ -102,23 +118,22 @@ void rebuildFlatList(tdbengine& engine, const FlatListSpec& list) {
   const QStringList& fields = list.kind == FlatListKind::Representatives
                                   ? tdbengine::RepresentativeSubsetFields()
                                   : candidateFlatFields();
-  const auto filled = [&](const QString& field) {
-    if (field == QLatin1String("LNUM")) {
-      copyAsText(query, table, QStringLiteral("LNUM2"), field);
-    } else if (field == QLatin1String("RGNUM")) {
+  const auto special = [&](const QString& field) -> FieldFill {
+    if (field == QLatin1String("LNUM")) return textCopy(query, table, QStringLiteral("LNUM2"), field);
+    if (field == QLatin1String("RGNUM")) {
       const QString column = list.kind == FlatListKind::Proportional ? QStringLiteral("RGNUM1") : field;
-      table.fieldByName(field)->setAsInteger(query.fieldByName(column)->asInteger());
-    } else if (list.kind == FlatListKind::Majoritarian &&
-               (field == QLatin1String("ONUM") || field == QLatin1String("ONAME") ||
-                field == QLatin1String("OTYPE"))) {
-      copyAsText(query, table, field + QLatin1Char('1'), field);
-    } else {
-      return false;
+      platform::Field* source = query.fieldByName(column);
+      platform::Field* target = table.fieldByName(field);
+      return [source, target] { target->setAsInteger(source->asInteger()); };
     }
-    return true;
+    if (list.kind == FlatListKind::Majoritarian &&
+        (field == QLatin1String("ONUM") || field == QLatin1String("ONAME") ||
+         field == QLatin1String("OTYPE")))
+      return textCopy(query, table, field + QLatin1Char('1'), field);
+    return {};
   };
   const auto everyRow = [] { return true; };
-  copyQueryRows(query, table, fields, everyRow, filled);
+  copyQueryRows(query, table, fields, everyRow, special);
   flat.commit();
 }
 
@@ -210,19 +225,21 @@ void buildSubList(tdbengine& engine, const QString& listPrefix, bool included, b
         codes.contains(platform::upperCase(query.fieldByName(QStringLiteral("PERSONCODE"))->asString()));
     return found == included;
   };
-  const auto filled = [&](const QString& field) {
+  const auto special = [&](const QString& field) -> FieldFill {
     if (!representatives && field == QLatin1String("RGNUM")) {
-      table.fieldByName(field)->setAsInteger(query.fieldByName(field)->asInteger() + 1 - rgbool);
-    } else if (noprint && !representatives &&
-               (field == QLatin1String("LPLACE") || field == QLatin1String("LADDRESS") ||
-                field == QLatin1String("ECODE"))) {
-      table.fieldByName(field)->setAsString(QStringLiteral("noprint"));
-    } else {
-      return false;
+      platform::Field* source = query.fieldByName(field);
+      platform::Field* target = table.fieldByName(field);
+      return [source, target, rgbool] { target->setAsInteger(source->asInteger() + 1 - rgbool); };
     }
-    return true;
+    if (noprint && !representatives &&
+        (field == QLatin1String("LPLACE") || field == QLatin1String("LADDRESS") ||
+         field == QLatin1String("ECODE"))) {
+      platform::Field* target = table.fieldByName(field);
+      return [target] { target->setAsString(QStringLiteral("noprint")); };
+    }
+    return {};
   };
-  copyQueryRows(query, table, fields, wanted, filled);
+  copyQueryRows(query, table, fields, wanted, special);
   result.commit();
 }
 

@@ -211,6 +211,32 @@ bool storedLine(const std::vector<platform::Field*>& fields, std::string& line, 
   return true;
 }
 
+// Whether the person index lists the person of a table's current row. Rows
+// come person after person, so the index is asked once for each run of rows
+// of one code: equal stored bytes are equal codes.
+class ListedRows {
+public:
+  ListedRows(const platform::IniSection& index, platform::Field* code) : index_(index), code_(code) {}
+
+  bool current() {
+    QByteArrayView stored;
+    const bool asStored = code_->storedCp1251(stored);
+    if (asStored && known_ && stored == lastCode_) return listed_;
+    const QString person = code_->asString();
+    listed_ = !person.isEmpty() && index_.readInteger(person, 0) != 0;
+    known_ = asStored;
+    if (asStored) lastCode_ = stored.toByteArray();
+    return listed_;
+  }
+
+private:
+  const platform::IniSection& index_;
+  platform::Field* code_;
+  QByteArray lastCode_;
+  bool known_ = false;
+  bool listed_ = false;
+};
+
 QString plainLine(platform::Table& table, const QStringList& keys,
                   const std::vector<platform::Field*>& fields, tdbengine::TextValues mode,
                   const QString& tablePath) {
@@ -251,17 +277,14 @@ bool tdbengine::ExportTable(const QString& textPath, const QString& tablePath, T
     table->first();
     // An empty table is written empty, whatever its field list names.
     if (!table->eof()) {
-      platform::Field* code = index ? table->fieldByName(QStringLiteral("PERSONCODE")) : nullptr;
+      std::optional<ListedRows> listed;
+      if (index) listed.emplace(*index, table->fieldByName(QStringLiteral("PERSONCODE")));
       const std::vector<platform::Field*> fields = fieldsOf(*table, keys);
       RowBuffers buffers;
       std::string stored;
       QByteArray value;
       for (; !table->eof(); table->next()) {
-        bool written = true;
-        if (code) {
-          const QString person = code->asString();
-          written = !person.isEmpty() && index->readInteger(person, 0) != 0;
-        }
+        const bool written = !listed || listed->current();
         if (storedLine(fields, stored, value)) {
           if (written) out.writeEncodedLine(QByteArrayView(stored.data(), qsizetype(stored.size())));
           continue;

@@ -10,6 +10,7 @@
 #include "platform/core/text.h"
 
 #include <QHash>
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -109,20 +110,22 @@ std::optional<std::vector<platform::DbfField>> textFields(const platform::DbfTab
   return fields;
 }
 
-// A person's code as the statement compares it: its text.
-QString codeOf(const char* record, const platform::DbfField& code) {
+// A person's code as the statement compares it: its text, here as its bytes
+// without the blanks and zeros that end them. Each byte of the code page
+// stands for one character of its own, so equal texts are equal bytes.
+QByteArrayView codeOf(const char* record, const platform::DbfField& code) {
   const char* p = record + code.offset;
   int n = code.length;
   while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
     --n;
-  return platform::fromCp1251(QByteArray(p, n));
+  return QByteArrayView(p, n);
 }
 
 // A person as the persons table holds him, with the number of result rows
 // each of his declaration rows gives: one per row of his code in the link
 // table, or one for the candidate's card, which has none.
 struct ListedPerson {
-  QString code;
+  QByteArray code;
   std::array<QByteArray, 4> identity; // as kIdentityColumns, the fields' bytes
   int copies = 1;
 };
@@ -130,14 +133,14 @@ struct ListedPerson {
 // The persons of the join in the persons table's order; nothing when a table
 // holds one of these fields other than as text.
 std::optional<std::vector<ListedPerson>> readListedPersons(const KindTables& t) {
-  QHash<QString, int> links;
+  QHash<QByteArray, int> links;
   if (!t.link.isEmpty()) {
     platform::DbfTable link(platform::toHostPath(t.link));
     const auto code = textFields(link, {QStringLiteral("PERSONCODE")});
     if (!code) return std::nullopt;
     for (int row = 0; row < link.recordCount(); ++row) {
       const char* record = link.rawRecord(row);
-      if (record[0] != '*') ++links[codeOf(record, code->front())];
+      if (record[0] != '*') ++links[codeOf(record, code->front()).toByteArray()];
     }
   }
   platform::DbfTable persons(platform::toHostPath(t.persons));
@@ -151,7 +154,7 @@ std::optional<std::vector<ListedPerson>> readListedPersons(const KindTables& t) 
     const char* record = persons.rawRecord(row);
     if (record[0] == '*') continue;
     ListedPerson person;
-    person.code = codeOf(record, (*fields)[0]);
+    person.code = codeOf(record, (*fields)[0]).toByteArray();
     if (!t.link.isEmpty()) person.copies = links.value(person.code);
     if (person.copies == 0) continue;
     for (size_t i = 0; i < person.identity.size(); ++i)
@@ -176,59 +179,135 @@ private:
   std::optional<std::vector<ListedPerson>> persons_;
 };
 
+// The two sides of the join in memory for one kind: the declaration table's
+// text fields (the row fields, then the kind's own) and the fields of the
+// rebuilt table they go to, followed by those of the identity.
+struct JoinFields {
+  std::vector<platform::DbfField> sources;
+  platform::DbfField code;
+  std::vector<int> targets;
+  // The declaration's fields with their targets, in the rebuilt record's
+  // order, so that fields side by side in both go across together.
+  std::vector<platform::DbfTable::StoredTextCopy> copies;
+};
+
+// Appends the rows of the join to the rebuilt table. Every listed field is
+// set for every row, so one record serves them all, and a person's identity
+// is set once for all his rows.
+class JoinedRows {
+public:
+  JoinedRows(platform::DbfTable& table, const JoinFields& fields)
+      : table_(table), fields_(fields), record_(table.blankRecord()) {}
+
+  void person(const ListedPerson& person) {
+    const size_t identity = fields_.sources.size(); // where the identity starts among the targets
+    for (size_t i = 0; i < person.identity.size(); ++i)
+      table_.setStoredText(record_, fields_.targets[identity + i], person.identity[i]);
+  }
+
+  // One declaration row, once for each copy of its person.
+  void row(const char* declaration, int copies) {
+    table_.setStoredTexts(record_, declaration, fields_.copies);
+    for (int copy = 0; copy < copies; ++copy)
+      table_.append(record_);
+  }
+
+private:
+  platform::DbfTable& table_;
+  const JoinFields& fields_;
+  platform::DbfRecord record_;
+};
+
+// The fields of both sides, the rebuilt table's as its template has them;
+// nothing when one is missing or not text in the declaration table.
+std::optional<JoinFields> joinFields(const platform::DbfTable& declarations, const KindTables& t,
+                                     const PropertyKind& kind) {
+  QStringList names;
+  for (const char* field : kRowFields)
+    names << QLatin1String(field);
+  names << kind.fields;
+  auto sources = textFields(declarations, names);
+  if (!sources) return std::nullopt;
+  JoinFields f;
+  f.sources = std::move(*sources);
+  f.code = declarations.fields()[declarations.fieldIndex(QStringLiteral("PERSONCODE"))];
+  for (const auto& [field, column] : kIdentityColumns)
+    names << QLatin1String(field);
+  const platform::DbfTable rebuilt(platform::toHostPath(t.clean));
+  for (const QString& name : names) {
+    f.targets.push_back(rebuilt.fieldIndex(name));
+    if (f.targets.back() < 0) return std::nullopt;
+  }
+  for (size_t i = 0; i < f.sources.size(); ++i)
+    f.copies.push_back({f.sources[i], f.targets[i]});
+  std::sort(f.copies.begin(), f.copies.end(), [&rebuilt](const auto& a, const auto& b) {
+    return rebuilt.fields()[a.field].offset < rebuilt.fields()[b.field].offset;
+  });
+  return f;
+}
+
+// The join straight from the declaration table when its rows already stand
+// in the persons' order, each person's together (as a table filled person
+// after person holds them): each row is read once and written at once, none
+// held. False, with nothing put in place, when a row stands before the last
+// row's person or a code names two persons: the rows must be sorted first.
+bool joinInTableOrder(const KindTables& t, platform::DbfTable& declarations, const JoinFields& fields,
+                      const std::vector<ListedPerson>& persons) {
+  QHash<QByteArrayView, int> places; // the persons' codes, by their place
+  places.reserve(qsizetype(persons.size()));
+  for (size_t i = 0; i < persons.size(); ++i) {
+    if (places.contains(persons[i].code)) return false;
+    places.insert(persons[i].code, int(i));
+  }
+
+  tablefiles::RebuiltRecords rebuilt(t.clean, t.result);
+  JoinedRows out(rebuilt.table(), fields);
+  int last = -1; // the place of the last row's person
+  for (int row = 0; row < declarations.recordCount(); ++row) {
+    const char* record = declarations.rawRecord(row);
+    if (record[0] == '*') continue;
+    const auto place = places.constFind(codeOf(record, fields.code));
+    if (place == places.constEnd()) continue;
+    if (*place < last) return false;
+    if (*place != last) out.person(persons[size_t(*place)]);
+    last = *place;
+    out.row(record, persons[size_t(last)].copies);
+  }
+  rebuilt.commit();
+  return true;
+}
+
 // The join in memory, in the statement's order: the persons in their order,
 // each one's declaration rows in theirs. False, with nothing written, when a
 // field is missing or not text in the declaration table or the template; the
 // statement then does the work and reports what is wrong.
 bool buildInMemory(const KindTables& t, const PropertyKind& kind, const std::vector<ListedPerson>& persons) {
   platform::DbfTable declarations(platform::toHostPath(t.actual));
-  QStringList names;
-  for (const char* field : kRowFields)
-    names << QLatin1String(field);
-  names << kind.fields;
-  const auto sources = textFields(declarations, names);
-  if (!sources) return false;
-  const platform::DbfField& code =
-      declarations.fields()[declarations.fieldIndex(QStringLiteral("PERSONCODE"))];
+  const std::optional<JoinFields> fields = joinFields(declarations, t, kind);
+  if (!fields) return false;
+  if (joinInTableOrder(t, declarations, *fields, persons)) return true;
 
-  // The declaration rows, whole, and each code's rows in table order.
+  // The declaration rows out of the persons' order are kept whole, and each
+  // code's rows in table order.
+  tablefiles::RebuiltRecords rebuilt(t.clean, t.result);
   const int length = declarations.recordLength();
   std::vector<char> records;
   records.reserve(size_t(declarations.recordCount()) * length);
-  QHash<QString, std::vector<int>> rowsOf;
+  QHash<QByteArray, std::vector<int>> rowsOf;
   for (int row = 0, kept = 0; row < declarations.recordCount(); ++row) {
     const char* record = declarations.rawRecord(row);
     if (record[0] == '*') continue;
     records.insert(records.end(), record, record + length);
-    rowsOf[codeOf(record, code)].push_back(kept++);
+    rowsOf[codeOf(record, fields->code).toByteArray()].push_back(kept++);
   }
 
-  tablefiles::RebuiltRecords rebuilt(t.clean, t.result);
-  platform::DbfTable& table = rebuilt.table();
-  QStringList targetNames = names;
-  for (const auto& [field, column] : kIdentityColumns)
-    targetNames << QLatin1String(field);
-  std::vector<int> targets;
-  for (const QString& name : targetNames) {
-    targets.push_back(table.fieldIndex(name));
-    if (targets.back() < 0) return false;
-  }
-  const int identity = int(names.size()); // where the identity fields start among the targets
-
-  // Every listed field is set for every row, so one record serves them all.
-  platform::DbfRecord record = table.blankRecord();
+  JoinedRows out(rebuilt.table(), *fields);
   for (const ListedPerson& person : persons) {
     const auto rows = rowsOf.constFind(person.code);
     if (rows == rowsOf.constEnd()) continue;
-    for (size_t i = 0; i < person.identity.size(); ++i)
-      table.setStoredText(record, targets[identity + i], person.identity[i]);
-    for (const int row : *rows) {
-      const char* source = records.data() + size_t(row) * length;
-      for (size_t i = 0; i < sources->size(); ++i)
-        table.setStoredText(record, targets[i], storedBytes(source, (*sources)[i]));
-      for (int copy = 0; copy < person.copies; ++copy)
-        table.append(record);
-    }
+    out.person(person);
+    for (const int row : *rows)
+      out.row(records.data() + size_t(row) * length, person.copies);
   }
   rebuilt.commit();
   return true;

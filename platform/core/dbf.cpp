@@ -643,6 +643,35 @@ void DbfTable::setStoredText(DbfRecord& record, int field, QByteArrayView stored
           fromCp1251(QByteArray(stored.data(), withoutTrailingBlanks(stored.data(), int(stored.size())))));
 }
 
+void DbfTable::setStoredTexts(DbfRecord& record, const char* from,
+                              const std::vector<StoredTextCopy>& copies) const {
+  d->checkRecord(record);
+  for (size_t i = 0; i < copies.size();) {
+    // The run of character fields from this one on that lie side by side in
+    // both records, each as wide as its source.
+    const int fromStart = copies[i].from.offset;
+    const int toStart = d->field(copies[i].field).offset;
+    int length = 0;
+    size_t end = i;
+    for (; end < copies.size(); ++end) {
+      const DbfField& f = d->field(copies[end].field);
+      const DbfField& source = copies[end].from;
+      if (f.type != 'C' || source.type != 'C' || source.length != f.length ||
+          source.offset != fromStart + length || f.offset != toStart + length)
+        break;
+      length += f.length;
+    }
+    // Bytes without a zero are their own text, padding and all (copyStoredText).
+    if (end > i && !std::memchr(from + fromStart, 0, size_t(length))) {
+      std::memcpy(record.bytes_.data() + toStart, from + fromStart, size_t(length));
+      i = end;
+      continue;
+    }
+    setStoredText(record, copies[i].field, QByteArrayView(from + fromStart, copies[i].from.length));
+    ++i;
+  }
+}
+
 int DbfTable::append(const DbfRecord& record) {
   return d->append(record);
 }

@@ -128,6 +128,17 @@ public:
   // part of it, as text() reads them): a character field takes the bytes as
   // they are, cut or padded to its width.
   void setStoredText(DbfRecord& record, int field, QByteArrayView stored) const;
+  // A field of another table's records and the field of this table it goes to.
+  struct StoredTextCopy {
+    DbfField from;
+    int field;
+  };
+  // As setStoredText for each copy, from a record of another table (its
+  // bytes as rawRecord gives them). Character fields that follow one another
+  // in both records with the same widths, none of their bytes a zero, go
+  // across as one run of bytes: many records copied field by field cost a
+  // call each.
+  void setStoredTexts(DbfRecord& record, const char* from, const std::vector<StoredTextCopy>& copies) const;
 
   // ---- Writing (ReadWrite only) ----
   // Appends and returns the new row.

@@ -119,6 +119,21 @@ TEST_F(TableExport, ExportFilterFollowsVsysAndThePersonIndex) {
   }
 }
 
+// Rows of one person stand together, but not always: each row is judged by
+// its own code, whatever the rows before it held.
+TEST_F(TableExport, EachRowIsFilteredByItsOwnCode) {
+  writeIni("l", "settings.ini", "[defaults]\r\nvsys=1\r\n");
+  const QString p = declarationTable("income.dbf");
+  addRows(p, {{{"PERSONCODE", "A1"}, {"ADD", "вклад"}},
+              {{"PERSONCODE", "B2"}, {"ADD", "аренда"}},
+              {{"PERSONCODE", "A1"}, {"ADD", "премия"}},
+              {{"ADD", "без кода"}},
+              {{"PERSONCODE", "A1"}, {"ADD", "дивиденды"}}});
+  EXPECT_TRUE(engine->ExportTable(path("o", "doxod.txt"), p));
+  EXPECT_EQ(bytesOf(path("o", "doxod.txt")),
+            crlfLines({"A1#Иванов#Иван#зарплата", "A1###вклад", "A1###премия", "A1###дивиденды"}));
+}
+
 TEST_F(TableExport, RowLeftOutByTheFilterIsStillCleaned) {
   writeIni("l", "settings.ini", "[defaults]\r\nvsys=1\r\n");
   const QString p = declarationTable("income.dbf");

@@ -50,6 +50,19 @@ protected:
     platform::DbfTable(platform::toHostPath(tablePath), platform::DbfTable::ReadWrite).setDeleted(row);
   }
 
+  // An empty declaration table of incomes; with numberField its INSUM is a
+  // number, so that the statement makes the join.
+  QString emptyIncomes(bool numberField) {
+    const QString incomes = path("a", "income.dbf");
+    platform::files::removeFile(incomes);
+    platform::DbfSchema schema =
+        platform::readDbfSchema(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/schemas/income.txt"));
+    for (platform::DbfField& field : schema.fields)
+      if (numberField && field.name == "INSUM") field = platform::DbfField("INSUM", 'N', 10);
+    makeTable(incomes, schema.fields);
+    return incomes;
+  }
+
   QStringList result(const QString& kind = "income") {
     return rows(path("t", kind + ".dbf"), {"PERSONCODE", "LAST_NAME", "FIRST_NAME", "DATE_BIRTH", "INTYPE"});
   }
@@ -93,13 +106,7 @@ TEST_F(PropertyTables, RowsFollowThePersonsOnceForEachLinkRow) {
 
   for (const bool numberField : {false, true}) {
     SCOPED_TRACE(numberField ? "INSUM a number" : "text fields");
-    const QString incomes = path("a", "income.dbf");
-    platform::files::removeFile(incomes);
-    platform::DbfSchema schema =
-        platform::readDbfSchema(QStringLiteral(ROSTERRA_SOURCE_DIR "/data/schemas/income.txt"));
-    for (platform::DbfField& field : schema.fields)
-      if (numberField && field.name == "INSUM") field = platform::DbfField("INSUM", 'N', 10);
-    makeTable(incomes, schema.fields);
+    const QString incomes = emptyIncomes(numberField);
     addRows(incomes, {{{"PERSONCODE", "P1"}, {"INTYPE", "зарплата"}, {"INSUM", "1"}},
                       {{"PERSONCODE", "P2"}, {"INTYPE", "пенсия"}, {"INSUM", "2"}},
                       {{"PERSONCODE", "P4"}, {"INTYPE", "аренда"}, {"INSUM", "3"}},
@@ -109,6 +116,58 @@ TEST_F(PropertyTables, RowsFollowThePersonsOnceForEachLinkRow) {
     deleteRow(incomes, 5);
     BuildListedPropertyTable(*engine, ListedPropertyKind("income"), PersonsSource::ListPersons);
     EXPECT_EQ(rows(path("t", "income.dbf"), {"PERSONCODE", "LAST_NAME", "INTYPE", "INSUM"}), expected);
+  }
+}
+
+// The rows are the same whether the declarations already stand in the
+// persons' order (each row read and written at once), fall out of it midway,
+// or the persons table holds a code twice: the statement's join, made with a
+// number among the fields, is the measure.
+TEST_F(PropertyTables, TheDeclarationsOrderNeverChangesTheRows) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<QString, QString>> persons; // code, last name
+    std::vector<std::pair<QString, QString>> incomes; // code, kind of income
+    int deleted;                                      // a deleted income row, or -1
+    QStringList expected;
+  } cases[] = {
+      {"in the persons' order",
+       {{"P2", "Петров"}, {"P1", "Иванов"}},
+       {{"P1", "удалённая"},
+        {"P2", "пенсия"},
+        {"P2", "дивиденды"},
+        {"P9", "аренда"},
+        {"P1", "зарплата"},
+        {"P1", "вклад"}},
+       0,
+       {"P2|Петров|пенсия", "P2|Петров|дивиденды", "P1|Иванов|зарплата", "P1|Иванов|зарплата",
+        "P1|Иванов|вклад", "P1|Иванов|вклад"}},
+      {"out of it after the first person's rows",
+       {{"P2", "Петров"}, {"P1", "Иванов"}},
+       {{"P2", "пенсия"}, {"P1", "зарплата"}, {"P2", "дивиденды"}},
+       -1,
+       {"P2|Петров|пенсия", "P2|Петров|дивиденды", "P1|Иванов|зарплата", "P1|Иванов|зарплата"}},
+      {"a code twice among the persons",
+       {{"P2", "Петров"}, {"P1", "Иванов"}, {"P2", "Петрова"}},
+       {{"P2", "пенсия"}, {"P1", "зарплата"}},
+       -1,
+       {"P2|Петров|пенсия", "P1|Иванов|зарплата", "P1|Иванов|зарплата", "P2|Петрова|пенсия"}},
+  };
+  for (const auto& c : cases) {
+    const QString persons = table("plist", "a", "persons.dbf");
+    for (const auto& [code, name] : c.persons)
+      addRows(persons, {{{"PERSONCODE", code}, {"LAST_NAME", name}}});
+    table("p2list", "a", "p2list.dbf",
+          {{{"PERSONCODE", "P1"}}, {{"PERSONCODE", "P2"}}, {{"PERSONCODE", "P1"}}});
+    for (const bool numberField : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (numberField ? ", INSUM a number" : ", text fields"));
+      const QString incomes = emptyIncomes(numberField);
+      for (const auto& [code, kind] : c.incomes)
+        addRows(incomes, {{{"PERSONCODE", code}, {"INTYPE", kind}, {"INSUM", "1"}}});
+      if (c.deleted >= 0) deleteRow(incomes, c.deleted);
+      BuildListedPropertyTable(*engine, ListedPropertyKind("income"), PersonsSource::ListPersons);
+      EXPECT_EQ(rows(path("t", "income.dbf"), {"PERSONCODE", "LAST_NAME", "INTYPE"}), c.expected);
+    }
   }
 }
 

@@ -189,6 +189,43 @@ TEST_F(DbfTest, StoredBytesAreStoredAsTheirText) {
     }
 }
 
+// A record of another table copied many fields at once is the record that
+// each field set on its own gives: fields side by side in both records, one
+// of another width, one of another type, and zeros among the bytes.
+TEST_F(DbfTest, StoredTextsOfAnotherRecordAreEachFieldsStoredText) {
+  DbfTable::create(file("from.dbf"),
+                   {{"A", 'C', 4}, {"B", 'C', 3}, {"C", 'C', 5}, {"D", 'C', 6}, {"E", 'C', 4}});
+  DbfTable::create(
+      file("to.dbf"),
+      {{"A", 'C', 4}, {"B", 'C', 3}, {"X", 'C', 2}, {"C", 'C', 5}, {"D", 'C', 3}, {"E", 'N', 4}});
+  DbfTable from(file("from.dbf"));
+  DbfTable to(file("to.dbf"), DbfTable::ReadWrite);
+  std::vector<DbfTable::StoredTextCopy> copies;
+  for (const char* name : {"A", "B", "C", "D", "E"})
+    copies.push_back({from.fields()[from.fieldIndex(name)], to.fieldIndex(name)});
+  const std::vector<QByteArray> records[] = {
+      {"abcd", "xyz", "12345", "qwerty", "  12"},
+      {"ab  ", QByteArray("x\0 ", 3), "1    ", QByteArray(6, '\0'), "7   "},
+      {"    ", "   ", "     ", "      ", "    "},
+      {QByteArray("a\0b ", 4), QByteArray("\xC0\xC1\0", 3), QByteArray("12\0 5", 5),
+       "\xE4\xEB\xE8\xED\xED\xEE", "1.5 "},
+  };
+  for (const std::vector<QByteArray>& fields : records) {
+    QByteArray record(" ");
+    for (const QByteArray& field : fields)
+      record += field;
+    ASSERT_EQ(record.size(), from.recordLength());
+    SCOPED_TRACE(record.toHex().toStdString());
+    DbfRecord together = to.blankRecord();
+    DbfRecord oneByOne = to.blankRecord();
+    to.setStoredTexts(together, record.constData(), copies);
+    for (const DbfTable::StoredTextCopy& copy : copies)
+      to.setStoredText(oneByOne, copy.field,
+                       QByteArrayView(record.constData() + copy.from.offset, copy.from.length));
+    EXPECT_EQ(together.bytes(), oneByOne.bytes());
+  }
+}
+
 TEST_F(DbfTest, MemoRoundTripBothFormats) {
   for (DbfFormat format : {DbfFormat::DBase3, DbfFormat::DBase4}) {
     SCOPED_TRACE(int(format));
