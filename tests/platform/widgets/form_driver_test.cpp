@@ -44,6 +44,15 @@ std::vector<Failure> failuresOf(const std::function<void()>& body, int waitMs = 
   return failures;
 }
 
+// That exactly one failure was reported, at the line given of this file, and
+// that it says what is expected.
+void expectOneFailureAt(const std::vector<Failure>& failures, int line, const char* says) {
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].file, __FILE__);
+  EXPECT_EQ(failures[0].line, line);
+  EXPECT_THAT(failures[0].message, HasSubstr(says));
+}
+
 // Ends the dialog with kBackstop five seconds on, where the driver did not
 // end it first: a driver that leaves it open fails these tests, not hangs them.
 constexpr int kBackstop = 99;
@@ -57,11 +66,7 @@ TEST(WhenModal, AWindowThatNeverComesFailsAtItsLineWithinItsTimeout) {
     line = __LINE__ + 1;
     whenModal<QDialog>([](QDialog&) { ADD_FAILURE() << "acted on no window"; }, 50);
   });
-  ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures[0].file, __FILE__);
-  EXPECT_EQ(failures[0].line, line);
-  EXPECT_THAT(failures[0].message,
-              HasSubstr("Nothing to act on within 50 ms for the action on a modal QDialog"));
+  expectOneFailureAt(failures, line, "Nothing to act on within 50 ms for the action on a modal QDialog");
 }
 
 // A test that ends before the window it drives came up fails (the forms
@@ -93,11 +98,7 @@ TEST(WhenModal, AWindowTheActionLeavesOpenFailsAtItsLineAndIsClosed) {
   EXPECT_TRUE(acted);
   EXPECT_EQ(result, QDialog::Rejected);
   EXPECT_FALSE(dialog.isVisible());
-  ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures[0].file, __FILE__);
-  EXPECT_EQ(failures[0].line, line);
-  EXPECT_THAT(failures[0].message,
-              HasSubstr("The window was still open 200 ms after the action on a modal QDialog"));
+  expectOneFailureAt(failures, line, "The window was still open 200 ms after the action on a modal QDialog");
 }
 
 // The same with a window above it that is still up: both close.
@@ -159,10 +160,7 @@ TEST(ExecWhile, ADialogThatEndsBeforeItsActionFailsAtItsLine) {
   });
   EXPECT_FALSE(ran);
   EXPECT_EQ(result, 3);
-  ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures[0].file, __FILE__);
-  EXPECT_EQ(failures[0].line, line);
-  EXPECT_THAT(failures[0].message, HasSubstr("The dialog \"Поиск\" ended before the action on it ran"));
+  expectOneFailureAt(failures, line, "The dialog \"Поиск\" ended before the action on it ran");
 }
 
 TEST(ExecWhile, ADialogItsActionLeavesOpenFailsAtItsLineAndIsClosed) {
@@ -177,9 +175,7 @@ TEST(ExecWhile, ADialogItsActionLeavesOpenFailsAtItsLineAndIsClosed) {
         dialog, [] {}, 200);
   });
   EXPECT_EQ(result, QDialog::Rejected);
-  ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures[0].line, line);
-  EXPECT_THAT(failures[0].message, HasSubstr("The dialog \"Поиск\" was still open"));
+  expectOneFailureAt(failures, line, "The dialog \"Поиск\" was still open");
 }
 
 } // namespace
