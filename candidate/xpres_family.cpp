@@ -50,9 +50,7 @@ void TxPrez::runDeclaration(int which, platform::Table* person, const QString& p
   PrepareIncomeTables(which);
   const QStringList keyFields = stampFields.isEmpty() ? QStringList{kCode} : stampFields;
   const QStringList keyValues = stampFields.isEmpty() ? QStringList{personCode} : stampValues;
-  // A merge that fails opens the form again on the same copies, until it
-  // merges or the operator leaves it: what was typed is not lost.
-  for (;;) {
+  Engine->EditDeclarationUntilMerged({kCode}, {personCode}, [&] {
     int result = platform::mrNone;
     {
       TForm7 form(this, Engine, TablePath, TablePath, SettingsFolder, person, keyFields, keyValues,
@@ -73,7 +71,7 @@ void TxPrez::runDeclaration(int which, platform::Table* person, const QString& p
       form.Label1->setText(title);
       result = RunPersonForm ? RunPersonForm(form) : form.exec();
     }
-    if (result != platform::mrSaved) return;
+    if (result != platform::mrSaved) return false;
     // The rows a child's form stamped carry its five key fields; rows of the
     // tables the card never renames (total income, co-owners) still carry its
     // old name, so the copies are stamped alike and replace the child's rows by
@@ -85,8 +83,8 @@ void TxPrez::runDeclaration(int which, platform::Table* person, const QString& p
       Engine->SetFieldsAll(Engine->PathOf(QStringLiteral("t"), QStringLiteral("tincome.dbf")), stampFields,
                            stampValues);
     }
-    if (Engine->MergeDeclarationCopiesOrSay({kCode}, {personCode})) return;
-  }
+    return true;
+  });
 }
 
 void TxPrez::BitBtn1Click() {

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -159,6 +160,12 @@ public:
   // The merge; a failure is shown as "Сведения о доходах и имуществе не
   // сохранены: <reason>" and gives false.
   bool MergeDeclarationCopiesOrSay(const QStringList& keyFields, const QStringList& keyValues);
+  // Runs the personal-data form (savedForm shows it and tells whether the
+  // operator saved) and merges after each save; a merge that fails is said
+  // and opens the form again on the same copies, so what was typed is not
+  // lost. True once a save merged, false when the operator left the form.
+  bool EditDeclarationUntilMerged(const QStringList& keyFields, const QStringList& keyValues,
+                                  const std::function<bool()>& savedForm);
 
   // ---- Text files and table export (xdbengine_texts.cpp) ------------------
   // Every writer creates its text (or empties it) and returns false when it

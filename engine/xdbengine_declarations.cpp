@@ -127,7 +127,8 @@ QStringList tdbengine::DetailTableLines() const {
     for (const DeclarationKind& kind : DeclarationKinds())
       if (kind.tag == QLatin1String(tag)) {
         lines << QStringLiteral(">%1=%2").arg(kind.tag, PathOf(QStringLiteral("t"), kind.table));
-        lines << QStringLiteral(">%1g=%2").arg(kind.tag, PathOf(QStringLiteral("t"), QStringLiteral("g") + kind.table));
+        lines << QStringLiteral(">%1g=%2").arg(kind.tag,
+                                               PathOf(QStringLiteral("t"), QStringLiteral("g") + kind.table));
       }
   return lines;
 }
@@ -176,4 +177,11 @@ bool tdbengine::MergeDeclarationCopiesOrSay(const QStringList& keyFields, const 
                                           e.message(),
                                       platform::kListsCaption);
                                 });
+}
+
+bool tdbengine::EditDeclarationUntilMerged(const QStringList& keyFields, const QStringList& keyValues,
+                                           const std::function<bool()>& savedForm) {
+  while (savedForm())
+    if (MergeDeclarationCopiesOrSay(keyFields, keyValues)) return true;
+  return false;
 }

@@ -97,10 +97,7 @@ void handOver(const PersonalDataHandOver& person, ListFamily kind) {
     run();
     return;
   }
-  // A merge that fails opens the form again on the same copies, until it
-  // merges or the operator leaves it: what was typed is not lost.
-  while (run() == platform::mrSaved)
-    if (engine.MergeDeclarationCopiesOrSay(keyFields, keyValues)) return;
+  engine.EditDeclarationUntilMerged(keyFields, keyValues, [&] { return run() == platform::mrSaved; });
 }
 
 } // namespace

@@ -85,17 +85,14 @@ void TfTEdit::openCandidate(platform::DataSet& data, const QStringList& identity
       data.fieldByName(QStringLiteral("JPOS"))->asString().isEmpty())
     CopyPersonDetailsFromTable(data, districtList, identity);
 
-  // A merge that fails opens the form again on the same copies, until it
-  // merges or the operator leaves it: what was typed is not lost.
-  for (;;) {
+  const bool merged = Engine->EditDeclarationUntilMerged(PersonKeyFields(), identity, [&] {
     TForm7 form(this, Engine, TableName, TablePath, SettingsFolder, &data, PersonKeyFields(), identity,
                 tables);
     setTabVisible(form, form.TabSheet9, cobool);
     setTabVisible(form, form.TabSheet10, cobool);
-    if (OpenEditorForm(form) != platform::mrSaved) return;
-    if (Engine->MergeDeclarationCopiesOrSay(PersonKeyFields(), identity)) break;
-  }
-  CopyPersonDetailsToTable(data, districtList, identity);
+    return OpenEditorForm(form) == platform::mrSaved;
+  });
+  if (merged) CopyPersonDetailsToTable(data, districtList, identity);
 }
 
 void TfTEdit::openDistrictCandidate(platform::DataSet& data, const QStringList& identity) {

@@ -62,10 +62,15 @@ and it counts only on such a lambda, e.g.
 The handler of `addAction` is its last argument (a connection type or a
 shortcut after it dropped); given two arguments only, the second is a
 handler unless it is text (a string literal, a text made in place such as
-`QStringLiteral(...)` or `tr(...)`, or a name the source declares as a
-`QString`), as in `addAction(icon, text)`. The handler of a `QShortcut` is
-its third argument, or given a context object there, its fourth (and the
-fifth, run for an ambiguous key); a shortcut context after them is dropped.
+`QStringLiteral(...)` or `tr(...)`, a name the source declares as a
+`QString` or as an `auto` made from such a text, or a member of a class of
+ours declared as a `QString`), as in `addAction(icon, text)`. The handler of
+a `QShortcut` is its third argument; given more, the third is either a
+slot's name (`SLOT(...)`), and the fourth the ambiguous key's, or a context
+object (`this`, `parentWidget()`), and the handlers are the fourth and the
+ambiguous key's after it, or after its own context object (the sixth). A
+third argument that begins like a handler (a lambda, a member pointer, a
+guard call) is taken for one. A shortcut context after them is dropped.
 
 Key handlers (`onKeyDown`, `onKeyPress`) are guarded where the key filter
 runs them, so they are not looked at here.
@@ -92,6 +97,8 @@ SHORTCUT_HOOK = "QShortcut"
 # What stands first in an argument that makes a text in place.
 TEXT_MAKERS = {"QStringLiteral", "QLatin1String", "QLatin1StringView", "QString", "QStringView", "tr",
                "QObject", "QCoreApplication", "u", "U", "L", "u8"}
+# The types of a name that holds text.
+TEXT_TYPES = {"QString", "QStringView", "QLatin1String"}
 ASSIGNED_HOOKS = {"onDragOver", "onDragDrop"}
 # Guards written with their namespace.
 PLATFORM_GUARDS = {"runGuarded", "guarded"}
@@ -256,6 +263,7 @@ class Source:
         self._read()
         self.locals = self._local_names()
         self.lambdas = self._named_lambdas()
+        self.texts, self.text_members = self._text_names()
 
     def _declare(self, words, scope_class):
         words = _skip_template_head(words)
@@ -387,6 +395,28 @@ class Source:
                 names.add(tok)
         return names
 
+    def _text_names(self):
+        """The names the source declares as text, and of those the members of
+        a class: a name after a text type (`const QString& caption`), or an
+        `auto` one made from a text in place (`auto caption = tr("...")`)."""
+        names, members = set(), set()
+        toks = self.toks
+        for i in range(1, len(toks) - 1):
+            tok = toks[i][0]
+            if not _IDENTIFIER.match(tok) or toks[i + 1][0] not in ("=", "{", "(", ";", ",", ")"):
+                continue
+            k = i - 1
+            while k > 0 and toks[k][0] in ("&", "*", "const"):
+                k -= 1
+            typed = toks[k][0] in TEXT_TYPES
+            made = (toks[k][0] == "auto" and toks[i + 1][0] == "=" and i + 2 < len(toks)
+                    and (toks[i + 2][0] == '""' or toks[i + 2][0] in TEXT_MAKERS))
+            if typed or made:
+                names.add(tok)
+                if self.declarative[i] and self.enclosing[i] is not None:
+                    members.add(tok)
+        return names, members
+
     def _named_lambdas(self):
         """Lambdas bound to a name: name -> [their token lists]."""
         found = {}
@@ -425,8 +455,10 @@ class Project:
     def __init__(self, sources):
         self.declared = set()
         self.classes = {}
+        self.text_members = set()  # members of a class of ours that hold text
         for source in sources:
             self.declared |= source.declared
+            self.text_members |= source.text_members
             for name, (bases, members) in source.classes.items():
                 known = self.classes.setdefault(name, (set(), set()))
                 known[0].update(bases)
@@ -673,25 +705,22 @@ def _handler_of(args):
     return args
 
 
-def _is_text(arg, source):
-    """Whether an argument is text: a literal, a text made in place, or a
-    name that the source declares as a QString."""
+def _is_text(arg, source, project):
+    """Whether an argument is text: a literal, a text made in place, a name
+    that the source declares as text (`QString`, or `auto` made from a text),
+    or a member of a class of ours that holds text (`caption_`,
+    `form->Caption`)."""
     text = [t for t, _ in arg]
     if not text:
         return False
     if text[0] == '""' or text[0] in TEXT_MAKERS:
         return True
-    if len(text) == 1 and _IDENTIFIER.match(text[0]):
-        toks = source.toks
-        for i in range(1, len(toks)):
-            if toks[i][0] != text[0]:
-                continue
-            k = i - 1
-            while k > 0 and toks[k][0] in ("&", "*", "const"):
-                k -= 1
-            if toks[k][0] in ("QString", "QStringView", "QLatin1String"):
-                return True
-    return False
+    if not _IDENTIFIER.match(text[-1]):
+        return False
+    if len(text) == 1:
+        return text[0] in source.texts or text[0] in project.text_members
+    accessed = text[-2] == "." or (text[-2:-1] == [">"] and text[-3:-2] == ["-"])
+    return accessed and text[-1] in project.text_members
 
 
 def _without_trailing(args, dropped):
@@ -701,12 +730,21 @@ def _without_trailing(args, dropped):
     return args
 
 
-def _action_handlers(args, source):
+def _action_handlers(args, source, project):
     """The indices of the handlers among an addAction call's arguments."""
     args = _without_trailing(args, lambda last: last[:1] == ["QKeySequence"] or last[:2] == ["Qt", "::"])
-    if len(args) < 2 or (len(args) == 2 and _is_text(args[1], source)):
+    if len(args) < 2 or (len(args) == 2 and _is_text(args[1], source, project)):
         return []
     return [len(args) - 1]
+
+
+def _begins_a_handler(words):
+    """Whether an argument's words begin like a handler: a lambda, a member
+    pointer, a slot's name (SLOT(...), a literal) or a guard call."""
+    words = words[1:] if words[:1] == ["::"] else words
+    if words[:1] in (["["], ["&"], ['""'], ["SLOT"], ["SIGNAL"]) or words[:1] and words[0] in MEMBER_GUARDS:
+        return True
+    return words[:2] == ["platform", "::"] and len(words) > 2 and words[2] in PLATFORM_GUARDS
 
 
 def _shortcut_handlers(args):
@@ -717,11 +755,14 @@ def _shortcut_handlers(args):
     if len(args) == 3:
         return [2]
     third = [t for t, _ in args[2]]
-    # A context object stands there before a functor; a handler begins a
-    # lambda, a member pointer or a call (SLOT(...), a guard).
-    if third[:1] in (["["], ["&"]) or "(" in third:
+    # With more, the third is a slot's name (SLOT(...), the ambiguous one's
+    # after it), or a context object (`this`, `parentWidget()`) before the
+    # functor, the ambiguous one's after it or after its own context object.
+    # Whatever begins like a handler (a lambda, a member pointer, a guard) is
+    # taken for one.
+    if _begins_a_handler(third):
         return [2, 3]
-    return list(range(3, min(len(args), 5)))
+    return [3] if len(args) == 4 else [3, 4] if len(args) == 5 else [3, 5]
 
 
 def _hook_calls(source, project):
@@ -740,7 +781,7 @@ def _hook_calls(source, project):
             yield i, args, args[-1] if args else [], tok, toks[end][1]
         elif tok == ACTION_HOOK and following == "(" and not source.declarative[i]:
             args, end = _arguments(toks, i + 1)
-            for index in _action_handlers(args, source):
+            for index in _action_handlers(args, source, project):
                 yield i, args[: index + 1], args[index], tok, toks[end][1]
         elif tok == SHORTCUT_HOOK and not source.declarative[i] and not previous.endswith("::"):
             # `QShortcut(...)`, `QShortcut name(...)`, `make_unique<QShortcut>(...)`.

@@ -464,7 +464,9 @@ TEST_F(CheckRunFixture, CommandFailsWhileTheExportLeavesOutCandidatesOfLostDistr
 
 // An entry of a link table whose code no person has is left out of the flat
 // list, and so of the export: its list's section names it as an error, under
-// the number it was given, also when no entry is left in the flat list.
+// the number it was given, also when no entry is left in the flat list. Codes
+// match exactly, as the export's join does: "k1" is not "K1", while the blanks
+// that pad a stored code are no part of it.
 TEST_F(CheckRunFixture, EveryListNamesTheEntriesWhosePersonIsMissing) {
   table("plist", "c", "plist.dbf");
   table("p2list", "c", "p2list.dbf");
@@ -504,8 +506,9 @@ TEST_F(CheckRunFixture, EveryListNamesTheEntriesWhosePersonIsMissing) {
     const QString title = QString::fromUtf8(c.title);
     settings(QString::fromUtf8(c.settings));
     listTable("p2list", c.link,
-              {{{"PERSONCODE", "K1"}, {"ONUM", "1"}, {"LNUM", "1"}},
-               {{"PERSONCODE", "K9"}, {"ONUM", "1"}, {"LNUM", "2"}}});
+              {{{"PERSONCODE", "K1  "}, {"ONUM", "1"}, {"LNUM", "1"}},
+               {{"PERSONCODE", "K9"}, {"ONUM", "1"}, {"LNUM", "2"}},
+               {{"PERSONCODE", "k1"}, {"ONUM", "1"}, {"LNUM", "3"}}});
     const Record own{{"PERSONCODE", "K1"}};
     listTable(c.schema, c.persons,
               {QString(c.schema) == "plist" ? completeCandidate(0, 1, own) : completePerson(1, own)});
@@ -514,17 +517,21 @@ TEST_F(CheckRunFixture, EveryListNamesTheEntriesWhosePersonIsMissing) {
       return who + ". Код \"" + code +
              "\". Сведений о лице с этим кодом нет, запись не войдет в выгружаемые сведения";
     };
-    const QString second = QString::fromUtf8(c.who);
-    const QString first = second.endsWith(u'2') ? second.chopped(1) + u'1' : second;
+    // The entry's place: its number, where the list numbers its entries.
+    const auto who = [&c](char number) {
+      const QString second = QString::fromUtf8(c.who);
+      return second.endsWith(u'2') ? second.chopped(1) + QChar::fromLatin1(number) : second;
+    };
     EXPECT_FALSE(run().passed) << c.link;
-    EXPECT_EQ(section(report, title), QStringList({"", line(second, "K9"), ""})) << c.link;
+    EXPECT_EQ(section(report, title), QStringList({"", line(who('2'), "K9"), "", line(who('3'), "k1"), ""}))
+        << c.link;
 
     // Nobody left in the flat list.
     listTable(c.schema, c.persons, {});
     (engine.get()->*c.rebuild)();
     run();
-    EXPECT_EQ(section(report, title),
-              QStringList({QString::fromUtf8(c.missing), "", line(first, "K1"), "", line(second, "K9"), ""}))
+    EXPECT_EQ(section(report, title), QStringList({QString::fromUtf8(c.missing), "", line(who('1'), "K1"), "",
+                                                   line(who('2'), "K9"), "", line(who('3'), "k1"), ""}))
         << c.link;
   }
 }

@@ -148,6 +148,47 @@ TEST_F(DeclarationCopies, AFailureMidwayLeavesAllElevenTablesAsTheyWere) {
   }
 }
 
+// The personal-data form runs until a save merges or the operator leaves it;
+// a merge that fails is said and brings the form back.
+TEST_F(DeclarationCopies, TheFormComesBackAfterAFailedMergeUntilASaveMergesOrItIsLeft) {
+  enum Opening { Left, Saved, SavedWithACopyMissing };
+  const struct {
+    const char* what;
+    QList<Opening> openings;
+    bool merged;
+  } cases[] = {
+      {"left", {Left}, false},
+      {"saved", {Saved}, true},
+      {"a failed merge, then saved", {SavedWithACopyMissing, Saved}, true},
+      {"a failed merge, then left", {SavedWithACopyMissing, Left}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine->PrepareDeclarationCopies(kCode, {"A"});
+    addRows(path("t", "gincome.dbf"), {{{"DATE_ACT", "ещё"}}});
+    const QMap<QString, QStringList> before = actualTables();
+    if (c.openings.contains(SavedWithACopyMissing)) dialogs.ok();
+    QList<Opening> openings = c.openings;
+    const bool merged = engine->EditDeclarationUntilMerged(kCode, {"A"}, [&] {
+      if (openings.isEmpty()) {
+        ADD_FAILURE() << "the form came back once more";
+        return false;
+      }
+      const Opening opening = openings.takeFirst();
+      const QString copy = path("t", "gppowners.dbf");
+      const QString aside = path("t", "gppowners.old");
+      if (opening == SavedWithACopyMissing) EXPECT_TRUE(platform::files::renameFile(copy, aside));
+      if (opening != SavedWithACopyMissing && platform::files::fileExists(aside))
+        EXPECT_TRUE(platform::files::renameFile(aside, copy));
+      return opening != Left;
+    });
+    EXPECT_EQ(merged, c.merged);
+    EXPECT_TRUE(openings.isEmpty());
+    dialogs.verify();
+    EXPECT_EQ(actualTables() != before, c.merged);
+  }
+}
+
 // A merge whose process is killed inside its replacement step: before the
 // eleven tables are committed none reads merged, after it every one does,
 // whichever table is opened first, and nothing is left beside them.

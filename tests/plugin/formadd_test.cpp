@@ -182,14 +182,24 @@ TEST_F(SignerForm, NameKeys) {
   form->EdMName->setText("петрович");
   form->EdMNameExit();
   EXPECT_EQ(form->EdMName->text(), "Петрович");
-  // A paste (the field's menu) passes by the key guard: each field keeps one
-  // line.
-  for (QLineEdit* edit : {form->EdLName, form->EdFName, form->EdMName, form->EdDolg}) {
-    edit->clear();
+  // A paste (the field's menu) passes by the key guard: each field of the
+  // form keeps one line, the territories and the body typed into included.
+  const struct {
+    const char* name;
+    QLineEdit* field;
+  } fields[] = {{"EdLName", form->EdLName},     {"EdFName", form->EdFName},     {"EdMName", form->EdMName},
+                {"EditTer34", form->EditTer34}, {"EditTer58", form->EditTer58}, {"EdDolg", form->EdDolg},
+                {"EditOrg", form->EditOrg}};
+  QList<QLineEdit*> listed;
+  for (const auto& f : fields) {
+    listed << f.field;
+    f.field->clear();
     QGuiApplication::clipboard()->setText("Иван\r\nпетр");
-    edit->paste();
-    EXPECT_EQ(edit->text(), "Иван петр");
+    f.field->paste();
+    EXPECT_EQ(f.field->text(), "Иван петр") << f.name;
   }
+  for (QLineEdit* field : form->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+    EXPECT_TRUE(listed.contains(field)) << "a one-line field of the form not pasted into";
 }
 
 // A signer not yet signed has no signing date: the correction says so, yet

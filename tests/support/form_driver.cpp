@@ -24,9 +24,61 @@ std::map<QTimer*, PendingAct>& pendingActs() {
   static std::map<QTimer*, PendingAct> acts;
   return acts;
 }
+
+// Ends a modal window a test left open: first the modal window above it, if
+// any, then the window itself, so the loops that wait for them return.
+void closeModal(QWidget* window) {
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) modal->close();
+  if (auto* dialog = qobject_cast<QDialog*>(window))
+    dialog->done(QDialog::Rejected);
+  else
+    window->close();
+}
+
+// The watch of failIfLeftOpen: a child of the window, so it goes with it; a
+// hide of the window ends it.
+class LeftOpenWatch : public QObject {
+public:
+  LeftOpenWatch(QWidget* window, int timeoutMs, const QString& what, std::source_location where)
+      : QObject(window), window_(window), what_(what), where_(where), timeoutMs_(timeoutMs) {
+    window->installEventFilter(this);
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+      ADD_FAILURE_AT(where_.file_name(), int(where_.line()))
+          << "The window was still open " << timeoutMs_ << " ms after " << what_.toStdString();
+      finish();
+      closeModal(window_);
+    });
+    timer_.start(timeoutMs);
+  }
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Hide) finish();
+    return false;
+  }
+
+private:
+  void finish() {
+    timer_.stop();
+    window_->removeEventFilter(this);
+    deleteLater();
+  }
+
+  QWidget* window_;
+  QTimer timer_;
+  QString what_;
+  std::source_location where_;
+  int timeoutMs_;
+};
 } // namespace
 
-int execWhile(QDialog& dialog, const std::function<void()>& action, int timeoutMs) {
+void failIfLeftOpen(QWidget* window, int timeoutMs, const QString& what, std::source_location where) {
+  if (window->isVisible()) new LeftOpenWatch(window, timeoutMs, what, where);
+}
+
+int execWhile(QDialog& dialog, const std::function<void()>& action, int timeoutMs,
+              std::source_location where) {
   bool ran = false;
   QTimer start;
   start.setSingleShot(true);
@@ -37,16 +89,16 @@ int execWhile(QDialog& dialog, const std::function<void()>& action, int timeoutM
   start.start(0);
   QTimer watchdog;
   watchdog.setSingleShot(true);
-  QObject::connect(&watchdog, &QTimer::timeout, &dialog, [&dialog] {
-    ADD_FAILURE() << "The dialog \"" << dialog.windowTitle().toStdString() << "\" was still open";
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &dialog) modal->close();
-    dialog.done(QDialog::Rejected);
+  QObject::connect(&watchdog, &QTimer::timeout, &dialog, [&dialog, where] {
+    ADD_FAILURE_AT(where.file_name(), int(where.line()))
+        << "The dialog \"" << dialog.windowTitle().toStdString() << "\" was still open";
+    closeModal(&dialog);
   });
   watchdog.start(timeoutMs);
   const int result = dialog.exec();
   if (!ran)
-    ADD_FAILURE() << "The dialog \"" << dialog.windowTitle().toStdString()
-                  << "\" ended before the action on it ran";
+    ADD_FAILURE_AT(where.file_name(), int(where.line()))
+        << "The dialog \"" << dialog.windowTitle().toStdString() << "\" ended before the action on it ran";
   return result;
 }
 

@@ -163,6 +163,13 @@ class Findings(unittest.TestCase):
          "  menu->addAction(tr(\"b\"), [this] { platform::runGuarded(kListsCaption, [this] { Button1Click(); }); });\n"
          "  N1 = menuBar()->addAction(QStringLiteral(\"c\"));\n  menu->addAction(action);\n"
          "  menu->addAction(icon, caption);\n  bar->addAction(u\"d\"_s, this, &QWidget::close);\n}", []),
+        ("addAction's text in a name made from a text, or in a member",
+         "class TForm4 : public platform::Form {\n  QString caption_;\n};\n"
+         "void TForm4::build() {\n  auto caption = tr(\"e\");\n  menu->addAction(QIcon(), caption);\n"
+         "  const auto title = QStringLiteral(\"f\");\n  menu->addAction(QIcon(), title);\n"
+         "  menu->addAction(QIcon(), caption_);\n  menu->addAction(QIcon(), this->caption_);\n"
+         "  const auto handler = next();\n  menu->addAction(QIcon(), handler);\n}",
+         ["an unguarded handler handler"]),
         ("QShortcut's handlers",
          FORM + "void TForm4::build() {\n"
          "  new QShortcut(QKeySequence(Qt::Key_F2), this, [this] { Button1Click(); });\n"
@@ -171,11 +178,28 @@ class Findings(unittest.TestCase):
          ["a lambda that calls Button1Click of ours outside the guard",
           "an unguarded member handler &TForm4::Button1Click",
           "an unguarded handler SLOT ( Button1Click ( ) )"]),
+        ("QShortcut's ambiguous key's handlers",
+         FORM + "void TForm4::build() {\n"
+         "  new QShortcut(key, this, SLOT(Button1Click()), SLOT(ComboBox1Change()));\n"
+         "  new QShortcut(key, this, [this] { Button1Click(); }, [this] { ComboBox1Change(); });\n"
+         "  new QShortcut(key, this, this, platform::guarded(this, &TForm4::Button1Click),\n"
+         "                [this] { ComboBox1Change(); }, Qt::WindowShortcut);\n"
+         "  new QShortcut(key, this, this, platform::guarded(this, &TForm4::Button1Click), window(),\n"
+         "                [this] { ComboBox1Change(); });\n}",
+         ["an unguarded handler SLOT ( Button1Click ( ) )",
+          "an unguarded handler SLOT ( ComboBox1Change ( ) )",
+          "a lambda that calls Button1Click of ours outside the guard",
+          "a lambda that calls ComboBox1Change of ours outside the guard",
+          "a lambda that calls ComboBox1Change of ours outside the guard",
+          "a lambda that calls ComboBox1Change of ours outside the guard"]),
         ("QShortcut's guarded handlers, and shortcuts given none",
          FORM + "void TForm4::build() {\n"
          "  new QShortcut(QKeySequence(Qt::Key_F2), this, platform::guarded(this, &TForm4::Button1Click));\n"
          "  QShortcut find(key, this, this, [this] { platform::runGuarded(this, &TForm4::Button1Click); },\n"
          "                 Qt::WidgetShortcut);\n"
+         "  new QShortcut(key, this, parentWidget(), platform::guarded(this, &TForm4::Button1Click));\n"
+         "  new QShortcut(key, this, window(), platform::guarded(this, &TForm4::Button1Click), parentWidget(),\n"
+         "                platform::guarded(this, &TForm4::ComboBox1Change));\n"
          "  auto* s = new QShortcut(key, this);\n"
          "  connect(s, &QShortcut::activated, this, platform::guarded(this, &TForm4::Button1Click));\n}", []),
         ("key handlers are guarded where they run",
@@ -215,6 +239,15 @@ class Findings(unittest.TestCase):
         for title, source, lines in cases:
             with self.subTest(title):
                 self.assertEqual([line for line, _, _ in handler_guards.findings(source)], lines, source)
+
+    def test_a_text_member_of_a_class_declared_in_another_source(self):
+        header = handler_guards.Source("class TForm4 : public platform::Form {\n  QString Caption;\n};\n")
+        text = ("void TForm4::build(TForm4* other) {\n  menu->addAction(QIcon(), Caption);\n"
+                "  menu->addAction(QIcon(), other->Caption);\n  menu->addAction(QIcon(), Handler);\n}")
+        source = handler_guards.Source(text)
+        project = handler_guards.Project([header, source])
+        self.assertEqual(handler_guards.findings(text, project, source),
+                         [(4, "addAction", "an unguarded handler Handler")])
 
     def test_the_place_is_the_line_of_the_hook(self):
         source = "void f() {\n\n  connect(a,\n          &A::x, this, &T::Click);\n}"

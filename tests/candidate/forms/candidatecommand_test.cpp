@@ -15,23 +15,17 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace files = platform::files;
 
 namespace {
 
-// Runs the action on the card once it is up; the action is to end it.
-void onCard(std::function<void(TxPrez&)> action) {
-  whenModal<TxPrez>([action](TxPrez& shown) {
-    TxPrez* card = &shown;
-    action(*card);
-    QTimer::singleShot(10000, card, [card] {
-      ADD_FAILURE() << "the card is still open";
-      card->reject();
-    });
-  });
+// Runs the action on the card once it is up; the action is to end it (one
+// still open ten seconds later fails the test at where and is closed).
+void onCard(std::function<void(TxPrez&)> action,
+            std::source_location where = std::source_location::current()) {
+  whenModal<TxPrez>(action, 10000, where);
 }
 
 // A self-nomination that passes the checks (the meeting only where the card

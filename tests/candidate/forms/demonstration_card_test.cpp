@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <memory>
 
@@ -32,9 +31,8 @@ protected:
   // Runs the card from the menu; action drives it and ends it.
   void enter(const std::function<void(TxPrez&)>& action) {
     bool ran = false;
-    QTimer::singleShot(0, [&] {
-      auto* card = activeModal<TxPrez>();
-      ASSERT_NE(card, nullptr);
+    whenModal<TxPrez>([&](TxPrez& modalWindow) {
+      auto* card = &modalWindow;
       ran = true;
       action(*card);
     });

@@ -7,7 +7,6 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -38,13 +37,13 @@ protected:
 
   // Runs the command from its menu item; the report window that opens is
   // closed with "Закрыть окно" and its lines are kept.
-  void check() {
-    QTimer::singleShot(0, [this] {
-      auto* form = activeModal<TForm13>();
-      ASSERT_NE(form, nullptr);
-      report = form->Memo1->toPlainText();
-      form->Button1->click();
-    });
+  void check(std::source_location where = std::source_location::current()) {
+    whenModal<TForm13>(
+        [this](TForm13& form) {
+          report = form.Memo1->toPlainText();
+          form.Button1->click();
+        },
+        10000, where);
     window->nDBCheck->trigger();
   }
 

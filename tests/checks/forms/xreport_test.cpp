@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,12 +50,10 @@ TEST_F(ReportWindowPrint, PrintIsMadeFromTheReportListNotFromTheMemo) {
   testsupport::RecordingOffice office;
   QString memo;
   CheckReportWindowHook().install([&memo](const QStringList& lines) {
-    QTimer::singleShot(0, [&memo] {
-      auto* form = activeModal<TForm13>();
-      ASSERT_NE(form, nullptr);
-      memo = form->Memo1->toPlainText();
-      form->Memo1->setPlainText("исправлено в окне");
-      form->Button2->click();
+    whenModal<TForm13>([&memo](TForm13& form) {
+      memo = form.Memo1->toPlainText();
+      form.Memo1->setPlainText("исправлено в окне");
+      form.Button2->click();
     });
     return ExecCheckReportWindow(nullptr, lines);
   });

@@ -11,7 +11,6 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,9 +32,8 @@ TEST_F(PendingSaveBox, ARenameFailingTwiceAfterTheCommitIsASaveWithAWarning) {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QString caption;
   QString text;
-  QTimer::singleShot(0, [&] {
-    auto* box = activeModal<QMessageBox>();
-    ASSERT_NE(box, nullptr);
+  whenModal<QMessageBox>([&](QMessageBox& modalWindow) {
+    auto* box = &modalWindow;
     icon = box->icon();
     caption = box->windowTitle();
     text = box->text().remove(QChar(0x2060));

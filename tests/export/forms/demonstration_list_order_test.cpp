@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -42,9 +41,8 @@ protected:
   // The search form, when it opens, searches for the last name ("": every
   // field empty).
   static void searchFor(const QString& lastName) {
-    QTimer::singleShot(0, [lastName] {
-      auto* search = activeModal<TForm19>();
-      ASSERT_NE(search, nullptr);
+    whenModal<TForm19>([lastName](TForm19& modalWindow) {
+      auto* search = &modalWindow;
       search->Edit1->setText(lastName);
       search->Button1Click();
     });
@@ -53,9 +51,8 @@ protected:
   // The proportional list's editor, driven by action once it is up.
   void enterProportionalList(const std::function<void(TForm21&)>& action) {
     bool ran = false;
-    QTimer::singleShot(0, [&] {
-      auto* form = activeModal<TForm21>();
-      ASSERT_NE(form, nullptr);
+    whenModal<TForm21>([&](TForm21& modalWindow) {
+      auto* form = &modalWindow;
       ran = true;
       action(*form);
     });

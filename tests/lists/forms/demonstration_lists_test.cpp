@@ -57,9 +57,8 @@ protected:
   // Runs a list-entry command of the main window; action drives the editor.
   void enter(void (TMainForm::*command)(), const std::function<void(TForm21&)>& action) {
     bool ran = false;
-    QTimer::singleShot(0, [&] {
-      auto* form = activeModal<TForm21>();
-      ASSERT_NE(form, nullptr);
+    whenModal<TForm21>([&](TForm21& modalWindow) {
+      auto* form = &modalWindow;
       ran = true;
       action(*form);
     });
@@ -125,9 +124,8 @@ protected:
   // from the view tree's, each through the search form.
   static void filterTreeAndClear(TForm21& editor, const QString& lastName) {
     for (const QString& name : {lastName, QString()}) {
-      QTimer::singleShot(0, [name] {
-        auto* search = activeModal<TForm19>();
-        ASSERT_NE(search, nullptr);
+      whenModal<TForm19>([name](TForm19& modalWindow) {
+        auto* search = &modalWindow;
         search->Edit1->setText(name);
         search->Button1Click();
       });

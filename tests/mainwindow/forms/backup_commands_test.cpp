@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -150,14 +149,12 @@ TEST_F(Backups, RestoreCommand) {
   write("Main.ini", read("Main.ini") + "[backups2]\r\n2024_5_1\\exit=x\r\n2024_5_3\\manual=y\r\n");
   engine->SwitchCampaign(1);
 
-  QTimer::singleShot(0, [] {
-    auto* form = activeModal<TForm23>();
-    ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form->ListView1->count(), 2);
-    form->Button1->click(); // nothing selected: the form stays
-    EXPECT_TRUE(form->isVisible());
-    form->ListView1->setCurrentRow(1);
-    form->Button1->click();
+  whenModal<TForm23>([](TForm23& form) {
+    ASSERT_EQ(form.ListView1->count(), 2);
+    form.Button1->click(); // nothing selected: the form stays
+    EXPECT_TRUE(form.isVisible());
+    form.ListView1->setCurrentRow(1);
+    form.Button1->click();
   });
   dialogs.ok("Резервная копия восстановлена");
   BackupCommands::N64Click(nullptr, *engine, kMainIni);
@@ -170,13 +167,11 @@ TEST_F(Backups, RestoreCommand) {
 TEST_F(Backups, RestoreOfAMissingCopyKeepsTheFormOpen) {
   write("Main.ini", read("Main.ini") + "[backups2]\r\n2024_5_1\\exit=x\r\n");
   write("base2\\backup\\2024_5_1\\plist.dbf", "daily");
-  QTimer::singleShot(0, [] {
-    auto* form = activeModal<TForm23>();
-    ASSERT_NE(form, nullptr);
-    form->ListView1->setCurrentRow(0);
-    form->Button1Click();
-    EXPECT_TRUE(form->isVisible());
-    form->Button2->click();
+  whenModal<TForm23>([](TForm23& form) {
+    form.ListView1->setCurrentRow(0);
+    form.Button1Click();
+    EXPECT_TRUE(form.isVisible());
+    form.Button2->click();
   });
   dialogs.ok();
   BackupCommands::N64Click(nullptr, *engine, kMainIni);

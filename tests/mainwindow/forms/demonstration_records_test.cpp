@@ -11,19 +11,16 @@
 #include <QAction>
 #include <QComboBox>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
 using DemonstrationRecords = DemonstrationFixture;
 
-// Runs the action on the modal window of type T once it is up.
-template <class T> void onModal(std::function<void(T&)> action) {
-  QTimer::singleShot(0, [action] {
-    auto* window = activeModal<T>();
-    ASSERT_NE(window, nullptr);
-    action(*window);
-  });
+// Runs the action on the modal window of type T once it is up; the action is
+// to end it (whenModal).
+template <class T>
+void onModal(std::function<void(T&)> action, std::source_location where = std::source_location::current()) {
+  whenModal<T>(action, 10000, where);
 }
 
 TEST_F(DemonstrationRecords, InputMenuOpensTheRecordsOfTheCampaigns) {

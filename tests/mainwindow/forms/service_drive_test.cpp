@@ -8,7 +8,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,7 +73,7 @@ TEST_F(Chooser, CallersGetTheFolderWithABackslashOrNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    QTimer::singleShot(0, [&] { c.act(*activeModal<TForm15>()); });
+    whenModal<TForm15>([&c](TForm15& chooser) { c.act(chooser); });
     EXPECT_EQ(ChooseMediumFolder(nullptr, "Выбор места загрузки"), c.expected);
   }
 }

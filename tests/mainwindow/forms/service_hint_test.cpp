@@ -58,14 +58,11 @@ TEST_F(Hint, TheWindowHasNoResizeHandle) {
 TEST_F(Hint, TickedCloseStopsTheTopicAndHelpTurnsItBackOn) {
   bool shownInThisOpening = false;
   int shows = 0;
-  const auto closeTicked = [&] {
-    auto* form = activeModal<TForm24>();
-    ASSERT_NE(form, nullptr);
+  whenModal<TForm24>([&](TForm24& form) {
     ++shows;
-    form->CheckBox1->setChecked(true);
-    form->Button1->click();
-  };
-  QTimer::singleShot(0, closeTicked);
+    form.CheckBox1->setChecked(true);
+    form.Button1->click();
+  });
   ShowHintOnce(nullptr, *engine, "p2list", shownInThisOpening);
   EXPECT_EQ(shows, 1);
   EXPECT_EQ(hintsFlag("p2list"), 0);
@@ -77,9 +74,9 @@ TEST_F(Hint, TickedCloseStopsTheTopicAndHelpTurnsItBackOn) {
   EXPECT_FALSE(nextOpening);
 
   // "Помощь" writes 1 and shows the page.
-  QTimer::singleShot(0, [&] {
+  whenModal<TForm24>([&](TForm24& form) {
     ++shows;
-    activeModal<TForm24>()->Button1->click();
+    form.Button1->click();
   });
   ShowHintOnRequest(nullptr, *engine, "p2list");
   EXPECT_EQ(shows, 2);

@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTimer>
 
 namespace {
 
@@ -26,11 +25,9 @@ TEST_F(ServiceMenu, DistributedInputHelpTurnsItsPageBackOn) {
   writeText(pelvorn("base1\\list\\hints.ini"),
             "[hints]\r\ndistributed=0\r\n[distributed]\r\nСначала подготовьте носитель.\r\n");
   QString page;
-  QTimer::singleShot(0, [&] {
-    auto* hint = activeModal<TForm24>();
-    ASSERT_NE(hint, nullptr);
-    page = hint->Memo1->toPlainText();
-    hint->Button1->click();
+  whenModal<TForm24>([&](TForm24& hint) {
+    page = hint.Memo1->toPlainText();
+    hint.Button1->click();
   });
   window->N77->trigger();
   EXPECT_EQ(page, "Сначала подготовьте носитель.");
@@ -165,11 +162,9 @@ TEST_F(ServiceMenu, EveryClearingRefusesAnOutFolderThatIsNoFullPath) {
 
 TEST_F(ServiceMenu, Statistics) {
   bool shown = false;
-  QTimer::singleShot(0, [&] {
-    auto* form = activeModal<TForm5>();
-    ASSERT_NE(form, nullptr);
-    shown = form->row("union")->visible();
-    form->Button1->click();
+  whenModal<TForm5>([&](TForm5& form) {
+    shown = form.row("union")->visible();
+    form.Button1->click();
   });
   window->N16->trigger();
   EXPECT_TRUE(shown);

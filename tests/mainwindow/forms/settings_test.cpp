@@ -278,13 +278,11 @@ TEST_F(SettingsForm, EveryCaptionFitsWhereMaximisingIsIgnored) {
 
 class SettingsCommand : public MainWindowFixture {
 protected:
-  // Runs the action on the settings form once it is up.
-  void onSettingsForm(std::function<void(TForm1&)> action) {
-    QTimer::singleShot(0, [action] {
-      auto* form = activeModal<TForm1>();
-      ASSERT_NE(form, nullptr);
-      action(*form);
-    });
+  // Runs the action on the settings form once it is up; the action is to end
+  // it (whenModal).
+  void onSettingsForm(std::function<void(TForm1&)> action,
+                      std::source_location where = std::source_location::current()) {
+    whenModal<TForm1>(action, 10000, where);
   }
 };
 

@@ -5,7 +5,6 @@
 #include "support/engine_tables_fixture.h"
 #include "support/form_driver.h"
 
-#include <QTimer>
 #include <functional>
 
 class RecordFormsFixture : public EngineTablesFixture {
@@ -33,16 +32,10 @@ protected:
 
   // Runs the action on the modal window of type T once it is up (a window that
   // never comes fails the test); the action is to end it. One still open ten
-  // seconds later fails the test and is closed.
-  template <class T> void onModal(std::function<void(T&)> action) {
-    whenModal<T>([action](T& shown) {
-      T* window = &shown;
-      action(*window);
-      QTimer::singleShot(10000, window, [window] {
-        ADD_FAILURE() << "the window is still open";
-        window->reject();
-      });
-    });
+  // seconds later fails the test at where and is closed.
+  template <class T>
+  void onModal(std::function<void(T&)> action, std::source_location where = std::source_location::current()) {
+    whenModal<T>(action, 10000, where);
   }
 
   static bool shown(const QWidget* w) { return !w->isHidden(); }

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -102,13 +101,11 @@ protected:
     return check.fieldByName(QString::fromLatin1(name))->asString();
   }
 
-  // Runs the action on the modal window of type T once it is up.
-  template <class T> void onModal(std::function<void(T&)> action) {
-    QTimer::singleShot(0, [action] {
-      auto* window = activeModal<T>();
-      ASSERT_NE(window, nullptr);
-      action(*window);
-    });
+  // Runs the action on the modal window of type T once it is up; the action is
+  // to end it (whenModal).
+  template <class T>
+  void onModal(std::function<void(T&)> action, std::source_location where = std::source_location::current()) {
+    whenModal<T>(action, 10000, where);
   }
 
   static bool shown(const QWidget* w) { return !w->isHidden(); }

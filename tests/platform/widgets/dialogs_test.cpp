@@ -108,9 +108,8 @@ TEST(QtDialogs, MessageBoxButtons) {
   for (const auto& c : cases) {
     QStringList shown;
     QString title, text;
-    QTimer::singleShot(0, [&] {
-      auto* box = activeModal<QMessageBox>();
-      ASSERT_NE(box, nullptr);
+    whenModal<QMessageBox>([&](QMessageBox& modalWindow) {
+      auto* box = &modalWindow;
       title = box->windowTitle();
       text = box->text();
       for (QAbstractButton* button : box->buttons())
@@ -162,9 +161,8 @@ TEST(QtDialogs, QuestionsAskWithTheQuestionIcon) {
     SCOPED_TRACE(c.text);
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString text;
-    QTimer::singleShot(0, [&] {
-      auto* box = activeModal<QMessageBox>();
-      ASSERT_NE(box, nullptr);
+    whenModal<QMessageBox>([&](QMessageBox& modalWindow) {
+      auto* box = &modalWindow;
       icon = box->icon();
       text = box->text();
       if (c.icon == platform::Icon::Error) snapshot(*box, "message_path");
@@ -181,9 +179,8 @@ TEST(QtDialogs, QuestionsAskWithTheQuestionIcon) {
 TEST(QtDialogs, InputBoxGivesTextOrCancel) {
   for (bool accept : {true, false}) {
     QString prompt;
-    QTimer::singleShot(0, [&] {
-      auto* box = activeModal<QInputDialog>();
-      ASSERT_NE(box, nullptr);
+    whenModal<QInputDialog>([&](QInputDialog& modalWindow) {
+      auto* box = &modalWindow;
       prompt = box->labelText();
       EXPECT_EQ(box->textValue(), QStringLiteral("Иванов"));
       box->setTextValue(QStringLiteral("Петров"));
@@ -238,9 +235,8 @@ TEST(QtDialogs, InputBoxKeepsItsCaptionWhole) {
     SCOPED_TRACE(caption);
     int width = 0;
     int needed = 0;
-    QTimer::singleShot(0, [&] {
-      auto* box = activeModal<QInputDialog>();
-      ASSERT_NE(box, nullptr);
+    whenModal<QInputDialog>([&](QInputDialog& modalWindow) {
+      auto* box = &modalWindow;
       QFont title = box->font();
       title.setBold(true);
       needed = QFontMetrics(title).horizontalAdvance(box->windowTitle()) + 100;
@@ -259,9 +255,8 @@ TEST(QtDialogs, InputBoxKeepsItsCaptionWhole) {
 TEST(QtDialogs, InputBoxHasNoResizeHandle) {
   RUN_UNDER_WINDOW_MANAGER();
   std::optional<bool> resizable;
-  QTimer::singleShot(0, [&] {
-    auto* box = activeModal<QInputDialog>();
-    ASSERT_NE(box, nullptr);
+  whenModal<QInputDialog>([&](QInputDialog& modalWindow) {
+    auto* box = &modalWindow;
     EXPECT_TRUE(desktop::waitFor([&] { return desktop::resizable(box).has_value(); }))
         << desktop::describe().toStdString();
     resizable = desktop::resizable(box);
@@ -283,17 +278,15 @@ TEST(QtDialogs, ChosenFolderAndFileAreWindowsPaths) {
   } folders[] = {{drive.host(QStringLiteral("c:\\Pelvorn")), QStringLiteral("C:\\Pelvorn")},
                  {drive.host(QStringLiteral("a:\\")), QStringLiteral("A:\\")}};
   for (const auto& c : folders) {
-    QTimer::singleShot(0, [&] {
-      auto* dialog = activeModal<QFileDialog>();
-      ASSERT_NE(dialog, nullptr);
+    whenModal<QFileDialog>([&](QFileDialog& modalWindow) {
+      auto* dialog = &modalWindow;
       dialog->setDirectory(c.host);
       QMetaObject::invokeMethod(dialog, "accept");
     });
     EXPECT_EQ(platform::QtDialogs().chooseFolder(QStringLiteral("Выбор"), QStringLiteral("c:\\")), c.win);
   }
-  QTimer::singleShot(0, [&] {
-    auto* dialog = activeModal<QFileDialog>();
-    ASSERT_NE(dialog, nullptr);
+  whenModal<QFileDialog>([&](QFileDialog& modalWindow) {
+    auto* dialog = &modalWindow;
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Открыть таблицу"));
     dialog->selectFile(drive.host(QStringLiteral("c:\\Pelvorn\\Main.ini")));
     QMetaObject::invokeMethod(dialog, "accept");

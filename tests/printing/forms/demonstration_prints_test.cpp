@@ -114,9 +114,8 @@ TEST_F(DemonstrationPrints, PropertyDocumentsStayReachableBesideTheChooser) {
 
   QPointer<platform::DocumentPreview> printed;
   bool reopened = false;
-  QTimer::singleShot(0, [&] {
-    auto* chooser = activeModal<TForm9>();
-    ASSERT_NE(chooser, nullptr);
+  whenModal<TForm9>([&](TForm9& modalWindow) {
+    auto* chooser = &modalWindow;
     chooser->ListBox1->setCurrentRow(0);
     chooser->Button1Click();
     QTimer::singleShot(0, [&] {
@@ -216,9 +215,8 @@ TEST_F(DemonstrationPrints, TheChecksFinalBoxStandsInFrontOfThePrintedReport) {
 
   bool printed = false;
   bool answered = false;
-  QTimer::singleShot(0, [&] {
-    auto* report = activeModal<TForm13>();
-    ASSERT_NE(report, nullptr);
+  whenModal<TForm13>([&](TForm13& modalWindow) {
+    auto* report = &modalWindow;
     printed = true;
     const QDeadlineTimer deadline(60000);
     std::function<void()> atTheBox = [&] {

@@ -76,9 +76,8 @@ TEST_F(ReportOptions, TheCloseBoxWritesTheChoiceAsOkDoes) {
 }
 
 TEST_F(ReportOptions, TheProportionalListPrintGoesOnAfterTheOptionsAndStopsWhenTheyCannotBeWritten) {
-  QTimer::singleShot(0, [] {
-    auto* form = activeModal<TForm26>();
-    ASSERT_NE(form, nullptr);
+  whenModal<TForm26>([](TForm26& modalWindow) {
+    auto* form = &modalWindow;
     form->CheckBox1->setChecked(false);
     form->close();
   });

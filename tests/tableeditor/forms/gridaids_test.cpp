@@ -423,17 +423,12 @@ TEST_F(GridAidsFormTest, ASavedProportionalListRemovesTheDeletedPersonsDeclarati
   table("plist", "c", "plist.dbf");
   for (int saved : {0, 1}) {
     const QString file = table("plist", "t", "plist.dbf", {kIvanovRow});
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-      auto* editor = activeModal<TfTEdit>();
-      if (!editor) return;
-      seen = true;
+    whenModal<TfTEdit>([&](TfTEdit& editor) {
       dialogs.yes("Удалить Иванов Иван Иванович, 01.02.1970?");
-      editor->btDelete->click();
-      editor->setModalResult(saved ? mrSaved : mrDiscarded);
+      editor.btDelete->click();
+      editor.setModalResult(saved ? mrSaved : mrDiscarded);
     });
     OpenTableEditor(nullptr, *engine, file);
-    EXPECT_TRUE(seen);
     for (const QString& name : tdbengine::DeclarationTables())
       EXPECT_EQ(column(path("a", name), "LAST_NAME"),
                 saved ? QStringList({"Петров"}) : QStringList({"Иванов", "Петров"}))

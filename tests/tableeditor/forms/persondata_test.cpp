@@ -24,7 +24,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -203,18 +202,31 @@ TEST_F(PersonDataFormsTest, AFailureInTheEighthTableLeavesAllElevenAsTheyWere) {
 
 // A merge that fails (a folder stands where the new income table goes) opens
 // the form again on the copies it was typed into; once the table can be
-// replaced, the second save goes in with the row typed before.
+// replaced, the second save goes in with the row typed before. The person's
+// details reach the district list only with the merge that went in.
 TEST_F(PersonDataFormsTest, AFailedMergeOpensTheFormAgainOnTheSameCopies) {
   declarations({{kIvanov, "i1"}});
+  table("plist", "t", "mlist.dbf",
+        {{{"LAST_NAME", "Иванов"},
+          {"FIRST_NAME", "Иван"},
+          {"MID_NAME", "Иванович"},
+          {"DATE_BIRTH", "01.02.1970"},
+          {"JPOS", "инженер"}}});
+  const QByteArray districtList = bytes(path("t", "mlist.dbf"));
   open("plist", "plist.dbf", {kIvanovRow});
   const QString blocked = drive.host(path("a", "income~new.dbf"));
   ASSERT_TRUE(QDir().mkpath(blocked));
   script = [&](Form&) {
     if (opened.size() == 1) {
       addToCopy("income.dbf", "new");
+      data().edit();
+      data().fieldByName("JPOS")->setAsString("директор");
+      data().post();
       return int(mrSaved);
     }
     EXPECT_EQ(rows(path("t", "gincome.dbf"), {"DATE_ACT"}), QStringList({"i1", "new"}));
+    EXPECT_EQ(bytes(path("t", "mlist.dbf")), districtList)
+        << "the district list changed after a failed merge";
     EXPECT_TRUE(QDir(blocked).removeRecursively());
     return int(mrSaved);
   };
@@ -225,6 +237,7 @@ TEST_F(PersonDataFormsTest, AFailedMergeOpensTheFormAgainOnTheSameCopies) {
   EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("Сведения о доходах и имуществе не сохранены: "))
       << dialogs.boxes()[0].text.toStdString();
   EXPECT_EQ(declarationRows("income.dbf"), QStringList({"Иванов|Иванович|i1", "Иванов|Иванович|new"}));
+  EXPECT_EQ(column(path("t", "mlist.dbf"), "JPOS"), QStringList({"директор"}));
 }
 
 TEST_F(PersonDataFormsTest, APersonWithoutAMiddleNameTakesOnlyTheirOwnRows) {
@@ -536,16 +549,14 @@ TEST_F(PersonDataPicturesTest, RepresentativesListAndARepresentativesData) {
     form.hide();
     return int(mrDiscarded);
   };
-  QTimer::singleShot(0, [&] {
-    auto* editor = activeModal<TfTEdit>();
-    ASSERT_NE(editor, nullptr);
-    EXPECT_TRUE(editor->BitBtn1->isVisible());
-    EXPECT_TRUE(editor->BitBtn2->isVisible());
-    editor->setWindowState(Qt::WindowNoState);
-    editor->resize(1280, 800);
-    snapshot(*editor, "xdbedit_representatives");
-    editor->DBGrid1DblClick();
-    editor->btQuitClick();
+  whenModal<TfTEdit>([&](TfTEdit& editor) {
+    EXPECT_TRUE(editor.BitBtn1->isVisible());
+    EXPECT_TRUE(editor.BitBtn2->isVisible());
+    editor.setWindowState(Qt::WindowNoState);
+    editor.resize(1280, 800);
+    snapshot(editor, "xdbedit_representatives");
+    editor.DBGrid1DblClick();
+    editor.btQuitClick();
   });
   OpenTableEditor(nullptr, *engine, working);
   EXPECT_EQ(opened, QStringList({"TForm11"}));

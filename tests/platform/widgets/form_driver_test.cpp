@@ -1,0 +1,181 @@
+// The tests' own driver of modal windows: a window that never comes, one its
+// action leaves open and one that ends before its action each fail the test
+// at the line that drove it, within seconds.
+#include "support/form_driver.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Failure {
+  std::string file;
+  int line;
+  std::string message;
+};
+
+// The failures reported while body runs and then the events, until one is
+// reported or waitMs have passed.
+std::vector<Failure> failuresOf(const std::function<void()>& body, int waitMs = 5000) {
+  ::testing::TestPartResultArray reported;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &reported);
+    body();
+    QElapsedTimer clock;
+    clock.start();
+    while (reported.size() == 0 && clock.elapsed() < waitMs)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    failActsNotDone(); // nothing polls past this test
+  }
+  std::vector<Failure> failures;
+  for (int i = 0; i < reported.size(); ++i) {
+    const ::testing::TestPartResult& r = reported.GetTestPartResult(i);
+    failures.push_back({r.file_name() ? r.file_name() : "", r.line_number(), r.message()});
+  }
+  return failures;
+}
+
+// That exactly one failure was reported, at the line given of this file, and
+// that it says what is expected.
+void expectOneFailureAt(const std::vector<Failure>& failures, int line, const char* says) {
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].file, __FILE__);
+  EXPECT_EQ(failures[0].line, line);
+  EXPECT_THAT(failures[0].message, HasSubstr(says));
+}
+
+// Ends the dialog with kBackstop five seconds on, where the driver did not
+// end it first: a driver that leaves it open fails these tests, not hangs them.
+constexpr int kBackstop = 99;
+void backstop(QDialog& dialog) {
+  QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(kBackstop); });
+}
+
+TEST(WhenModal, AWindowThatNeverComesFailsAtItsLineWithinItsTimeout) {
+  int line = 0;
+  const std::vector<Failure> failures = failuresOf([&line] {
+    line = __LINE__ + 1;
+    whenModal<QDialog>([](QDialog&) { ADD_FAILURE() << "acted on no window"; }, 50);
+  });
+  expectOneFailureAt(failures, line, "Nothing to act on within 50 ms for the action on a modal QDialog");
+}
+
+// A test that ends before the window it drives came up fails (the forms
+// tests' main calls failActsNotDone at each test's end), and the act is dropped.
+TEST(WhenModal, ATestThatEndsBeforeTheWindowCameFails) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        whenModal<QDialog>([](QDialog&) {});
+        failActsNotDone();
+      },
+      "The test ended before the action on a modal QDialog ran");
+  failActsNotDone(); // dropped: nothing more to fail
+}
+
+// An action that does not end its window (a refused button) fails at the
+// line that drove it, and the window is closed, so the command waiting in its
+// loop returns instead of hanging the test.
+TEST(WhenModal, AWindowTheActionLeavesOpenFailsAtItsLineAndIsClosed) {
+  QDialog dialog;
+  bool acted = false;
+  int result = -1;
+  int line = 0;
+  backstop(dialog);
+  const std::vector<Failure> failures = failuresOf([&] {
+    line = __LINE__ + 1;
+    whenModal<QDialog>([&acted](QDialog&) { acted = true; }, 200);
+    result = dialog.exec();
+  });
+  EXPECT_TRUE(acted);
+  EXPECT_EQ(result, QDialog::Rejected);
+  EXPECT_FALSE(dialog.isVisible());
+  expectOneFailureAt(failures, line, "The window was still open 200 ms after the action on a modal QDialog");
+}
+
+// The same with a window above it that is still up: both close.
+TEST(WhenModal, AWindowLeftOpenUnderAnotherClosesWithIt) {
+  QDialog dialog;
+  QDialog above;
+  backstop(dialog);
+  backstop(above);
+  int aboveResult = -1;
+  const std::vector<Failure> failures = failuresOf([&] {
+    whenModal<QDialog>(
+        [&](QDialog&) {
+          QMetaObject::invokeMethod(
+              &above, [&] { aboveResult = above.exec(); }, Qt::QueuedConnection);
+        },
+        200);
+    dialog.exec();
+  });
+  EXPECT_EQ(aboveResult, QDialog::Rejected);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_FALSE(above.isVisible());
+  EXPECT_EQ(failures.size(), 1u);
+}
+
+TEST(WhenModal, AnActionThatEndsItsWindowPasses) {
+  QDialog dialog;
+  int result = -1;
+  const std::vector<Failure> failures = failuresOf(
+      [&] {
+        whenModal<QDialog>([](QDialog& shown) { shown.done(5); });
+        result = dialog.exec();
+      },
+      0);
+  EXPECT_EQ(result, 5);
+  EXPECT_TRUE(failures.empty()) << failures.front().message;
+}
+
+// A dialog that ends as soon as it is shown, before its loop runs anything.
+class EndsAtOnce : public QDialog {
+public:
+  int exec() override {
+    show();
+    done(3);
+    return result();
+  }
+};
+
+// A dialog that ends before the action on it ran fails the test at the line
+// that drove it.
+TEST(ExecWhile, ADialogThatEndsBeforeItsActionFailsAtItsLine) {
+  EndsAtOnce dialog;
+  dialog.setWindowTitle("Поиск");
+  bool ran = false;
+  int result = -1;
+  int line = 0;
+  const std::vector<Failure> failures = failuresOf([&] {
+    line = __LINE__ + 1;
+    result = execWhile(dialog, [&ran] { ran = true; });
+  });
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(result, 3);
+  expectOneFailureAt(failures, line, "The dialog \"Поиск\" ended before the action on it ran");
+}
+
+TEST(ExecWhile, ADialogItsActionLeavesOpenFailsAtItsLineAndIsClosed) {
+  QDialog dialog;
+  dialog.setWindowTitle("Поиск");
+  backstop(dialog);
+  int result = -1;
+  int line = 0;
+  const std::vector<Failure> failures = failuresOf([&] {
+    line = __LINE__ + 1;
+    result = execWhile(
+        dialog, [] {}, 200);
+  });
+  EXPECT_EQ(result, QDialog::Rejected);
+  expectOneFailureAt(failures, line, "The dialog \"Поиск\" was still open");
+}
+
+} // namespace
