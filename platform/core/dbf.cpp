@@ -293,6 +293,7 @@ void DbfTable::Impl::refresh() {
     throw damaged(QStringLiteral("файл короче заголовка"));
   readCount(h, st.st_size);
   if (hasMemo) refreshMemo();
+  memoStartsKnown = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -324,7 +325,7 @@ const char* DbfTable::Impl::raw(int row) {
   return buf.data() + size_t(row - first) * recordLength;
 }
 
-void DbfTable::Impl::fieldText(const char* rec, int field, QString& out) {
+void DbfTable::Impl::fieldText(const char* rec, int row, int field, QString& out) {
   const DbfField& f = fields[field];
   const char* p = rec + f.offset;
   if (f.type == 'M') {
@@ -333,7 +334,7 @@ void DbfTable::Impl::fieldText(const char* rec, int field, QString& out) {
       out.truncate(0);
       return;
     }
-    const QByteArray text = readMemo(block, field);
+    const QByteArray text = readMemo(block, field, row);
     decodeInto(text.constData(), int(text.size()), out);
     return;
   }
@@ -441,6 +442,7 @@ void DbfTable::Impl::writeRaw(int row, const char* bytes) {
     throw writeError();
   if (row >= bufFirst && row < bufFirst + bufRows)
     std::memcpy(buf.data() + size_t(row - bufFirst) * recordLength, bytes, size_t(recordLength));
+  memoStartsKnown = false; // its memo pointers may have changed
   stampDate();
 }
 
@@ -545,7 +547,7 @@ QString DbfTable::text(int row, int field) {
 
 void DbfTable::text(int row, int field, QString& out) {
   d->field(field);
-  d->fieldText(d->raw(row), field, out);
+  d->fieldText(d->raw(row), row, field, out);
 }
 
 void DbfTable::appendCp1251(int row, int field, QByteArray& out) {
@@ -557,7 +559,7 @@ void DbfTable::appendCp1251(int row, int field, QByteArray& out) {
   }
   if (f.type == 'M') {
     const quint32 block = d->memoPointer(field, p, f.length);
-    if (block != 0) out += d->readMemo(block, field);
+    if (block != 0) out += d->readMemo(block, field, row);
     return;
   }
   // Numbers, dates and flags are short; their text holds stored bytes at most.
@@ -577,6 +579,7 @@ DbfRecord DbfTable::record(int row) {
   DbfRecord r;
   r.bytes_ = QByteArray(d->raw(row), d->recordLength);
   r.origin_ = d->path;
+  r.row_ = row;
   r.memo_.resize(size_t(d->fields.size()));
   return r;
 }
@@ -587,7 +590,7 @@ DbfRecord DbfTable::recordWithMemos(int row) {
     const DbfField& f = d->fields[i];
     if (f.type != 'M') continue;
     const quint32 block = d->memoPointer(i, r.bytes_.constData() + f.offset, f.length);
-    r.memo_[size_t(i)] = block == 0 ? QByteArray() : d->readMemo(block, i);
+    r.memo_[size_t(i)] = block == 0 ? QByteArray() : d->readMemo(block, i, row);
   }
   return r;
 }
@@ -610,7 +613,7 @@ QString DbfTable::text(const DbfRecord& record, int field) {
     if (block == 0) return out;
     if (record.origin_ != d->path)
       throw d->fieldError(field, QStringLiteral("значение поля-примечания другой таблицы"));
-    return fromCp1251(d->readMemo(block, field));
+    return fromCp1251(d->readMemo(block, field, record.row_));
   }
   valueText(f, record.bytes_.constData() + f.offset, out);
   return out;
