@@ -1,11 +1,16 @@
 #include "checks/checkframe.h"
 
+#include "engine/hashtext.h"
 #include "engine/xdbengine.h"
 #include "platform/core/dataset.h"
 #include "platform/core/ini.h"
+#include "platform/core/textutil.h"
 
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 namespace checks {
 
@@ -117,7 +122,8 @@ std::optional<int> WholeNumber(const QString& text) {
 
 QString NotWholeNumberText(const QString& caption, const QString& value) {
   return QStringLiteral("Значение ") + Quoted(value) + QStringLiteral(" поля ") + Quoted(caption) +
-         QStringLiteral(" не является целым числом");
+         (platform::isTooLargeWholeNumber(value) ? QStringLiteral(" слишком велико")
+                                                 : QStringLiteral(" не является целым числом"));
 }
 
 std::optional<int> ReadWholeNumber(const platform::DataSet& record, const QString& field,

@@ -75,7 +75,8 @@ void AddIssuerMessage(const platform::DataSet& record, QString& line, const QStr
 // A whole number as the tables hold it: optionally signed decimal digits,
 // blanks around them allowed; the empty text is 0. Nothing for any other text.
 std::optional<int> WholeNumber(const QString& text);
-// The record message for a field whose text is no whole number.
+// The record message for a field whose text is no whole number, or one too
+// large to count with.
 QString NotWholeNumberText(const QString& caption, const QString& value);
 
 // A whole-number field of the current record. A text that is no whole number

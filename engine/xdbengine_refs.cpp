@@ -113,10 +113,12 @@ int integerOf(const QString& text, const QString& field, const QString& table, i
   bool ok = false;
   const int value = t.toInt(&ok);
   if (!ok)
-    throw Error(QStringLiteral("Таблица %1, запись %2: значение «%3» поля %4 не целое число")
+    throw Error(QStringLiteral("Таблица %1, запись %2: значение «%3» поля %4 %5")
                     .arg(table)
                     .arg(row)
-                    .arg(text, field));
+                    .arg(text, field,
+                         platform::isTooLargeWholeNumber(t) ? QStringLiteral("слишком велико")
+                                                            : QStringLiteral("не целое число")));
   return value;
 }
 

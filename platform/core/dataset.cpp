@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <functional>
+#include <limits>
 
 namespace platform {
 
@@ -325,6 +326,9 @@ int Field::asInteger() const {
   const std::optional<Value> v = sql::textToNumber(text);
   if (!v || v->isNull())
     throw Error(QStringLiteral("Значение \"%1\" поля %2 не целое число").arg(text, name()));
+  if (!(v->num >= double(std::numeric_limits<int>::min()) &&
+        v->num < double(std::numeric_limits<int>::max()) + 1))
+    throw Error(QStringLiteral("Значение \"%1\" поля %2 слишком велико").arg(text, name()));
   return int(v->num);
 }
 
