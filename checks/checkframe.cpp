@@ -182,6 +182,38 @@ QStringList PersonlessEntries(tdbengine& engine, const QString& linkTable, const
   return lines;
 }
 
+QStringList EndMarkLines(tdbengine& engine, const QString& tableName) {
+  auto table = OpenListTable(engine, tableName);
+  if (!table || table->eof()) return {};
+  const QString tablePath = engine.PathOf(QStringLiteral("a"), tableName);
+  const QStringList keys = engine.ExportFieldList(tablePath);
+  std::vector<platform::Field*> fields;
+  for (const QString& key : keys)
+    fields.push_back(table->fieldByName(key));
+  const Captions captions(engine, tableName.section(u'.', 0, -2) + QStringLiteral(".ini"));
+  const bool persons =
+      table->findField(QStringLiteral("LAST_NAME")) && table->findField(QStringLiteral("FIRST_NAME")) &&
+      table->findField(QStringLiteral("MID_NAME")) && table->findField(QStringLiteral("DATE_BIRTH"));
+  QStringList block;
+  QString value;
+  for (; !table->eof(); table->next()) {
+    QString line;
+    for (size_t k = 0; k < fields.size(); ++k) {
+      fields[k]->readString(value);
+      const auto mark = std::find_if(value.cbegin(), value.cend(), hashtext::isEndMark);
+      if (mark == value.cend()) continue;
+      const QString who = QStringLiteral("Запись ") + QString::number(table->recNo());
+      AddRecordMessage(line, who, persons ? PersonText(*table) : tableName,
+                       QStringLiteral("Поле ") + Quoted(captions.ofOrName(keys[int(k)])) +
+                           QStringLiteral(" содержит знак с кодом %1, в выгружаемый файл вместо него "
+                                          "записывается пробел")
+                               .arg(mark->unicode()));
+    }
+    AddRecordLine(block, line);
+  }
+  return block;
+}
+
 void AddRecordLine(QStringList& block, const QString& line) {
   if (line.isEmpty()) return;
   block << line << QString();

@@ -119,6 +119,15 @@ QString CodeText(const QString& code);
 // The record message of such an entry.
 extern const QString kPersonless;
 
+// The values of a table of the actual folder ("plist.dbf") that its export
+// (the fields of the [export] section of its dictionary in the list folder)
+// cannot write as they stand: one record line for each field that holds a NUL
+// or a 0x1A, which the text gets as a blank, each followed by an empty line.
+// None when the table is missing. A damaged memo throws the table layer's
+// error naming the table, the record and the field, as reading it for the
+// export would.
+QStringList EndMarkLines(tdbengine& engine, const QString& tableName);
+
 // Appends the record line and an empty line to the block, when the line holds
 // anything.
 void AddRecordLine(QStringList& block, const QString& line);
