@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -250,6 +251,13 @@ void DbfTable::Impl::parseFields(const unsigned char* header) {
     f.decimals = fd[17];
     f.offset = offset;
     if (f.name.isEmpty()) throw damaged(QStringLiteral("поле %1 без имени").arg(fields.size() + 1));
+    // A name with a control byte, or one that an earlier field has, is a
+    // damaged header: a field read by that name would be missing or another.
+    if (std::any_of(fd, fd + nameLength, [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
+      throw damaged(QStringLiteral("имя поля %1 нечитаемо").arg(fields.size() + 1));
+    for (const DbfField& earlier : fields)
+      if (earlier.name.compare(f.name, Qt::CaseInsensitive) == 0)
+        throw damaged(QStringLiteral("имя поля %1 повторяется").arg(f.name));
     bool ok = f.length >= 1;
     switch (f.type) {
     case 'C':
