@@ -219,11 +219,10 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
     const QString from = engine.PathOf(file.kind, file.name);
     const QString to = engine.PathOf(QStringLiteral("arc"), file.archiveName);
     if (!files::fileExists(from)) continue;
-    if (!files::copyFile(from, to)) {
-      QString text = files::copyFailureText(from, to);
-      if (const QString taken = folderInTheWay(engine, file.archiveName); !taken.isEmpty())
-        text += QStringLiteral(": ") + taken;
-      platform::tell(text, platform::Icon::Error);
+    if (QString why; !files::copyFile(from, to, &why)) {
+      // A folder in the way is the reason the operator can act on.
+      if (const QString taken = folderInTheWay(engine, file.archiveName); !taken.isEmpty()) why = taken;
+      platform::tell(files::copyFailureText(from, to, why), platform::Icon::Error);
       return false;
     }
   }
@@ -258,8 +257,8 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
     platform::tell(failed, platform::Icon::Error);
     return false;
   }
-  if (!files::copyFile(descriptorPath, medium + kDescriptor)) {
-    platform::tell(files::copyFailureText(descriptorPath, medium + kDescriptor), platform::Icon::Error);
+  if (const QString failed = files::copyOrFailure(descriptorPath, medium + kDescriptor); !failed.isEmpty()) {
+    platform::tell(failed, platform::Icon::Error);
     return false;
   }
   // After the medium is complete: the settings.ini it carries keeps the role
@@ -286,8 +285,8 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
     return std::nullopt;
   }
   const QString descriptorPath = engine.PathOf(QStringLiteral("t"), kDescriptor);
-  if (!files::copyFile(medium + kDescriptor, descriptorPath)) {
-    platform::tell(files::copyFailureText(medium + kDescriptor, descriptorPath), platform::Icon::Error);
+  if (const QString failed = files::copyOrFailure(medium + kDescriptor, descriptorPath); !failed.isEmpty()) {
+    platform::tell(failed, platform::Icon::Error);
     return std::nullopt;
   }
   // A file left from an earlier medium would be read as this one's.
