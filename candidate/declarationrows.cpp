@@ -5,6 +5,7 @@
 #include "persons/routines.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
+#include "platform/core/textutil.h"
 
 #include <initializer_list>
 
@@ -60,9 +61,12 @@ void ClearAcceptedIncomeRow(platform::DataSet& row, const IncomeValues& v) {
 int DrawRowNumber(tdbengine& engine, const QString& prefix) {
   const CampaignSettings settings = CampaignSettings::of(engine);
   if (!settings.counterIsWhole(prefix))
-    throw platform::Error(
-        QStringLiteral("Счетчик %1 в settings.ini не является целым числом: «%2». Строка не добавлена.")
-            .arg(prefix + QStringLiteral("rnum"), settings.counterText(prefix)));
+    throw platform::Error(QStringLiteral("Счетчик %1 в settings.ini %2: «%3». Строка не добавлена.")
+                              .arg(prefix + QStringLiteral("rnum"),
+                                   platform::isTooLargeWholeNumber(settings.counterText(prefix))
+                                       ? QStringLiteral("слишком велик")
+                                       : QStringLiteral("не является целым числом"),
+                                   settings.counterText(prefix)));
   return engine.NextNumber(prefix);
 }
 

@@ -1,11 +1,16 @@
 #include "checks/checkframe.h"
 
+#include "engine/hashtext.h"
 #include "engine/xdbengine.h"
 #include "platform/core/dataset.h"
 #include "platform/core/ini.h"
+#include "platform/core/textutil.h"
 
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 namespace checks {
 
@@ -117,7 +122,8 @@ std::optional<int> WholeNumber(const QString& text) {
 
 QString NotWholeNumberText(const QString& caption, const QString& value) {
   return QStringLiteral("Значение ") + Quoted(value) + QStringLiteral(" поля ") + Quoted(caption) +
-         QStringLiteral(" не является целым числом");
+         (platform::isTooLargeWholeNumber(value) ? QStringLiteral(" слишком велико")
+                                                 : QStringLiteral(" не является целым числом"));
 }
 
 std::optional<int> ReadWholeNumber(const platform::DataSet& record, const QString& field,
@@ -174,6 +180,38 @@ QStringList PersonlessEntries(tdbengine& engine, const QString& linkTable, const
     AddRecordLine(lines, line);
   }
   return lines;
+}
+
+QStringList EndMarkLines(tdbengine& engine, const QString& tableName) {
+  auto table = OpenListTable(engine, tableName);
+  if (!table || table->eof()) return {};
+  const QString tablePath = engine.PathOf(QStringLiteral("a"), tableName);
+  const QStringList keys = engine.ExportFieldList(tablePath);
+  std::vector<platform::Field*> fields;
+  for (const QString& key : keys)
+    fields.push_back(table->fieldByName(key));
+  const Captions captions(engine, tableName.section(u'.', 0, -2) + QStringLiteral(".ini"));
+  const bool persons =
+      table->findField(QStringLiteral("LAST_NAME")) && table->findField(QStringLiteral("FIRST_NAME")) &&
+      table->findField(QStringLiteral("MID_NAME")) && table->findField(QStringLiteral("DATE_BIRTH"));
+  QStringList block;
+  QString value;
+  for (; !table->eof(); table->next()) {
+    QString line;
+    for (size_t k = 0; k < fields.size(); ++k) {
+      fields[k]->readString(value);
+      const auto mark = std::find_if(value.cbegin(), value.cend(), hashtext::isEndMark);
+      if (mark == value.cend()) continue;
+      const QString who = QStringLiteral("Запись ") + QString::number(table->recNo());
+      AddRecordMessage(line, who, persons ? PersonText(*table) : tableName,
+                       QStringLiteral("Поле ") + Quoted(captions.ofOrName(keys[int(k)])) +
+                           QStringLiteral(" содержит знак с кодом %1, в выгружаемый файл вместо него "
+                                          "записывается пробел")
+                               .arg(mark->unicode()));
+    }
+    AddRecordLine(block, line);
+  }
+  return block;
 }
 
 void AddRecordLine(QStringList& block, const QString& line) {

@@ -75,7 +75,8 @@ void AddIssuerMessage(const platform::DataSet& record, QString& line, const QStr
 // A whole number as the tables hold it: optionally signed decimal digits,
 // blanks around them allowed; the empty text is 0. Nothing for any other text.
 std::optional<int> WholeNumber(const QString& text);
-// The record message for a field whose text is no whole number.
+// The record message for a field whose text is no whole number, or one too
+// large to count with.
 QString NotWholeNumberText(const QString& caption, const QString& value);
 
 // A whole-number field of the current record. A text that is no whole number
@@ -117,6 +118,15 @@ QStringList PersonlessEntries(tdbengine& engine, const QString& linkTable, const
 QString CodeText(const QString& code);
 // The record message of such an entry.
 extern const QString kPersonless;
+
+// The values of a table of the actual folder ("plist.dbf") that its export
+// (the fields of the [export] section of its dictionary in the list folder)
+// cannot write as they stand: one record line for each field that holds a NUL
+// or a 0x1A, which the text gets as a blank, each followed by an empty line.
+// None when the table is missing. A damaged memo throws the table layer's
+// error naming the table, the record and the field, as reading it for the
+// export would.
+QStringList EndMarkLines(tdbengine& engine, const QString& tableName);
 
 // Appends the record line and an empty line to the block, when the line holds
 // anything.

@@ -4,7 +4,6 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
-#include "platform/core/textfile.h"
 
 namespace {
 
@@ -13,26 +12,9 @@ const int kPrint = 300; // the window's "Печать отчета"
 // report.txt made anew from the report list; false (with a box) when it
 // cannot be written.
 bool writeReportFile(tdbengine& engine, const QStringList& report) {
-  platform::TextFileWriter writer(engine.PathOf(QStringLiteral("o"), QStringLiteral("report.txt")));
-  bool written = false;
-  QString failure;
-  if (writer.open()) {
-    try {
-      for (const QString& line : report)
-        writer.writeLine(line);
-      written = writer.commit();
-      if (!written) failure = writer.errorString();
-    } catch (const platform::Error& e) {
-      writer.discard();
-      failure = e.message();
-    }
-  } else {
-    failure = writer.errorString();
-  }
-  if (written) return true;
-  platform::tell(QStringLiteral("Не удалось записать отчет о проверке в файл ") + writer.path() +
-                     (failure.isEmpty() ? QString() : QStringLiteral(": ") + failure),
-                 platform::Icon::Error);
+  const QString failure = engine.WriteOutReport(report);
+  if (failure.isEmpty()) return true;
+  platform::tell(QStringLiteral("Не удалось записать отчет о проверке. ") + failure, platform::Icon::Error);
   return false;
 }
 

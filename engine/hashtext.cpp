@@ -2,6 +2,8 @@
 
 #include "platform/core/error.h"
 
+#include <algorithm>
+
 namespace hashtext {
 
 namespace {
@@ -54,14 +56,34 @@ bool keyMatches(const QString& line, int from, const QString& personKey) {
   return key == personKey;
 }
 
+// A NUL ends the line for a reader in C and 0x1A a text read in text mode:
+// neither reaches a text, a blank takes its place.
+void blankEndMarks(QString& line, qsizetype from) {
+  QChar* c = line.data();
+  for (qsizetype i = from; i < line.size(); ++i)
+    if (isEndMark(c[i])) c[i] = QLatin1Char(' ');
+}
+
 } // namespace
 
+bool isEndMark(QChar c) {
+  return c.unicode() == 0 || c.unicode() == 0x1A;
+}
+
 QString join(const QStringList& fields) {
-  return fields.join(kSep);
+  QString line = fields.join(kSep);
+  if (std::any_of(line.cbegin(), line.cend(), isEndMark)) blankEndMarks(line, 0);
+  return line;
 }
 
 void appendField(QString& line, qsizetype position, const QString& value) {
   if (position > 0) line += kSep;
+  if (std::any_of(value.cbegin(), value.cend(), isEndMark)) {
+    const qsizetype from = line.size();
+    line += value;
+    blankEndMarks(line, from);
+    return;
+  }
   line += value;
 }
 

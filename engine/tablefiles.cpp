@@ -16,8 +16,8 @@ namespace {
 // `shownTo` is the name the error gives for the copy: the table the operator
 // knows, not the file beside it.
 void copyOrThrow(const QString& from, const QString& to, const QString& shownTo) {
-  if (!files::copyFile(from, to))
-    throw platform::Error(QStringLiteral("Не удалось скопировать %1 в %2").arg(from, shownTo));
+  QString why;
+  if (!files::copyFile(from, to, &why)) throw platform::Error(files::copyFailureText(from, shownTo, why));
 }
 
 // A table and its memo file, when it has one, copied to `to`. The memo file
@@ -33,8 +33,9 @@ void copyWithMemo(const QString& from, const QString& to, const QString& shownTo
 // not flushed: the replacement flushes the new version once, whole, before it
 // puts it in place, and removes it should anything fail before.
 void copyAsideOrThrow(const QString& from, const QString& to, const QString& shownTo) {
-  if (!files::copyFileUnflushed(from, to))
-    throw platform::Error(QStringLiteral("Не удалось скопировать %1 в %2").arg(from, shownTo));
+  QString why;
+  if (!files::copyFileUnflushed(from, to, &why))
+    throw platform::Error(files::copyFailureText(from, shownTo, why));
 }
 
 // copyWithMemo into the aside files of a replacement.

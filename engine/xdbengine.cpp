@@ -4,7 +4,9 @@
 #include "engine/aftersave.h"
 #include "engine/settings.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/core/textfile.h"
 
 namespace {
 
@@ -61,6 +63,19 @@ QString tdbengine::CopySettingsToOut() const {
     if (!failed.isEmpty()) return failed;
   }
   return {};
+}
+
+QString tdbengine::WriteOutReport(const QStringList& lines) const {
+  platform::TextFileWriter writer(PathOf(QStringLiteral("o"), QStringLiteral("report.txt")));
+  if (!writer.open()) return writer.errorString();
+  try {
+    for (const QString& line : lines)
+      writer.writeLine(line);
+  } catch (const platform::Error& e) {
+    writer.discard();
+    return e.message();
+  }
+  return writer.commit() ? QString() : writer.errorString();
 }
 
 QString tdbengine::PathOf(const QString& kind, const QString& fileName) const {

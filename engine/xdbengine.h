@@ -58,6 +58,10 @@ public:
   // done; else the operator's text for the copy that failed (none after it
   // is tried).
   QString CopySettingsToOut() const;
+  // report.txt of the out folder made anew from the lines, for a report's
+  // template. Empty when done; else what failed, naming the file once and the
+  // system's reason once (the file is then removed).
+  QString WriteOutReport(const QStringList& lines) const;
   QString ListDir() const; // CampaignFolder + ListSubDir, joined unchanged
   QString ArcDir() const;  // CampaignFolder + ArcSubDir, joined unchanged
   // Next value of the campaign counter prefix + "rnum" of settings.ini.

@@ -80,8 +80,8 @@ QList<QStringList> readReferenceText(const QString& textPath, int fieldCount,
 void freshWorkingTable(const QString& cleanPath, const QString& workingPath) {
   if (!files::fileExists(cleanPath))
     throw Error(QStringLiteral("Не найдена пустая таблица %1").arg(cleanPath));
-  if (!files::copyFile(cleanPath, workingPath))
-    throw Error(QStringLiteral("Не удалось создать рабочую таблицу %1").arg(workingPath));
+  if (QString why; !files::copyFile(cleanPath, workingPath, &why))
+    throw Error(QStringLiteral("Не удалось создать рабочую таблицу %1: %2").arg(workingPath, why));
 }
 
 void appendRows(const QString& tablePath, const QStringList& fieldNames, const QList<QStringList>& rows) {
@@ -96,13 +96,10 @@ void appendRows(const QString& tablePath, const QStringList& fieldNames, const Q
   table.close();
 }
 
-// The complete table with its memo file, if any, in one replacement step.
+// The complete table with its memo file, if any, in one replacement step; a
+// failure's text names the file that failed and the reason.
 void replaceFile(const QString& from, const QString& to) {
-  try {
-    tablefiles::copyTable(from, to);
-  } catch (const Error&) {
-    throw Error(QStringLiteral("Не удалось записать %1").arg(to));
-  }
+  tablefiles::copyTable(from, to);
 }
 
 // Integer of a text field, empty as 0; a text that is no integer is reported
@@ -113,10 +110,12 @@ int integerOf(const QString& text, const QString& field, const QString& table, i
   bool ok = false;
   const int value = t.toInt(&ok);
   if (!ok)
-    throw Error(QStringLiteral("Таблица %1, запись %2: значение «%3» поля %4 не целое число")
+    throw Error(QStringLiteral("Таблица %1, запись %2: значение «%3» поля %4 %5")
                     .arg(table)
                     .arg(row)
-                    .arg(text, field));
+                    .arg(text, field,
+                         platform::isTooLargeWholeNumber(t) ? QStringLiteral("слишком велико")
+                                                            : QStringLiteral("не целое число")));
   return value;
 }
 

@@ -12,12 +12,12 @@
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
-#include "platform/core/textfile.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace files = platform::files;
@@ -202,9 +202,10 @@ QStringList Import::run() {
   }
   for (const QString& file : list) {
     const QString from = path(QStringLiteral("arc"), file);
-    if (files::fileExists(from) &&
-        !files::copyFile(from, path(QStringLiteral("t"), QStringLiteral("i_") + file))) {
-      stop(QStringLiteral("Не удалось скопировать файл ") + from);
+    if (const QString failed =
+            files::copyIfPresent(from, path(QStringLiteral("t"), QStringLiteral("i_") + file));
+        !failed.isEmpty()) {
+      stop(failed);
       return report_;
     }
   }
@@ -245,14 +246,11 @@ QStringList Import::run() {
 bool Import::unpack() {
   const QString descriptor = path(QStringLiteral("t"), kDescriptor);
   const QString archive = path(QStringLiteral("arc"), kArchive);
-  if (!files::copyFile(medium_ + kDescriptor, descriptor)) {
-    stop(QStringLiteral("Не удалось скопировать файл ") + medium_ + kDescriptor);
-    return false;
-  }
-  if (!files::copyFile(medium_ + kArchive, archive)) {
-    stop(QStringLiteral("Не удалось скопировать архив ") + medium_ + kArchive);
-    return false;
-  }
+  for (const auto& [from, to] : {std::pair{medium_ + kDescriptor, descriptor}, {medium_ + kArchive, archive}})
+    if (const QString failed = files::copyOrFailure(from, to); !failed.isEmpty()) {
+      stop(failed);
+      return false;
+    }
   if (const QString failure = UnpackMediumArchive(engine_); !failure.isEmpty()) {
     stop(failure);
     return false;
@@ -310,9 +308,12 @@ void Import::mergeTable(const QString& file) {
   const QString noplist = path(QStringLiteral("a"), QStringLiteral("noplist.ini"));
   if (file.startsWith(kPersons, Qt::CaseInsensitive)) {
     // An index that lists nobody may not exist: then neither does its copy.
-    const bool copied = files::fileExists(nolist) ? files::copyFile(nolist, noplist)
-                                                  : !files::fileExists(noplist) || files::removeFile(noplist);
-    if (!copied) throw platform::Error(QStringLiteral("Не удалось скопировать файл ") + nolist);
+    if (files::fileExists(nolist)) {
+      if (const QString failed = files::copyOrFailure(nolist, noplist); !failed.isEmpty())
+        throw platform::Error(failed);
+    } else if (files::fileExists(noplist) && !files::removeFile(noplist)) {
+      throw platform::Error(QStringLiteral("Не удалось удалить файл ") + noplist);
+    }
     personsIndexed_ = true;
   }
 
@@ -551,24 +552,8 @@ QStringList ImportFromMedia(tdbengine& engine, const QString& mediumFolder) {
 
 void PrintImportReport(tdbengine& engine, const QStringList& lines) {
   if (!engine.OutFolderReady(tdbengine::OutFolderUse::Filled, QStringLiteral("Отчет не напечатан."))) return;
-  const QString reportPath = engine.PathOf(QStringLiteral("o"), QStringLiteral("report.txt"));
-  platform::TextFileWriter writer(reportPath);
-  QString failure;
-  if (!writer.open()) {
-    failure = writer.errorString();
-  } else {
-    try {
-      for (const QString& line : lines)
-        writer.writeLine(line);
-      if (!writer.commit()) failure = writer.errorString();
-    } catch (const platform::Error& error) {
-      writer.discard();
-      failure = error.message();
-    }
-  }
-  if (!failure.isEmpty()) {
-    platform::tell(QStringLiteral("Не удалось записать отчет в файл %1: %2").arg(reportPath, failure),
-                   platform::Icon::Warning);
+  if (const QString failure = engine.WriteOutReport(lines); !failure.isEmpty()) {
+    platform::tell(QStringLiteral("Не удалось записать отчет. ") + failure, platform::Icon::Warning);
     return;
   }
   // The template reads the campaign's name beside the report; without a

@@ -312,8 +312,8 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   for (const MediumFile& file : toPack) {
     const QString from = engine.PathOf(file.kind, file.name);
     const QString to = engine.PathOf(QStringLiteral("arc"), file.archiveName);
-    if (!files::copyFile(from, to)) {
-      platform::tell(files::copyFailureText(from, to), platform::Icon::Error);
+    if (const QString failed = files::copyOrFailure(from, to); !failed.isEmpty()) {
+      platform::tell(failed, platform::Icon::Error);
       return false;
     }
   }
@@ -346,11 +346,12 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   copies.append({descriptorPath, medium + kDescriptor});
   QStringList written;
   for (const auto& [from, to] : copies) {
-    if (files::copyFile(from, to)) {
+    QString why;
+    if (files::copyFile(from, to, &why)) {
       written << to;
       continue;
     }
-    QString text = files::copyFailureText(from, to);
+    QString text = files::copyFailureText(from, to, why);
     QStringList stayed;
     for (const QString& path : written)
       if (!files::removeFile(path)) stayed << path;
@@ -384,8 +385,8 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
     return std::nullopt;
   }
   const QString descriptorPath = engine.PathOf(QStringLiteral("t"), kDescriptor);
-  if (!files::copyFile(medium + kDescriptor, descriptorPath)) {
-    platform::tell(files::copyFailureText(medium + kDescriptor, descriptorPath), platform::Icon::Error);
+  if (const QString failed = files::copyOrFailure(medium + kDescriptor, descriptorPath); !failed.isEmpty()) {
+    platform::tell(failed, platform::Icon::Error);
     return std::nullopt;
   }
   // A file left from an earlier medium would be read as this one's.

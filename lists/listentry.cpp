@@ -31,12 +31,12 @@ void makeWorkingCopy(const QString& templatePath, const QString& actualPath, con
   }
   if (!files::fileExists(actualPath)) {
     tablefiles::requireTemplate(templatePath);
-    if (!files::copyFile(templatePath, actualPath))
+    if (QString why; !files::copyFile(templatePath, actualPath, &why))
       throw platform::Error(
-          QStringLiteral("Не удалось создать файл %1 из шаблона %2").arg(actualPath, templatePath));
+          QStringLiteral("Не удалось создать файл %1 из шаблона %2: %3").arg(actualPath, templatePath, why));
   }
-  if (!files::copyFile(actualPath, workPath))
-    throw platform::Error(files::copyFailureText(actualPath, workPath));
+  if (const QString failed = files::copyOrFailure(actualPath, workPath); !failed.isEmpty())
+    throw platform::Error(failed);
 }
 
 void checkReadable(const QString& tablePath) {

@@ -41,6 +41,9 @@ std::optional<int> TypedInteger(const QString& text) {
 
 int ReadTypedInteger(const QString& label, const QString& text) {
   const std::optional<int> value = TypedInteger(text);
-  if (!value) throw platform::Error(TypedNumberMessage(label, text));
-  return *value;
+  if (value) return *value;
+  if (platform::isTooLargeWholeNumber(text))
+    throw platform::Error(
+        QStringLiteral("Неверно заполнено поле %1: число «%2» слишком велико!").arg(label, text.trimmed()));
+  throw platform::Error(TypedNumberMessage(label, text));
 }

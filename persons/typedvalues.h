@@ -9,6 +9,7 @@
 // the caption "Списки БД") shows it:
 //   Неверно заполнено поле <label>: «<text>» не является датой (ДД.ММ.ГГГГ)!
 //   Неверно заполнено поле <label>: «<text>» не является числом!
+//   Неверно заполнено поле <label>: число «<text>» слишком велико!
 // Read every value before posting anything: the throw then stops the rule,
 // check or save with nothing posted.
 //

@@ -46,9 +46,9 @@ const Table& authorities() {
 // Starts the aside table from its empty template; false after a box.
 bool startAside(const Table& table) {
   const QString from = platform::programDir() + QStringLiteral("clean\\") + table.name;
-  if (!platform::files::copyFile(from, asideFolder() + table.name)) {
-    SignMessage(QStringLiteral("Не удалось скопировать пустой справочник ") + from +
-                QStringLiteral(": справочники не построены."));
+  if (QString why; !platform::files::copyFile(from, asideFolder() + table.name, &why)) {
+    SignMessage(QStringLiteral("Не удалось скопировать пустой справочник ") + from + QStringLiteral(" (") +
+                why + QStringLiteral("): справочники не построены."));
     return false;
   }
   return true;
@@ -77,8 +77,9 @@ void fill(const Table& table, const QList<platform::ExternalRow>& rows) {
 // Puts the complete aside table in place of the target; false after a box.
 bool putInPlace(const Table& table) {
   const QString target = ReferenceTargetFolder() + table.name;
-  if (!platform::files::copyFile(asideFolder() + table.name, target)) {
-    SignMessage(QStringLiteral("Не удалось записать справочник ") + target + QLatin1Char('.'));
+  if (QString why; !platform::files::copyFile(asideFolder() + table.name, target, &why)) {
+    SignMessage(QStringLiteral("Не удалось записать справочник ") + target + QStringLiteral(": ") + why +
+                QLatin1Char('.'));
     return false;
   }
   return true;

@@ -16,8 +16,10 @@ QString ListIniPath(const tdbengine& engine) {
   return engine.PathOf(QStringLiteral("o"), QStringLiteral("xl.ini"));
 }
 
+// xl.ini is the program's own, in the out folder: a link at its name is
+// replaced, never read.
 void WriteListIniKind(const tdbengine& engine, const QString& kind) {
-  platform::IniFile ini(ListIniPath(engine));
+  platform::IniFile ini(ListIniPath(engine), platform::IniFile::Link::Replace);
   ini.beginUpdate();
   ini.writeString(kList, QStringLiteral("name"), kind);
   ini.deleteKey(kList, QStringLiteral("code"));
@@ -25,7 +27,7 @@ void WriteListIniKind(const tdbengine& engine, const QString& kind) {
 }
 
 void WriteListIniCarrier(const tdbengine& engine, const QString& carrier) {
-  platform::IniFile ini(ListIniPath(engine));
+  platform::IniFile ini(ListIniPath(engine), platform::IniFile::Link::Replace);
   ini.writeString(kList, QStringLiteral("code"), QStringLiteral("носителя ") + carrier);
 }
 

@@ -52,10 +52,6 @@ void printGroupMembers(const PrintContext& context, const GroupPrint& print) {
   frame.runTemplate(print.templateName);
 }
 
-void copyOrThrow(const QString& from, const QString& to) {
-  if (!platform::files::copyFile(from, to)) throw NotCopiedError(from, to);
-}
-
 } // namespace
 
 void PrintSubgroupMembers(const PrintContext& context) {
@@ -112,7 +108,7 @@ void PrintPartyMembers(const PrintContext& context, bool federal) {
   if (frame.commissionMode()) {
     // The medium's whole list is kept once; every print filters it again.
     const QString kept = frame.outPath(PrintFrame::keptCopyName(kPartyList));
-    if (!platform::files::fileExists(kept)) copyOrThrow(frame.outPath(kPartyList), kept);
+    if (!platform::files::fileExists(kept)) CopyOrNotCopied(frame.outPath(kPartyList), kept);
     if (!engine.FilterPartyMemberLines(kept, frame.outPath(kPartyList)))
       throw NotWrittenError(frame.outPath(kPartyList));
   }

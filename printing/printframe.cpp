@@ -18,9 +18,13 @@ platform::Error NotWrittenError(const QString& path) {
   return platform::Error(QStringLiteral("Не удалось записать файл %1. Документ не сформирован.").arg(path));
 }
 
-platform::Error NotCopiedError(const QString& from, const QString& to) {
-  return platform::Error(platform::files::copyFailureText(from, to) +
+platform::Error NotCopiedError(const QString& from, const QString& to, const QString& why) {
+  return platform::Error(platform::files::copyFailureText(from, to, why) +
                          QStringLiteral(". Документ не сформирован."));
+}
+
+void CopyOrNotCopied(const QString& from, const QString& to) {
+  if (QString why; !platform::files::copyFile(from, to, &why)) throw NotCopiedError(from, to, why);
 }
 
 PrintFrame::PrintFrame(const PrintContext& context)
@@ -55,7 +59,7 @@ QString PrintFrame::documentLabel(const QString& documentName) {
 // new, so it stops the command.
 void PrintFrame::copyFile(const QString& from, const QString& to) const {
   if (!platform::files::fileExists(from)) return;
-  if (!platform::files::copyFile(from, to)) throw NotCopiedError(from, to);
+  CopyOrNotCopied(from, to);
 }
 
 void PrintFrame::handoffCopies(const QStringList& names) const {
@@ -69,8 +73,9 @@ void PrintFrame::copyToSortFolder(const QString& tableName) const {
   if (!platform::files::fileExists(from)) return;
   try {
     tablefiles::copyTable(from, to);
-  } catch (const platform::Error&) {
-    throw NotCopiedError(from, to);
+  } catch (const platform::Error& e) {
+    // Its text names the file that failed and why.
+    throw platform::Error(e.message() + QStringLiteral(". Документ не сформирован."));
   }
 }
 
@@ -172,7 +177,7 @@ void PrintFrame::printForm(const QString& listName, TextTransform transform) con
   const QString list = outPath(listName);
   const QString printed = outPath(QStringLiteral("m_") + listName);
   if (!(engine_.*transform)(list, printed)) throw NotWrittenError(printed);
-  if (!platform::files::copyFile(printed, list)) throw NotCopiedError(printed, list);
+  CopyOrNotCopied(printed, list);
 }
 
 void PrintFrame::runTemplate(const QString& templateName) const {

@@ -42,9 +42,12 @@ enum class HeaderRecord {
 };
 
 // The failures that stop a print, naming the file: a text or a cut that could
-// not be written, a copy that failed although its source was there.
+// not be written, a copy that failed although its source was there (with the
+// system's reason).
 platform::Error NotWrittenError(const QString& path);
-platform::Error NotCopiedError(const QString& from, const QString& to);
+platform::Error NotCopiedError(const QString& from, const QString& to, const QString& why);
+// Copies the file, or throws NotCopiedError.
+void CopyOrNotCopied(const QString& from, const QString& to);
 
 // A text writer of the engine, called with the text's full path.
 using TextWriter = std::function<bool(const QString& textPath)>;

@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <functional>
+#include <limits>
 
 namespace platform {
 
@@ -54,6 +55,7 @@ public:
   // also looks at the file itself.
   virtual bool stale(bool thorough) { return false; }
   virtual void reload() {}
+  // Where the rows are, after "в": "таблице <path>", "результате запроса".
   virtual QString name() const = 0;
 
   virtual bool writable() const { return false; }
@@ -107,7 +109,7 @@ public:
     endBulk();
     openFile();
   }
-  QString name() const override { return winPath_; }
+  QString name() const override { return QStringLiteral("таблице ") + winPath_; }
 
   bool writable() const override { return !readOnly_; }
   void startEdit(int rec) override {
@@ -194,7 +196,7 @@ public:
     return withDecimalSeparator(field ? sql::formatNumber(v.num, c.decimals) : sql::formatNumber(v.num));
   }
   Value value(int rec, int col) override { return rows_->value(rec, col); }
-  QString name() const override { return QStringLiteral("запроса"); }
+  QString name() const override { return QStringLiteral("результате запроса"); }
 
 private:
   std::shared_ptr<const sql::RowSource> rows_;
@@ -325,6 +327,9 @@ int Field::asInteger() const {
   const std::optional<Value> v = sql::textToNumber(text);
   if (!v || v->isNull())
     throw Error(QStringLiteral("Значение \"%1\" поля %2 не целое число").arg(text, name()));
+  if (!(v->num >= double(std::numeric_limits<int>::min()) &&
+        v->num < double(std::numeric_limits<int>::max()) + 1))
+    throw Error(QStringLiteral("Значение \"%1\" поля %2 слишком велико").arg(text, name()));
   return int(v->num);
 }
 

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -250,6 +251,13 @@ void DbfTable::Impl::parseFields(const unsigned char* header) {
     f.decimals = fd[17];
     f.offset = offset;
     if (f.name.isEmpty()) throw damaged(QStringLiteral("поле %1 без имени").arg(fields.size() + 1));
+    // A name with a control byte, or one that an earlier field has, is a
+    // damaged header: a field read by that name would be missing or another.
+    if (std::any_of(fd, fd + nameLength, [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
+      throw damaged(QStringLiteral("имя поля %1 нечитаемо").arg(fields.size() + 1));
+    for (const DbfField& earlier : fields)
+      if (earlier.name.compare(f.name, Qt::CaseInsensitive) == 0)
+        throw damaged(QStringLiteral("имя поля %1 повторяется").arg(f.name));
     bool ok = f.length >= 1;
     switch (f.type) {
     case 'C':
@@ -293,6 +301,7 @@ void DbfTable::Impl::refresh() {
     throw damaged(QStringLiteral("файл короче заголовка"));
   readCount(h, st.st_size);
   if (hasMemo) refreshMemo();
+  memoStartsKnown = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -324,7 +333,7 @@ const char* DbfTable::Impl::raw(int row) {
   return buf.data() + size_t(row - first) * recordLength;
 }
 
-void DbfTable::Impl::fieldText(const char* rec, int field, QString& out) {
+void DbfTable::Impl::fieldText(const char* rec, int row, int field, QString& out) {
   const DbfField& f = fields[field];
   const char* p = rec + f.offset;
   if (f.type == 'M') {
@@ -333,7 +342,7 @@ void DbfTable::Impl::fieldText(const char* rec, int field, QString& out) {
       out.truncate(0);
       return;
     }
-    const QByteArray text = readMemo(block, field);
+    const QByteArray text = readMemo(block, field, row);
     decodeInto(text.constData(), int(text.size()), out);
     return;
   }
@@ -441,6 +450,7 @@ void DbfTable::Impl::writeRaw(int row, const char* bytes) {
     throw writeError();
   if (row >= bufFirst && row < bufFirst + bufRows)
     std::memcpy(buf.data() + size_t(row - bufFirst) * recordLength, bytes, size_t(recordLength));
+  memoStartsKnown = false; // its memo pointers may have changed
   stampDate();
 }
 
@@ -547,7 +557,7 @@ QString DbfTable::text(int row, int field) {
 
 void DbfTable::text(int row, int field, QString& out) {
   d->field(field);
-  d->fieldText(d->raw(row), field, out);
+  d->fieldText(d->raw(row), row, field, out);
 }
 
 void DbfTable::appendCp1251(int row, int field, QByteArray& out) {
@@ -559,7 +569,7 @@ void DbfTable::appendCp1251(int row, int field, QByteArray& out) {
   }
   if (f.type == 'M') {
     const quint32 block = d->memoPointer(field, p, f.length);
-    if (block != 0) out += d->readMemo(block, field);
+    if (block != 0) out += d->readMemo(block, field, row);
     return;
   }
   // Numbers, dates and flags are short; their text holds stored bytes at most.
@@ -579,6 +589,7 @@ DbfRecord DbfTable::record(int row) {
   DbfRecord r;
   r.bytes_ = QByteArray(d->raw(row), d->recordLength);
   r.origin_ = d->path;
+  r.row_ = row;
   r.memo_.resize(size_t(d->fields.size()));
   return r;
 }
@@ -589,7 +600,7 @@ DbfRecord DbfTable::recordWithMemos(int row) {
     const DbfField& f = d->fields[i];
     if (f.type != 'M') continue;
     const quint32 block = d->memoPointer(i, r.bytes_.constData() + f.offset, f.length);
-    r.memo_[size_t(i)] = block == 0 ? QByteArray() : d->readMemo(block, i);
+    r.memo_[size_t(i)] = block == 0 ? QByteArray() : d->readMemo(block, i, row);
   }
   return r;
 }
@@ -612,7 +623,7 @@ QString DbfTable::text(const DbfRecord& record, int field) {
     if (block == 0) return out;
     if (record.origin_ != d->path)
       throw d->fieldError(field, QStringLiteral("значение поля-примечания другой таблицы"));
-    return fromCp1251(d->readMemo(block, field));
+    return fromCp1251(d->readMemo(block, field, record.row_));
   }
   valueText(f, record.bytes_.constData() + f.offset, out);
   return out;

@@ -57,6 +57,7 @@ private:
   friend class DbfTable;
   QByteArray bytes_;
   QString origin_;                              // path of the table whose memo file the pointers address
+  int row_ = -1;                                // the row it was read from, for errors
   std::vector<std::optional<QByteArray>> memo_; // per field: new memo text (code page 1251)
 };
 

@@ -80,6 +80,12 @@ struct DbfTable::Impl {
   bool memo4 = false;
   int blockSize = 512;
   qint64 memoSize = 0;
+  // The blocks where the records' memos start (otherMemoStarts), sorted, and
+  // the count and memo file size they were read at.
+  std::vector<quint32> memoStarts;
+  bool memoStartsKnown = false;
+  int memoStartsCount = 0;
+  qint64 memoStartsSize = 0;
 
   ~Impl();
   Error error(const QString& what) const;
@@ -94,7 +100,7 @@ struct DbfTable::Impl {
   const DbfField& field(int index) const; // throws for an index out of range
   void checkRow(int row) const;
   const char* raw(int row);
-  void fieldText(const char* record, int field, QString& out);
+  void fieldText(const char* record, int row, int field, QString& out);
 
   void checkWritable() const;
   void checkRecord(const DbfRecord& r) const;
@@ -110,7 +116,12 @@ struct DbfTable::Impl {
   void refreshMemo();
   quint32 memoPointer(int field, const char* p, int length) const;
   static void putMemoPointer(char* p, int length, quint32 block);
-  QByteArray readMemo(quint32 block, int field);
+  // The memo text at the block; row (-1: not known) names the record in the
+  // error of a damaged memo.
+  QByteArray readMemo(quint32 block, int field, int row);
+  QByteArray readMemo3(quint32 block, int field, int row);
+  qint64 memoTextEnd(qint64 offset);
+  bool otherMemoStarts(quint32 block);
   quint32 writeMemo(const QByteArray& text);
 };
 

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -205,7 +206,7 @@ void DbfTable::Impl::putMemoPointer(char* p, int length, quint32 block) {
   std::memcpy(p + length - n, digits, size_t(n));
 }
 
-QByteArray DbfTable::Impl::readMemo(quint32 block, int field) {
+QByteArray DbfTable::Impl::readMemo(quint32 block, int field, int row) {
   const qint64 offset = qint64(block) * blockSize;
   auto bad = [&] {
     return fieldError(
@@ -227,22 +228,100 @@ QByteArray DbfTable::Impl::readMemo(quint32 block, int field) {
     if (!preadAll(memoFd, text.data(), size_t(text.size()), offset + 8)) throw bad();
     return text;
   }
-  // dBase III: up to the first end mark, or the end of the file.
+  return readMemo3(block, field, row);
+}
+
+// dBase III: the text runs to its first end mark. A memo whose mark is lost
+// would run on into the free blocks or the memos of other records, and a
+// reader that stopped only at the end of the file would hand out their text
+// as this one's: the text is damaged when it holds no mark before the end of
+// the file or the header's next free block, when it runs into a block where
+// another memo starts, or when it holds a zero byte (the padding of a block
+// behind its mark). Other bytes, the soft line break 0x8D 0x0A too, are text.
+QByteArray DbfTable::Impl::readMemo3(quint32 block, int field, int row) {
+  const qint64 offset = qint64(block) * blockSize;
+  auto damagedMemo = [&](const QString& what) {
+    const QString where = row >= 0 ? QStringLiteral("запись %1, ").arg(row + 1) : QString();
+    return Error(QStringLiteral("Таблица \"%1\", %2поле %3: примечание в файле \"%4\" повреждено: %5")
+                     .arg(shownPath(path), where, fields[field].name, shownPath(memoPath), what));
+  };
   QByteArray text;
   qint64 at = offset;
-  char chunk[512];
-  while (at < memoSize) {
-    const size_t n = size_t(std::min<qint64>(sizeof chunk, memoSize - at));
-    if (!preadAll(memoFd, chunk, n, at)) throw bad();
-    const void* end = std::memchr(chunk, 0x1A, n);
-    if (end) {
-      text.append(chunk, static_cast<const char*>(end) - chunk);
-      return text;
+  qint64 end = memoSize;
+  bool bounded = false;
+  while (true) {
+    if (at > offset) {
+      // Past the first block: what else lies in the file bounds the text.
+      if (!bounded) {
+        end = memoTextEnd(offset);
+        bounded = true;
+      }
+      if (at >= end) throw damagedMemo(QStringLiteral("нет знака конца текста"));
+      if (at % blockSize == 0 && otherMemoStarts(quint32(at / blockSize)))
+        throw damagedMemo(
+            QStringLiteral("текст заходит в блок %1, где начинается другое примечание").arg(at / blockSize));
     }
-    text.append(chunk, qsizetype(n));
-    at += qint64(n);
+    const qint64 blockEnd = (at / blockSize + 1) * blockSize;
+    const qsizetype n = qsizetype(std::min(blockEnd, memoSize) - at);
+    if (n <= 0) throw damagedMemo(QStringLiteral("нет знака конца текста"));
+    const qsizetype was = text.size();
+    text.resize(was + n);
+    if (!preadAll(memoFd, text.data() + was, size_t(n), at))
+      throw damagedMemo(QStringLiteral("файл не читается (%1)").arg(errnoText()));
+    const qsizetype mark = text.indexOf('\x1A', was);
+    if (mark >= 0) {
+      text.truncate(mark);
+      break;
+    }
+    at += n;
   }
+  if (text.contains('\0')) throw damagedMemo(QStringLiteral("в тексте нулевой байт"));
   return text;
+}
+
+// The end of the memo file, or of the blocks in use that the header names
+// when that lies between the memo's start and the end of the file (the
+// header's number is not trusted beyond that).
+qint64 DbfTable::Impl::memoTextEnd(qint64 offset) {
+  refreshMemo();
+  unsigned char h[4];
+  if (!preadAll(memoFd, h, 4, 0)) return memoSize;
+  const qint64 nextFree = qint64(le32(h)) * blockSize;
+  return nextFree > offset && nextFree < memoSize ? nextFree : memoSize;
+}
+
+// Whether a record's memo field points at the block. The pointers of the
+// whole table, deleted records too, are read once and kept until the table
+// or its memo file changes.
+bool DbfTable::Impl::otherMemoStarts(quint32 block) {
+  if (!memoStartsKnown || memoStartsCount != count || memoStartsSize != memoSize) {
+    flushPending();
+    memoStarts.clear();
+    std::vector<char> records(size_t(recordLength) * 256);
+    for (int first = 0; first < count; first += 256) {
+      const int rows = std::min(256, count - first);
+      if (!preadAll(fd, records.data(), size_t(rows) * recordLength,
+                    qint64(headerLength) + qint64(first) * recordLength))
+        throw damaged(QStringLiteral("файл обрезан: нет записи %1").arg(first + 1));
+      for (int r = 0; r < rows; ++r)
+        for (int i = 0; i < fields.size(); ++i) {
+          const DbfField& f = fields[i];
+          if (f.type != 'M') continue;
+          const char* p = records.data() + size_t(r) * recordLength + f.offset;
+          // A pointer that is no number starts no memo here; reading it is
+          // its own record's error.
+          try {
+            if (const quint32 start = memoPointer(i, p, f.length)) memoStarts.push_back(start);
+          } catch (const Error&) {
+          }
+        }
+    }
+    std::sort(memoStarts.begin(), memoStarts.end());
+    memoStartsKnown = true;
+    memoStartsCount = count;
+    memoStartsSize = memoSize;
+  }
+  return std::binary_search(memoStarts.begin(), memoStarts.end(), block);
 }
 
 quint32 DbfTable::Impl::writeMemo(const QByteArray& text) {

@@ -61,6 +61,21 @@ bool removeName(const QString& host) {
   return ::unlink(native.constData()) == 0;
 }
 
+// A copy's failure: its reason into why, when asked for; false.
+bool failed(QString* why, const QString& reason) {
+  if (why) *why = reason;
+  return false;
+}
+
+// Whether a copy can start: both paths on a drive, the source a file.
+bool copySource(const QString& fromHost, const QString& toHost, QString* why) {
+  if (fromHost.isEmpty() || toHost.isEmpty()) return failed(why, QStringLiteral("путь вне дисков программы"));
+  const QFileInfo source(fromHost);
+  if (!source.exists()) return failed(why, QStringLiteral("файла нет"));
+  if (!source.isFile()) return failed(why, QStringLiteral("это не файл"));
+  return true;
+}
+
 } // namespace
 
 bool fileExists(const QString& winPath) {
@@ -73,48 +88,53 @@ bool dirExists(const QString& winPath) {
   return !host.isEmpty() && QFileInfo(host).isDir();
 }
 
-bool copyFile(const QString& fromWinPath, const QString& toWinPath) {
+bool copyFile(const QString& fromWinPath, const QString& toWinPath, QString* why) {
   const QString from = hostOrEmpty(fromWinPath), to = hostOrEmpty(toWinPath);
-  if (from.isEmpty() || to.isEmpty() || !QFileInfo(from).isFile()) return false;
+  if (!copySource(from, to, why)) return false;
   QFile in(from);
-  if (!in.open(QIODevice::ReadOnly)) return false;
+  if (!in.open(QIODevice::ReadOnly)) return failed(why, in.errorString());
   AsideFile out(to);
-  if (!out.open()) return false;
+  if (!out.open()) return failed(why, out.errorString());
   char buffer[1 << 16];
   for (;;) {
     const qint64 n = in.read(buffer, sizeof buffer);
-    if (n < 0) return false; // the file beside goes with `out`
-    if (n == 0) return out.commit();
-    if (!out.write(QByteArrayView(buffer, n))) return false;
+    if (n < 0) return failed(why, in.errorString()); // the file beside goes with `out`
+    if (n == 0) return out.commit() || failed(why, out.errorString());
+    if (!out.write(QByteArrayView(buffer, n))) return failed(why, out.errorString());
   }
 }
 
-bool copyFileUnflushed(const QString& fromWinPath, const QString& toWinPath) {
+bool copyFileUnflushed(const QString& fromWinPath, const QString& toWinPath, QString* why) {
   const QString from = hostOrEmpty(fromWinPath), to = hostOrEmpty(toWinPath);
-  if (from.isEmpty() || to.isEmpty()) return false;
+  if (!copySource(from, to, why)) return false;
   QFile in(from);
   QFile out(to);
-  bool ok = QFileInfo(in).isFile() && in.open(QIODevice::ReadOnly) &&
-            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  while (ok) {
+  if (!in.open(QIODevice::ReadOnly)) return failed(why, in.errorString());
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failed(why, out.errorString());
+  for (;;) {
     const QByteArray chunk = in.read(1 << 16);
     if (chunk.isEmpty()) {
-      ok = in.error() == QFileDevice::NoError;
+      if (in.error() != QFileDevice::NoError) return failed(why, in.errorString());
       break;
     }
-    ok = out.write(chunk) == chunk.size();
+    if (out.write(chunk) != chunk.size()) return failed(why, out.errorString());
   }
   out.close();
-  return ok && out.error() == QFileDevice::NoError;
+  return out.error() == QFileDevice::NoError || failed(why, out.errorString());
 }
 
-QString copyFailureText(const QString& fromWinPath, const QString& toWinPath) {
-  return QStringLiteral("Не удалось скопировать файл %1 в %2").arg(fromWinPath, toWinPath);
+QString copyFailureText(const QString& fromWinPath, const QString& toWinPath, const QString& why) {
+  const QString text = QStringLiteral("Не удалось скопировать файл %1 в %2").arg(fromWinPath, toWinPath);
+  return why.isEmpty() ? text : text + QStringLiteral(": ") + why;
+}
+
+QString copyOrFailure(const QString& fromWinPath, const QString& toWinPath) {
+  QString why;
+  return copyFile(fromWinPath, toWinPath, &why) ? QString() : copyFailureText(fromWinPath, toWinPath, why);
 }
 
 QString copyIfPresent(const QString& fromWinPath, const QString& toWinPath) {
-  if (!fileExists(fromWinPath) || copyFile(fromWinPath, toWinPath)) return {};
-  return copyFailureText(fromWinPath, toWinPath);
+  return fileExists(fromWinPath) ? copyOrFailure(fromWinPath, toWinPath) : QString();
 }
 
 bool removeFile(const QString& winPath) {

@@ -13,16 +13,21 @@ bool dirExists(const QString& winPath);
 // Copy with overwrite; true on success. The copy is written aside, flushed and
 // renamed (asidefile.h), so a failed copy never leaves a half-written target,
 // and a link at the target's name is replaced by the copy, not written through.
-bool copyFile(const QString& fromWinPath, const QString& toWinPath);
+// On failure `why`, when given, gets the system's reason.
+bool copyFile(const QString& fromWinPath, const QString& toWinPath, QString* why = nullptr);
 // Copy with overwrite written straight into the target and not flushed, for a
 // target that its caller flushes and puts in place itself, or removes should
-// the copy fail (false: the source is missing or a read or write failed).
-bool copyFileUnflushed(const QString& fromWinPath, const QString& toWinPath);
+// the copy fail (false: the source is missing or a read or write failed; `why`
+// as for copyFile).
+bool copyFileUnflushed(const QString& fromWinPath, const QString& toWinPath, QString* why = nullptr);
 // What the operator is told when a copy failed: "Не удалось скопировать файл
-// <from> в <to>".
-QString copyFailureText(const QString& fromWinPath, const QString& toWinPath);
-// Copies a file that exists (copyFile); a missing source is passed over. The
-// copyFailureText of a copy that failed, else an empty text.
+// <from> в <to>", and ": " and the reason when there is one.
+QString copyFailureText(const QString& fromWinPath, const QString& toWinPath, const QString& why = {});
+// copyFile; empty when done, else its copyFailureText with the reason.
+QString copyOrFailure(const QString& fromWinPath, const QString& toWinPath);
+// Copies a file that exists (copyOrFailure); a missing source is passed over.
+// The copyFailureText of a copy that failed, with its reason, else an empty
+// text.
 QString copyIfPresent(const QString& fromWinPath, const QString& toWinPath);
 // Removes a plain file; a link of any kind (to a file, to a folder, to
 // nothing) is removed as a name and what it points at stays. True when it was

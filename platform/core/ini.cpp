@@ -105,6 +105,7 @@ struct IniFile::Impl {
   quint64 saves = 0;
   int updateDepth = 0;
   bool pending = false;
+  Link link = Link::Follow;
 
   QString hostPath() const { return toHostPath(winPath); }
 
@@ -112,7 +113,13 @@ struct IniFile::Impl {
     const QString host = hostPath();
     saves = saveCount(host, false);
     stamp = stampOf(host);
-    text = stamp.exists ? IniText(files::readFile(winPath)) : IniText();
+    text = stamp.exists && !(link == Link::Replace && isLink(host)) ? IniText(files::readFile(winPath))
+                                                                    : IniText();
+  }
+
+  static bool isLink(const QString& hostPath) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(hostPath).constData(), &st) == 0 && S_ISLNK(st.st_mode);
   }
 
   // Rereads the file when it changed on disk since we last saw it; within an
@@ -158,8 +165,9 @@ struct IniFile::Impl {
   }
 };
 
-IniFile::IniFile(const QString& winPath) : d(std::make_unique<Impl>()) {
+IniFile::IniFile(const QString& winPath, Link link) : d(std::make_unique<Impl>()) {
   d->path = winPath;
+  d->link = link;
   d->winPath = absoluteWinPath(winPath);
   d->load();
 }

@@ -30,9 +30,15 @@ int profileInteger(const QString& value, int def);
 
 class IniFile {
 public:
+  // What a symbolic link at the file's name stands for: the file (Follow), or,
+  // for a file of the program's own in a folder that holds nothing else (the
+  // out folder), nothing (Replace): the file reads as empty and its first save
+  // replaces the link, so that what the link points at is never read into it.
+  enum class Link { Follow, Replace };
+
   // Loads the file at the Windows path (missing: empty). Throws platform::Error
   // when the file exists but cannot be read.
-  explicit IniFile(const QString& winPath);
+  explicit IniFile(const QString& winPath, Link link = Link::Follow);
   ~IniFile();
   IniFile(const IniFile&) = delete;
   IniFile& operator=(const IniFile&) = delete;

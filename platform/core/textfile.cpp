@@ -204,7 +204,7 @@ bool TextFileWriter::commit() {
   try {
     flushPending();
   } catch (const Error& e) {
-    error_ = QStringLiteral("Не удалось записать файл %1: %2").arg(winPath_, e.message());
+    error_ = e.message(); // it names the file and the reason
     discard();
     return false;
   }

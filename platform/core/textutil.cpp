@@ -243,6 +243,17 @@ QString lineBreaksAsBlanks(const QString& value) {
   return out;
 }
 
+bool isTooLargeWholeNumber(const QString& text) {
+  const QString t = text.trimmed();
+  const qsizetype digitsFrom = t.startsWith(u'+') || t.startsWith(u'-') ? 1 : 0;
+  if (t.size() <= digitsFrom) return false;
+  for (qsizetype i = digitsFrom; i < t.size(); ++i)
+    if (t[i] < u'0' || t[i] > u'9') return false;
+  bool ok = false;
+  t.toInt(&ok);
+  return !ok;
+}
+
 bool hasLineBreak(const QString& value) {
   return value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'));
 }

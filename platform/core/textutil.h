@@ -52,6 +52,11 @@ bool wildcardMatch(QStringView text, QStringView pattern, QChar anyRun, QChar an
 QString lineBreaksAsBlanks(const QString& value);
 bool hasLineBreak(const QString& value);
 
+// A whole number written out (blanks around, an optional sign, decimal
+// digits) that an int cannot hold: "99999999999". Such a text is too large,
+// not "no whole number", in what the operator is told.
+bool isTooLargeWholeNumber(const QString& text);
+
 // "dd.mm.yyyy"; the empty text for an invalid date.
 QString formatDate(const QDate& date);
 // Day, month and year joined by "." (blanks around ignored): "05.03.2024",

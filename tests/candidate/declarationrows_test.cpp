@@ -90,15 +90,24 @@ TEST_F(DeclarationRowTables, RowNumbersComeFromTheCounterWhenItIsAWholeNumber) {
   EXPECT_EQ(DrawRowNumber(*engine, "p"), 11);
   EXPECT_EQ(counter("prnum"), 12);
   EXPECT_EQ(DrawRowNumber(*engine, "c"), 1) << "a missing counter starts at 1";
-  settings("prnum=abc\r\n");
-  try {
-    DrawRowNumber(*engine, "p");
-    ADD_FAILURE() << "no error";
-  } catch (const platform::Error& e) {
-    EXPECT_EQ(e.message(),
-              "Счетчик prnum в settings.ini не является целым числом: «abc». Строка не добавлена.");
+  const struct {
+    const char* stored;
+    const char* error;
+  } refused[] = {
+      {"abc", "Счетчик prnum в settings.ini не является целым числом: «abc». Строка не добавлена."},
+      {"99999999999", "Счетчик prnum в settings.ini слишком велик: «99999999999». Строка не добавлена."},
+  };
+  for (const auto& c : refused) {
+    settings("prnum=" + QString::fromUtf8(c.stored) + "\r\n");
+    try {
+      DrawRowNumber(*engine, "p");
+      ADD_FAILURE() << "no error for " << c.stored;
+    } catch (const platform::Error& e) {
+      EXPECT_EQ(e.message(), QString::fromUtf8(c.error));
+    }
+    EXPECT_EQ(platform::IniFile(path("l", "settings.ini")).readString("defaults", "prnum", ""),
+              QString::fromUtf8(c.stored));
   }
-  EXPECT_EQ(platform::IniFile(path("l", "settings.ini")).readString("defaults", "prnum", ""), "abc");
 }
 
 class NumberedRows : public DeclarationRowTables {

@@ -3,12 +3,15 @@
 // and runs report.doc, or says what it could not write and prints nothing.
 #include "checks/checkreport.h"
 #include "checks_fixture.h"
+#include "platform/core/asidefile.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/text.h"
+#include "support/file_size_limit.h"
 #include "support/recording_office.h"
 
 #include <QDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,17 +93,34 @@ TEST_F(CheckReport, WhatCannotBeWrittenIsToldAndNothingIsPrinted) {
   ShowCheckReport(*engine, kReport);
   ASSERT_EQ(dialogs.boxes().size(), 1);
   EXPECT_EQ(dialogs.boxes()[0].caption, "Списки БД");
-  EXPECT_TRUE(dialogs.boxes()[0].text.startsWith(
-      "Не удалось записать отчет о проверке в файл c:\\Pelvorn\\out\\report.txt"));
+  EXPECT_TRUE(dialogs.boxes()[0].text.startsWith("Не удалось записать отчет о проверке. "))
+      << dialogs.boxes()[0].text.toStdString();
+  EXPECT_EQ(dialogs.boxes()[0].text.count("report.txt"), 1);
   EXPECT_EQ(office.calls(), QStringList());
   dialogs.verify();
   QDir(drive.host(winPath("out\\report.txt"))).removeRecursively();
 
   // A settings copy that fails although its source exists.
   QDir().mkpath(drive.host(winPath("out\\code.ini")));
-  dialogs.ok("Не удалось скопировать файл c:\\Pelvorn\\base1\\list\\code.ini в c:\\Pelvorn\\out\\code.ini");
+  dialogs.ok("Не удалось скопировать файл c:\\Pelvorn\\base1\\list\\code.ini в c:\\Pelvorn\\out\\code.ini: " +
+             platform::systemErrorText(EISDIR));
   ShowCheckReport(*engine, kReport);
   EXPECT_TRUE(exists("out\\report.txt"));
+  EXPECT_EQ(office.calls(), QStringList());
+}
+
+// A disk that fills up while the report is written: one box names the file
+// once and the system's reason once.
+TEST_F(CheckReport, AFullDiskIsToldOnceNamingTheFileAndTheReason) {
+  result = 300;
+  dialogs.ok("Не удалось записать отчет о проверке. Ошибка записи файла c:\\Pelvorn\\out\\report.txt: " +
+             platform::systemErrorText(EFBIG));
+  {
+    const testsupport::FileSizeLimit full(16);
+    ShowCheckReport(*engine, kReport);
+  }
+  dialogs.verify();
+  EXPECT_FALSE(exists("out\\report.txt"));
   EXPECT_EQ(office.calls(), QStringList());
 }
 

@@ -1,11 +1,14 @@
 // The check run: which sections a campaign's settings call for, what each
 // says, the verdict, and the check command with its flag and box.
+#include "checks/checkframe.h"
 #include "checks/checkreport.h"
 #include "checks/checkrun.h"
 #include "checks_fixture.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
+#include "platform/core/paths.h"
+#include "support/damaged_tables.h"
 #include "support/recording_office.h"
 
 #include "platform/core/text.h"
@@ -172,6 +175,54 @@ TEST_F(CheckRunFixture, StatedCountsBelowOneOrNoWholeNumberAreNamedWithTheirFiel
     const CheckRunResult result = run();
     EXPECT_EQ(section(report, "Сведения об избирательном объединении"), c.lines) << what.toStdString();
     EXPECT_EQ(result.passed, c.lines == QStringList({ok})) << what.toStdString();
+  }
+}
+
+// A stored whole number that cannot be counted with is named as too large.
+TEST(CheckFrame, AWholeNumberTooLargeIsNamedSo) {
+  EXPECT_EQ(checks::NotWholeNumberText("Число кандидатов", "99999999999"),
+            "Значение \"99999999999\" поля \"Число кандидатов\" слишком велико");
+  EXPECT_EQ(checks::NotWholeNumberText("Число кандидатов", "9а"),
+            "Значение \"9а\" поля \"Число кандидатов\" не является целым числом");
+}
+
+// A NUL or a 0x1A in an exported value would end the commission's text for
+// its reader: the check names the record and the field, and fails. A memo
+// whose end marks are lost is an error naming the table, the record and the
+// field.
+TEST_F(CheckRunFixture, ExportedValuesThatEndATextAreNamedAndADamagedMemoStopsTheCheck) {
+  settings("vtype=1\r\nvsys=1\r\n");
+  listFile("plist.ini",
+           "[caption]\r\nJPOS=Занимаемая должность\r\n[export]\r\nLAST_NAME=\r\nJPOS=\r\nUINFO=\r\n");
+  association();
+  const QString person = "Иванов Иван Иванович, 01.02.1960";
+  for (const char mark : {'\0', '\x1A'}) {
+    SCOPED_TRACE(int(mark));
+    const QString plist = listTable("plist", "plist.dbf",
+                                    {completeCandidate(0, 1, {{"JPOS", "врач"}, {"UINFO", "первый"}}),
+                                     completeCandidate(0, 2, {{"JPOS", "ДирZектор"}, {"UINFO", "второй"}})});
+    testsupport::replaceBytes(drive.host(plist), platform::toCp1251("ДирZектор"),
+                              platform::toCp1251("Дир") + mark + platform::toCp1251("ектор"));
+    EXPECT_FALSE(run().passed);
+    EXPECT_EQ(
+        section(report, "Пропорциональный список кандидатов"),
+        QStringList({"",
+                     "Запись 2. " + person + ". Поле \"Занимаемая должность\" содержит знак с кодом " +
+                         QString::number(int(mark)) + ", в выгружаемый файл вместо него записывается пробел",
+                     ""}));
+  }
+  const QString plist = listTable(
+      "plist", "plist.dbf",
+      {completeCandidate(0, 1, {{"UINFO", "первый"}}), completeCandidate(0, 2, {{"UINFO", "второй"}})});
+  testsupport::removeMemoEndMarks(drive.host(path("a", "plist.dbt")));
+  try {
+    run();
+    ADD_FAILURE() << "no error";
+  } catch (const platform::Error& e) {
+    EXPECT_EQ(e.message(), "Таблица \"" + platform::toWinPath(drive.host(plist)) +
+                               "\", запись 1, поле UINFO: примечание в файле \"" +
+                               platform::toWinPath(drive.host(path("a", "plist.dbt"))) +
+                               "\" повреждено: текст заходит в блок 2, где начинается другое примечание");
   }
 }
 

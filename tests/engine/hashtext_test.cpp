@@ -53,6 +53,17 @@ TEST(HashText, EachLineBreakBecomesOneBlank) {
   EXPECT_TRUE(hasLineBreak("a\rb"));
 }
 
+// A NUL or a 0x1A ends a text for its reader: neither reaches a line, a
+// blank takes its place, however the line is built.
+TEST(HashText, EndMarksInAValueBecomeBlanks) {
+  const QString nul = QString(QChar(0)), eof = QString(QChar(0x1A));
+  EXPECT_EQ(join({"Дир" + nul + "ектор", eof + "x", "y"}), "Дир ектор# x#y");
+  QString built = "a";
+  appendField(built, 1, "b" + eof + nul);
+  appendField(built, 2, "c");
+  EXPECT_EQ(built, "a#b  #c");
+}
+
 TEST(HashText, TidyAddress) {
   struct Case {
     QString place, address, expected;

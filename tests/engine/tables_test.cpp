@@ -1,11 +1,14 @@
 // Table services: statements, re-sorting in place, selects into tables made
 // from templates, the record buffer, appends, stamps and deletes.
 #include "engine/tablefiles.h"
+#include "platform/core/asidefile.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 #include "platform/core/tablereplace.h"
 #include "support/engine_tables_fixture.h"
+#include "support/file_size_limit.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -157,6 +160,26 @@ TEST_F(TableServices, AReplacementStoppedInItsStepsIsFinishedByTheNextOpen) {
     EXPECT_EQ(platform::files::listFiles(winPath("base1\\trash")),
               QStringList({"persons.dbf", "persons.dbt"}));
   }
+}
+
+// A table copy that fails on a full disk names the file that failed, where it
+// went and the system's reason, once each; the target stays as it was.
+TEST_F(TableServices, AFailedTableCopyNamesTheFilesAndTheReason) {
+  const QString persons = personsTable();
+  const QString target = path("t", "persons.dbf");
+  table("plist", "t", "persons.dbf", {{{"PERSONCODE", "OLD"}}});
+  QString message;
+  {
+    const testsupport::FileSizeLimit full(600);
+    try {
+      tablefiles::copyTable(persons, target);
+    } catch (const platform::Error& e) {
+      message = e.message();
+    }
+  }
+  EXPECT_EQ(message, "Не удалось скопировать файл " + path("a", "persons.dbt") + " в " +
+                         path("t", "persons.dbt") + ": " + platform::systemErrorText(EFBIG));
+  EXPECT_EQ(column(target, "PERSONCODE"), QStringList({"OLD"}));
 }
 
 // A template copy whose memo file cannot be written leaves no table that

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace files = platform::files;
 
@@ -145,6 +146,19 @@ TEST_F(GroupDivision, CarriersCandidatesPrintedInNameOrder) {
   // Every group of the campaign, whatever the carrier.
   EXPECT_EQ(platform::fromCp1251(files::readFile(path("o", "groups.txt"))).count("\r\n"), 3);
   EXPECT_TRUE(office.calls().contains("openDocument(c:\\Pelvorn\\docs\\persons.doc)"));
+}
+
+// A link at xl.ini's name to a data table is replaced by a fresh xl.ini: the
+// table is neither read into it nor changed.
+TEST_F(GroupDivision, ACarriersPrintReplacesALinkAtTheListSettingsName) {
+  testsupport::RecordingOffice office;
+  const QString table = drive.host(path("l", "settings.ini"));
+  const QByteArray before = files::readFile(path("l", "settings.ini"));
+  ASSERT_TRUE(QFile::link(table, drive.host(path("o", "xl.ini"))));
+  exchange::PrintCarrierCandidates({*engine, winPath("Main.ini"), false}, groups(), {"Юг", {"Южная", "0"}});
+  EXPECT_FALSE(QFileInfo(drive.host(path("o", "xl.ini"))).isSymLink());
+  EXPECT_EQ(platform::fromCp1251(files::readFile(path("o", "xl.ini"))), "[list]\r\ncode=носителя Юг\r\n");
+  EXPECT_EQ(files::readFile(path("l", "settings.ini")), before);
 }
 
 // An out folder among the program's data is named in one box before xl.ini

@@ -4,8 +4,11 @@
 // cannot be emptied stops it, a text whose writer failed is removed and named.
 #include "export/checkexport.h"
 #include "platform/core/error.h"
+#include "platform/core/files.h"
 #include "platform/core/paths.h"
 #include "platform/core/tablereplace.h"
+#include "platform/core/text.h"
+#include "support/damaged_tables.h"
 #include "support/engine_tables_fixture.h"
 #include "support/locked_file.h"
 #include "support/out_folders.h"
@@ -290,6 +293,38 @@ TEST_F(CheckExport, AnExportStoppedMidwayNamesTheTextsItWrote) {
   }
   EXPECT_EQ(outFiles(), QStringList("union.txt"));
   EXPECT_EQ(StoppedExportText({}), "Выгрузка прервана; в папке выгрузки ничего не записано");
+}
+
+// A NUL in a value reaches the text as a blank, never raw; a memo whose end
+// marks are lost is no text at all: the export stops, naming the table, the
+// record and the field, and the list's text is not among those written.
+TEST_F(CheckExport, ANulIsWrittenAsABlankAndADamagedMemoStopsTheExport) {
+  settings("vtype=1\r\nvsys=1\r\n");
+  const QString plist = table("plist", "a", "plist.dbf",
+                              {{{"LAST_NAME", "Семенов"}, {"JPOS", "ДирZектор"}, {"UINFO", "первый"}},
+                               {{"LAST_NAME", "Белов"}, {"UINFO", "второй"}}});
+  testsupport::replaceBytes(drive.host(plist), platform::toCp1251("ДирZектор"),
+                            platform::toCp1251("Дир") + '\0' + platform::toCp1251("ектор"));
+  ExportMenuGates gates;
+  gates.N28 = true;
+  run(gates);
+  const QByteArray text = platform::files::readFile(path("o", "prop.txt"));
+  EXPECT_FALSE(text.contains('\0'));
+  EXPECT_TRUE(text.contains(platform::toCp1251(";Дир ектор#"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(platform::toCp1251("#первый#"))) << text.toStdString();
+
+  testsupport::removeMemoEndMarks(drive.host(path("a", "plist.dbt")));
+  try {
+    run(gates);
+    FAIL() << "no error";
+  } catch (const platform::Error& e) {
+    EXPECT_EQ(e.message(), "Таблица \"" + platform::toWinPath(drive.host(plist)) +
+                               "\", запись 1, поле UINFO: примечание в файле \"" +
+                               platform::toWinPath(drive.host(path("a", "plist.dbt"))) +
+                               "\" повреждено: текст заходит в блок 2, где начинается другое примечание\n\n" +
+                               StoppedExportText({}));
+  }
+  EXPECT_FALSE(outFiles().contains("prop.txt"));
 }
 
 TEST_F(CheckExport, ATextWhoseLayoutFailedIsRemovedAndNamed) {

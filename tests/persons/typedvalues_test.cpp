@@ -56,13 +56,23 @@ TEST(TypedValues, WholeNumbers) {
   const std::pair<const char*, int> cases[] = {{"12", 12}, {" 7 ", 7}, {"-3", -3}, {"+40", 40}, {"007", 7}};
   for (const auto& [text, value] : cases)
     EXPECT_EQ(ReadTypedInteger("Число", text), value) << text;
-  for (const char* text : {"", "3,5", "1 0", "12а", "-", "99999999999"}) {
+  for (const char* text : {"", "3,5", "1 0", "12а", "-"}) {
     try {
       ReadTypedInteger("Число", QString::fromUtf8(text));
       ADD_FAILURE() << "no error for " << text;
     } catch (const platform::Error& e) {
       EXPECT_EQ(e.message(), QStringLiteral("Неверно заполнено поле Число: «%1» не является числом!")
                                  .arg(QString::fromUtf8(text)));
+    }
+  }
+  // A whole number beyond what can be counted is too large, not "no number".
+  for (const char* text : {"99999999999", " -2147483649 "}) {
+    try {
+      ReadTypedInteger("Число", QString::fromUtf8(text));
+      ADD_FAILURE() << "no error for " << text;
+    } catch (const platform::Error& e) {
+      EXPECT_EQ(e.message(), QStringLiteral("Неверно заполнено поле Число: число «%1» слишком велико!")
+                                 .arg(QString::fromUtf8(text).trimmed()));
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "printing/listeditorprint.h"
 #include "printing/listprints.h"
 
+#include "platform/core/asidefile.h"
 #include "platform/core/error.h"
 
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,7 +148,9 @@ TEST_F(Frame, ReportOptionFilesHoldOneByteEach) {
 
 TEST_F(Frame, FailuresStopThePrintBeforeTheTemplateWithABoxNamingTheFile) {
   const QString notWritten = QStringLiteral("Не удалось записать файл %1. Документ не сформирован.");
-  const QString notCopied = QStringLiteral("Не удалось скопировать файл %1 в %2. Документ не сформирован.");
+  // A failed copy names both files and the system's reason.
+  const QString notCopied = QStringLiteral("Не удалось скопировать файл %1 в %2: ") +
+                            platform::systemErrorText(EISDIR) + QStringLiteral(". Документ не сформирован.");
   const struct {
     const char* name;
     std::function<void()> spoil;

@@ -1,10 +1,12 @@
 // The property prints: chosen candidates one by one or several under the
 // progress panel with a closing document, each person's texts exported or cut
 // from kept copies, and the candidate's card with one or two persons.
+#include "platform/core/asidefile.h"
 #include "printing/print_fixture.h"
 #include "printing/propertyprints.h"
 #include "support/locked_file.h"
 
+#include <cerrno>
 #include <deque>
 #include <functional>
 
@@ -50,7 +52,7 @@ protected:
       ADD_FAILURE() << "the print did not stop";
     } catch (const platform::Error& e) {
       EXPECT_EQ(e.message(), "Не удалось скопировать файл " + path("o", text) + " в " + path("o", kept) +
-                                 ". Документ не сформирован.");
+                                 ": " + platform::systemErrorText(EISDIR) + ". Документ не сформирован.");
     }
   }
 

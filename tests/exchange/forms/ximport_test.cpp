@@ -157,8 +157,11 @@ TEST_F(ImportWindow, UnwritableReportIsToldAndNothingPrinted) {
   dialogs.ok();
   exchange::PrintImportReport(*engine, kReport);
   ASSERT_EQ(dialogs.boxes().size(), 1);
+  const QString text = dialogs.boxes()[0].text;
   EXPECT_TRUE(
-      dialogs.boxes()[0].text.startsWith("Не удалось записать отчет в файл c:\\Pelvorn\\out\\report.txt"));
+      text.startsWith("Не удалось записать отчет. Не удалось записать файл c:\\Pelvorn\\out\\report.txt: "))
+      << text.toStdString();
+  EXPECT_EQ(text.count("report.txt"), 1) << text.toStdString();
   EXPECT_EQ(office.calls(), QStringList());
 }
 

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,6 +123,29 @@ TEST_F(ListPrint, AnOutFolderAmongTheDataIsRefused) {
   dialogs.verify();
   EXPECT_EQ(platform::files::listFiles(path("a", "")), actual);
   EXPECT_EQ(office.calls(), QStringList());
+}
+
+// xl.ini is the program's own: a link at its name (to a data table, or to
+// nothing) is replaced by a fresh file, and what it pointed at is neither read
+// into it nor changed.
+TEST_F(ListPrint, ALinkAtTheListSettingsNameIsReplacedNeverReadThrough) {
+  settings("vtype=1\r\nzbool=1\r\n");
+  persons("t", "persons.dbf", {{"A", "Яковлев", "Яков", "", ""}, {"B", "Борисов", "Борис", "", ""}});
+  links("t", "p2list.dbf", {"0||1|A"});
+  const QString xl = drive.host(path("o", "xl.ini"));
+  const QString table = drive.host(path("a", "union.dbf"));
+  for (const QString& target : {table, drive.host(path("a", "missing.ini"))}) {
+    SCOPED_TRACE(target.toStdString());
+    const QByteArray before = platform::files::readFile(path("a", "union.dbf"));
+    ASSERT_TRUE(QFile::remove(xl));
+    ASSERT_TRUE(QFile::link(target, xl));
+    auto form = editor("p2list.dbf");
+    form->N22->trigger();
+    EXPECT_FALSE(QFileInfo(xl).isSymLink());
+    EXPECT_EQ(platform::files::readFile(path("o", "xl.ini")), QByteArray("[list]\r\nname=p\r\n"));
+    EXPECT_EQ(platform::files::readFile(path("a", "union.dbf")), before);
+    EXPECT_FALSE(QFileInfo::exists(drive.host(path("a", "missing.ini"))));
+  }
 }
 
 TEST_F(ListPrint, UnsavedTreeChangesAreSavedFirst) {

@@ -9,6 +9,7 @@
 #include "support/number_locale.h"
 #include "support/temp_drive.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -120,6 +121,44 @@ TEST_F(DataSetTest, TableNavigatesVisibleRowsAndHidesDeletedOnes) {
   EXPECT_TRUE(errorOf([&] { t.fieldByName("nosuch"); }).contains("nosuch"));
   t.close();
   EXPECT_FALSE(t.active());
+}
+
+// A header whose field name is repeated or holds a control byte names the
+// table and the damage, whether a table object or a query opens it; a field
+// that is not there names the table or the query's result.
+TEST_F(DataSetTest, ADamagedFieldNameNamesTheTableAndTheDamage) {
+  const struct {
+    const char* what;
+    const char* name; // the second field's name as the header stores it
+    const char* error;
+  } cases[] = {
+      {"a repeated name", "NAME", "имя поля NAME повторяется"},
+      {"a control byte", "JP\x01S", "имя поля 2 нечитаемо"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString win = u("C:\\bad.dbf");
+    DbfTable::create(drive.host(win), {{"NAME", 'C', 10}, {"JPOS", 'C', 10}});
+    QFile f(drive.host(win));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(64);
+    f.write(QByteArray(c.name).leftJustified(11, '\0'));
+    f.close();
+    const QString expected = u("Таблица \"C:\\bad.dbf\" повреждена: ") + u(c.error);
+    Table t(win);
+    EXPECT_EQ(errorOf([&] { t.open(); }), expected);
+    Query q;
+    q.setSql(u("SELECT JPOS FROM 'C:\\bad.dbf'"));
+    EXPECT_EQ(errorOf([&] { q.open(); }), expected);
+  }
+  makeTyped(u("C:\\typed.dbf"));
+  Table t(u("C:\\typed.dbf"));
+  t.open();
+  EXPECT_EQ(errorOf([&] { t.fieldByName("JPOS"); }), u("Поле JPOS не найдено в таблице C:\\typed.dbf"));
+  Query q;
+  q.setSql(u("SELECT NAME FROM 'C:\\typed.dbf'"));
+  q.open();
+  EXPECT_EQ(errorOf([&] { q.fieldByName("JPOS"); }), u("Поле JPOS не найдено в результате запроса"));
 }
 
 TEST_F(DataSetTest, MissingAndEmptyTables) {

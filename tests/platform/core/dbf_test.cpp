@@ -552,6 +552,91 @@ TEST(DbfMemoErrors, NameTheMemoFileByItsWindowsPath) {
   }
 }
 
+namespace {
+
+struct MemoDamage {
+  const char* what;
+  std::function<void(QByteArray& dbt)> damage;
+  int row;           // the record whose memo is read
+  const char* error; // the damage named, or nullptr for a memo that reads
+  const char* text;  // the text read when there is no error
+};
+
+void setNextFree(QByteArray& dbt, quint32 block) {
+  for (int i = 0; i < 4; ++i)
+    dbt[i] = char((block >> (8 * i)) & 0xFF);
+}
+
+} // namespace
+
+// Three records' memos: "первая" (block 1), a text of three blocks (2-4) and
+// "третья" (block 5). A memo whose end mark is lost must not take in what
+// follows it.
+TEST(DbfMemoDamage, AMemoWithoutItsEndOrWithZerosIsAnErrorNamingTableRecordAndField) {
+  const TempDrive drive;
+  const QString path = drive.host("C:\\m.dbf");
+  const QString dbtPath = drive.host("C:\\m.dbt");
+  const QByteArray longText = QByteArray("длинный текст ").repeated(80);
+  const auto removeMarks = [](QByteArray& m, qsizetype from, qsizetype to) {
+    for (qsizetype i = from; i < to; ++i)
+      if (m[i] == '\x1A') m[i] = ' ';
+  };
+  const MemoDamage cases[] = {
+      {"intact", [](QByteArray&) {}, 1, nullptr, nullptr},
+      {"the last memo's marks removed", [&](QByteArray& m) { removeMarks(m, 5 * 512, m.size()); }, 2,
+       "нет знака конца текста", nullptr},
+      {"the first memo's marks removed: it runs into the second",
+       [&](QByteArray& m) { removeMarks(m, 512, 1024); }, 0,
+       "текст заходит в блок 2, где начинается другое примечание", nullptr},
+      {"every mark removed", [&](QByteArray& m) { removeMarks(m, 512, m.size()); }, 1,
+       "текст заходит в блок 5, где начинается другое примечание", nullptr},
+      {"a zero inside the text", [](QByteArray& m) { m[512 + 2] = '\0'; }, 0, "в тексте нулевой байт",
+       nullptr},
+      {"a memo ending past the header's next free block",
+       [&](QByteArray& m) {
+         removeMarks(m, 5 * 512, m.size());
+         m.append(QByteArray("чужое\x1A\x1A").leftJustified(512, '\0'));
+         setNextFree(m, 6);
+       },
+       2, "нет знака конца текста", nullptr},
+      {"a next free block behind the memo is not trusted", [](QByteArray& m) { setNextFree(m, 1); }, 1,
+       nullptr, nullptr},
+      {"a soft line break is text",
+       [](QByteArray& m) { m.replace(5 * 512, 8, toCp1251("тр") + "\x8D\n" + toCp1251("тья") + "\x1A"); }, 2,
+       nullptr, "тр\xD0\x8C\nтья"},
+  };
+  for (const MemoDamage& c : cases) {
+    SCOPED_TRACE(c.what);
+    DbfTable::create(path, {{"NAME", 'C', 6}, {"NOTE", 'M'}});
+    {
+      DbfTable t(path, DbfTable::ReadWrite);
+      for (const QByteArray& text : {QByteArray("первая"), longText, QByteArray("третья")}) {
+        DbfRecord r = t.blankRecord();
+        t.setText(r, 1, QString::fromUtf8(text));
+        t.append(r);
+      }
+    }
+    QByteArray dbt = readAll(dbtPath);
+    ASSERT_EQ(dbt.size(), 6 * 512);
+    c.damage(dbt);
+    writeAll(dbtPath, dbt);
+    DbfTable t(path);
+    if (!c.error) {
+      EXPECT_EQ(t.text(c.row, 1), QString::fromUtf8(c.text ? c.text : longText.constData()));
+      continue;
+    }
+    const QString expected = QStringLiteral("Таблица \"C:\\m.dbf\", запись %1, поле NOTE: примечание в файле "
+                                            "\"C:\\m.dbt\" повреждено: %2")
+                                 .arg(c.row + 1)
+                                 .arg(QString::fromUtf8(c.error));
+    EXPECT_EQ(expectThrowText([&] { t.text(c.row, 1); }), expected);
+    QByteArray bytes;
+    EXPECT_EQ(expectThrowText([&] { t.appendCp1251(c.row, 1, bytes); }), expected);
+    EXPECT_EQ(expectThrowText([&] { t.recordWithMemos(c.row); }), expected);
+    EXPECT_EQ(expectThrowText([&] { t.text(t.record(c.row), 1); }), expected);
+  }
+}
+
 TEST_F(DbfTest, ReadsFieldNamesCaseInsensitiveMemoFile) {
   DbfTable::create(file("T.DBF"), {{"NOTE", 'M'}});
   {

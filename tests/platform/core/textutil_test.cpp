@@ -120,3 +120,21 @@ TEST(Clock, FixedAndReset) {
   Clock::reset();
   EXPECT_LE(qAbs(Clock::now().secsTo(QDateTime::currentDateTime())), 5);
 }
+
+TEST(WholeNumbers, TooLargeOnlyForDigitsBeyondAnInt) {
+  const std::pair<const char*, bool> cases[] = {
+      {"99999999999", true},
+      {" -2147483649 ", true},
+      {"+2147483648", true},
+      {"2147483647", false},
+      {"-2147483648", false},
+      {"12", false},
+      {"", false},
+      {"-", false},
+      {"9999999999a", false},
+      {"1e20", false},
+      {"99999999999,5", false},
+  };
+  for (const auto& [text, tooLarge] : cases)
+    EXPECT_EQ(platform::isTooLargeWholeNumber(QString::fromUtf8(text)), tooLarge) << text;
+}
