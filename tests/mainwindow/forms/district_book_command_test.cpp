@@ -36,9 +36,14 @@ protected:
 
   static QString book() { return pelvorn("base1\\list\\obase.dbf"); }
 
-  // Types the text over a cell of the grid, as the operator does: F2, the
-  // text, Tab to the next column.
-  static void typeInto(TfTEdit& editor, int row, const char* field, const QString& text) {
+  enum class Entry { Typed, Pasted };
+
+  // Puts the text in place of a cell's text, as the operator does: F2, the
+  // whole text chosen, the text typed, or deleted and the text pasted with
+  // Ctrl+V (which is also the editor's record paste: it shows the row again
+  // and with it the cell's text), Tab to the next column.
+  static void enter(TfTEdit& editor, int row, const char* field, const QString& text,
+                    Entry how = Entry::Typed) {
     platform::DBGrid& grid = *editor.DBGrid1;
     grid.setFocus();
     grid.setCurrentIndex(grid.model()->index(row, grid.columnOfField(field)));
@@ -47,7 +52,13 @@ protected:
     auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_TRUE(cell && grid.isAncestorOf(cell)) << field;
     cell->selectAll();
-    typeText(cell, text);
+    if (how == Entry::Typed) {
+      typeText(cell, text);
+    } else {
+      QTest::keyClick(cell, Qt::Key_Backspace);
+      QGuiApplication::clipboard()->setText(text);
+      QTest::keySequence(cell, QKeySequence::Paste);
+    }
     QTest::keyClick(cell, Qt::Key_Tab);
   }
 
@@ -58,23 +69,6 @@ protected:
     for (data.first(); !data.eof(); data.next())
       values << data.fieldByName(field)->asString();
     return values;
-  }
-
-  // Pastes the text in place of a cell's text: F2, the whole text chosen and
-  // deleted, Ctrl+V, Tab to the next column. (Ctrl+V is also the editor's
-  // record paste, which shows the row again and with it the cell's text.)
-  static void pasteInto(TfTEdit& editor, int row, const char* field, const QString& text) {
-    platform::DBGrid& grid = *editor.DBGrid1;
-    grid.setFocus();
-    grid.setCurrentIndex(grid.model()->index(row, grid.columnOfField(field)));
-    QTest::keyClick(&grid, Qt::Key_F2);
-    auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_TRUE(cell && grid.isAncestorOf(cell)) << field;
-    cell->selectAll();
-    QTest::keyClick(cell, Qt::Key_Backspace);
-    QGuiApplication::clipboard()->setText(text);
-    QTest::keySequence(cell, QKeySequence::Paste);
-    QTest::keyClick(cell, Qt::Key_Tab);
   }
 
   // The operator at each window that comes up, once it is active and the
@@ -141,8 +135,8 @@ TEST_F(DistrictBookCommand, AnEditTheImportWouldRefuseNamesItsRowsAndComesBack) 
   QList<QStringList> seen;
   editRefusedAndLook(
       [](TfTEdit& editor) {
-        typeInto(editor, 1, "ONUM", "7");
-        typeInto(editor, 2, "MNUM", "-3");
+        enter(editor, 1, "ONUM", "7");
+        enter(editor, 2, "MNUM", "-3");
       },
       {"ONUM", "MNUM"}, seen);
   ASSERT_EQ(seen.size(), 2);
@@ -164,8 +158,8 @@ TEST_F(DistrictBookCommand, AHashPastedIntoANameIsRefusedAsTheImportRefusesIt) {
   QList<QStringList> seen;
   editRefusedAndLook(
       [](TfTEdit& editor) {
-        pasteInto(editor, 0, "ONAME", "Тверская#область");
-        pasteInto(editor, 2, "SNAME", "#");
+        enter(editor, 0, "ONAME", "Тверская#область", Entry::Pasted);
+        enter(editor, 2, "SNAME", "#", Entry::Pasted);
       },
       {"ONAME", "SNAME"}, seen);
   ASSERT_EQ(seen.size(), 2);
