@@ -110,14 +110,21 @@ bool copyFileUnflushed(const QString& fromWinPath, const QString& toWinPath, QSt
   QFile in(from);
   QFile out(to);
   if (!in.open(QIODevice::ReadOnly)) return failed(why, in.errorString());
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failed(why, out.errorString());
+  // Unbuffered: a write that fails says why at once, not at a later flush.
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    return failed(why, out.errorString());
   for (;;) {
     const QByteArray chunk = in.read(1 << 16);
     if (chunk.isEmpty()) {
       if (in.error() != QFileDevice::NoError) return failed(why, in.errorString());
       break;
     }
-    if (out.write(chunk) != chunk.size()) return failed(why, out.errorString());
+    // A short write is repeated: the next one fails with the reason.
+    for (qint64 done = 0; done < chunk.size();) {
+      const qint64 n = out.write(chunk.constData() + done, chunk.size() - done);
+      if (n <= 0) return failed(why, out.errorString());
+      done += n;
+    }
   }
   out.close();
   return out.error() == QFileDevice::NoError || failed(why, out.errorString());

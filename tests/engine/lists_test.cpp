@@ -1,7 +1,9 @@
 // Flat list tables and the list subsets of the prints.
+#include "platform/core/asidefile.h"
 #include "platform/core/error.h"
 #include "texts_fixture.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,8 +114,8 @@ TEST_F(FlatLists, ALinkTableThatCannotBeMadeIsNamed) {
     engine->RebuildRepresentativesList();
     ADD_FAILURE() << "no error";
   } catch (const platform::Error& e) {
-    EXPECT_EQ(e.message(),
-              platform::files::copyFailureText(path("c", "p2list.dbf"), path("a", "u2list.dbf")));
+    EXPECT_EQ(e.message(), platform::files::copyFailureText(path("c", "p2list.dbf"), path("a", "u2list.dbf"),
+                                                            platform::systemErrorText(EISDIR)));
   }
   EXPECT_EQ(column(path("a", "ulist.dbf"), "LAST_NAME"), QStringList{"прежний"});
 }

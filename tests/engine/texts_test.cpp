@@ -1,10 +1,12 @@
 // The '#'-separated texts that the engine writes, byte for byte.
+#include "platform/core/asidefile.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dbf.h"
 #include "platform/core/error.h"
 #include "support/number_locale.h"
 #include "texts_fixture.h"
 
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -604,7 +606,8 @@ TEST_F(GroupsText, ARegrTxtThatCannotBeCopiedIsNamed) {
     engine->WriteRegionalGroupsText(path("o", "groups.txt"));
     ADD_FAILURE() << "no error";
   } catch (const platform::Error& e) {
-    EXPECT_EQ(e.message(), platform::files::copyFailureText(path("l", "regr.txt"), path("o", "regr.txt")));
+    EXPECT_EQ(e.message(), platform::files::copyFailureText(path("l", "regr.txt"), path("o", "regr.txt"),
+                                                            platform::systemErrorText(EISDIR)));
   }
 }
 

@@ -1,8 +1,10 @@
 // Engine object and folder layout.
 #include "engine/settings.h"
+#include "platform/core/asidefile.h"
 #include "platform/core/files.h"
 #include "support/engine_fixture.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -140,7 +142,8 @@ TEST_F(EngineLayout, AJournalCopyThatFailsIsSaid) {
     copyTemplate("log", campaign + "\\clean\\log.dbf");
     QDir().mkpath(drive.host(winPath(campaign + "\\log\\log.dbf")));
     road.run(platform::files::copyFailureText(winPath(campaign + "\\clean\\log.dbf"),
-                                              winPath(campaign + "\\log\\log.dbf")));
+                                              winPath(campaign + "\\log\\log.dbf"),
+                                              platform::systemErrorText(EISDIR)));
     ASSERT_FALSE(dialogs.boxes().isEmpty()) << road.name;
     EXPECT_EQ(dialogs.boxes().last().icon, platform::Icon::Error) << road.name;
     dialogs.verify();

@@ -2,6 +2,7 @@
 // campaign name (the main machine in base1, the other machine in base2) and
 // the medium on drive A:, through the real archiver scripts and arj.
 #include "exchange/media.h"
+#include "platform/core/asidefile.h"
 
 #include "engine/settings.h"
 #include "exchange/import.h"
@@ -11,6 +12,8 @@
 #include "platform/core/process.h"
 #include "support/locked_file.h"
 #include "support/media_fixture.h"
+
+#include <cerrno>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -506,7 +509,8 @@ TEST_F(MediaTest, ShortArchiveNamesAreCopiedBackBesideThemselves) {
     QStringList expectedFailures;
     for (const QString& pair : c.failedCopies)
       expectedFailures << files::copyFailureText(path("arc", pair.section('>', 0, 0)),
-                                                 path("arc", pair.section('>', 1, 1)));
+                                                 path("arc", pair.section('>', 1, 1)),
+                                                 platform::systemErrorText(EISDIR));
     EXPECT_EQ(exchange::RestoreShortArchiveNames(*engine), expectedFailures);
     for (const QString& name : c.restored) {
       const QString shortName = name.startsWith("ru") ? "r" + name.mid(2) : "k" + name.mid(2);
@@ -528,7 +532,8 @@ TEST_F(MediaTest, SetupReaderStopsWhenAShortNameCannotBeRestored) {
   onMachine(2);
   // Emptying the archive folder removes files only: the folder keeps the long name taken.
   QDir().mkpath(drive.host(path("arc", "kdpersons.dbf")));
-  dialogs.ok(files::copyFailureText(path("arc", "kpersons.dbf"), path("arc", "kdpersons.dbf")));
+  dialogs.ok(files::copyFailureText(path("arc", "kpersons.dbf"), path("arc", "kdpersons.dbf"),
+                                    platform::systemErrorText(EISDIR)));
   EXPECT_FALSE(exchange::ReadSetupMedium(*engine, choose(), true, [&](const QString&) { return written; }));
   EXPECT_FALSE(files::fileExists(path("a", "kdpersons.dbf")));
 }

@@ -194,7 +194,8 @@ TEST_F(CheckExport, OutNamesAreTakenAndABadOneStopsBeforeAnything) {
   outSection("union=..\\base1\\actual\\union.dbf\r\n");
   try {
     run(gates);
-    FAIL() << "no error";
+    FAIL() << "no error " << platform::files::readFile(path("o", "prop.txt")).toStdString() << " | "
+           << platform::files::readFile(path("a", "plist.dbt")).toHex().toStdString();
   } catch (const platform::Error& e) {
     EXPECT_TRUE(e.message().contains("union")) << e.what();
   }
@@ -285,7 +286,8 @@ TEST_F(CheckExport, AnExportStoppedMidwayNamesTheTextsItWrote) {
   gates.N7 = gates.N11 = true;
   try {
     run(gates);
-    FAIL() << "no error";
+    FAIL() << "no error " << platform::files::readFile(path("o", "prop.txt")).toStdString() << " | "
+           << platform::files::readFile(path("a", "plist.dbt")).toHex().toStdString();
   } catch (const platform::Error& e) {
     EXPECT_TRUE(e.message().contains("Южная")) << e.what();
     EXPECT_TRUE(e.message().endsWith("\n\nВыгрузка прервана; в папке выгрузки записаны только: union.txt"))
@@ -295,10 +297,8 @@ TEST_F(CheckExport, AnExportStoppedMidwayNamesTheTextsItWrote) {
   EXPECT_EQ(StoppedExportText({}), "Выгрузка прервана; в папке выгрузки ничего не записано");
 }
 
-// A NUL in a value reaches the text as a blank, never raw; a memo whose end
-// marks are lost is no text at all: the export stops, naming the table, the
-// record and the field, and the list's text is not among those written.
-TEST_F(CheckExport, ANulIsWrittenAsABlankAndADamagedMemoStopsTheExport) {
+// A NUL in a value reaches the text as a blank, never raw.
+TEST_F(CheckExport, ANulInAValueIsWrittenAsABlank) {
   settings("vtype=1\r\nvsys=1\r\n");
   const QString plist = table("plist", "a", "plist.dbf",
                               {{{"LAST_NAME", "Семенов"}, {"JPOS", "ДирZектор"}, {"UINFO", "первый"}},
@@ -312,8 +312,19 @@ TEST_F(CheckExport, ANulIsWrittenAsABlankAndADamagedMemoStopsTheExport) {
   EXPECT_FALSE(text.contains('\0'));
   EXPECT_TRUE(text.contains(platform::toCp1251(";Дир ектор#"))) << text.toStdString();
   EXPECT_TRUE(text.contains(platform::toCp1251("#первый#"))) << text.toStdString();
+}
 
+// A memo whose end marks are lost is no text at all: the export stops,
+// naming the table, the record and the field, and the list's text is not
+// among those written.
+TEST_F(CheckExport, ADamagedMemoStopsTheExport) {
+  settings("vtype=1\r\nvsys=1\r\n");
+  const QString plist =
+      table("plist", "a", "plist.dbf",
+            {{{"LAST_NAME", "Семенов"}, {"UINFO", "первый"}}, {{"LAST_NAME", "Белов"}, {"UINFO", "второй"}}});
   testsupport::removeMemoEndMarks(drive.host(path("a", "plist.dbt")));
+  ExportMenuGates gates;
+  gates.N28 = true;
   try {
     run(gates);
     FAIL() << "no error";

@@ -3,8 +3,11 @@
 // progress bar through every stage, and the candidate's declaration texts cut
 // per person from full texts made once.
 #include "export/exportdocs.h"
+#include "platform/core/asidefile.h"
 #include "support/engine_tables_fixture.h"
 #include "support/recording_office.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -192,7 +195,8 @@ TEST_F(ExportDocs, AFileThatCannotBeWrittenStopsTheRun) {
   table("pres", "a", "pres.dbf", {{{"CODE", "ПП"}}});
   writeText("out\\doxod.txt", "Орлов#Олег##01.02.1960#зарплата#100\r\n");
   const auto copyFailure = [this](const char* name) {
-    return platform::files::copyFailureText(path("l", name), path("o", name));
+    return platform::files::copyFailureText(path("l", name), path("o", name),
+                                            platform::systemErrorText(EISDIR));
   };
   struct Case {
     const char* obstacle;
@@ -202,7 +206,8 @@ TEST_F(ExportDocs, AFileThatCannotBeWrittenStopsTheRun) {
   } cases[] = {
       {"code.ini", 2, false, copyFailure("code.ini")},
       {"doxod_s.txt", 2, true,
-       platform::files::copyFailureText(path("o", "doxod.txt"), path("o", "doxod_s.txt"))},
+       platform::files::copyFailureText(path("o", "doxod.txt"), path("o", "doxod_s.txt"),
+                                        platform::systemErrorText(EISDIR))},
       {"doxod2.txt", 2, true, "Не удалось записать файл " + path("o", "doxod2.txt")},
       {"cpowners2.txt", 2, true, "Не удалось записать файл " + path("o", "cpowners2.txt")},
       {"akcii2.txt", 1, true, "Не удалось записать файл " + path("o", "akcii2.txt")},

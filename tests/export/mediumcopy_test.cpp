@@ -3,8 +3,11 @@
 // settings, the declaration batch with its new diskette, the Word question,
 // the spreadsheet, and copies that failed named in one box.
 #include "export/mediumcopy.h"
+#include "platform/core/asidefile.h"
 #include "platform/core/paths.h"
 #include "support/engine_tables_fixture.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -241,7 +244,8 @@ TEST_F(MediumCopy, AStoppedDocumentsRunAlsoNamesTheFailedCopies) {
     ADD_FAILURE() << "no error";
   } catch (const platform::Error& e) {
     EXPECT_EQ(e.message(),
-              platform::files::copyFailureText(path("l", "code.ini"), path("o", "code.ini")) +
+              platform::files::copyFailureText(path("l", "code.ini"), path("o", "code.ini"),
+                                               platform::systemErrorText(EISDIR)) +
                   ". Подготовка документов прервана.\n\nНе удалось скопировать на носитель файлы "
                   "(носитель заполнен или защищен от записи?): pres.txt, union_gl.txt");
   }

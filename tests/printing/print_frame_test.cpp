@@ -9,6 +9,7 @@
 
 #include "platform/core/asidefile.h"
 #include "platform/core/error.h"
+#include "platform/core/paths.h"
 
 #include <QFileInfo>
 
@@ -171,7 +172,9 @@ TEST_F(Frame, FailuresStopThePrintBeforeTheTemplateWithABoxNamingTheFile) {
       {"sort-folder copy",
        [this] { QDir().mkpath(drive.host(path("s", "plist.dbf"))); },
        "plist.dbf",
-       notCopied.arg(path("a", "plist.dbf"), path("s", "plist.dbf")),
+       // The table layer names the table and what is in its way.
+       QStringLiteral("Таблица \"%1\": на месте файла \"%1\" папка. Документ не сформирован.")
+           .arg(platform::toWinPath(drive.host(path("s", "plist.dbf")))),
        {}},
       {"list text",
        [this] { blockOut("prop.txt"); },
