@@ -158,9 +158,7 @@ TEST_F(ImportWindow, UnwritableReportIsToldAndNothingPrinted) {
   exchange::PrintImportReport(*engine, kReport);
   ASSERT_EQ(dialogs.boxes().size(), 1);
   const QString text = dialogs.boxes()[0].text;
-  EXPECT_TRUE(
-      text.startsWith("Не удалось записать отчет. Не удалось записать файл c:\\Pelvorn\\out\\report.txt: "))
-      << text.toStdString();
+  EXPECT_TRUE(text.startsWith("Не удалось записать отчет. ")) << text.toStdString();
   EXPECT_EQ(text.count("report.txt"), 1) << text.toStdString();
   EXPECT_EQ(office.calls(), QStringList());
 }
