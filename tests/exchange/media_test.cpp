@@ -776,7 +776,8 @@ TEST_F(MediaTest, AMediumThatCannotBeCompletedKeepsNothingNew) {
   StandInArchiver arj(drive.mapDrive(u'F'), "#!/bin/sh\nrm -f ../trash/auto.ini\nexec " +
                                                 realArj.toLocal8Bit() + " \"$@\" >/dev/null\n");
   drive.writeFile(kMedium + "settings.ini", "earlier medium");
-  dialogs.ok(files::copyFailureText(path("t", "auto.ini"), kMedium + "auto.ini"));
+  dialogs.ok(
+      files::copyFailureText(path("t", "auto.ini"), kMedium + "auto.ini", QStringLiteral("файла нет")));
   exchange::WriteDistributedSetupMedium(*engine, choose());
   dialogs.verify();
   EXPECT_TRUE(entries(drive.host(kMedium)).isEmpty())

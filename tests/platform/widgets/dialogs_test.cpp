@@ -285,11 +285,16 @@ TEST(QtDialogs, ChosenFolderAndFileAreWindowsPaths) {
     });
     EXPECT_EQ(platform::QtDialogs().chooseFolder(QStringLiteral("Выбор"), QStringLiteral("c:\\")), c.win);
   }
-  whenModal<QFileDialog>([&](QFileDialog& modalWindow) {
-    auto* dialog = &modalWindow;
+  // Chosen as the dialog's own loop starts: chosen from the driver's poll
+  // instead, the file was not taken in some working folders (ctest's among
+  // them). A dialog left open still fails here and is closed.
+  QTimer::singleShot(0, [&] {
+    auto* dialog = activeModal<QFileDialog>();
+    ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Открыть таблицу"));
     dialog->selectFile(drive.host(QStringLiteral("c:\\Pelvorn\\Main.ini")));
     QMetaObject::invokeMethod(dialog, "accept");
+    if (dialog->isVisible()) failIfLeftOpen(dialog, 10000, QStringLiteral("choosing the file"));
   });
   EXPECT_EQ(platform::QtDialogs().openFile(QStringLiteral("Открыть таблицу"), QStringLiteral("c:\\Pelvorn"),
                                            QStringLiteral("Настройки (*.ini)")),
