@@ -132,7 +132,7 @@ void exportBench(int persons, int rowsPerPerson) {
   require(outcome.failedTexts.isEmpty(),
           QStringLiteral("texts not written: ") + outcome.failedTexts.join(QStringLiteral(", ")));
   std::printf("check run (inside the export)      %8.1f ms\n", checkMs);
-  std::printf("check-and-export in all            %8.1f ms (aim: under 300 ms)\n", totalMs);
+  std::printf("check-and-export in all            %8.1f ms (aim: under 200 ms)\n", totalMs);
   std::printf("texts written:\n");
   printTextRows(engine.PathOf(QStringLiteral("o"), QString()));
 }
