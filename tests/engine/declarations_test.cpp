@@ -177,9 +177,11 @@ TEST_F(DeclarationCopies, TheFormComesBackAfterAFailedMergeUntilASaveMergesOrItI
       const Opening opening = openings.takeFirst();
       const QString copy = path("t", "gppowners.dbf");
       const QString aside = path("t", "gppowners.old");
-      if (opening == SavedWithACopyMissing) EXPECT_TRUE(platform::files::renameFile(copy, aside));
-      if (opening != SavedWithACopyMissing && platform::files::fileExists(aside))
+      if (opening == SavedWithACopyMissing) {
+        EXPECT_TRUE(platform::files::renameFile(copy, aside));
+      } else if (platform::files::fileExists(aside)) {
         EXPECT_TRUE(platform::files::renameFile(aside, copy));
+      }
       return opening != Left;
     });
     EXPECT_EQ(merged, c.merged);
