@@ -31,7 +31,7 @@ QSet<QString>& heldNames() {
   static QSet<QString> names;
   return names;
 }
-AsideHook& installedHook() {
+AsideHook& installedAsideHook() {
   static AsideHook hook;
   return hook;
 }
@@ -40,7 +40,7 @@ int hookedError(AsideStep step, const QString& hostPath) {
   AsideHook hook;
   {
     const QMutexLocker lock(&besideMutex);
-    hook = installedHook();
+    hook = installedAsideHook();
   }
   return hook ? hook(step, hostPath) : 0;
 }
@@ -196,8 +196,8 @@ void removeBeside(QString& asidePath) {
 
 AsideHook setAsideHook(AsideHook hook) {
   const QMutexLocker lock(&besideMutex);
-  AsideHook before = std::move(installedHook());
-  installedHook() = std::move(hook);
+  AsideHook before = std::move(installedAsideHook());
+  installedAsideHook() = std::move(hook);
   return before;
 }
 
