@@ -27,6 +27,20 @@ class Query;
 class Table;
 } // namespace platform
 
+// What a restore did. It goes in whole or not at all: `restored` when every
+// file is in place (`files` names them; `pending`, when not empty, is the
+// message of a replacement left to the next open of its table). Otherwise
+// nothing went in: `failed` names each file that could not be copied with its
+// cause, and is empty for a restore refused before any copy (a name that is
+// not allowed, a missing folder). The restore has shown its own box.
+struct RestoreOutcome {
+  bool restored = false;
+  QStringList files;
+  QStringList failed;
+  QString pending;
+  explicit operator bool() const { return restored; }
+};
+
 class tdbengine {
 public:
   // ---- Engine object and folder layout (xdbengine.cpp) --------------------
@@ -329,7 +343,7 @@ public:
   // missing archive or a failed copy, which leaves the folder as it was
   // ("Ничего не восстановлено").
   // A replacement left to the next open of its table is told and is no failure.
-  bool RestoreDirectory(const QString& kind, const QString& name);
+  RestoreOutcome RestoreDirectory(const QString& kind, const QString& name);
   // Makes campaign n current and copies its actual folder and regroups.ini
   // into BackupFolder(subFolder), all as one step over an earlier copy of
   // the name (its files that are not copied stay). True only when every file
@@ -338,8 +352,9 @@ public:
   bool BackupDatabase(int n, const QString& subFolder);
   // Makes campaign n current and copies BackupFolder(subFolder) back as
   // RestoreDirectory does: regroups.ini into the list folder, the rest into
-  // the actual folder. False (with a box) for a missing backup or a failed copy.
-  bool RestoreDatabase(int n, const QString& subFolder);
+  // the actual folder. Not restored (with a box) for a missing backup or a
+  // failed copy.
+  RestoreOutcome RestoreDatabase(int n, const QString& subFolder);
   // Settles what a crash left of the steps that replace files of campaign n
   // whole (platform::settleFolder): in its actual and list folders, its
   // archives and its backup copies. For the start of a run and the choice of

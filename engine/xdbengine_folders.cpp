@@ -92,22 +92,27 @@ QString failedFilesText(const QStringList& failed) {
 // before changes nothing and its box says so; a replacement left to the next
 // open of its table is told as in the other saves. Once the files are in,
 // what the campaign's earlier saves left waiting would follow data that are
-// gone: it goes. True when every file is in place.
-bool restoreFiles(tdbengine& engine, const QString& source, const QStringList& targets,
-                  const std::function<QString(const QString& name)>& targetOf,
-                  const std::function<void()>& changed = {}) {
+// gone: it goes.
+RestoreOutcome restoreFiles(tdbengine& engine, const QString& source, const QStringList& targets,
+                            const std::function<QString(const QString& name)>& targetOf,
+                            const std::function<void()>& changed = {}) {
   tablefiles::settleFolders(QStringList{source} + targets);
   const tablefiles::WholeFolderCopy restore =
       tablefiles::copyFolderWhole(source, tablefiles::plainFiles(source), targetOf);
+  RestoreOutcome outcome;
   if (!restore.done) {
+    outcome.failed = restore.failed;
     showError(QStringLiteral("Ошибка восстановления! ") + failedFilesText(restore.failed) +
               QStringLiteral(". Ничего не восстановлено."));
-    return false;
+    return outcome;
   }
+  outcome.restored = true;
+  outcome.files = restore.copied;
+  outcome.pending = restore.pending;
   aftersave::forgetCampaign(engine);
   if (changed) changed();
   if (!restore.pending.isEmpty()) tablefiles::tellPending(restore.pending);
-  return true;
+  return outcome;
 }
 
 // A folder of the program's data, as the host resolves it, and whether the
@@ -315,15 +320,15 @@ bool tdbengine::ArchiveDirectory(const QString& kind, const QString& name) {
   return true;
 }
 
-bool tdbengine::RestoreDirectory(const QString& kind, const QString& name) {
+RestoreOutcome tdbengine::RestoreDirectory(const QString& kind, const QString& name) {
   if (!IsPlainName(name)) {
     refuseName(name);
-    return false;
+    return {};
   }
   const QString archive = ArchiveFolder(name);
   if (!files::dirExists(archive)) {
     showError(QStringLiteral("Не найдена директория %1").arg(archive));
-    return false;
+    return {};
   }
   const QString source = archive + QLatin1Char('\\');
   const QString target = PathOf(kind, QString());
@@ -387,16 +392,16 @@ void tdbengine::SettleCampaignFolders(int n) const {
   tablefiles::settleFolders(folders);
 }
 
-bool tdbengine::RestoreDatabase(int n, const QString& subFolder) {
+RestoreOutcome tdbengine::RestoreDatabase(int n, const QString& subFolder) {
   if (!isPlainSubFolder(subFolder)) {
     refuseName(subFolder);
-    return false;
+    return {};
   }
   SwitchCampaign(n);
   const QString backup = BackupFolder(subFolder);
   if (!files::dirExists(backup)) {
     showError(QStringLiteral("Не найдена директория %1").arg(backup));
-    return false;
+    return {};
   }
   const QString list = CampaignFolder + ListSubDir;
   const QString actual = CampaignFolder + ActualSubDir;

@@ -66,25 +66,17 @@ QStringList putBackFromArchive(tdbengine& engine, const QString& archive, const 
       .failed;
 }
 
-// After a restore that failed, whose own box named the files. One that failed
-// before its tables went in put nothing in place, so the cleared actual folder
-// is empty and the archive this run made of it comes back whole (`putBack`
-// gives what did not, empty when all did). One that failed past them keeps
-// what it restored, and the previous data stay in the archive.
+// After a restore that failed, whose own box named why. A restore goes in
+// whole or not at all (RestoreOutcome), so the cleared actual folder is still
+// empty and the archive this run made of it comes back whole (`putBack` gives
+// what did not, empty when all did).
 void tellFailedRestore(tdbengine& engine, const std::optional<QString>& archive,
                        const std::function<QString()>& putBack) {
-  const QString archiveFolder = archive ? engine.ArchiveFolder(*archive) : QString();
-  if (!tablefiles::plainFiles(engine.PathOf(kActual, QString())).isEmpty()) {
-    QString text = QStringLiteral("Сведения восстановлены не полностью.");
-    if (archive) text += QStringLiteral(" Прежние сведения сохранены в архиве %1.").arg(archiveFolder);
-    platform::tell(text, platform::Icon::Warning);
-    return;
-  }
   QString text = QStringLiteral("Сведения не восстановлены.");
   if (!archive)
     text += QStringLiteral(" Папка актуальных сведений пуста.");
   else if (const QString failed = putBack(); failed.isEmpty())
-    text += QStringLiteral(" Прежние сведения возвращены из архива %1.").arg(archiveFolder);
+    text += QStringLiteral(" Прежние сведения возвращены из архива %1.").arg(engine.ArchiveFolder(*archive));
   else
     text += QLatin1Char(' ') + failed + QStringLiteral(" Прежние сведения остаются в этом архиве.");
   platform::tell(text, platform::Icon::Error);

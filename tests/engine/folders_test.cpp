@@ -32,7 +32,7 @@ protected:
   struct Restore {
     const char* what;
     QString folder;
-    std::function<bool()> restore;
+    std::function<RestoreOutcome()> restore;
   };
   std::vector<Restore> restores() {
     return {{"a backup", "base1\\backup\\2024_5_3\\manual",
@@ -243,7 +243,11 @@ TEST_F(Folders, ArchiveAndRestore) {
   EXPECT_EQ(filesIn("base1\\actual"), QStringList());
   EXPECT_EQ(filesIn("base1\\arc\\arc01"), QStringList({"old.dbf", "plist.dbf", "plist.dbt"}));
 
-  ASSERT_TRUE(engine->RestoreDirectory("a", "arc01"));
+  const RestoreOutcome restored = engine->RestoreDirectory("a", "arc01");
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored.files, QStringList({"old.dbf", "plist.dbf", "plist.dbt"}));
+  EXPECT_EQ(restored.failed, QStringList());
+  EXPECT_EQ(restored.pending, QString());
   EXPECT_EQ(filesIn("base1\\actual"), QStringList({"old.dbf", "plist.dbf", "plist.dbt"}));
   EXPECT_EQ(filesIn("base1\\arc\\arc01"), QStringList({"old.dbf", "plist.dbf", "plist.dbt"}));
   EXPECT_EQ(readText("base1\\actual\\plist.dbt"), "plist.dbt");
@@ -411,7 +415,7 @@ TEST_F(Folders, ARestoreKilledAtEachStepLeavesEachTableOldOrRestored) {
         makeTable(winPath("base1\\actual\\" + table), kMemoFields, kOldRows);
         makeTable(winPath(r.folder + "\\" + table), kMemoFields, kCopyRows);
       }
-      const bool killed = killedAtStep(kill, r.restore);
+      const bool killed = killedAtStep(kill, [&] { return r.restore().restored; });
       for (const QString& table : tables) {
         const QStringList read = rows("base1\\actual\\" + table);
         if (killed)
@@ -477,7 +481,7 @@ TEST_F(Folders, ARestoreGivesUpAReplacementItCannotSettle) {
     }
     c.leave();
     if (!c.restored) dialogs.ok();
-    EXPECT_EQ(engine->RestoreDatabase(1, "2024_5_3\\manual"), c.restored);
+    EXPECT_EQ(engine->RestoreDatabase(1, "2024_5_3\\manual").restored, c.restored);
     EXPECT_EQ(rows("base1\\actual\\plist.dbf"), joined(c.restored ? kCopyRows : kOldRows));
     if (c.restored) {
       EXPECT_EQ(rows("base1\\actual\\persons.dbf"), joined(kCopyRows));
@@ -568,7 +572,7 @@ TEST_F(Folders, ARestorePutsItsTablesInPlaceAsOneStep) {
         });
         const auto unhook = qScopeGuard([] { platform::setReplaceHook({}); });
         if (!c.box.isEmpty()) dialogs.ok();
-        EXPECT_EQ(r.restore(), c.restored && c.plainRestored);
+        EXPECT_EQ(r.restore().restored, c.restored && c.plainRestored);
       }
       const QString box = dialogs.boxes().isEmpty() ? QString() : dialogs.boxes().last().text;
       dialogs.verify();
@@ -642,7 +646,7 @@ TEST_F(Folders, ARestoreOrAClearingDropsWhatSavesLeftWaiting) {
   };
   std::vector<Case> cases;
   for (const Restore& r : restores()) {
-    cases.push_back({r.what, r.restore, true});
+    cases.push_back({r.what, [r] { return r.restore().restored; }, true});
     cases.push_back({std::string(r.what) + " that stops",
                      [this, r] {
                        makeTable(winPath(r.folder + "\\plist.dbf"), kMemoFields, kCopyRows);
@@ -743,7 +747,7 @@ TEST_F(WholeRestores, ARestoreKilledAtEachStepLeavesTheCampaignWhollyOldOrRestor
     for (int kill = 0;; ++kill) {
       SCOPED_TRACE(std::string(r.what) + ", killed at step " + std::to_string(kill));
       lay(r);
-      const bool killed = killedAtStep(kill, r.restore);
+      const bool killed = killedAtStep(kill, [&] { return r.restore().restored; });
       engine->SettleCampaignFolders(1); // as the next run does
       const QString state = campaignState(r);
       if (killed)
@@ -782,7 +786,11 @@ TEST_F(WholeRestores, AnObstacleOnAFileBesideTheTablesRestoresNothing) {
           if (!locked->locked()) continue; // no immutable files here
         }
         dialogs.ok();
-        EXPECT_FALSE(r.restore());
+        const RestoreOutcome outcome = r.restore();
+        EXPECT_FALSE(outcome);
+        EXPECT_EQ(outcome.files, QStringList());
+        ASSERT_EQ(outcome.failed.size(), 1);
+        EXPECT_TRUE(outcome.failed.first().startsWith(name + " (")) << outcome.failed.first().toStdString();
         const QString box = dialogs.boxes().last().text;
         EXPECT_TRUE(box.startsWith("Ошибка восстановления! Не скопированы файлы: " + name + " ("))
             << box.toStdString();
@@ -832,7 +840,7 @@ TEST_F(WholeRestores, ARestoreWhoseCopyFailsKeepsASaveLeftWaiting) {
     ASSERT_THROW(platform::settleTable(drive.host(persons)), platform::Error);
     const std::optional<bool> restored = testsupport::succeedsUnderFileSizeLimit(8192, [&] {
       dialogs.ok();
-      return r.restore();
+      return r.restore().restored;
     });
     ASSERT_TRUE(restored.has_value());
     EXPECT_FALSE(*restored);
