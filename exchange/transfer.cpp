@@ -1,6 +1,7 @@
 #include "exchange/transfer.h"
 
 #include "engine/settings.h"
+#include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
 #include "engine/xlog.h"
 #include "platform/core/archive.h"
@@ -10,6 +11,7 @@
 #include "platform/core/ini.h"
 #include "platform/core/paths.h"
 #include "platform/core/process.h"
+#include "platform/core/tablereplace.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -119,60 +121,132 @@ bool removeOld(const QString& path, const QString& where = QString()) {
   return true;
 }
 
+// Why no file can be made in or removed from a folder the writer writes
+// into (`into` says which), or nothing.
+QString folderRefusal(const QString& folder, const QString& into) {
+  QString why;
+  try {
+    why = platform::folderObstacle(platform::toHostPath(folder));
+  } catch (const platform::Error& error) {
+    why = error.message();
+  }
+  return why.isEmpty() ? QString()
+                       : QStringLiteral("Не удалось записать файлы %1 %2: %3").arg(into, folder, why);
+}
+
+// Why a file the writer removes or rewrites (host path; a file in the
+// archive folder may hold a "\" in its name) would refuse it, or nothing. A
+// folder under its name is named as a folder elsewhere.
+QString fileRefusal(const QString& hostPath) {
+  return QFileInfo(hostPath).isFile() ? platform::replaceObstacle(hostPath) : QString();
+}
+
+QString removalRefusal(const QString& path, const QString& where) {
+  if (!files::fileExists(path)) return QString();
+  const QString why = fileRefusal(platform::toHostPath(path));
+  return why.isEmpty() ? QString() : QStringLiteral("Не удалось удалить файл %1%2: %3").arg(path, where, why);
+}
+
 // What would stop a writer once it has begun removing and writing: a folder
-// under a name it writes, in the temporary folder, the archive folder or the
-// medium folder, and a twin of a file it removes. Each as its text.
+// it writes into that takes no file, a file it removes that refuses it (in
+// the archive folder every file goes), a folder under a name it writes, in
+// the temporary folder, the archive folder or the medium folder, and a twin
+// of a file it removes; with the own role to change, the list folder's
+// settings.ini that refuses it. Each as its text.
 QStringList obstacles(const tdbengine& engine, const QList<MediumFile>& toPack,
-                      const QStringList& besideArchive, const QString& medium) {
+                      const QStringList& besideArchive, const QString& medium, bool ownRoleMain) {
   QStringList found;
   const QString temp = engine.PathOf(QStringLiteral("t"), QString());
   const QString arc = engine.PathOf(QStringLiteral("arc"), QString());
   auto add = [&found](const QString& text, const QString& taken) {
     if (!taken.isEmpty()) found << text + QStringLiteral(": ") + taken;
   };
-  if (const QString twin = twinInTheWay(temp, kDescriptor, QString()); !twin.isEmpty()) found << twin;
+  auto addText = [&found](const QString& text) {
+    if (!text.isEmpty()) found << text;
+  };
+  addText(folderRefusal(temp, QStringLiteral("во временную папку")));
+  addText(removalRefusal(temp + kDescriptor, QString()));
+  addText(twinInTheWay(temp, kDescriptor, QString()));
   add(QStringLiteral("Не удалось записать файл %1").arg(temp + kDescriptor),
       folderInTheWay(temp, kDescriptor, QStringLiteral("во временной папке")));
+  addText(folderRefusal(arc, QStringLiteral("в папку архива")));
+  if (files::dirExists(arc)) {
+    const QString hostArc = platform::toHostPath(arc);
+    for (const QString& name : tablefiles::plainFiles(arc))
+      if (const QString why = fileRefusal(hostArc + QLatin1Char('/') + name); !why.isEmpty())
+        found << QStringLiteral("Не удалось удалить файл %1: %2").arg(arc + name, why);
+  }
   for (const MediumFile& file : toPack)
     add(files::copyFailureText(engine.PathOf(file.kind, file.name), arc + file.archiveName),
         folderInTheWay(arc, file.archiveName, kInArchiveFolder));
   add(QStringLiteral("Не удалось создать архив %1").arg(arc + kArchive),
       folderInTheWay(arc, kArchive, kInArchiveFolder));
+  addText(folderRefusal(medium, QStringLiteral("на носитель")));
   for (const QString& name : kMediumNames) {
-    if (const QString twin = twinInTheWay(medium, name, kOnMedium); !twin.isEmpty()) found << twin;
+    addText(removalRefusal(medium + name, kOnMedium));
+    addText(twinInTheWay(medium, name, kOnMedium));
     const bool written =
         name == kDescriptor || (name == kArchive && !toPack.isEmpty()) || besideArchive.contains(name);
     if (written)
       add(QStringLiteral("Не удалось записать файл %1").arg(medium + name),
           folderInTheWay(medium, name, kOnMedium.trimmed()));
   }
+  // The role is written once the medium is complete: then it must not fail.
+  if (ownRoleMain) {
+    const QString list = engine.PathOf(QStringLiteral("l"), QString());
+    addText(folderRefusal(list, QStringLiteral("в папку списков")));
+    if (files::fileExists(list + kSettings))
+      add(QStringLiteral("Не удалось записать файл %1").arg(list + kSettings),
+          fileRefusal(platform::toHostPath(list + kSettings)));
+  }
   return found;
 }
 
-// When the archive does not hold exactly the files handed over for packing
-// (as files, names matched whatever their case): the text that says which it
-// lacks or holds beyond them, else nothing.
-QString archiveShortfall(const QString& archive, const QList<MediumFile>& packed) {
+// When the archive does not hold exactly the files handed over for packing,
+// each once, as a file, with the data it was packed from (names matched
+// whatever their case): the text that says which it lacks, which it holds
+// beyond them (an entry that is no file, a name stored again) and which hold
+// other data, else nothing.
+QString archiveShortfall(const tdbengine& engine, const QString& archive, const QList<MediumFile>& packed) {
   if (!files::fileExists(archive))
     return QStringLiteral("Архив %1 не создан, носитель не записан").arg(archive);
-  QStringList members;
+  QList<platform::ArchiveMember> members;
   QString unreadable;
   try {
-    for (const platform::ArchiveMember& member : platform::archiveMembers(archive))
-      if (member.isFile) members << member.name;
+    members = platform::archiveMembers(archive);
   } catch (const platform::Error& error) {
     unreadable = error.message();
   }
-  QStringList names;
-  for (const MediumFile& file : packed)
-    names << file.archiveName;
-  QStringList lacking;
-  for (const QString& name : names)
-    if (!members.contains(name, Qt::CaseInsensitive)) lacking << name;
+  QStringList found;
   QStringList beyond;
-  for (const QString& member : members)
-    if (!names.contains(member, Qt::CaseInsensitive)) beyond << member;
-  if (lacking.isEmpty() && beyond.isEmpty()) return QString();
+  QStringList otherData;
+  for (const platform::ArchiveMember& member : members) {
+    const auto file = std::find_if(packed.begin(), packed.end(), [&](const MediumFile& f) {
+      return f.archiveName.compare(member.name, Qt::CaseInsensitive) == 0;
+    });
+    if (!member.isFile) {
+      beyond << QStringLiteral("%1 (не файл)").arg(member.name);
+    } else if (found.contains(member.name, Qt::CaseInsensitive)) {
+      beyond << QStringLiteral("%1 (повторно)").arg(member.name);
+    } else if (file == packed.end()) {
+      beyond << member.name;
+    } else {
+      found << member.name;
+      // The file as the writer has it: what it meant to send.
+      QByteArray bytes;
+      bool read = true;
+      try {
+        bytes = files::readFile(engine.PathOf(file->kind, file->name));
+      } catch (const platform::Error&) {
+        read = false;
+      }
+      if (!read || !platform::packedFrom(member, bytes)) otherData << member.name;
+    }
+  }
+  QStringList lacking;
+  for (const MediumFile& file : packed)
+    if (!found.contains(file.archiveName, Qt::CaseInsensitive)) lacking << file.archiveName;
+  if (lacking.isEmpty() && beyond.isEmpty() && otherData.isEmpty()) return QString();
   QStringList faults;
   if (!unreadable.isEmpty()) faults << QStringLiteral("не читается (%1)").arg(unreadable);
   if (!lacking.isEmpty())
@@ -180,6 +254,9 @@ QString archiveShortfall(const QString& archive, const QList<MediumFile>& packed
   if (!beyond.isEmpty())
     faults
         << QStringLiteral("содержит не упакованные в него файлы: %1").arg(beyond.join(QStringLiteral(", ")));
+  if (!otherData.isEmpty())
+    faults << QStringLiteral("хранит под именами файлов не их данные: %1")
+                  .arg(otherData.join(QStringLiteral(", ")));
   return QStringLiteral("Архив %1 %2; носитель не записан").arg(archive, faults.join(QStringLiteral(" и ")));
 }
 
@@ -235,9 +312,16 @@ QString UnpackMediumArchive(tdbengine& engine) {
   if (!files::fileExists(archive)) return QString();
   QString failure;
   try {
+    QStringList names;
     for (const platform::ArchiveMember& member : platform::archiveMembers(archive)) {
       failure = memberRefusal(engine, member);
+      // Unpacked, the later one would take the earlier one's place (names
+      // match whatever their case): nobody packed it.
+      if (failure.isEmpty() && names.contains(member.name, Qt::CaseInsensitive))
+        failure = QStringLiteral("Носитель не принят: в архиве носителя файл «%1» хранится дважды")
+                      .arg(member.name);
       if (!failure.isEmpty()) break;
+      names << member.name;
     }
   } catch (const platform::Error& error) {
     failure = QStringLiteral("Архив носителя повреждён или не читается (%1)").arg(error.message());
@@ -295,7 +379,8 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   for (const QString& name : spec.withBranches ? QStringList{kSettings, kBranches} : QStringList{kSettings})
     if (files::fileExists(engine.PathOf(QStringLiteral("l"), name))) besideArchive << name;
   // Every obstacle is told at once, before anything is removed.
-  if (const QStringList found = obstacles(engine, toPack, besideArchive, medium); !found.isEmpty()) {
+  if (const QStringList found = obstacles(engine, toPack, besideArchive, medium, spec.ownRoleMain);
+      !found.isEmpty()) {
     platform::tell(found.join(QLatin1Char('\n')), platform::Icon::Error);
     return false;
   }
@@ -317,7 +402,7 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
       return false;
     }
   }
-  {
+  try {
     platform::IniFile descriptor(descriptorPath);
     descriptor.beginUpdate();
     descriptor.writeString(kGeneral, QStringLiteral("auto"), spec.role);
@@ -327,11 +412,16 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
     for (const MediumFile& file : spec.files)
       descriptor.writeString(kFiles, file.name, file.filesValue);
     descriptor.endUpdate();
+  } catch (const platform::Error& error) {
+    // Only what no look beforehand could see gets here: the medium has no
+    // descriptor yet, so no reader takes it.
+    platform::tell(error.message() + QStringLiteral("; носитель не записан"), platform::Icon::Error);
+    return false;
   }
   if (!RunAndWait(PackCommandLine(engine))) return false;
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
   if (!toPack.isEmpty()) {
-    if (const QString lacking = archiveShortfall(archive, toPack); !lacking.isEmpty()) {
+    if (const QString lacking = archiveShortfall(engine, archive, toPack); !lacking.isEmpty()) {
       platform::tell(lacking, platform::Icon::Error);
       return false;
     }

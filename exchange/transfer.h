@@ -107,7 +107,9 @@ bool RunAndWait(const QStringList& commandLine, const QString& failed = kArchive
 // plain name (a "/" or "\" in it, a leading "."), since the archiver would
 // put such a file out of reach or never end; a member that is no file (a
 // folder), which would stay in the archive folder and block every later
-// medium; a name a folder there already takes, the box naming that folder.
+// medium; a name stored twice (whatever the case of its letters), whose
+// second file would be taken for the first; a name a folder there already
+// takes, the box naming that folder.
 // The empty text when done (also when there is no archive to unpack), else
 // the text of the one box shown.
 QString UnpackMediumArchive(tdbengine& engine);
@@ -124,24 +126,29 @@ QStringList RestoreShortArchiveNames(tdbengine& engine);
 // the default "t"). Each as "key=value"; empty when all are sound.
 QStringList UnsoundMediumFiles(const platform::IniFile& descriptor);
 
-// The writer procedure, from the emptied archive folder to the journal record;
-// medium: the chosen folder ending in "\". Every obstacle is looked for
-// before anything is removed, and all are named in one box: a folder under a
-// name the writer writes (in the temporary folder, the archive folder or the
-// medium folder) and a file whose name differs only in case from one it
-// removes. Then the temporary folder's auto.ini and every old medium file
-// (auto.ini, send.arj, settings.ini, pubun_p.dbf, also those this medium does
-// not carry) go; one that stays stops the writer with a box naming it. The
-// archive must hold exactly the files handed over for packing; only then do
-// the files reach the medium, the new auto.ini last, so a medium is complete
-// or has no descriptor, and a failed copy there takes back what this run put
-// on the medium. False (after a box naming what failed) when an obstacle was
-// found, an old file stays, a copy or the archiver failed, the archive lacks
-// a file (or holds one it was not given), or a data medium has no file to
-// carry (kNothingToTransfer, before anything is touched): then no completion
-// box, no journal record, no new file on the medium and the own role
-// unchanged. A carrier's data medium names its part's table in [general],
-// and says there when its part persons' declaration rows are all its own.
+// The writer procedure, from the emptied archive folder to the journal
+// record; medium: the chosen folder ending in "\". Every obstacle is looked
+// for before anything is removed, and all are named in one box: a temporary,
+// archive or medium folder (and, when the own role changes, the list folder)
+// that takes no new file or gives up none, a file there that the writer
+// removes and that refuses it (every file of the archive folder goes), a
+// folder under a name the writer writes and a file whose name differs only in
+// case from one it removes. Then the temporary folder's auto.ini and every
+// old medium file (auto.ini, send.arj, settings.ini, pubun_p.dbf, also those
+// this medium does not carry) go; one that stays stops the writer with a box
+// naming it. The archive must hold exactly the files handed over for packing,
+// each once, as a file, with the size and check sum of the file the writer
+// has (an entry that is no file or a name stored twice is one nobody packed);
+// only then do the files reach the medium, the new auto.ini last, so a medium
+// is complete or has no descriptor, and a failed copy there takes back what
+// this run put on the medium. False (after a box naming what failed) when an
+// obstacle was found, an old file stays, a copy or the archiver failed, the
+// archive lacks a file (or holds one it was not given, or other data under a
+// file's name), or a data medium has no file to carry (kNothingToTransfer,
+// before anything is touched): then no completion box, no journal record, no
+// new file on the medium and the own role unchanged. A carrier's data medium
+// names its part's table in [general], and says there when its part persons'
+// declaration rows are all its own.
 bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QString& medium,
                          const DivisionPart& division = {});
 

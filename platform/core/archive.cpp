@@ -18,10 +18,13 @@ constexpr unsigned char kMark0 = 0x60;
 constexpr unsigned char kMark1 = 0xEA;
 constexpr int kLongestBasicPart = 2600;
 // Fixed fields of a basic part: the length of the fixed part, the type of
-// the entry (2 in the archive's own header) and the packed size.
+// the entry (2 in the archive's own header), the packed size and, of a
+// member, the size and check sum of the file it was packed from.
 constexpr int kFixedLength = 0;
 constexpr int kEntryType = 6;
 constexpr int kPackedSize = 12;
+constexpr int kOriginalSize = 16;
+constexpr int kOriginalCrc = 20;
 constexpr int kShortestFixedPart = 30;
 constexpr int kArchiveHeaderType = 2;
 // The types of a member the archiver writes out as a file.
@@ -71,7 +74,8 @@ public:
       const qsizetype end = entry.indexOf('\0', fixed);
       const int type = byte(entry, kEntryType);
       members << ArchiveMember{nameText(entry.mid(fixed, end < 0 ? -1 : end - fixed)),
-                               type == kBinaryFile || type == kTextFile};
+                               type == kBinaryFile || type == kTextFile, word32(entry, kOriginalSize),
+                               word32(entry, kOriginalCrc)};
       skip(word32(entry, kPackedSize), int(members.size()));
     }
   }
@@ -137,6 +141,11 @@ private:
 
 QList<ArchiveMember> archiveMembers(const QString& winPath) {
   return Reader(winPath, files::readFile(winPath)).members();
+}
+
+bool packedFrom(const ArchiveMember& member, const QByteArray& bytes) {
+  return quint64(bytes.size()) == member.originalSize &&
+         crc32(bytes.constData(), bytes.size()) == member.originalCrc;
 }
 
 } // namespace platform

@@ -757,19 +757,38 @@ QStringList settleFolder(const QString& hostFolder) {
   return unsettled;
 }
 
+namespace {
+
+// Whether the entry opened with these flags refuses a change of its own or,
+// a folder, of its entries (immutable or append-only); false when unknown.
+bool refusesChange(const QString& hostPath, int openFlags) {
+  const int fd =
+      ::open(QFile::encodeName(hostPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | openFlags);
+  if (fd < 0) return false;
+  int flags = 0;
+  const bool read = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  ::close(fd);
+  return read && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+}
+
+} // namespace
+
 QString replaceObstacle(const QString& hostPath) {
   struct stat st {};
   if (::lstat(QFile::encodeName(hostPath).constData(), &st) != 0) return QString();
   if (S_ISDIR(st.st_mode)) return QStringLiteral("на его месте папка");
   if (!S_ISREG(st.st_mode)) return QString();
-  const int fd =
-      ::open(QFile::encodeName(hostPath).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return QString();
-  int flags = 0;
-  const bool read = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  ::close(fd);
-  if (read && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0)
-    return QStringLiteral("файл защищён от изменений");
+  if (refusesChange(hostPath, O_NOFOLLOW)) return QStringLiteral("файл защищён от изменений");
+  return QString();
+}
+
+QString folderObstacle(const QString& hostFolder) {
+  const QByteArray path = QFile::encodeName(hostFolder);
+  struct stat st {};
+  if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return QStringLiteral("папки нет");
+  if (refusesChange(hostFolder, O_DIRECTORY)) return QStringLiteral("папка защищена от изменений");
+  // Also what no flag tells: a read-only drive, or no right to write there.
+  if (::access(path.constData(), W_OK | X_OK) != 0) return QStringLiteral("папка недоступна для записи");
   return QString();
 }
 

@@ -142,6 +142,12 @@ QStringList settleFolder(const QString& hostFolder);
 // change (immutable or append-only); empty when nothing is seen.
 QString replaceObstacle(const QString& hostPath);
 
+// Why files cannot be made or removed in a folder (host path), as far as can
+// be told before trying: no such folder, one that refuses any change of its
+// entries (immutable or append-only), or one not writable; empty when nothing
+// is seen.
+QString folderObstacle(const QString& hostFolder);
+
 // While one lives, the folder flushes that only keep finished renames from
 // being undone by a crash are put off (a table is whole, old or new, either
 // way), and each folder is flushed once when the outermost one ends, the

@@ -26,6 +26,7 @@ const QString kNotPlain =
     QStringLiteral("Носитель не принят: в архиве носителя файл с недопустимым именем «%1»");
 const QString kUnlisted = QStringLiteral("Носитель не принят: недопустимые строки [files] в auto.ini:\n%1");
 const QString kNoFile = QStringLiteral("Носитель не принят: в архиве носителя «%1» хранится не как файл");
+const QString kTwice = QStringLiteral("Носитель не принят: в архиве носителя файл «%1» хранится дважды");
 const QString kTaken = QStringLiteral("Носитель не принят: файл «%1» не распаковать, в папке архива это имя "
                                       "занято папкой %2; удалите эту папку");
 
@@ -164,6 +165,12 @@ TEST_F(CraftedMediaTest, NoCraftedMediumChangesATable) {
        kNoFile.arg("account.dbf")},
       {"a volume label in a set-up medium", Reader::DistributedSetup,
        [&] { setArchive(RetypeMember(archive(), "union.dbf", 4)); }, kNoFile.arg("union.dbf"), QString()},
+      {"a name stored twice: the second file would be taken for the first", Reader::Import,
+       [&] { setArchive(RenameMember(archive(), "persons.dbf", "account.dbf")); }, kTwice.arg("account.dbf"),
+       kTwice.arg("account.dbf")},
+      {"the same in another case of its letters, on the set-up side", Reader::AutonomousSetup,
+       [&] { setArchive(RenameMember(archive(), "persons.dbf", "UNION.DBF")); }, kTwice.arg("union.dbf"),
+       QString()},
       {"a folder an earlier medium left takes a table's name", Reader::Import,
        [&] { makeArchiveSubFolder(1, "account.dbf"); },
        kTaken.arg("account.dbf", "c:\\Pelvorn\\base1\\arc\\account.dbf"),

@@ -10,6 +10,7 @@
 #include "platform/core/ini.h"
 #include "platform/core/paths.h"
 #include "platform/core/process.h"
+#include "support/archive_craft.h"
 #include "support/locked_file.h"
 #include "support/media_fixture.h"
 
@@ -26,6 +27,7 @@
 #include <iostream>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 namespace files = platform::files;
 
@@ -260,7 +262,7 @@ TEST_F(MediaTest, ALeftFileThatCannotBeDeletedStopsWriterAndReader) {
   LockedFile first(drive.host(path("arc", "union.dbf")));
   files::removeFile(kMedium + "send.arj");
   files::removeFile(kMedium + "auto.ini");
-  dialogs.ok("Не удалось удалить файлы из папки c:\\Pelvorn\\base1\\arc\\: union.dbf");
+  dialogs.ok("Не удалось удалить файл c:\\Pelvorn\\base1\\arc\\union.dbf: файл защищён от изменений");
   exchange::WriteDistributedSetupMedium(*engine, choose());
   dialogs.verify();
   EXPECT_FALSE(files::fileExists(kMedium + "send.arj"));
@@ -684,10 +686,12 @@ TEST_F(MediaTest, AnEarlierMediumsFilesNeverGoOutWithANewOne) {
   LockedFile locked(drive.host(kMedium + "pubun_p.dbf"));
   if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
   const QStringList journalBefore = column(path("log", "log.dbf"), "ACTN_CODE").filter("204");
-  dialogs.ok("Не удалось удалить файл A:\\pubun_p.dbf на носителе");
+  const auto mediumBefore = entries(drive.host(kMedium));
+  dialogs.ok("Не удалось удалить файл A:\\pubun_p.dbf на носителе: файл защищён от изменений");
   exchange::WriteDistributedSetupMedium(*engine, choose());
   dialogs.verify();
-  EXPECT_FALSE(files::fileExists(kMedium + "auto.ini"));
+  // Found before anything went: the medium is as it was.
+  EXPECT_EQ(entries(drive.host(kMedium)), mediumBefore);
   EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter("204"), journalBefore);
 }
 
@@ -783,4 +787,176 @@ TEST_F(MediaTest, AMediumThatCannotBeCompletedKeepsNothingNew) {
   EXPECT_TRUE(entries(drive.host(kMedium)).isEmpty())
       << entries(drive.host(kMedium)).keys().join(' ').toStdString();
   EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter("204"), QStringList());
+}
+
+// A file the writer removes or rewrites that refuses it, or a folder it
+// writes into that takes no file or gives up none, is found with the other
+// obstacles, before anything is removed: one box names each, and the medium,
+// the archive folder, the temporary folder and the own role stay as they were.
+TEST_F(MediaTest, ALockedFileOrFolderIsNamedBeforeAnythingIsRemoved) {
+  table("union", "a", "union.dbf");
+  table("pubun_p", "l", "pubun_p.dbf");
+  const QString medium = drive.host(kMedium);
+  const QString arc = drive.host(path("arc", ""));
+  const QString temp = drive.host(path("t", ""));
+  const QString fileLocked = ": файл защищён от изменений";
+  const QString folderLocked = ": папка защищена от изменений";
+  const QString tempLine = "Не удалось записать файлы во временную папку " + path("t", "") + folderLocked;
+  const QString arcFileLine = "Не удалось удалить файл " + path("arc", "union.dbf") + fileLocked;
+  const QString mediumFolderLine = "Не удалось записать файлы на носитель A:\\" + folderLocked;
+  const auto onMedium = [&](const QString& name) {
+    return "Не удалось удалить файл A:\\" + name + " на носителе" + fileLocked;
+  };
+  struct Lock {
+    QString hostPath;
+    LockedFile::Kind kind;
+  };
+  const auto immutable = [](const QString& hostPath) { return Lock{hostPath, LockedFile::Immutable}; };
+  const auto appendOnly = [](const QString& hostPath) { return Lock{hostPath, LockedFile::AppendOnly}; };
+  struct Case {
+    const char* what;
+    QList<Lock> locks;
+    bool autonomous; // the autonomous set-up writer, which makes the machine the main one
+    QStringList lines;
+  };
+  const QList<Case> cases{
+      {"the medium's settings", {immutable(medium + "/settings.ini")}, false, {onMedium("settings.ini")}},
+      {"the medium's archive", {immutable(medium + "/send.arj")}, false, {onMedium("send.arj")}},
+      {"the medium's branches", {immutable(medium + "/pubun_p.dbf")}, false, {onMedium("pubun_p.dbf")}},
+      {"the medium's descriptor, append-only",
+       {appendOnly(medium + "/auto.ini")},
+       false,
+       {onMedium("auto.ini")}},
+      {"the temporary descriptor",
+       {immutable(temp + "/auto.ini")},
+       false,
+       {"Не удалось удалить файл " + path("t", "auto.ini") + fileLocked}},
+      {"the temporary folder", {immutable(temp)}, false, {tempLine}},
+      {"a file of the archive folder", {immutable(arc + "/union.dbf")}, false, {arcFileLine}},
+      {"the archive folder",
+       {immutable(arc)},
+       false,
+       {"Не удалось записать файлы в папку архива " + path("arc", "") + folderLocked}},
+      {"the medium folder", {immutable(medium)}, false, {mediumFolderLine}},
+      {"the medium folder takes files but gives up none", {appendOnly(medium)}, false, {mediumFolderLine}},
+      {"the settings.ini that takes the own role",
+       {immutable(drive.host(path("l", "settings.ini")))},
+       true,
+       {"Не удалось записать файл " + path("l", "settings.ini") + fileLocked}},
+      {"one in each folder",
+       {immutable(medium + "/settings.ini"), immutable(temp), immutable(arc + "/union.dbf")},
+       false,
+       {tempLine, arcFileLine, onMedium("settings.ini")}},
+  };
+  const auto write = [&](bool autonomous) {
+    if (autonomous)
+      exchange::WriteAutonomousSetupMedium(*engine, choose(), "upoldover");
+    else
+      exchange::WriteDistributedSetupMedium(*engine, choose());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // An earlier, complete medium of the same writer; the own role set back.
+    dialogs.ok(exchange::kSetupDone);
+    write(c.autonomous);
+    dialogs.verify();
+    drive.writeFile(kMedium + "pubun_p.dbf", bytes(path("l", "pubun_p.dbf")));
+    CampaignSettings(path("l", "settings.ini")).setMachineRole("none");
+    const auto before = std::make_tuple(entries(medium), entries(arc), entries(temp));
+    const QByteArray settingsBefore = bytes(path("l", "settings.ini"));
+    const QStringList journalBefore = column(path("log", "log.dbf"), "ACTN_CODE");
+    {
+      std::vector<std::unique_ptr<LockedFile>> locks;
+      for (const Lock& lock : c.locks) {
+        locks.push_back(std::make_unique<LockedFile>(lock.hostPath, lock.kind));
+        if (!locks.back()->locked()) GTEST_SKIP() << "no immutable files here";
+      }
+      dialogs.ok(c.lines.join('\n'));
+      write(c.autonomous);
+      dialogs.verify();
+    }
+    EXPECT_TRUE(std::make_tuple(entries(medium), entries(arc), entries(temp)) == before);
+    EXPECT_EQ(bytes(path("l", "settings.ini")), settingsBefore);
+    EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE"), journalBefore);
+  }
+  // Nothing left in the way: the medium is written.
+  dialogs.ok(exchange::kSetupDone);
+  write(false);
+  dialogs.verify();
+}
+
+// An archiver that says it is done having stored a member nobody handed it
+// (a folder entry, a name stored a second time over another file's data) or
+// a file's name over another file's data: the writer names it and writes no
+// medium, and the autonomous set-up writer keeps its own role.
+TEST_F(MediaTest, AnArchiveHoldingWhatWasNotPackedWritesNoMedium) {
+  table("union", "a", "union.dbf");
+  writeText("base1\\list\\regroups.ini", "[regroups]\r\n1=\r\n");
+  table("p2list", "a", "p2list.dbf");
+  drive.writeFile(path("a", "persons.dbf"), "persons of this machine");
+  drive.writeFile(path("a", "account.dbf"), "accounts of this machine");
+  const QString standIns = drive.mapDrive(u'F');
+  const QString archive = path("arc", "send.arj");
+  enum class Craft { FolderEntry, NameTwice, OtherData };
+  struct Case {
+    const char* what;
+    bool autonomous; // else the distributed-input data medium
+    Craft craft;
+  };
+  const QList<Case> cases{
+      {"set-up medium, a folder entry", true, Craft::FolderEntry},
+      {"set-up medium, a name stored twice", true, Craft::NameTwice},
+      {"set-up medium, a name over another file's data", true, Craft::OtherData},
+      {"data medium, a folder entry", false, Craft::FolderEntry},
+      {"data medium, a name stored twice", false, Craft::NameTwice},
+      {"data medium, a name over another file's data", false, Craft::OtherData},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto write = [&] {
+      if (c.autonomous)
+        exchange::WriteAutonomousSetupMedium(*engine, choose(), "property");
+      else
+        exchange::WriteDistributedDataMedium(*engine, choose());
+    };
+    // What the genuine archive holds, as its files.
+    dialogs.ok(c.autonomous ? exchange::kSetupDone : exchange::kDataDone);
+    write();
+    dialogs.verify();
+    CampaignSettings(path("l", "settings.ini")).setMachineRole("none");
+    const QStringList names = archiveContents();
+    ASSERT_GE(names.size(), 2);
+    const QString staging = drive.mapDrive(u'S');
+    for (const QString& name : names)
+      QFile::copy(drive.host("X:\\" + name), staging + "/" + name);
+    const QString first = names[0];
+    const QByteArray otherBytes = bytes("X:\\" + names[1]);
+    QByteArray crafted;
+    QString fault;
+    if (c.craft == Craft::FolderEntry) {
+      crafted = RetypeMember(ArchiveOf(staging, names + QStringList{"sub"}), "sub", 3);
+      fault = "содержит не упакованные в него файлы: sub (не файл)";
+    } else if (c.craft == Craft::NameTwice) {
+      drive.writeFile("S:\\again", otherBytes);
+      crafted = RenameMember(ArchiveOf(staging, names + QStringList{"again"}), "again", first.toUtf8());
+      fault = "содержит не упакованные в него файлы: " + first + " (повторно)";
+    } else {
+      drive.writeFile("S:\\" + first, otherBytes);
+      crafted = ArchiveOf(staging, names);
+      fault = "хранит под именами файлов не их данные: " + first;
+    }
+    drive.writeFile("F:\\crafted.arj", crafted);
+    const QString code = c.autonomous ? "203" : "200";
+    const QStringList journalBefore = column(path("log", "log.dbf"), "ACTN_CODE").filter(code);
+    {
+      StandInArchiver arj(standIns,
+                          "#!/bin/sh\ncp '" + drive.host("F:\\crafted.arj").toLocal8Bit() + "' send.arj\n");
+      dialogs.ok("Архив " + archive + " " + fault + "; носитель не записан");
+      write();
+      dialogs.verify();
+    }
+    EXPECT_FALSE(files::fileExists(kMedium + "auto.ini"));
+    EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter(code), journalBefore);
+    EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).machineRole(), "none");
+  }
 }

@@ -1,15 +1,21 @@
 #pragma once
 // A file that no one can delete or change while the object lives: the
 // immutable flag binds root too, where a read-only mode would not. Tests skip
-// where the file system has no such flag (locked() is false).
+// where the file system has no such flag (locked() is false). A folder so
+// locked takes no new file and gives up none; with the append-only flag
+// instead (AppendOnly) it takes new files but gives up none.
 #include <QProcess>
 #include <QString>
 
 class LockedFile {
 public:
-  explicit LockedFile(QString hostPath) : path_(std::move(hostPath)) { locked_ = setFlag("+i"); }
+  enum Kind { Immutable, AppendOnly };
+  explicit LockedFile(QString hostPath, Kind kind = Immutable)
+      : path_(std::move(hostPath)), flag_(kind == Immutable ? 'i' : 'a') {
+    locked_ = setFlag('+');
+  }
   ~LockedFile() {
-    if (locked_) setFlag("-i");
+    if (locked_) setFlag('-');
   }
   LockedFile(const LockedFile&) = delete;
   LockedFile& operator=(const LockedFile&) = delete;
@@ -17,13 +23,14 @@ public:
   bool locked() const { return locked_; }
 
 private:
-  bool setFlag(const char* flag) const {
+  bool setFlag(char sign) const {
     QProcess chattr;
     chattr.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    chattr.start(QStringLiteral("chattr"), {QString::fromLatin1(flag), path_});
+    chattr.start(QStringLiteral("chattr"), {QString(QLatin1Char(sign)) + QLatin1Char(flag_), path_});
     return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
   }
 
   QString path_;
+  char flag_;
   bool locked_ = false;
 };

@@ -55,6 +55,39 @@ TEST_F(ArchiveTest, OnlyFileEntriesAreFiles) {
   }
 }
 
+// A member tells the size and check sum of the file it was packed from:
+// those bytes match it, any others do not.
+TEST_F(ArchiveTest, AMemberKnowsTheBytesItWasPackedFrom) {
+  QDir().mkpath(folder());
+  QByteArray table;
+  for (int i = 0; i < 300; ++i)
+    table.append(char(i * 7));
+  drive.writeFile(QStringLiteral("C:\\files\\a.dbf"), table);
+  drive.writeFile(QStringLiteral("C:\\files\\b.dbf"), "another file");
+  const QList<platform::ArchiveMember> members = entriesOf(ArchiveOf(folder(), {"a.dbf", "b.dbf"}));
+  ASSERT_EQ(members.size(), 2);
+  EXPECT_EQ(members[0].originalSize, 300u);
+  QByteArray changed = table;
+  changed[150] = char(changed[150] ^ 1);
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    bool packed;
+  } cases[] = {
+      {"its own bytes", table, true},
+      {"another file's", "another file", false},
+      {"one byte changed", changed, false},
+      {"one byte more", table + "x", false},
+      {"one byte less", table.chopped(1), false},
+      {"nothing", QByteArray(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(platform::packedFrom(members[0], c.bytes), c.packed);
+  }
+  EXPECT_TRUE(platform::packedFrom(members[1], "another file"));
+}
+
 TEST_F(ArchiveTest, DamagedArchiveIsAnErrorNamingIt) {
   QDir().mkpath(folder());
   const QByteArray archive = ArchiveOf(folder(), {"persons.dbf", "account.dbf"});
