@@ -349,8 +349,8 @@ bool TMainForm::lockDataFolder() {
   // databasedir is the stem of the campaign folders (c:\Pelvorn\base\ for
   // base1 to base3, which need not exist yet): their folder is that of the
   // first campaign's.
-  const QString campaignsFolder = tdbengine::DirOf(
-      platform::absoluteWinPath(Engine->DatabaseDir.chopped(1) + QLatin1Char('1')));
+  const QString campaignsFolder =
+      tdbengine::DirOf(platform::absoluteWinPath(Engine->DatabaseDir.chopped(1) + QLatin1Char('1')));
   QStringList folders{settingsFolder};
   // Two locks of one folder in one process refuse each other.
   if (!sameFolder(settingsFolder, campaignsFolder)) folders << campaignsFolder;

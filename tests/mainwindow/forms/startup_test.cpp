@@ -435,10 +435,12 @@ TEST_F(StartUp, AnotherSettingsFileOnTheSameDataIsRefused) {
     bool otherCopy;
     QString box; // empty: the program starts
   };
-  const QString inUse = QStringLiteral("Папка данных %1 уже используется другой копией программы. Задача будет "
-                                       "закрыта.");
+  const QString inUse =
+      QStringLiteral("Папка данных %1 уже используется другой копией программы. Задача будет "
+                     "закрыта.");
   const Case cases[] = {
-      {"another program folder", "c:\\Second\\Main.ini", "c:\\Pelvorn\\base\\", true, inUse.arg("C:\\Pelvorn\\")},
+      {"another program folder", "c:\\Second\\Main.ini", "c:\\Pelvorn\\base\\", true,
+       inUse.arg("C:\\Pelvorn\\")},
       {"the data named in other letters", "c:\\Second\\Main.ini", "C:\\PELVORN\\BASE\\", true,
        inUse.arg("C:\\PELVORN\\")},
       {"campaign folders not made yet", "c:\\Second\\Main.ini", "c:\\Pelvorn\\new\\", true,
@@ -517,26 +519,53 @@ TEST_F(StartUp, CopiesThatCannotBeRecordedAreToldOnce) {
     std::function<void(TMainForm&)> act;
     QString subFolder;
     QList<int> campaigns;
+    QStringList questions; // answered yes before the box
+  };
+  const auto chooseFirst = [](TMainForm& w) {
+    // The campaign choice records itself in the settings file.
+    w.show();
+    w.ComboBox1->setCurrentIndex(0);
+    QTRY_VERIFY(w.Button1->isVisible());
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
   };
   const Case cases[] = {
-      {"the daily copy at show", true, [](TMainForm&) {}, [](TMainForm& w) { w.show(); }, "2024_5_31", {1}},
-      {"the manual copy", false,
-       [](TMainForm& w) {
-         // The campaign choice records itself in the settings file.
-         w.show();
-         w.ComboBox1->setCurrentIndex(0);
-         QTRY_VERIFY(w.Button1->isVisible());
-         QTest::mouseClick(w.Button1, Qt::LeftButton);
-       },
+      {"the daily copy at show",
+       true,
+       [](TMainForm&) {},
+       [](TMainForm& w) { w.show(); },
+       "2024_5_31",
+       {1},
+       {}},
+      {"the manual copy",
+       false,
+       chooseFirst,
        [](TMainForm& w) { w.cbackup->trigger(); },
-       "2024_5_31\\manual", {1, 2, 3}},
-      {"the exit copies", false, [](TMainForm&) {}, [](TMainForm& w) { w.close(); }, "2024_5_31\\exit", {1, 2, 3}},
+       "2024_5_31\\manual",
+       {1, 2, 3},
+       {}},
+      // The clearing stops there: its copies are not where the restore looks.
+      {"the clearing's copy",
+       false,
+       chooseFirst,
+       [](TMainForm& w) { w.N15->trigger(); },
+       "2024_5_31\\manual",
+       {1, 2, 3},
+       {"Очистить директорию с выходными файлами и удалить актуальные сведения?",
+        "ВСЕ актуальные сведения будут удалены. Продолжить?", "Создать резервную копию?"}},
+      {"the exit copies",
+       false,
+       [](TMainForm&) {},
+       [](TMainForm& w) { w.close(); },
+       "2024_5_31\\exit",
+       {1, 2, 3},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDrive fresh;
     install();
     if (!c.daily) mainIni().writeString("settings", "dbcopy", "2024_5_31");
+    writeText(pelvorn("base1\\actual\\union.dbf"), "table");
     QStringList copies;
     for (int n : c.campaigns)
       copies << pelvorn(QStringLiteral("base%1\\backup\\%2\\").arg(n).arg(c.subFolder));
@@ -545,6 +574,8 @@ TEST_F(StartUp, CopiesThatCannotBeRecordedAreToldOnce) {
     const QString before = readText(pelvorn("Main.ini"));
     LockedFile locked(fresh.host(pelvorn("Main.ini")));
     if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
+    for (const QString& question : c.questions)
+      dialogs.yes(question);
     dialogs.ok(QStringLiteral("Резервные копии созданы, но не записаны в основной файл настройки:\n") +
                copies.join("\n") +
                QStringLiteral("\nНе удалось записать файл C:\\Pelvorn\\Main.ini: Operation not permitted"));
@@ -553,6 +584,7 @@ TEST_F(StartUp, CopiesThatCannotBeRecordedAreToldOnce) {
     for (const QString& copy : copies)
       EXPECT_TRUE(QFileInfo(fresh.host(copy)).isDir()) << copy.toStdString();
     EXPECT_EQ(readText(pelvorn("Main.ini")), before);
+    EXPECT_EQ(readText(pelvorn("base1\\actual\\union.dbf")), "table");
     window.reset();
     dialogs.verify();
   }
