@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -321,30 +322,61 @@ void TMainForm::sayWhyNoLayout() {
   platform::tell(text + QStringLiteral(" Задача будет закрыта."), platform::Icon::Error);
 }
 
-// Takes the folder of the main settings file for this copy of the program.
-// When another copy holds it, this one closes having written nothing: no
+namespace {
+
+// Whether two Windows paths name one folder on the host, whatever their case,
+// links or trailing separators.
+bool sameFolder(const QString& a, const QString& b) {
+  try {
+    return QDir::cleanPath(platform::resolvedHostPath(a))
+               .compare(QDir::cleanPath(platform::resolvedHostPath(b)), Qt::CaseInsensitive) == 0;
+  } catch (const platform::Error&) {
+    // A path the drive layer cannot resolve is locked on its own, and its
+    // lock says why it fails.
+    return false;
+  }
+}
+
+} // namespace
+
+// Takes, for this copy of the program, the folder of the main settings file
+// and the folder that holds the campaign folders: another program folder
+// whose settings name the same data must not work beside this one. When
+// another copy holds either, this one closes having written nothing: no
 // journal record, no copy, no settings.
 bool TMainForm::lockDataFolder() {
-  const QString folder = tdbengine::DirOf(platform::absoluteWinPath(MainIniPath));
-  auto lock = std::make_unique<platform::FolderLock>(folder);
-  switch (lock->state()) {
-  case platform::FolderLock::State::Held:
-    dataFolderLock_ = std::move(lock);
-    return true;
-  case platform::FolderLock::State::Taken:
-    platform::tell(QStringLiteral("Папка данных %1 уже используется другой копией программы. Задача будет "
-                                  "закрыта.")
-                       .arg(folder),
-                   platform::Icon::Warning);
-    break;
-  case platform::FolderLock::State::Failed:
-    platform::tell(QStringLiteral("Не удалось занять папку данных %1 (%2). Задача будет закрыта.")
-                       .arg(folder, lock->error()),
-                   platform::Icon::Error);
-    break;
+  const QString settingsFolder = tdbengine::DirOf(platform::absoluteWinPath(MainIniPath));
+  // databasedir is the stem of the campaign folders (c:\Pelvorn\base\ for
+  // base1 to base3, which need not exist yet): their folder is that of the
+  // first campaign's.
+  const QString campaignsFolder =
+      tdbengine::DirOf(platform::absoluteWinPath(Engine->DatabaseDir.chopped(1) + QLatin1Char('1')));
+  QStringList folders{settingsFolder};
+  // Two locks of one folder in one process refuse each other.
+  if (!sameFolder(settingsFolder, campaignsFolder)) folders << campaignsFolder;
+  for (const QString& folder : folders) {
+    auto lock = std::make_unique<platform::FolderLock>(folder);
+    switch (lock->state()) {
+    case platform::FolderLock::State::Held:
+      dataFolderLocks_.push_back(std::move(lock));
+      continue;
+    case platform::FolderLock::State::Taken:
+      platform::tell(QStringLiteral("Папка данных %1 уже используется другой копией программы. Задача будет "
+                                    "закрыта.")
+                         .arg(folder),
+                     platform::Icon::Warning);
+      break;
+    case platform::FolderLock::State::Failed:
+      platform::tell(QStringLiteral("Не удалось занять папку данных %1 (%2). Задача будет закрыта.")
+                         .arg(folder, lock->error()),
+                     platform::Icon::Error);
+      break;
+    }
+    dataFolderLocks_.clear();
+    FirstLaunchOk = false;
+    return false;
   }
-  FirstLaunchOk = false;
-  return false;
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -386,9 +418,14 @@ void TMainForm::makeDailyCopy() {
   // A copy that failed (its box was shown) is not recorded, so the next start
   // today tries again.
   if (!made) return;
-  MainSettings main(MainIniPath);
-  main.setDbcopy(today);
-  main.recordDailyCopy(today);
+  try {
+    MainSettings main(MainIniPath);
+    main.setDbcopy(today);
+    main.recordDailyCopy(today);
+  } catch (const platform::Error& e) {
+    // The copy exists; the next start today makes it again.
+    throw platform::Error(BackupCommands::UnrecordedCopiesText({Engine->BackupFolder(today)}, {e.message()}));
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -465,21 +502,14 @@ void TMainForm::FormClose() {
   });
   if (layoutLoaded_) step([&] { makeExitCopies(); });
   Engine.reset();
-  dataFolderLock_.reset();
+  dataFolderLocks_.clear();
 }
 
 void TMainForm::makeExitCopies() {
   const QString subFolder = BackupCommands::DateKey(platform::Clock::today()) + QStringLiteral("\\exit");
   const int cnum = MainSettings(MainIniPath).cnum(CnumReader::Close);
   const QString stamp = BackupCommands::Stamp(platform::Clock::now());
-  BackupCommands::ForEachCampaign(*Engine, cnum, [&](int n) {
-    Engine->SwitchCampaign(n);
-    // Only a copy that was made is recorded: the restore form offers what is
-    // recorded.
-    if (!Engine->BackupDatabase(n, subFolder)) return false;
-    MainSettings(MainIniPath).recordCopy(n, subFolder, stamp);
-    return true;
-  });
+  BackupCommands::CopyAndRecord(*Engine, MainIniPath, cnum, subFolder, stamp);
 }
 
 void TMainForm::closeDocumentWindows() {

@@ -280,8 +280,9 @@ private:
   bool shownOnce_ = false;
   bool closed_ = false;
   bool layoutLoaded_ = false; // LoadDirectories succeeded
-  // Held from start-up to the end of the close: the data folder is this copy's.
-  std::unique_ptr<platform::FolderLock> dataFolderLock_;
+  // Held from start-up to the end of the close: the folder of the main
+  // settings file and the folder of the campaign folders are this copy's.
+  std::vector<std::unique_ptr<platform::FolderLock>> dataFolderLocks_;
 };
 
 // The application's main window, for the forms of every subsystem.

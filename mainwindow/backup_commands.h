@@ -3,8 +3,7 @@
 // "Восстановление БД" (N64Click) of the main window, as functions it calls
 // with its engine and the path of the main settings file.
 #include <QString>
-
-#include <functional>
+#include <QStringList>
 
 class QDate;
 class QDateTime;
@@ -20,17 +19,25 @@ QString DateKey(const QDate& date);
 // H:mm:ss", the date alone at exactly midnight.
 QString Stamp(const QDateTime& moment);
 
-// Runs `copy` for campaigns 1, 2 and 3 in turn, each one even when one before
-// it failed, then makes campaign `cnum` current again. Only then are the
-// errors of the campaigns thrown (one platform::Error naming them all), so the
-// engine never stays on another campaign than the one the window shows. True
-// when every copy returned true.
-bool ForEachCampaign(tdbengine& engine, int cnum, const std::function<bool(int)>& copy);
+// Copies campaigns 1 to 3 into `subFolder` of each one's backup folder and
+// records each copy made in [backupsN] of the main settings file with
+// `stamp`, then makes campaign `cnum` current again. True when every copy was
+// made (a copy that failed showed its own box). Errors of the copies, and the
+// records that could not be written, are thrown after the loop as one
+// platform::Error: the records' failure is said once, naming the copies made.
+bool CopyAndRecord(tdbengine& engine, const QString& mainIniPath, int cnum, const QString& subFolder,
+                   const QString& stamp);
+
+// The text that copies were made (their folders) but could not be recorded in
+// the main settings file, with the causes, each said once.
+QString UnrecordedCopiesText(const QStringList& folders, const QStringList& causes);
 
 // Copies the working data of campaigns 1 to 3 into today's manual backup
 // folders and records each copy made in [backupsN]; says so when all three
 // were made. False when a copy failed (its box was shown, no success message):
-// a caller about to clear data stops then. Leaves the campaign `cnum` current.
+// a caller about to clear data stops then. Copies made that cannot be recorded
+// throw (CopyAndRecord), which stops such a caller too. Leaves the campaign
+// `cnum` current.
 bool cbackupClick(tdbengine& engine, const QString& mainIniPath);
 
 // Shows the restore form; after a restore says "Резервная копия восстановлена".

@@ -2,17 +2,23 @@
 // Another process that takes a folder's advisory lock, as a second copy of
 // the program would: the system's flock tool, which locks the folder with the
 // same call, holds it while the object lives and says whether it got it.
-// kill() ends it as a crash would, without any leave-taking.
+// kill() ends it as a crash would, without any leave-taking. A shared holder
+// asks for the lock as readers do: beside other shared holders, but never
+// beside an exclusive one.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 
 class FolderHolder {
 public:
-  explicit FolderHolder(const QString& hostFolder) {
+  enum class Mode { Exclusive, Shared };
+
+  explicit FolderHolder(const QString& hostFolder, Mode mode = Mode::Exclusive) {
     // -o: the waiting command does not inherit the lock; only the holder has it.
-    process_.start(QStringLiteral("flock"), {QStringLiteral("-n"), QStringLiteral("-o"), hostFolder,
-                                             QStringLiteral("-c"), QStringLiteral("echo held; exec cat")});
+    process_.start(QStringLiteral("flock"),
+                   {mode == Mode::Shared ? QStringLiteral("-s") : QStringLiteral("-x"), QStringLiteral("-n"),
+                    QStringLiteral("-o"), hostFolder, QStringLiteral("-c"),
+                    QStringLiteral("echo held; exec cat")});
     if (!process_.waitForStarted(10000)) return;
     // Either the line that says it holds the lock, or its end (the lock taken).
     QElapsedTimer clock;

@@ -4,6 +4,7 @@
 
 #include "platform/widgets/document_preview.h"
 #include "support/folder_holder.h"
+#include "support/locked_file.h"
 #include "support/temp_drive.h"
 
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -417,6 +419,174 @@ TEST_F(StartUp, ASecondCopyOnTheDataFolderClosesHavingWrittenNothing) {
     window->FormShow();
     EXPECT_EQ(mainIni().readString("settings", "dbcopy", "?"), "2024_3_5");
     window.reset();
+  }
+}
+
+// A program folder whose settings file lies elsewhere but names the data
+// another copy works on is refused as well; the folder is one however its
+// name is written, and a settings file beside the campaign folders takes it
+// once.
+TEST_F(StartUp, AnotherSettingsFileOnTheSameDataIsRefused) {
+  FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+  struct Case {
+    const char* name;
+    QString mainIni;
+    QString databaseDir;
+    bool otherCopy;
+    QString box; // empty: the program starts
+  };
+  const QString inUse =
+      QStringLiteral("Папка данных %1 уже используется другой копией программы. Задача будет "
+                     "закрыта.");
+  const Case cases[] = {
+      {"another program folder", "c:\\Second\\Main.ini", "c:\\Pelvorn\\base\\", true,
+       inUse.arg("C:\\Pelvorn\\")},
+      {"the data named in other letters", "c:\\Second\\Main.ini", "C:\\PELVORN\\BASE\\", true,
+       inUse.arg("C:\\PELVORN\\")},
+      {"campaign folders not made yet", "c:\\Second\\Main.ini", "c:\\Pelvorn\\new\\", true,
+       inUse.arg("C:\\Pelvorn\\")},
+      {"beside the campaign folders, in other letters", "c:\\Pelvorn\\Main.ini", "C:\\PELVORN\\BASE\\", false,
+       QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDrive fresh;
+    install();
+    writeText(c.mainIni, readText(pelvorn("Main.ini")).replace("c:\\Pelvorn\\base\\", c.databaseDir));
+    writeStartup(false, "0", c.mainIni);
+    std::optional<FolderHolder> other;
+    if (c.otherCopy) other.emplace(fresh.host(pelvorn(QString())));
+    if (other) {
+      ASSERT_TRUE(other->held());
+    }
+    const auto before = tree(fresh.root());
+    open(QStringLiteral("Петров"), c.box.isEmpty() ? QStringList() : QStringList{c.box});
+    dialogs.verify();
+    EXPECT_EQ(window->CloseAtShow, !c.box.isEmpty());
+    if (!c.box.isEmpty()) {
+      window->show();
+      QTRY_VERIFY(window->isHidden());
+      EXPECT_TRUE(tree(fresh.root()) == before);
+    } else {
+      EXPECT_FALSE(FolderHolder(fresh.host(pelvorn(QString()))).held());
+    }
+    window.reset();
+  }
+}
+
+// The data folder stays this copy's, exclusively, while it works: no other
+// process gets it, not even to share it, and a copy started meanwhile from
+// another settings file is refused. The close lets it go.
+TEST_F(StartUp, TheDataFolderIsThisCopysForTheWholeRun) {
+  FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+  install();
+  const QString second = QStringLiteral("c:\\Second\\Main.ini");
+  writeText(second, readText(pelvorn("Main.ini")));
+  writeStartup(false, "0", second);
+  open();
+  window->show();
+  // The daily copy is recorded once the show has run.
+  QTRY_COMPARE(platform::IniFile(second).readString("settings", "dbcopy", "?"), QStringLiteral("2024_3_5"));
+  choose(0);
+
+  const QString data = drive.host(pelvorn(QString()));
+  EXPECT_FALSE(FolderHolder(data).held());
+  EXPECT_FALSE(FolderHolder(data, FolderHolder::Mode::Shared).held());
+
+  writeStartup(false);
+  dialogs.input(QStringLiteral("Петров"))
+      .ok(QStringLiteral("Папка данных C:\\Pelvorn\\ уже используется другой копией программы. Задача будет "
+                         "закрыта."));
+  {
+    TMainForm started;
+    EXPECT_TRUE(started.CloseAtShow);
+  }
+  dialogs.verify();
+
+  window->close();
+  EXPECT_TRUE(FolderHolder(data).held());
+}
+
+// Copies made while the main settings file cannot be written are told in one
+// box that names each of them and says they are not recorded, on every road
+// that records a copy.
+TEST_F(StartUp, CopiesThatCannotBeRecordedAreToldOnce) {
+  FixedClock clock(QDateTime(QDate(2024, 5, 31), QTime(14, 3, 9)));
+  struct Case {
+    const char* name;
+    bool daily;
+    std::function<void(TMainForm&)> prepare; // while the settings file can be written
+    std::function<void(TMainForm&)> act;
+    QString subFolder;
+    QList<int> campaigns;
+    QStringList questions; // answered yes before the box
+  };
+  const auto chooseFirst = [](TMainForm& w) {
+    // The campaign choice records itself in the settings file.
+    w.show();
+    w.ComboBox1->setCurrentIndex(0);
+    QTRY_VERIFY(w.Button1->isVisible());
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+  };
+  const Case cases[] = {
+      {"the daily copy at show",
+       true,
+       [](TMainForm&) {},
+       [](TMainForm& w) { w.show(); },
+       "2024_5_31",
+       {1},
+       {}},
+      {"the manual copy",
+       false,
+       chooseFirst,
+       [](TMainForm& w) { w.cbackup->trigger(); },
+       "2024_5_31\\manual",
+       {1, 2, 3},
+       {}},
+      // The clearing stops there: its copies are not where the restore looks.
+      {"the clearing's copy",
+       false,
+       chooseFirst,
+       [](TMainForm& w) { w.N15->trigger(); },
+       "2024_5_31\\manual",
+       {1, 2, 3},
+       {"Очистить директорию с выходными файлами и удалить актуальные сведения?",
+        "ВСЕ актуальные сведения будут удалены. Продолжить?", "Создать резервную копию?"}},
+      {"the exit copies",
+       false,
+       [](TMainForm&) {},
+       [](TMainForm& w) { w.close(); },
+       "2024_5_31\\exit",
+       {1, 2, 3},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDrive fresh;
+    install();
+    if (!c.daily) mainIni().writeString("settings", "dbcopy", "2024_5_31");
+    writeText(pelvorn("base1\\actual\\union.dbf"), "table");
+    QStringList copies;
+    for (int n : c.campaigns)
+      copies << pelvorn(QStringLiteral("base%1\\backup\\%2\\").arg(n).arg(c.subFolder));
+    open();
+    c.prepare(*window);
+    const QString before = readText(pelvorn("Main.ini"));
+    LockedFile locked(fresh.host(pelvorn("Main.ini")));
+    if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
+    for (const QString& question : c.questions)
+      dialogs.yes(question);
+    dialogs.ok(QStringLiteral("Резервные копии созданы, но не записаны в основной файл настройки:\n") +
+               copies.join("\n") +
+               QStringLiteral("\nНе удалось записать файл C:\\Pelvorn\\Main.ini: Operation not permitted"));
+    c.act(*window);
+    QTRY_COMPARE(dialogs.pending(), 0);
+    for (const QString& copy : copies)
+      EXPECT_TRUE(QFileInfo(fresh.host(copy)).isDir()) << copy.toStdString();
+    EXPECT_EQ(readText(pelvorn("Main.ini")), before);
+    EXPECT_EQ(readText(pelvorn("base1\\actual\\union.dbf")), "table");
+    window.reset();
+    dialogs.verify();
   }
 }
 

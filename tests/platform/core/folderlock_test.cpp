@@ -34,6 +34,22 @@ TEST_F(FolderLockTest, TheOtherProcessSaysWhetherItHoldsTheFolder) {
   EXPECT_FALSE(second.held());
 }
 
+// Shared holders stand beside each other, never beside an exclusive one: a
+// test that asks a shared holder whether a lock is exclusive gets a true
+// answer.
+TEST_F(FolderLockTest, SharedHoldersShareTheFolderOnlyWithEachOther) {
+  using Mode = FolderHolder::Mode;
+  {
+    FolderHolder reader(host, Mode::Shared);
+    EXPECT_TRUE(reader.held());
+    EXPECT_TRUE(FolderHolder(host, Mode::Shared).held());
+    EXPECT_FALSE(FolderHolder(host).held());
+  }
+  FolderHolder writer(host);
+  ASSERT_TRUE(writer.held());
+  EXPECT_FALSE(FolderHolder(host, Mode::Shared).held());
+}
+
 TEST_F(FolderLockTest, AFolderAnotherProcessHoldsIsTaken) {
   FolderHolder other(host);
   ASSERT_TRUE(other.held());
@@ -53,6 +69,7 @@ TEST_F(FolderLockTest, AHeldFolderIsRefusedToOthersUntilItIsReleased) {
   auto lock = std::make_unique<FolderLock>(kFolder);
   ASSERT_EQ(lock->state(), FolderLock::State::Held);
   EXPECT_FALSE(FolderHolder(host).held());
+  EXPECT_FALSE(FolderHolder(host, FolderHolder::Mode::Shared).held());
   // A program started while the lock is held does not keep it once the
   // holder lets go.
   QProcess started;
