@@ -249,7 +249,8 @@ TEST_F(MediaTest, ALeftFileThatCannotBeDeletedStopsWriterAndReader) {
   if (!second.locked()) GTEST_SKIP() << "no immutable files here";
   drive.writeFile(path("a", "union.dbf"), "local");
   const QByteArray settingsBefore = bytes(path("l", "settings.ini"));
-  dialogs.ok("Не удалось удалить файлы из папки c:\\Pelvorn\\base2\\arc\\: union.dbf");
+  dialogs.ok("Не удалось удалить файлы из папки c:\\Pelvorn\\base2\\arc\\: union.dbf (" +
+             LockedFile::reason() + ")");
   EXPECT_FALSE(exchange::ReadDistributedSetupMedium(*engine, choose()));
   dialogs.verify();
   EXPECT_EQ(bytes(path("a", "union.dbf")), QByteArray("local"));
@@ -260,7 +261,8 @@ TEST_F(MediaTest, ALeftFileThatCannotBeDeletedStopsWriterAndReader) {
   LockedFile first(drive.host(path("arc", "union.dbf")));
   files::removeFile(kMedium + "send.arj");
   files::removeFile(kMedium + "auto.ini");
-  dialogs.ok("Не удалось удалить файлы из папки c:\\Pelvorn\\base1\\arc\\: union.dbf");
+  dialogs.ok("Не удалось удалить файлы из папки c:\\Pelvorn\\base1\\arc\\: union.dbf (" +
+             LockedFile::reason() + ")");
   exchange::WriteDistributedSetupMedium(*engine, choose());
   dialogs.verify();
   EXPECT_FALSE(files::fileExists(kMedium + "send.arj"));

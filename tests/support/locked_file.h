@@ -2,8 +2,12 @@
 // A file that no one can delete or change while the object lives: the
 // immutable flag binds root too, where a read-only mode would not. Tests skip
 // where the file system has no such flag (locked() is false).
+#include "platform/core/asidefile.h"
+
 #include <QProcess>
 #include <QString>
+
+#include <cerrno>
 
 class LockedFile {
 public:
@@ -15,6 +19,8 @@ public:
   LockedFile& operator=(const LockedFile&) = delete;
 
   bool locked() const { return locked_; }
+  // What the system says when a locked file is to be deleted or written.
+  static QString reason() { return platform::systemErrorText(EPERM); }
 
 private:
   bool setFlag(const char* flag) const {
