@@ -1,6 +1,7 @@
 #include "checks/checkreport.h"
 
 #include "engine/xdbengine.h"
+#include "platform/core/controltext.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
@@ -26,6 +27,17 @@ bool copySettings(const tdbengine& engine) {
   return failure.isEmpty();
 }
 
+// The report as the operator reads it, in the window and in report.txt: a
+// value quoted from a record shows each control character it holds (a NUL, a
+// line break) as a blank.
+QStringList readableLines(const QStringList& report) {
+  QStringList lines;
+  lines.reserve(report.size());
+  for (const QString& line : report)
+    lines << platform::controlCharactersAsBlanks(line);
+  return lines;
+}
+
 } // namespace
 
 platform::WindowHook<CheckReportWindow>& CheckReportWindowHook() {
@@ -33,9 +45,10 @@ platform::WindowHook<CheckReportWindow>& CheckReportWindowHook() {
   return hook;
 }
 
-void ShowCheckReport(tdbengine& engine, const QStringList& report) {
+void ShowCheckReport(tdbengine& engine, const QStringList& checkReport) {
   const CheckReportWindow& window = CheckReportWindowHook().installed();
   if (!window) throw platform::Error(QStringLiteral("Окно отчета о проверке недоступно"));
+  const QStringList report = readableLines(checkReport);
   if (window(report) != kPrint) return;
   if (!engine.OutFolderReady(tdbengine::OutFolderUse::Filled, QStringLiteral("Отчет не напечатан."))) return;
   if (!writeReportFile(engine, report) || !copySettings(engine)) return;

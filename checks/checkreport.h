@@ -17,7 +17,9 @@ using CheckReportWindow = std::function<int(const QStringList& lines)>;
 // tests install their own.
 platform::WindowHook<CheckReportWindow>& CheckReportWindowHook();
 
-// Shows the report. On "Печать отчета": report.txt in the out folder gets the
+// Shows the report, each control character of a line (a NUL or a line break
+// quoted from a record) as a blank, in the window and in the file alike. On
+// "Печать отчета": report.txt in the out folder gets the
 // report lines (code page 1251, CR LF, made anew), settings.ini and then
 // code.ini are copied from the list folder to the out folder (a missing one is
 // passed over), and report.doc of the documents folder is run through the

@@ -7,6 +7,7 @@
 #include "engine/tablefiles.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
+#include "platform/core/fileremoval.h"
 #include "platform/core/files.h"
 #include "platform/core/paths.h"
 
@@ -26,31 +27,54 @@ QString folderKeyOf(const QString& kind) {
   return QStringLiteral("databasedir");
 }
 
+// A file a removal left in its folder, and why.
+struct RefusedFile {
+  QString name;
+  QString reason;
+};
+
 // Removes the named files of a folder, each table before its memo file: a
 // memo file stays while its table does (kept, or not removable), so that no
-// table is ever left without it. The names that stayed against the caller's
-// wish, memo files kept with their tables included.
-QStringList removeFolderFiles(const QString& folder, const QStringList& names, const QStringList& keep) {
+// table is ever left without it. The files that stayed against the caller's
+// wish, memo files kept with their tables included, each with its reason.
+QList<RefusedFile> removeFolderFiles(const QString& folder, const QStringList& names,
+                                     const QStringList& keep) {
   const QLatin1StringView memoExtension(".dbt");
   QStringList memos;
-  QStringList failed;
+  QList<RefusedFile> failed;
+  const auto stayed = [&failed](const QString& name) {
+    return std::any_of(failed.cbegin(), failed.cend(),
+                       [&](const RefusedFile& f) { return f.name.compare(name, Qt::CaseInsensitive) == 0; });
+  };
   // By the host's own name: a file unpacked from a foreign archive may hold a
   // "\" in its name, which a Windows path would take for a separator.
   for (const QString& name : names) {
     if (keep.contains(name, Qt::CaseInsensitive)) continue;
+    QString why;
     if (name.endsWith(memoExtension, Qt::CaseInsensitive))
       memos << name;
-    else if (!files::removeFileIn(folder, name))
-      failed << name;
+    else if (!files::removeFileIn(folder, name, why))
+      failed.append({name, why});
   }
   for (const QString& memo : memos) {
     const QString table = memo.chopped(memoExtension.size()) + QStringLiteral(".dbf");
     const bool tableKept =
         keep.contains(table, Qt::CaseInsensitive) && names.contains(table, Qt::CaseInsensitive);
-    if (failed.contains(table, Qt::CaseInsensitive) || (!tableKept && !files::removeFileIn(folder, memo)))
-      failed << memo;
+    QString why;
+    if (stayed(table))
+      failed.append({memo, QStringLiteral("остается при таблице %1").arg(table)});
+    else if (!tableKept && !files::removeFileIn(folder, memo, why))
+      failed.append({memo, why});
   }
   return failed;
+}
+
+// "name (reason)" of each file a removal left, for a box.
+QString refusedFilesText(const QList<RefusedFile>& refused) {
+  QStringList texts;
+  for (const RefusedFile& f : refused)
+    texts << (f.reason.isEmpty() ? f.name : QStringLiteral("%1 (%2)").arg(f.name, f.reason));
+  return texts.join(QStringLiteral(", "));
 }
 
 // What a clearing of a folder goes through: its plain files, and its links to
@@ -249,14 +273,15 @@ bool tdbengine::ClearDirectory(const QString& kind, const QStringList& keep) {
   // that they can stop before they change anything else.
   if (kind == kOut && !OutFolderReady(OutFolderUse::Cleared, QStringLiteral("Файлы не удалены.")))
     return false;
-  const QStringList failed = removeFolderFiles(folder, clearedNames(folder), keep);
+  const QList<RefusedFile> failed = removeFolderFiles(folder, clearedNames(folder), keep);
   // What the campaign's saves left waiting would write into the emptied
   // folder from tables that are gone.
   if (kind == QLatin1String("a")) aftersave::forgetCampaign(*this);
   writeAction(*this, ActionCode::FolderCleared, folder);
   if (failed.isEmpty()) return true;
-  showError(QStringLiteral("Не удалось удалить файлы из папки %1: %2")
-                .arg(folder, failed.join(QStringLiteral(", "))));
+  // Each file once, with the reason the system gave: the operator can mend
+  // that (a protected file, a folder in its place) and clear again.
+  showError(QStringLiteral("Не удалось удалить файлы из папки %1: %2").arg(folder, refusedFilesText(failed)));
   return false;
 }
 
@@ -277,14 +302,16 @@ bool tdbengine::DeleteDocuments(const QString& kind) {
   writeAction(*this, ActionCode::DocumentsDeleting, folder);
   // The name decides, not the whole path: a folder named "x.doc" must not
   // cost its other files.
-  QStringList failed;
-  for (const QString& name : clearedNames(folder))
-    if (name.contains(QLatin1String(".doc")) && !files::removeFileIn(folder, name)) failed << name;
+  QList<RefusedFile> failed;
+  for (const QString& name : clearedNames(folder)) {
+    QString why;
+    if (name.contains(QLatin1String(".doc")) && !files::removeFileIn(folder, name, why))
+      failed.append({name, why});
+  }
   writeAction(*this, ActionCode::FolderCleared, folder);
   if (failed.isEmpty()) return true;
   // A document left behind would be gathered with those made next.
-  showError(QStringLiteral("Не удалось удалить файлы из папки %1: %2")
-                .arg(folder, failed.join(QStringLiteral(", "))));
+  showError(QStringLiteral("Не удалось удалить файлы из папки %1: %2").arg(folder, refusedFilesText(failed)));
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/hashtext.h"
 #include "engine/settings.h"
 #include "engine/tablefiles.h"
+#include "platform/core/controltext.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
@@ -20,6 +21,7 @@
 #include "platform/core/textfile.h"
 
 #include <QHash>
+#include <algorithm>
 #include <functional>
 
 namespace files = platform::files;
@@ -204,7 +206,9 @@ QString districtIdentity(const QString& onum) {
 // What is wrong with each row of districts, as "строка N: ..." texts in the
 // order of the rows, N being the row's place: more fields than a district has
 // (the rest would be lost), a value holding "#" (it would split the district's
-// line in obase.txt and sub_okr.txt), a value wider than its field (the table
+// line in obase.txt and sub_okr.txt) or a control character (a NUL or 0x1A
+// ends a text for its reader; okrugs.ini would take it into a key), a value
+// wider than its field (the table
 // would cut it), a mandate count that is no whole number of 0 or more, a row without a
 // district number, and a district number met before, under any kind or
 // spelling. The rules of the districts text and of the edited book alike;
@@ -225,6 +229,11 @@ QStringList districtFaults(const QList<QStringList>& rows, const QList<int>& pla
       const QString value = f == kMnumColumn ? row[f].trimmed() : row[f];
       if (value.contains(QLatin1Char('#')))
         problems << QStringLiteral("значение поля %1 содержит знак «#»").arg(kDistrictFields[f]);
+      if (const auto control = std::find_if(row[f].cbegin(), row[f].cend(), platform::isControlCharacter);
+          control != row[f].cend())
+        problems << QStringLiteral("значение поля %1 содержит управляющий знак с кодом %2")
+                        .arg(kDistrictFields[f])
+                        .arg(control->unicode());
       qsizetype length = value.size();
       while (length > 0 && value.at(length - 1).isSpace())
         --length;

@@ -44,14 +44,6 @@ std::optional<QStringList> parkPersons(tdbengine& engine) {
   return parked.copied;
 }
 
-// The files of the actual folder that a failed clearing left there, those it
-// was told to keep aside.
-QString leftInActual(tdbengine& engine, const QStringList& keep = {}) {
-  QStringList left = tablefiles::plainFiles(engine.PathOf(kActual, QString()));
-  left.removeIf([&](const QString& name) { return keep.contains(name, Qt::CaseInsensitive); });
-  return left.join(QStringLiteral(", "));
-}
-
 // Copies back into the actual folder, from the archive this run made of it,
 // the files of `before` (the folder's files before the archive) that have
 // left it, each table with its memo file; the names that could not come back.
@@ -144,9 +136,8 @@ void ClearAllData(tdbengine& engine, const std::function<bool()>& backup) {
   // operator's spare. A clearing that stopped changes no settings: the
   // groups and numbers still belong to the files it left.
   if (!engine.ClearDirectory(kActual, parked)) {
-    platform::tell(QStringLiteral("Очистка не завершена: не удалось удалить из папки актуальных сведений "
-                                  "файлы %1. Директория с выходными файлами очищена, настройки не изменены.")
-                       .arg(leftInActual(engine, parked)),
+    platform::tell(QStringLiteral("Очистка не завершена: не все файлы удалены из папки актуальных сведений. "
+                                  "Директория с выходными файлами очищена, настройки не изменены."),
                    platform::Icon::Error);
     return;
   }
@@ -208,9 +199,7 @@ void RestoreEnteredData(tdbengine& engine) {
   }
   if (!engine.ClearDirectory(kActual)) {
     QString text =
-        QStringLiteral("Сведения не восстановлены: не удалось удалить из папки актуальных сведений "
-                       "файлы %1.")
-            .arg(leftInActual(engine));
+        QStringLiteral("Сведения не восстановлены: не все файлы удалены из папки актуальных сведений.");
     if (!archive) {
       text += QStringLiteral(" Папка актуальных сведений очищена частично.");
     } else if (const QString failed = putBack(); failed.isEmpty()) {

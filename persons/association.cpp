@@ -137,7 +137,29 @@ AssociationFindings CheckAssociation(const QString& settingsFolder, const Associ
       candidates < ReadTypedInteger(kGroupsLabel, v.groupCount))
     refuse(QStringLiteral("Число кандидатов в списке должно быть не меньше числа региональных групп %1")
                .arg(v.groupCount));
+  const QString proportional = QStringLiteral(" (пропорциональная система)");
+  const QString majoritarian = QStringLiteral(" (мажоритарная система)");
+  const QString date = QStringLiteral("Дата подписания списка");
+  const QString positions = QStringLiteral("Должности лиц, подписавших список");
+  const QString signers = QStringLiteral("Инициалы и фамилии лиц, подписавших список");
+  for (const QString& message :
+       HashMarkRefusals({{QStringLiteral("Вид органа, принявщего решение о выдвижении"), v.conftype},
+                         {QStringLiteral("Наименование избирательного объединения"), v.confname},
+                         {date + proportional, v.dslp},
+                         {positions + proportional, v.ndslp},
+                         {signers + proportional, v.nsslp},
+                         {date + majoritarian, v.dslm},
+                         {positions + majoritarian, v.ndslm},
+                         {signers + majoritarian, v.nsslm}}))
+    refuse(message);
   return f;
+}
+
+QStringList HashMarkRefusals(const QList<CaptionedValue>& values) {
+  QStringList messages;
+  for (const CaptionedValue& v : values)
+    if (v.value.contains(u'#')) messages << QStringLiteral("Знак \"#\" в поле %1 недопустим!").arg(v.caption);
+  return messages;
 }
 
 CandidateCount StoredCandidateCount(const QString& count) {

@@ -32,7 +32,8 @@ struct AssociationFindings {
   bool passed = true;   // false when a refusing rule failed (the word count and the reference only warn)
 };
 
-// The checks of a save. pubun.dbf of the settings folder is read for the
+// The checks of a save, a '#' in any typed text refused last
+// (HashMarkRefusals). pubun.dbf of the settings folder is read for the
 // party's number when it exists. A count that is no whole number throws
 // (ReadTypedInteger) before any finding is made.
 AssociationFindings CheckAssociation(const QString& settingsFolder, const AssociationValues& values,
@@ -58,6 +59,16 @@ CountExit MajoritarianCountExit(const QString& count, int limit);
 
 // A party's name as the record keeps it: in double quotes, not doubled.
 QString QuotedPartyName(const QString& name);
+
+// A value of a record form with the caption its boxes name it by.
+struct CaptionedValue {
+  QString caption;
+  QString value;
+};
+// "Знак "#" в поле <caption> недопустим!" for each value holding a '#', in
+// order: the export writes the association's and the group's records into
+// '#'-separated texts, where it would split the line.
+QStringList HashMarkRefusals(const QList<CaptionedValue>& values);
 
 // The caption of a record form: headers.ini [headers] of the settings folder
 // under the table's file name ("union.dbf"), "Редактирование таблицы" when

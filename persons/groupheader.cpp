@@ -1,6 +1,7 @@
 #include "persons/groupheader.h"
 
 #include "engine/settings.h"
+#include "persons/association.h"
 #include "persons/typedvalues.h"
 
 namespace {
@@ -78,6 +79,25 @@ GroupHeaderFindings CheckGroupHeader(const GroupHeaderValues& v, const GroupKind
   if (!QuestionsWellFormed(v.questions))
     m << QStringLiteral(
         "Вопросы должны быть заключены в кавычки и разделены между собой символом ; (точка с запятой)!");
+  // The texts the form shows for the kind of group, by their captions (the
+  // date has been read as a date).
+  QList<CaptionedValue> shown;
+  if (kind.regionalSubgroup()) {
+    shown = {
+        {QStringLiteral("Наименование субъекта РФ"), v.subject},
+        {QStringLiteral("Инициалы и фамилия председателя собрания, подписавшего решение ") + kSubgroup,
+         v.nlp1},
+        {QStringLiteral("Инициалы и фамилия секретаря собрания, подписавшего решение ") + kSubgroup, v.nlp2}};
+  } else {
+    shown = {
+        {QStringLiteral("Вид органа, принявшего решение ") + kAgitation, v.conftype},
+        {QStringLiteral("Наименование должности лица (лиц), подписавшего решение ") + kAgitation, v.ndp1},
+        {QStringLiteral("Инициалы и фамилия лица (лиц), подписавшего решение ") + kAgitation, v.nlp1},
+        {QStringLiteral("Наименование должности лица, пописавшего решение ") + kAgitation, v.ndp2},
+        {QStringLiteral("Инициалы и фамилия лица, подписавшего решение ") + kAgitation, v.nlp2}};
+  }
+  shown << CaptionedValue{QStringLiteral("Вопрос (вопросы) референдума"), v.questions};
+  m << HashMarkRefusals(shown);
   return f;
 }
 

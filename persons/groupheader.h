@@ -48,7 +48,8 @@ struct GroupHeaderFindings {
   bool passed() const { return messages.isEmpty(); }
 };
 
-// The checks of a save. The date is read first (ReadTypedDate): one that does
+// The checks of a save, a '#' in any text the form shows refused last
+// (HashMarkRefusals). The date is read first (ReadTypedDate): one that does
 // not convert throws before any finding.
 GroupHeaderFindings CheckGroupHeader(const GroupHeaderValues& values, const GroupKind& kind,
                                      const QDate& today);

@@ -3,6 +3,7 @@
 
 #include "platform/core/asidefile.h"
 #include "platform/core/error.h"
+#include "platform/core/fileremoval.h"
 #include "platform/core/paths.h"
 #include "platform/core/tablereplace.h"
 #include "platform/core/textutil.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,11 +56,19 @@ QStringList listEntries(const QString& winFolder, QDir::Filters kind, const QStr
 
 // Removes a plain file, or a link of any kind as a name: what a link points
 // at (a file, a folder, nothing) stays as it was. A folder is no file.
-bool removeName(const QString& host) {
+bool removeName(const QString& host, QString* why) {
   const QByteArray native = QFile::encodeName(host);
   struct stat at {};
-  if (::lstat(native.constData(), &at) != 0 || !(S_ISREG(at.st_mode) || S_ISLNK(at.st_mode))) return false;
-  return ::unlink(native.constData()) == 0;
+  const auto failedWith = [why](int error) {
+    if (why) *why = systemErrorText(error);
+    return false;
+  };
+  if (::lstat(native.constData(), &at) != 0) return failedWith(errno);
+  if (!(S_ISREG(at.st_mode) || S_ISLNK(at.st_mode))) {
+    if (why) *why = S_ISDIR(at.st_mode) ? QStringLiteral("это папка") : QStringLiteral("это не файл");
+    return false;
+  }
+  return ::unlink(native.constData()) == 0 || failedWith(errno);
 }
 
 // A copy's failure: its reason into why, when asked for; false.
@@ -146,15 +156,20 @@ QString copyIfPresent(const QString& fromWinPath, const QString& toWinPath) {
 
 bool removeFile(const QString& winPath) {
   const QString host = hostOrEmpty(winPath);
-  return !host.isEmpty() && removeName(host);
+  return !host.isEmpty() && removeName(host, nullptr);
 }
 
 bool removeFileIn(const QString& winFolder, const QString& name) {
+  QString why;
+  return removeFileIn(winFolder, name, why);
+}
+
+bool removeFileIn(const QString& winFolder, const QString& name, QString& why) {
   const QString folder = hostOrEmpty(winFolder);
-  if (folder.isEmpty() || name.isEmpty() || name.contains(u'/') || name == QLatin1String(".") ||
-      name == QLatin1String(".."))
-    return false;
-  return removeName(folder + u'/' + name);
+  if (folder.isEmpty()) return failed(&why, QStringLiteral("путь вне дисков программы"));
+  if (name.isEmpty() || name.contains(u'/') || name == QLatin1String(".") || name == QLatin1String(".."))
+    return failed(&why, QStringLiteral("это не имя файла"));
+  return removeName(folder + u'/' + name, &why);
 }
 
 bool renameFile(const QString& fromWinPath, const QString& toWinPath) {

@@ -1,11 +1,13 @@
 #include "platform/core/textutil.h"
 
 #include "platform/core/clock.h"
+#include "platform/core/controltext.h"
 
 #include <QCollator>
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -231,16 +233,54 @@ std::optional<QLocale> setNumberLocale(std::optional<QLocale> locale) {
   return before;
 }
 
-QString lineBreaksAsBlanks(const QString& value) {
-  if (!hasLineBreak(value)) return value; // the common case: no copy
+namespace {
+
+// CR, LF, and the breaks a paste from another program may bring: NEL (U+0085;
+// the byte 0x85 of code page 1251 reads as '…', never as this), the line and
+// the paragraph separator.
+bool isLineBreak(QChar c) {
+  switch (c.unicode()) {
+  case u'\r':
+  case u'\n':
+  case 0x0085:
+  case 0x2028:
+  case 0x2029:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Each line break as one blank (a CR LF pair as one); with `controls`, every
+// other control character as a blank too.
+QString asBlanks(const QString& value, bool controls) {
   QString out;
   out.reserve(value.size());
   for (qsizetype i = 0; i < value.size(); ++i) {
     const QChar c = value[i];
     if (c == QLatin1Char('\r') && i + 1 < value.size() && value[i + 1] == QLatin1Char('\n')) ++i;
-    out += c == QLatin1Char('\r') || c == QLatin1Char('\n') ? QLatin1Char(' ') : c;
+    const bool blank = isLineBreak(c) || (controls && isControlCharacter(c));
+    out += blank ? QLatin1Char(' ') : c;
   }
   return out;
+}
+
+} // namespace
+
+QString lineBreaksAsBlanks(const QString& value) {
+  if (!hasLineBreak(value)) return value; // the common case: no copy
+  return asBlanks(value, false);
+}
+
+bool isControlCharacter(QChar c) {
+  return c.category() == QChar::Other_Control;
+}
+
+QString controlCharactersAsBlanks(const QString& value) {
+  if (std::none_of(value.cbegin(), value.cend(),
+                   [](QChar c) { return isLineBreak(c) || isControlCharacter(c); }))
+    return value;
+  return asBlanks(value, true);
 }
 
 bool isTooLargeWholeNumber(const QString& text) {
@@ -255,7 +295,7 @@ bool isTooLargeWholeNumber(const QString& text) {
 }
 
 bool hasLineBreak(const QString& value) {
-  return value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'));
+  return std::any_of(value.cbegin(), value.cend(), isLineBreak);
 }
 
 } // namespace platform

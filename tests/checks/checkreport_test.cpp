@@ -68,6 +68,22 @@ TEST_F(CheckReport, PrintWritesTheReportBesideTheSettingsAndRunsTheTemplate) {
   dialogs.verify();
 }
 
+// A value quoted from a record may hold a NUL, a 0x1A or a line break: the
+// window and report.txt show each as a blank, so that no line is cut short or
+// split.
+TEST_F(CheckReport, AControlCharacterOfALineIsShownAndPrintedAsABlank) {
+  result = 300;
+  const QString stored = "Запись 1. Б" + QString(QChar(0)) +
+                         "ляков\r\nИван, 01.02.1960. Поле \"Должность\" " +
+                         "содержит знак с кодом 26: директор" + QString(QChar(0x1A));
+  const QString readable =
+      "Запись 1. Б ляков Иван, 01.02.1960. Поле \"Должность\" содержит знак с кодом 26: директор ";
+  ShowCheckReport(*engine, {"<b>Сведения<b>", stored});
+  EXPECT_EQ(shown, QList<QStringList>({{"<b>Сведения<b>", readable}}));
+  EXPECT_EQ(platform::files::readFile(winPath("out\\report.txt")),
+            platform::toCp1251("<b>Сведения<b>\r\n" + readable + "\r\n"));
+}
+
 TEST_F(CheckReport, EmptyReportPrintsAnEmptyFileAndMissingSettingsArePassedOver) {
   platform::files::removeFile(path("l", "code.ini"));
   result = 300;

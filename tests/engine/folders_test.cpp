@@ -143,7 +143,8 @@ TEST_F(Folders, ATableThatCannotBeDeletedKeepsItsMemoFile) {
   LockedFile locked(drive.host(winPath("base1\\actual\\jlist.dbf")));
   if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
 
-  dialogs.ok("Не удалось удалить файлы из папки c:\\Pelvorn\\base1\\actual\\: jlist.dbf, jlist.dbt");
+  dialogs.ok("Не удалось удалить файлы из папки c:\\Pelvorn\\base1\\actual\\: jlist.dbf (" +
+             LockedFile::reason() + "), jlist.dbt (остается при таблице jlist.dbf)");
   EXPECT_FALSE(engine->ClearDirectory("a"));
   dialogs.verify();
   EXPECT_EQ(filesIn("base1\\actual"), QStringList({"jlist.dbf", "jlist.dbt"}));
@@ -221,7 +222,8 @@ TEST_F(Folders, DeleteDocumentsOfTheOutFolderKeepsTheDataAndNamesWhatStays) {
   fill("out", {"old.doc", "locked.doc", "union.txt"});
   LockedFile locked(drive.host(winPath("out\\locked.doc")));
   if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
-  dialogs.ok("Не удалось удалить файлы из папки c:\\Pelvorn\\out\\: locked.doc");
+  dialogs.ok("Не удалось удалить файлы из папки c:\\Pelvorn\\out\\: locked.doc (" + LockedFile::reason() +
+             ")");
   EXPECT_FALSE(engine->DeleteDocuments("o"));
   dialogs.verify();
   EXPECT_EQ(filesIn("out"), QStringList({"locked.doc", "union.txt"}));

@@ -198,6 +198,36 @@ TEST_F(References, ARepeatedDistrictNumberOrAnExtraFieldIsRefused) {
   dialogs.verify();
 }
 
+// A NUL or a 0x1A ends a text for its reader, and okrugs.ini would take any
+// control character into a key: a value holding one is refused as a '#' is,
+// naming the line and the field.
+TEST_F(References, AControlCharacterInAValueIsRefused) {
+  settings(1);
+  writeText("in\\okrugs.txt", "1#1#Первый#1#А\r\n");
+  ASSERT_TRUE(engine->ImportDistricts(winPath("in\\okrugs.txt")));
+  const QStringList before = districtOutputs();
+
+  const QChar nul(0), eof(0x1A), tab(u'\t');
+  const std::pair<QString, QString> cases[] = {
+      {"1#1#Б" + QString(nul) + "ляков#1#А",
+       "строка 1: значение поля ONAME содержит управляющий знак с кодом 0"},
+      {"1#1#Первый#1#А" + QString(eof), "строка 1: значение поля SNAME содержит управляющий знак с кодом 26"},
+      {"1" + QString(tab) + "#1#Первый#1#А",
+       "строка 1: значение поля OTYPE содержит управляющий знак с кодом 9"},
+      {"1#1#Б" + QString(nul) + "ляков#1#А" + QString(eof),
+       "строка 1: значение поля ONAME содержит управляющий знак с кодом 0; значение поля SNAME содержит "
+       "управляющий знак с кодом 26"},
+  };
+  for (const auto& [line, fault] : cases) {
+    SCOPED_TRACE(fault.toStdString());
+    writeText("in\\okrugs.txt", line + "\r\n");
+    dialogs.ok("Справочник округов не загружен: в файле c:\\Pelvorn\\in\\okrugs.txt есть ошибки.\n" + fault);
+    EXPECT_FALSE(engine->ImportDistricts(winPath("in\\okrugs.txt")));
+    dialogs.verify();
+    EXPECT_EQ(districtOutputs(), before);
+  }
+}
+
 TEST_F(References, WriteDistrictTextsOfMissingTable) {
   writeText("base1\\list\\obase.txt", "old");
   dialogs.ok();

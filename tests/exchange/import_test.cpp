@@ -264,7 +264,8 @@ TEST_F(ImportTest, ALeftFileThatCannotBeDeletedStopsTheImport) {
   LockedFile locked(drive.host(path("arc", "account.dbf")));
   if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
   const auto before = actualFiles();
-  dialogs.ok("Не удалось удалить файлы из папки c:\\Pelvorn\\base1\\arc\\: account.dbf");
+  dialogs.ok("Не удалось удалить файлы из папки c:\\Pelvorn\\base1\\arc\\: account.dbf (" +
+             LockedFile::reason() + ")");
   const QStringList report = exchange::ImportFromMedia(*engine, kMedium);
   dialogs.verify();
   EXPECT_EQ(report.mid(report.size() - 2),

@@ -251,7 +251,8 @@ TEST_F(MediaTest, ALeftFileThatCannotBeDeletedStopsWriterAndReader) {
   if (!second.locked()) GTEST_SKIP() << "no immutable files here";
   drive.writeFile(path("a", "union.dbf"), "local");
   const QByteArray settingsBefore = bytes(path("l", "settings.ini"));
-  dialogs.ok("Не удалось удалить файлы из папки c:\\Pelvorn\\base2\\arc\\: union.dbf");
+  dialogs.ok("Не удалось удалить файлы из папки c:\\Pelvorn\\base2\\arc\\: union.dbf (" +
+             LockedFile::reason() + ")");
   EXPECT_FALSE(exchange::ReadDistributedSetupMedium(*engine, choose()));
   dialogs.verify();
   EXPECT_EQ(bytes(path("a", "union.dbf")), QByteArray("local"));

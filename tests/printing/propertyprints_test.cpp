@@ -121,7 +121,8 @@ TEST_F(PropertyPrints, AnOldDocumentThatCannotBeDeletedStopsBeforeTheDocuments) 
   outFile("old.doc", "old");
   LockedFile locked(drive.host(path("o", "old.doc")));
   if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
-  dialogs.ok("Не удалось удалить файлы из папки " + path("o", "") + ": old.doc");
+  dialogs.ok("Не удалось удалить файлы из папки " + path("o", "") + ": old.doc (" + LockedFile::reason() +
+             ")");
   printChosen({{"P1", "P2"}});
   dialogs.verify();
   EXPECT_TRUE(events.isEmpty());

@@ -4,8 +4,12 @@
 // where the file system has no such flag (locked() is false). A folder so
 // locked takes no new file and gives up none; with the append-only flag
 // instead (AppendOnly) it takes new files but gives up none.
+#include "platform/core/asidefile.h"
+
 #include <QProcess>
 #include <QString>
+
+#include <cerrno>
 
 class LockedFile {
 public:
@@ -21,6 +25,8 @@ public:
   LockedFile& operator=(const LockedFile&) = delete;
 
   bool locked() const { return locked_; }
+  // What the system says when a locked file is to be deleted or written.
+  static QString reason() { return platform::systemErrorText(EPERM); }
 
 private:
   bool setFlag(char sign) const {

@@ -172,4 +172,69 @@ TEST_F(DistrictBookCommand, AHashPastedIntoANameIsRefusedAsTheImportRefusesIt) {
   EXPECT_FALSE(platform::files::fileExists(pelvorn("base1\\list\\sub_okr.txt")));
 }
 
+// A NUL or a 0x1A pasted into a name would end the districts' texts for their
+// readers and go raw into the keys of okrugs.ini: refused at the save as a
+// '#' is, naming the row, the field and the character.
+TEST_F(DistrictBookCommand, AControlCharacterPastedIntoANameIsRefused) {
+  dialogs.ok("Справочник округов не сохранен: в нем есть ошибки.\n"
+             "строка 1: значение поля ONAME содержит управляющий знак с кодом 0\n"
+             "строка 3: значение поля SNAME содержит управляющий знак с кодом 26");
+  QList<QStringList> seen;
+  editRefusedAndLook(
+      [](TfTEdit& editor) {
+        enter(editor, 0, "ONAME", "Б" + QString(QChar(0)) + "ляков", Entry::Pasted);
+        enter(editor, 2, "SNAME", "Область" + QString(QChar(0x1A)), Entry::Pasted);
+      },
+      {"ONAME"}, seen);
+  ASSERT_EQ(seen.size(), 1);
+  EXPECT_EQ(seen[0], QStringList({"Б" + QString(QChar(0)) + "ляков", "Восьмой", "Девятый"}));
+  EXPECT_EQ(rowsInFile(book(), {"ONAME", "SNAME"}),
+            QStringList({"Седьмой|Область", "Восьмой|Область", "Девятый|Область"}));
+  EXPECT_FALSE(platform::files::fileExists(pelvorn("base1\\list\\okrugs.ini")));
+  EXPECT_FALSE(platform::files::fileExists(pelvorn("base1\\list\\obase.txt")));
+}
+
+// A name pasted from another program whose lines break with the line
+// separator (or NEL, or the paragraph separator) goes into its cell as one
+// line, the break a blank, and the book saves it.
+TEST_F(DistrictBookCommand, ALineSeparatorPastedIntoANameIsOneBlank) {
+  dialogs.ok("Количество мандатов не соответствует введенному максимальному числу кандидатов по "
+             "мажоритарной системе");
+  bool late = false, editChosen = false, edited = false;
+  QElapsedTimer clock;
+  clock.start();
+  QTimer operatorAtTheWindows;
+  QObject::connect(&operatorAtTheWindows, &QTimer::timeout, [&] {
+    if (clock.elapsed() > 10000) {
+      late = true;
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      return;
+    }
+    if (auto* chooser = activeModal<TForm8>(); chooser && chooser->isActiveWindow()) {
+      if (!editChosen) {
+        editChosen = true;
+        QTimer::singleShot(0, chooser, [chooser] { QTest::mouseClick(chooser->Button2, Qt::LeftButton); });
+      } else if (edited) {
+        QTest::mouseClick(chooser->Button4, Qt::LeftButton);
+      }
+      return;
+    }
+    TfTEdit* editor = activeModal<TfTEdit>();
+    if (edited || !editor || !editor->isActiveWindow()) return;
+    edited = true;
+    enter(*editor, 0, "ONAME", QStringLiteral("Тверской\u2028северный"), Entry::Pasted);
+    enter(*editor, 1, "ONAME", QStringLiteral("Восьмой\u0085южный"), Entry::Pasted);
+    enter(*editor, 2, "SNAME", QStringLiteral("Тверская\u2029область"), Entry::Pasted);
+    QTest::mouseClick(editor->btSave, Qt::LeftButton);
+  });
+  operatorAtTheWindows.start(0);
+  window->N36->trigger();
+  operatorAtTheWindows.stop();
+  dialogs.verify();
+  EXPECT_FALSE(late) << "a window the operator waited for never came";
+  EXPECT_EQ(rowsInFile(book(), {"ONAME", "SNAME"}),
+            QStringList({"Тверской северный|Область", "Восьмой южный|Область", "Девятый|Тверская область"}));
+  EXPECT_TRUE(platform::files::fileExists(pelvorn("base1\\list\\obase.txt")));
+}
+
 } // namespace

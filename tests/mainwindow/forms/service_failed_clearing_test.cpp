@@ -43,8 +43,10 @@ protected:
 
   const QStringList actualFiles = {"jlist.dbf",   "jlist.dbt", "persons.dbf",
                                    "persons.dbt", "plist.dbf", "plist.dbt"};
-  const QString notDeleted =
-      "Не удалось удалить файлы из папки c:\\Pelvorn\\base1\\actual\\: jlist.dbf, jlist.dbt";
+  // The clearing's box names each file it left once, with its reason; the
+  // command's box then says what that means.
+  const QString notDeleted = "Не удалось удалить файлы из папки c:\\Pelvorn\\base1\\actual\\: jlist.dbf (" +
+                             LockedFile::reason() + "), jlist.dbt (остается при таблице jlist.dbf)";
 };
 
 TEST_F(FailedClearing, ClearAllStopsAndKeepsTheSettings) {
@@ -56,8 +58,8 @@ TEST_F(FailedClearing, ClearAllStopsAndKeepsTheSettings) {
       .no("Создать резервную копию?")
       .no("Сохранить персональные данные?")
       .ok(notDeleted)
-      .ok("Очистка не завершена: не удалось удалить из папки актуальных сведений файлы jlist.dbf, jlist.dbt. "
-          "Директория с выходными файлами очищена, настройки не изменены.");
+      .ok("Очистка не завершена: не все файлы удалены из папки актуальных сведений. Директория с выходными "
+          "файлами очищена, настройки не изменены.");
   window->N15->trigger();
   dialogs.verify();
   EXPECT_EQ(filesOf("base1\\actual"), QStringList({"jlist.dbf", "jlist.dbt"}));
@@ -80,20 +82,20 @@ TEST_F(FailedClearing, RestoreStopsAndPutsTheArchiveBack) {
       {"a table of the actual folder, with an archive",
        "base1\\actual\\jlist.dbf",
        [](ScriptedDialogs& d) { d.yes().input("arc02").input("arc01"); },
-       {notDeleted, "Сведения не восстановлены: не удалось удалить из папки актуальных сведений файлы "
-                    "jlist.dbf, jlist.dbt. Прежние сведения возвращены из архива " +
+       {notDeleted, "Сведения не восстановлены: не все файлы удалены из папки актуальных сведений. Прежние "
+                    "сведения возвращены из архива " +
                         before + "."},
        true},
       {"a file of the out folder, with an archive",
        "out\\union.txt",
        [](ScriptedDialogs& d) { d.yes().input("arc02").input("arc01"); },
-       {"Не удалось удалить файлы из папки c:\\Pelvorn\\out\\: union.txt"},
+       {"Не удалось удалить файлы из папки c:\\Pelvorn\\out\\: union.txt (" + LockedFile::reason() + ")"},
        true},
       {"a table of the actual folder, without an archive",
        "base1\\actual\\jlist.dbf",
        [](ScriptedDialogs& d) { d.no().input("arc01"); },
-       {notDeleted, "Сведения не восстановлены: не удалось удалить из папки актуальных сведений файлы "
-                    "jlist.dbf, jlist.dbt. Папка актуальных сведений очищена частично."},
+       {notDeleted, "Сведения не восстановлены: не все файлы удалены из папки актуальных сведений. Папка "
+                    "актуальных сведений очищена частично."},
        false},
   };
   const QStringList contents = actualContents();

@@ -139,6 +139,54 @@ TEST_F(GroupHeaderFormTest, ALineBreakPastedIntoTheSubjectIsOneBlank) {
   EXPECT_EQ(field("SNUM"), "69");
 }
 
+// A paste from another program may break its lines with NEL or the line or
+// paragraph separator, which code page 1251 cannot hold: each is one blank as
+// a CR LF is, in the edits and the editable box alike, and the save takes it.
+TEST_F(GroupHeaderFormTest, EveryKindOfLineBreakPastedIsOneBlank) {
+  settings("refer=1\r\nref_iklevel=2\r\n");
+  for (const QString& lineBreak : {QStringLiteral("\r\n"), QStringLiteral("\u2028"), QStringLiteral("\u2029"),
+                                   QStringLiteral("\u0085")}) {
+    SCOPED_TRACE(int(lineBreak.at(0).unicode()));
+    header({{"DIASG", "01.04.2026"}, {"NLP2", "Б.Б. Сидорова"}, {"QREF", kQuestion}});
+    auto form = open();
+    QGuiApplication::clipboard()->setText("Тверская" + lineBreak + "область");
+    QTest::keySequence(form->DBComboBox1, QKeySequence::Paste);
+    EXPECT_EQ(form->DBComboBox1->currentText(), "Тверская область");
+    form->DBEdit6->setFocus();
+    QGuiApplication::clipboard()->setText("А.А." + lineBreak + "Петров");
+    QTest::keySequence(form->DBEdit6, QKeySequence::Paste);
+    EXPECT_EQ(form->DBEdit6->text(), "А.А. Петров");
+    form->N2->trigger();
+    EXPECT_EQ(form->modalResult(), mrSaved);
+    dialogs.verify();
+    EXPECT_EQ(field("SNAM"), "Тверская область");
+    EXPECT_EQ(field("NLP1"), "А.А. Петров");
+  }
+}
+
+// A '#' would split the group's line of the exported text: pasted into a
+// field, it is refused at the save, naming the field, and nothing is saved.
+TEST_F(GroupHeaderFormTest, AHashMarkPastedIsRefusedAtTheSave) {
+  settings("refer=1\r\nref_iklevel=2\r\n");
+  header({{"SNAM", "Тверская область"},
+          {"DIASG", "01.04.2026"},
+          {"NLP1", "А.А. Петров"},
+          {"NLP2", "Б.Б. Сидорова"},
+          {"QREF", kQuestion}});
+  auto form = open();
+  form->DBEdit10->setFocus();
+  form->DBEdit10->selectAll();
+  QGuiApplication::clipboard()->setText("Б.Б. #Сидорова");
+  QTest::keySequence(form->DBEdit10, QKeySequence::Paste);
+  dialogs.ok("Знак \"#\" в поле Инициалы и фамилия секретаря собрания, подписавшего решение о создании "
+             "региональной подгруппы недопустим!");
+  form->N2->trigger();
+  EXPECT_EQ(form->modalResult(), mrNone);
+  dialogs.verify();
+  EXPECT_EQ(field("NLP2"), "Б.Б. Сидорова");
+  EXPECT_EQ(setting("ref_rsgterr"), "<none>");
+}
+
 TEST_F(GroupHeaderFormTest, SaveOfAnAgitationGroupEmptiesTheTerritory) {
   settings("refer=1\r\nref_iklevel=1\r\nref_subjcod=69\r\nref_rsgterr=Псковская область\r\n");
   header({{"CONFTYPE", "собрания избирателей"},

@@ -10,9 +10,11 @@
 #include "platform/core/paths.h"
 #include "platform/widgets/dbcontrols.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -214,6 +216,46 @@ TEST_F(AssociationFormTest, ACountBelowOneIsRefusedOnLeavingAndOnSaving) {
       EXPECT_EQ(field("NUMCLP"), "12");
       EXPECT_EQ(field("NUMCLM"), "3");
     }
+}
+
+// A '#' would split the association's line of union.txt: typed into the body's
+// field or pasted past the signers' key guard, it is refused at the save, one
+// box per field, and the record stays as it was.
+TEST_F(AssociationFormTest, AHashMarkTypedOrPastedIsRefusedAtTheSave) {
+  settings("urovproved=3\r\nvsys=2\r\npvz=1\r\n");
+  record({{"CONFTYPE", "конференции"},
+          {"CONFNAME", kSigned},
+          {"CODE", "ОД"},
+          {"DSLP", "12.06.2026"},
+          {"NUMCLP", "12"},
+          {"NDSLP", "Председатель"},
+          {"NSSLP", "И.И. Иванов"}});
+  TForm6 form(nullptr);
+  form.TablePath = tablePath;
+  form.SettingsFolder = engine->ListDir();
+  const int result = execWhile(form, [&] {
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.DBEdit1->setFocus();
+    form.DBEdit1->selectAll();
+    typeText(form.DBEdit1, "съезда #2");
+    form.DBEdit6->setFocus();
+    form.DBEdit6->selectAll();
+    QGuiApplication::clipboard()->setText("И.И. Иванов #");
+    QTest::keySequence(form.DBEdit6, QKeySequence::Paste);
+    ASSERT_EQ(form.DBEdit6->text(), "И.И. Иванов #");
+    dialogs.ok("Знак \"#\" в поле Вид органа, принявщего решение о выдвижении недопустим!")
+        .ok("Знак \"#\" в поле Инициалы и фамилии лиц, подписавших список (пропорциональная система) "
+            "недопустим!");
+    form.N2->trigger();
+    EXPECT_EQ(form.modalResult(), mrNone) << "not saved";
+    dialogs.yes("Отменить изменения?");
+    form.N3->trigger();
+  });
+  EXPECT_EQ(result, mrDiscarded);
+  dialogs.verify();
+  EXPECT_EQ(field("CONFTYPE"), "конференции");
+  EXPECT_EQ(field("NSSLP"), "И.И. Иванов");
 }
 
 // An exit handler that fails runs under the command guard: its box, not the

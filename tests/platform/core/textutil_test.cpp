@@ -1,4 +1,5 @@
 #include "platform/core/clock.h"
+#include "platform/core/controltext.h"
 #include "platform/core/textutil.h"
 #include "support/temp_drive.h"
 
@@ -137,4 +138,34 @@ TEST(WholeNumbers, TooLargeOnlyForDigitsBeyondAnInt) {
   };
   for (const auto& [text, tooLarge] : cases)
     EXPECT_EQ(platform::isTooLargeWholeNumber(QString::fromUtf8(text)), tooLarge) << text;
+}
+
+// A paste may bring the breaks of other systems: NEL, the line and the
+// paragraph separator are line breaks as CR and LF are; the '…' that the byte
+// 0x85 of code page 1251 reads as is a character like any other.
+TEST(LineBreaks, EveryKindOfBreakIsOneBlank) {
+  const struct {
+    QString value;
+    bool hasBreak;
+    QString oneLine;
+    QString readable; // controlCharactersAsBlanks
+  } cases[] = {
+      {QStringLiteral("Тверская\u2028область"), true, QStringLiteral("Тверская область"),
+       QStringLiteral("Тверская область")},
+      {QStringLiteral("а\u2029б\u0085в"), true, QStringLiteral("а б в"), QStringLiteral("а б в")},
+      {QStringLiteral("а\r\nб"), true, QStringLiteral("а б"), QStringLiteral("а б")},
+      {QStringLiteral("и так далее\u2026"), false, QStringLiteral("и так далее\u2026"),
+       QStringLiteral("и так далее\u2026")},
+      {QStringLiteral("Б") + QChar(0) + QStringLiteral("ляков"), false,
+       QStringLiteral("Б") + QChar(0) + QStringLiteral("ляков"), QStringLiteral("Б ляков")},
+      {QStringLiteral("а\x1Aб\tв\x7F"), false, QStringLiteral("а\x1Aб\tв\x7F"), QStringLiteral("а б в ")},
+      {QStringLiteral("обычный текст"), false, QStringLiteral("обычный текст"),
+       QStringLiteral("обычный текст")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.toStdString());
+    EXPECT_EQ(hasLineBreak(c.value), c.hasBreak);
+    EXPECT_EQ(lineBreaksAsBlanks(c.value), c.oneLine);
+    EXPECT_EQ(controlCharactersAsBlanks(c.value), c.readable);
+  }
 }
