@@ -13,9 +13,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::files {
 namespace {
@@ -52,9 +54,15 @@ QStringList listEntries(const QString& winFolder, QDir::Filters kind, const QStr
   return sortedNames(names);
 }
 
+RemoveHook& removeHook() {
+  static RemoveHook hook;
+  return hook;
+}
+
 // Removes a plain file, or a link of any kind as a name: what a link points
 // at (a file, a folder, nothing) stays as it was. A folder is no file.
 bool removeName(const QString& host) {
+  if (removeHook()) removeHook()(host);
   const QByteArray native = QFile::encodeName(host);
   struct stat at {};
   if (::lstat(native.constData(), &at) != 0 || !(S_ISREG(at.st_mode) || S_ISLNK(at.st_mode))) return false;
@@ -157,6 +165,10 @@ bool removeFileIn(const QString& winFolder, const QString& name) {
   return removeName(folder + u'/' + name);
 }
 
+RemoveHook setRemoveHook(RemoveHook hook) {
+  return std::exchange(removeHook(), std::move(hook));
+}
+
 bool renameFile(const QString& fromWinPath, const QString& toWinPath) {
   const QString from = hostOrEmpty(fromWinPath);
   QString to = hostOrEmpty(toWinPath);
@@ -196,11 +208,13 @@ void flushFolder(const QString& winFolder) {
   if (!host.isEmpty()) syncFolderOnceDone(QDir::cleanPath(host));
 }
 
-bool makeDir(const QString& winPath) {
+bool makeDir(const QString& winPath, QString* why) {
   const QString host = hostOrEmpty(winPath);
-  if (host.isEmpty()) return false;
-  QDir().mkdir(host);
-  return QFileInfo(host).isDir();
+  if (host.isEmpty()) return failed(why, QStringLiteral("путь вне дисков программы"));
+  if (::mkdir(QFile::encodeName(host).constData(), 0777) == 0) return true;
+  const int error = errno;
+  if (QFileInfo(host).isDir()) return true;
+  return failed(why, error == EEXIST ? QStringLiteral("на его месте файл") : systemErrorText(error));
 }
 
 bool makePath(const QString& winPath) {
