@@ -333,9 +333,9 @@ bool tdbengine::ArchiveDirectory(const QString& kind, const QString& name) {
   }
   const QStringList names = tablefiles::plainFiles(PathOf(kind, QString()));
   const QString archive = ArchiveFolder(name);
-  if (!files::makeDir(archive)) {
-    showError(
-        QStringLiteral("Ошибка создания архивной копии! Не удалось создать директорию %1").arg(archive));
+  if (QString why; !files::makeDir(archive, &why)) {
+    showError(QStringLiteral("Ошибка создания архивной копии! Не удалось создать директорию %1: %2")
+                  .arg(archive, why));
     return false;
   }
   // The files go into the archive as one step over an earlier archive of

@@ -268,7 +268,9 @@ TEST_F(Folders, ArchiveKeepsFilesWhoseCopyFailed) {
 TEST_F(Folders, ArchiveWithoutArchiveRootMovesNothing) {
   fill("base1\\actual", {"plist.dbf"});
   QDir(drive.host(winPath("base1\\arc"))).removeRecursively();
-  dialogs.ok();
+  dialogs.ok(
+      "Ошибка создания архивной копии! Не удалось создать директорию c:\\Pelvorn\\base1\\arc\\arc01: " +
+      platform::systemErrorText(ENOENT));
   EXPECT_FALSE(engine->ArchiveDirectory("a", "arc01"));
   EXPECT_EQ(filesIn("base1\\actual"), QStringList({"plist.dbf"}));
   EXPECT_EQ(journal(), QStringList());
