@@ -293,11 +293,10 @@ void copyPlainFiles(const QString& folder, const QStringList& plain,
   }
 }
 
-// What stops a target from being replaced, found before anything is.
-void requireReplaceable(const QString& target) {
-  const QString host = platform::toHostPath(target);
-  if (const QString obstacle = platform::replaceObstacle(host); !obstacle.isEmpty())
-    throw platform::Error(obstacle);
+// What stops a target from being replaced, found before anything is; empty
+// when nothing does.
+QString obstacleTo(const QString& target) {
+  return platform::replaceObstacle(platform::toHostPath(target));
 }
 
 QString nameIn(const QString& path) {
@@ -350,9 +349,19 @@ WholeFolderCopy copyFolderWhole(const QString& folder, const QStringList& names,
   QStringList waiting; // targets whose replacement left waiting goes just before the commit
   const auto stage = [&](const QString& name, const QString& source, platform::Staging staging) {
     const QString target = targetOf(name) + name;
+    // An obstacle is told on the file it lies on: the memo file is the one
+    // the operator must free, not its table.
     try {
-      requireReplaceable(target);
-      if (staging != platform::Staging::PlainFile) requireReplaceable(memoOf(target));
+      QString obstacle = obstacleTo(target);
+      QString blocked = name;
+      if (obstacle.isEmpty() && staging != platform::Staging::PlainFile) {
+        obstacle = obstacleTo(memoOf(target));
+        blocked = nameIn(memoOf(target));
+      }
+      if (!obstacle.isEmpty()) {
+        result.failed << QStringLiteral("%1 (%2)").arg(blocked, obstacle);
+        return;
+      }
       staged.push_back(std::make_unique<StagedCopy>(source, target, staging));
     } catch (const platform::Error& e) {
       result.failed << QStringLiteral("%1 (%2)").arg(name, e.message());
@@ -398,15 +407,27 @@ WholeFolderCopy copyFolderWhole(const QString& folder, const QStringList& names,
   return result;
 }
 
-void settleFolders(const QStringList& folders) {
+QStringList settleFolders(const QStringList& folders) {
+  QStringList unsettled;
   for (const QString& folder : folders) {
     if (!platform::hasDriveRoot(folder)) continue;
+    QString host;
     try {
-      platform::settleFolder(platform::resolvedHostPath(folder));
+      host = platform::resolvedHostPath(folder);
     } catch (const platform::Error&) {
-      // on no drive: nothing there to settle
+      continue; // on no drive: nothing there to settle
+    }
+    for (const QString& name : platform::settleFolder(host)) {
+      // The folder's settling keeps the cause to itself; a second try of the
+      // one file gives it (and may finish it, should the cause be gone).
+      try {
+        platform::settleTable(host + u'/' + name);
+      } catch (const platform::Error& e) {
+        unsettled << e.message();
+      }
     }
   }
+  return unsettled;
 }
 
 void tellPending(const QString& message) {

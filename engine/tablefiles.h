@@ -159,8 +159,10 @@ WholeFolderCopy copyFolderWhole(const QString& folder, const QStringList& names,
 
 // Settles whatever replacements the folders hold (platform::settleFolder):
 // for the files beside the tables, that no table's open settles. Folders that
-// do not resolve are passed over.
-void settleFolders(const QStringList& folders);
+// do not resolve are passed over. A file that cannot be settled stays as it
+// is until its next settling; each comes back as a text naming the file and
+// the cause.
+QStringList settleFolders(const QStringList& folders);
 
 // Tells the operator that a replacement was committed but is left to the
 // next open of its table (the message of platform::ReplacementPending).

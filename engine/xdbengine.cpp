@@ -129,12 +129,19 @@ int tdbengine::NextNumber(const QString& prefix) {
   return value;
 }
 
+QString tdbengine::CampaignFolderOf(int n) const {
+  if (n == 0) return DatabaseDir;
+  return DatabaseDir.left(DatabaseDir.size() - 1) + QString::number(n) + QLatin1Char('\\');
+}
+
+const QList<int>& tdbengine::InstalledCampaigns() {
+  static const QList<int> campaigns{1, 2, 3};
+  return campaigns;
+}
+
 void tdbengine::SwitchCampaign(int n) {
-  if (n == 0) {
-    CampaignFolder = DatabaseDir;
-    return;
-  }
-  CampaignFolder = DatabaseDir.left(DatabaseDir.size() - 1) + QString::number(n) + QLatin1Char('\\');
+  CampaignFolder = CampaignFolderOf(n);
+  if (n == 0) return;
   if (Journal) {
     Journal->LogFolder = CampaignFolder + LogSubDir;
     Journal->ActionsFolder = CampaignFolder + ListSubDir;

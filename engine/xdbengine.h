@@ -27,20 +27,6 @@ class Query;
 class Table;
 } // namespace platform
 
-// What a restore did. It goes in whole or not at all: `restored` when every
-// file is in place (`files` names them; `pending`, when not empty, is the
-// message of a replacement left to the next open of its table). Otherwise
-// nothing went in: `failed` names each file that could not be copied with its
-// cause, and is empty for a restore refused before any copy (a name that is
-// not allowed, a missing folder). The restore has shown its own box.
-struct RestoreOutcome {
-  bool restored = false;
-  QStringList files;
-  QStringList failed;
-  QString pending;
-  explicit operator bool() const { return restored; }
-};
-
 class tdbengine {
 public:
   // ---- Engine object and folder layout (xdbengine.cpp) --------------------
@@ -83,6 +69,10 @@ public:
   // Makes campaign n current (0: the stem itself, journal left alone); its
   // missing journal table is copied as LoadDirectories copies it.
   void SwitchCampaign(int n);
+  // The folder of campaign n (0: the stem itself), ending in a backslash.
+  QString CampaignFolderOf(int n) const;
+  // The campaigns the program always installs, copies and settles: 1 to 3.
+  static const QList<int>& InstalledCampaigns();
   // [defaults] `name` of a campaign settings file; empty for a missing file.
   static QString ReadCampaignName(const QString& settingsPath);
 
@@ -343,24 +333,32 @@ public:
   // missing archive or a failed copy, which leaves the folder as it was
   // ("Ничего не восстановлено").
   // A replacement left to the next open of its table is told and is no failure.
-  RestoreOutcome RestoreDirectory(const QString& kind, const QString& name);
+  bool RestoreDirectory(const QString& kind, const QString& name);
   // Makes campaign n current and copies its actual folder and regroups.ini
   // into BackupFolder(subFolder), all as one step over an earlier copy of
   // the name (its files that are not copied stay). True only when every file
   // was copied; then journal 3. A failure is shown ("Ошибка создания
-  // резервной копии!") and leaves the earlier copy as it was.
+  // резервной копии!", then the folder that cannot be made and why, or the
+  // files not copied) and leaves the earlier copy as it was.
   bool BackupDatabase(int n, const QString& subFolder);
   // Makes campaign n current and copies BackupFolder(subFolder) back as
   // RestoreDirectory does: regroups.ini into the list folder, the rest into
-  // the actual folder. Not restored (with a box) for a missing backup or a
-  // failed copy.
-  RestoreOutcome RestoreDatabase(int n, const QString& subFolder);
+  // the actual folder. False (with a box) for a missing backup or a failed
+  // copy, which leaves the campaign as it was.
+  bool RestoreDatabase(int n, const QString& subFolder);
   // Settles what a crash left of the steps that replace files of campaign n
   // whole (platform::settleFolder): in its actual and list folders, its
-  // archives and its backup copies. For the start of a run and the choice of
-  // a campaign: the files beside the tables are read without the table
-  // layer, which settles only a table at its open.
-  void SettleCampaignFolders(int n) const;
+  // archives and its backup copies. The files beside the tables are read
+  // without the table layer, which settles only a table at its open. Each
+  // file that cannot be settled comes back named with its cause; it stays as
+  // it was until its next settling.
+  QStringList SettleCampaignFolders(int n) const;
+  // For the start of a run and the choice of a campaign: settles the
+  // campaigns (SettleCampaignFolders), names in one box each file that could
+  // not be settled, and tells of an archive of one of them that a stop cut
+  // short while its files left their folder (the archive is whole; nothing
+  // more is removed). False when a file could not be settled.
+  bool SettleCampaigns(const QList<int>& campaigns);
   // The archive folder of a name, without trailing backslash.
   QString ArchiveFolder(const QString& name) const;
   // The backup folder of a sub folder of the backup root, ending in "\".

@@ -117,26 +117,65 @@ QString failedFilesText(const QStringList& failed) {
 // open of its table is told as in the other saves. Once the files are in,
 // what the campaign's earlier saves left waiting would follow data that are
 // gone: it goes.
-RestoreOutcome restoreFiles(tdbengine& engine, const QString& source, const QStringList& targets,
-                            const std::function<QString(const QString& name)>& targetOf,
-                            const std::function<void()>& changed = {}) {
+bool restoreFiles(tdbengine& engine, const QString& source, const QStringList& targets,
+                  const std::function<QString(const QString& name)>& targetOf,
+                  const std::function<void()>& changed = {}) {
+  // What stays unsettled here is no obstacle: the copy settles each source
+  // again, and overwrites a target whose replacement cannot be settled.
   tablefiles::settleFolders(QStringList{source} + targets);
   const tablefiles::WholeFolderCopy restore =
       tablefiles::copyFolderWhole(source, tablefiles::plainFiles(source), targetOf);
-  RestoreOutcome outcome;
   if (!restore.done) {
-    outcome.failed = restore.failed;
     showError(QStringLiteral("Ошибка восстановления! ") + failedFilesText(restore.failed) +
               QStringLiteral(". Ничего не восстановлено."));
-    return outcome;
+    return false;
   }
-  outcome.restored = true;
-  outcome.files = restore.copied;
-  outcome.pending = restore.pending;
   aftersave::forgetCampaign(engine);
   if (changed) changed();
   if (!restore.pending.isEmpty()) tablefiles::tellPending(restore.pending);
-  return outcome;
+  return true;
+}
+
+// The mark an archive leaves in its campaign's list folder while its files
+// leave their folder (hidden, so that no listing of the folder takes it): a
+// stop there leaves the folder part-cleared with the archive whole, and the
+// next start tells so. Its lines: the archive folder and the folder emptied.
+QString archiveMarkOf(const tdbengine& engine, const QString& campaign) {
+  return tdbengine::DirOf(campaign) + tdbengine::DirOf(engine.ListSubDir) +
+         QStringLiteral(".archive~leaving");
+}
+
+// The name of campaign n in [campaigns], or its folder when none has its number.
+QString campaignNameOf(const tdbengine& engine, int n) {
+  const MainSettings main(engine.MainIniPath);
+  for (const QString& name : main.campaignNames())
+    if (main.campaignNumber(name, CampaignNumberReader::SelectCampaign) == n)
+      return QStringLiteral("«%1»").arg(name);
+  return QStringLiteral("в папке %1").arg(engine.CampaignFolderOf(n));
+}
+
+// Tells of an archive of campaign n that a stop cut short while its files
+// left their folder, then drops the mark: nothing more is removed without
+// the operator.
+void tellArchiveCutShort(const tdbengine& engine, int n) {
+  const QString mark = archiveMarkOf(engine, engine.CampaignFolderOf(n));
+  if (!files::fileExists(mark)) return;
+  QStringList lines;
+  try {
+    lines = QString::fromUtf8(files::readFile(mark)).split(QLatin1Char('\n'));
+  } catch (const platform::Error&) {
+    // named by the box below all the same
+  }
+  const QString archive = lines.value(0).trimmed();
+  const QString folder = lines.value(1).trimmed();
+  showError(QStringLiteral("Перенос сведений кампании %1 в архив %2 был прерван. Архив создан полностью; "
+                           "из папки %3 удалены не все файлы. Оставшиеся файлы не удалялись: удалите их "
+                           "или восстановите сведения из архива.")
+                .arg(campaignNameOf(engine, n),
+                     archive.isEmpty() ? QStringLiteral("(имя не прочитано)") : archive,
+                     folder.isEmpty() ? QStringLiteral("актуальных сведений") : folder));
+  files::removeFile(mark);
+  files::flushFolder(tdbengine::DirOf(mark));
 }
 
 // A folder of the program's data, as the host resolves it, and whether the
@@ -171,15 +210,14 @@ QList<DataFolder> dataFolders(const tdbengine& engine) {
   } catch (const platform::Error&) {
     // a program outside every drive shares no folder with the out folder
   }
-  QList<int> campaigns{0, 1, 2, 3};
+  QList<int> campaigns = QList<int>{0} + tdbengine::InstalledCampaigns();
   const MainSettings main(engine.MainIniPath);
   for (const QString& name : main.campaignNames()) {
     const int n = main.campaignNumber(name, CampaignNumberReader::SelectCampaign);
     if (n > 0 && !campaigns.contains(n)) campaigns << n;
   }
   for (int n : campaigns) {
-    const QString campaign =
-        n == 0 ? engine.DatabaseDir : engine.DatabaseDir.chopped(1) + QString::number(n) + u'\\';
+    const QString campaign = engine.CampaignFolderOf(n);
     whole << campaign;
     for (const QString* sub :
          {&engine.CleanSubDir, &engine.ActualSubDir, &engine.SortSubDir, &engine.TrashSubDir,
@@ -322,9 +360,9 @@ bool tdbengine::ArchiveDirectory(const QString& kind, const QString& name) {
   }
   const QStringList names = tablefiles::plainFiles(PathOf(kind, QString()));
   const QString archive = ArchiveFolder(name);
-  if (!files::makeDir(archive)) {
-    showError(
-        QStringLiteral("Ошибка создания архивной копии! Не удалось создать директорию %1").arg(archive));
+  if (QString why; !files::makeDir(archive, &why)) {
+    showError(QStringLiteral("Ошибка создания архивной копии! Не удалось создать директорию %1: %2")
+                  .arg(archive, why));
     return false;
   }
   // The files go into the archive as one step over an earlier archive of
@@ -340,22 +378,34 @@ bool tdbengine::ArchiveDirectory(const QString& kind, const QString& name) {
               (copy.done ? copy.pending : failedFilesText(copy.failed)));
     return false;
   }
+  // A stop from here on leaves the folder part-cleared: the mark lets the
+  // next start say so.
+  const QString mark = archiveMarkOf(*this, CampaignFolder);
+  try {
+    files::saveFileAtomic(mark, (archive + QLatin1Char('\n') + folder + QLatin1Char('\n')).toUtf8());
+  } catch (const platform::Error& e) {
+    showError(QStringLiteral("Архив %1 создан, но файлы из папки %2 не удалены: %3")
+                  .arg(archive, folder, e.message()));
+    return false;
+  }
   // What cannot leave stays, a table with its memo file; the clearing of
   // the folder that follows names it.
   removeFolderFiles(folder, copy.copied, {});
   writeAction(*this, ActionCode::FolderArchived, archive);
+  files::removeFile(mark);
+  files::flushFolder(DirOf(mark));
   return true;
 }
 
-RestoreOutcome tdbengine::RestoreDirectory(const QString& kind, const QString& name) {
+bool tdbengine::RestoreDirectory(const QString& kind, const QString& name) {
   if (!IsPlainName(name)) {
     refuseName(name);
-    return {};
+    return false;
   }
   const QString archive = ArchiveFolder(name);
   if (!files::dirExists(archive)) {
     showError(QStringLiteral("Не найдена директория %1").arg(archive));
-    return {};
+    return false;
   }
   const QString source = archive + QLatin1Char('\\');
   const QString target = PathOf(kind, QString());
@@ -377,8 +427,10 @@ bool tdbengine::BackupDatabase(int n, const QString& subFolder) {
   SwitchCampaign(n);
   files::makeDir(CampaignFolder + BackupSubDir + firstLevel);
   const QString backup = BackupFolder(subFolder);
-  if (!files::makeDir(backup)) {
-    platform::dialogs().message(failure, kError, platform::Buttons::Ok);
+  if (QString why; !files::makeDir(backup, &why)) {
+    platform::dialogs().message(
+        failure + QStringLiteral(" Не удалось создать папку %1: %2").arg(backup.chopped(1), why), kError,
+        platform::Buttons::Ok);
     return false;
   }
   // All files as one step over an earlier copy of the name: a restore must
@@ -403,8 +455,8 @@ bool tdbengine::BackupDatabase(int n, const QString& subFolder) {
   return true;
 }
 
-void tdbengine::SettleCampaignFolders(int n) const {
-  const QString campaign = n == 0 ? DatabaseDir : DatabaseDir.chopped(1) + QString::number(n) + u'\\';
+QStringList tdbengine::SettleCampaignFolders(int n) const {
+  const QString campaign = CampaignFolderOf(n);
   QStringList folders{campaign + ActualSubDir, campaign + ListSubDir};
   // The archives, the copies of a day and the copies of each kind under them.
   const QString archives = DirOf(campaign) + DirOf(ArcSubDir);
@@ -416,19 +468,34 @@ void tdbengine::SettleCampaignFolders(int n) const {
     for (const QString& kind : files::listDirs(backups + day + u'\\'))
       folders << backups + day + u'\\' + kind + u'\\';
   }
-  tablefiles::settleFolders(folders);
+  return tablefiles::settleFolders(folders);
 }
 
-RestoreOutcome tdbengine::RestoreDatabase(int n, const QString& subFolder) {
+bool tdbengine::SettleCampaigns(const QList<int>& campaigns) {
+  QStringList unsettled;
+  for (int n : campaigns) {
+    unsettled << SettleCampaignFolders(n);
+    tellArchiveCutShort(*this, n);
+  }
+  // A table of a group stays for the same cause as the group's other files.
+  unsettled.removeDuplicates();
+  if (unsettled.isEmpty()) return true;
+  showError(
+      QStringLiteral("Не удалось завершить прерванную запись файлов:\n") + unsettled.join(QLatin1Char('\n')) +
+      QStringLiteral("\nЭти файлы остаются в прежнем виде. Устраните причину и запустите программу снова."));
+  return false;
+}
+
+bool tdbengine::RestoreDatabase(int n, const QString& subFolder) {
   if (!isPlainSubFolder(subFolder)) {
     refuseName(subFolder);
-    return {};
+    return false;
   }
   SwitchCampaign(n);
   const QString backup = BackupFolder(subFolder);
   if (!files::dirExists(backup)) {
     showError(QStringLiteral("Не найдена директория %1").arg(backup));
-    return {};
+    return false;
   }
   const QString list = CampaignFolder + ListSubDir;
   const QString actual = CampaignFolder + ActualSubDir;

@@ -98,12 +98,6 @@ void appendRows(const QString& tablePath, const QStringList& fieldNames, const Q
   table.close();
 }
 
-// The complete table with its memo file, if any, in one replacement step; a
-// failure's text names the file that failed and the reason.
-void replaceFile(const QString& from, const QString& to) {
-  tablefiles::copyTable(from, to);
-}
-
 // Integer of a text field, empty as 0; a text that is no integer is reported
 // with its table and row.
 int integerOf(const QString& text, const QString& field, const QString& table, int row) {
@@ -350,7 +344,7 @@ bool tdbengine::ImportDistricts(const QString& textPath) {
     // The book goes in first: the derived files never describe a book that
     // failed to arrive.
     const QString book = PathOf(QStringLiteral("l"), QStringLiteral("obase.dbf"));
-    replaceFile(working, book);
+    tablefiles::copyTable(working, book);
     writeDistrictIni(*this, book);
     writeDistrictTexts(*this, book);
   });
@@ -361,7 +355,7 @@ bool tdbengine::ImportAssociations(const QString& textPath) {
     const QString working = PathOf(QStringLiteral("t"), QStringLiteral("pubun.dbf"));
     freshWorkingTable(PathOf(QStringLiteral("c"), QStringLiteral("pubun.dbf")), working);
     appendRows(working, kAssociationFields, readReferenceText(textPath, kAssociationFields.size()));
-    replaceFile(working, PathOf(QStringLiteral("l"), QStringLiteral("pubun.dbf")));
+    tablefiles::copyTable(working, PathOf(QStringLiteral("l"), QStringLiteral("pubun.dbf")));
   });
 }
 
@@ -417,6 +411,6 @@ bool tdbengine::BuildRegionalBranches(const QString& registrationNumber) {
     table.close();
 
     appendRows(working, QStringList(kAssociationFields) << QStringLiteral("NUM"), branches);
-    replaceFile(working, PathOf(QStringLiteral("l"), QStringLiteral("pubun_p.dbf")));
+    tablefiles::copyTable(working, PathOf(QStringLiteral("l"), QStringLiteral("pubun_p.dbf")));
   });
 }

@@ -273,9 +273,9 @@ bool TMainForm::LoadStartupSettings() {
   layoutLoaded_ = true;
   setTopMenusEnabled(false);
   // What a crash left of a restore or a copy is settled before anything reads
-  // the files beside the tables (the daily copy among them).
-  for (int n = 1; n <= 3; ++n)
-    Engine->SettleCampaignFolders(n);
+  // the files beside the tables (the daily copy among them); what cannot be
+  // is named in a box.
+  Engine->SettleCampaigns(tdbengine::InstalledCampaigns());
 
   if (firstLaunch && !Engine->OperatorName.isEmpty()) {
     try {

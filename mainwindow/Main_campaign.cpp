@@ -85,8 +85,9 @@ void TMainForm::SelectCampaign(const QString& name) {
   }
   Engine->SwitchCampaign(n);
   // The chosen campaign's files are whole before its commands read them
-  // (the start settles the first three only).
-  Engine->SettleCampaignFolders(n);
+  // (the start settles the first three only); what cannot be is named in a
+  // box.
+  Engine->SettleCampaigns({n});
 
   bool candidate = false, association = false;
   int refer = 0, vtype = -1, vsys = 2, urovproved = 1;

@@ -59,7 +59,7 @@ QStringList putBackFromArchive(tdbengine& engine, const QString& archive, const 
 }
 
 // After a restore that failed, whose own box named why. A restore goes in
-// whole or not at all (RestoreOutcome), so the cleared actual folder is still
+// whole or not at all (tdbengine::RestoreDirectory), so the cleared actual folder is still
 // empty and the archive this run made of it comes back whole (`putBack` gives
 // what did not, empty when all did).
 void tellFailedRestore(tdbengine& engine, const std::optional<QString>& archive,

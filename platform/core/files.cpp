@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::files {
 namespace {
@@ -54,9 +55,15 @@ QStringList listEntries(const QString& winFolder, QDir::Filters kind, const QStr
   return sortedNames(names);
 }
 
+RemoveHook& removeHook() {
+  static RemoveHook hook;
+  return hook;
+}
+
 // Removes a plain file, or a link of any kind as a name: what a link points
 // at (a file, a folder, nothing) stays as it was. A folder is no file.
 bool removeName(const QString& host, QString* why) {
+  if (removeHook()) removeHook()(host);
   const QByteArray native = QFile::encodeName(host);
   struct stat at {};
   const auto failedWith = [why](int error) {
@@ -172,6 +179,10 @@ bool removeFileIn(const QString& winFolder, const QString& name, QString& why) {
   return removeName(folder + u'/' + name, &why);
 }
 
+RemoveHook setRemoveHook(RemoveHook hook) {
+  return std::exchange(removeHook(), std::move(hook));
+}
+
 bool renameFile(const QString& fromWinPath, const QString& toWinPath) {
   const QString from = hostOrEmpty(fromWinPath);
   QString to = hostOrEmpty(toWinPath);
@@ -211,11 +222,13 @@ void flushFolder(const QString& winFolder) {
   if (!host.isEmpty()) syncFolderOnceDone(QDir::cleanPath(host));
 }
 
-bool makeDir(const QString& winPath) {
+bool makeDir(const QString& winPath, QString* why) {
   const QString host = hostOrEmpty(winPath);
-  if (host.isEmpty()) return false;
-  QDir().mkdir(host);
-  return QFileInfo(host).isDir();
+  if (host.isEmpty()) return failed(why, QStringLiteral("путь вне дисков программы"));
+  if (::mkdir(QFile::encodeName(host).constData(), 0777) == 0) return true;
+  const int error = errno;
+  if (QFileInfo(host).isDir()) return true;
+  return failed(why, error == EEXIST ? QStringLiteral("на его месте файл") : systemErrorText(error));
 }
 
 bool makePath(const QString& winPath) {

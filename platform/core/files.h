@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace platform::files {
 
@@ -37,6 +38,10 @@ bool removeFile(const QString& winPath);
 // or listFolderLinks gave; it may hold a "\", which a Windows path would take
 // for a separator).
 bool removeFileIn(const QString& winFolder, const QString& name);
+// For tests: runs before removeFile and removeFileIn remove a name, with its
+// host path (an empty function removes it); returns the one before.
+using RemoveHook = std::function<void(const QString& hostPath)>;
+RemoveHook setRemoveHook(RemoveHook hook);
 bool renameFile(const QString& fromWinPath, const QString& toWinPath);
 
 // Names (not paths) of the plain files of a folder matching a wildcard pattern
@@ -54,7 +59,9 @@ QStringList listFolderLinks(const QString& winFolder);
 // (tablereplace.h). Nothing for a folder that does not resolve.
 void flushFolder(const QString& winFolder);
 
-bool makeDir(const QString& winPath);   // one level; true when it exists afterwards
+// One level; true when it exists afterwards. On failure `why`, when given,
+// gets the system's reason.
+bool makeDir(const QString& winPath, QString* why = nullptr);
 bool makePath(const QString& winPath);  // with parents; true when it exists afterwards
 bool removeDir(const QString& winPath); // empty folder only
 

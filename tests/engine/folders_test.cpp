@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QScopeGuard>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <sys/stat.h>
@@ -32,7 +33,7 @@ protected:
   struct Restore {
     const char* what;
     QString folder;
-    std::function<RestoreOutcome()> restore;
+    std::function<bool()> restore;
   };
   std::vector<Restore> restores() {
     return {{"a backup", "base1\\backup\\2024_5_3\\manual",
@@ -245,11 +246,7 @@ TEST_F(Folders, ArchiveAndRestore) {
   EXPECT_EQ(filesIn("base1\\actual"), QStringList());
   EXPECT_EQ(filesIn("base1\\arc\\arc01"), QStringList({"old.dbf", "plist.dbf", "plist.dbt"}));
 
-  const RestoreOutcome restored = engine->RestoreDirectory("a", "arc01");
-  ASSERT_TRUE(restored);
-  EXPECT_EQ(restored.files, QStringList({"old.dbf", "plist.dbf", "plist.dbt"}));
-  EXPECT_EQ(restored.failed, QStringList());
-  EXPECT_EQ(restored.pending, QString());
+  ASSERT_TRUE(engine->RestoreDirectory("a", "arc01"));
   EXPECT_EQ(filesIn("base1\\actual"), QStringList({"old.dbf", "plist.dbf", "plist.dbt"}));
   EXPECT_EQ(filesIn("base1\\arc\\arc01"), QStringList({"old.dbf", "plist.dbf", "plist.dbt"}));
   EXPECT_EQ(readText("base1\\actual\\plist.dbt"), "plist.dbt");
@@ -273,7 +270,9 @@ TEST_F(Folders, ArchiveKeepsFilesWhoseCopyFailed) {
 TEST_F(Folders, ArchiveWithoutArchiveRootMovesNothing) {
   fill("base1\\actual", {"plist.dbf"});
   QDir(drive.host(winPath("base1\\arc"))).removeRecursively();
-  dialogs.ok();
+  dialogs.ok(
+      "Ошибка создания архивной копии! Не удалось создать директорию c:\\Pelvorn\\base1\\arc\\arc01: " +
+      platform::systemErrorText(ENOENT));
   EXPECT_FALSE(engine->ArchiveDirectory("a", "arc01"));
   EXPECT_EQ(filesIn("base1\\actual"), QStringList({"plist.dbf"}));
   EXPECT_EQ(journal(), QStringList());
@@ -331,12 +330,36 @@ TEST_F(Folders, BackupDatabaseOfCampaignTwo) {
   EXPECT_EQ(filesIn("base2\\backup\\2024_5_3"), QStringList({"plist.dbf", "plist.dbt", "regroups.ini"}));
 }
 
+// A backup folder that cannot be made is named in the box with the system's
+// reason, once.
 TEST_F(Folders, BackupThatCannotBeMadeFails) {
   fill("base1\\actual", {"plist.dbf", "persons.dbf"});
-  QDir(drive.host(winPath("base1\\backup"))).removeRecursively();
-  dialogs.ok("Ошибка создания резервной копии!");
-  EXPECT_FALSE(engine->BackupDatabase(1, "2024_5_3\\manual"));
-  EXPECT_EQ(dialogs.boxes().last().caption, "Ошибка!");
+  const QString folder = "c:\\Pelvorn\\base1\\backup\\2024_5_3\\manual";
+  const struct {
+    const char* what;
+    std::function<void()> lay;
+    QString reason;
+  } cases[] = {
+      {"no backup root", [&] { QDir(drive.host(winPath("base1\\backup"))).removeRecursively(); },
+       platform::systemErrorText(ENOENT)},
+      {"a file in its place",
+       [&] {
+         QDir().mkpath(drive.host(winPath("base1\\backup\\2024_5_3")));
+         writeText("base1\\backup\\2024_5_3\\manual", "not a folder");
+       },
+       "на его месте файл"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.lay();
+    dialogs.ok("Ошибка создания резервной копии! Не удалось создать папку " + folder + ": " + c.reason);
+    EXPECT_FALSE(engine->BackupDatabase(1, "2024_5_3\\manual"));
+    ASSERT_FALSE(dialogs.boxes().isEmpty());
+    EXPECT_EQ(dialogs.boxes().last().caption, "Ошибка!");
+    dialogs.verify();
+    QDir(drive.host(winPath("base1\\backup"))).removeRecursively();
+    QDir().mkpath(drive.host(winPath("base1\\backup")));
+  }
 
   // A file that cannot be copied fails the backup as well.
   QDir().mkpath(drive.host(winPath("base1\\backup\\2024_5_3\\manual")) + "/persons.dbf");
@@ -417,7 +440,7 @@ TEST_F(Folders, ARestoreKilledAtEachStepLeavesEachTableOldOrRestored) {
         makeTable(winPath("base1\\actual\\" + table), kMemoFields, kOldRows);
         makeTable(winPath(r.folder + "\\" + table), kMemoFields, kCopyRows);
       }
-      const bool killed = killedAtStep(kill, [&] { return r.restore().restored; });
+      const bool killed = killedAtStep(kill, [&] { return r.restore(); });
       for (const QString& table : tables) {
         const QStringList read = rows("base1\\actual\\" + table);
         if (killed)
@@ -483,7 +506,7 @@ TEST_F(Folders, ARestoreGivesUpAReplacementItCannotSettle) {
     }
     c.leave();
     if (!c.restored) dialogs.ok();
-    EXPECT_EQ(engine->RestoreDatabase(1, "2024_5_3\\manual").restored, c.restored);
+    EXPECT_EQ(engine->RestoreDatabase(1, "2024_5_3\\manual"), c.restored);
     EXPECT_EQ(rows("base1\\actual\\plist.dbf"), joined(c.restored ? kCopyRows : kOldRows));
     if (c.restored) {
       EXPECT_EQ(rows("base1\\actual\\persons.dbf"), joined(kCopyRows));
@@ -574,7 +597,7 @@ TEST_F(Folders, ARestorePutsItsTablesInPlaceAsOneStep) {
         });
         const auto unhook = qScopeGuard([] { platform::setReplaceHook({}); });
         if (!c.box.isEmpty()) dialogs.ok();
-        EXPECT_EQ(r.restore().restored, c.restored && c.plainRestored);
+        EXPECT_EQ(r.restore(), c.restored && c.plainRestored);
       }
       const QString box = dialogs.boxes().isEmpty() ? QString() : dialogs.boxes().last().text;
       dialogs.verify();
@@ -648,7 +671,7 @@ TEST_F(Folders, ARestoreOrAClearingDropsWhatSavesLeftWaiting) {
   };
   std::vector<Case> cases;
   for (const Restore& r : restores()) {
-    cases.push_back({r.what, [r] { return r.restore().restored; }, true});
+    cases.push_back({r.what, [r] { return r.restore(); }, true});
     cases.push_back({std::string(r.what) + " that stops",
                      [this, r] {
                        makeTable(winPath(r.folder + "\\plist.dbf"), kMemoFields, kCopyRows);
@@ -749,7 +772,7 @@ TEST_F(WholeRestores, ARestoreKilledAtEachStepLeavesTheCampaignWhollyOldOrRestor
     for (int kill = 0;; ++kill) {
       SCOPED_TRACE(std::string(r.what) + ", killed at step " + std::to_string(kill));
       lay(r);
-      const bool killed = killedAtStep(kill, [&] { return r.restore().restored; });
+      const bool killed = killedAtStep(kill, [&] { return r.restore(); });
       engine->SettleCampaignFolders(1); // as the next run does
       const QString state = campaignState(r);
       if (killed)
@@ -766,16 +789,23 @@ TEST_F(WholeRestores, ARestoreKilledAtEachStepLeavesTheCampaignWhollyOldOrRestor
   }
 }
 
-// A file beside the tables that cannot be replaced (a folder in its place,
-// or a file that refuses any change) shows before anything is: the restore
-// names it and leaves the whole campaign as it was.
-TEST_F(WholeRestores, AnObstacleOnAFileBesideTheTablesRestoresNothing) {
+// A file that cannot be replaced (a folder in its place, or a file that
+// refuses any change), a table's memo file among them, shows before anything
+// is: the restore names that file once, with the cause, and leaves the whole
+// campaign as it was.
+TEST_F(WholeRestores, AnObstacleOnAFileRestoresNothingAndIsNamed) {
+  const QString folderInPlace = "на его месте папка";
+  const QString refusing = "файл защищён от изменений";
   for (const Restore& r : restores()) {
-    QStringList targets = {"base1\\actual\\m2list.ini", "base1\\actual\\p2list.ini"};
+    QStringList targets = {"base1\\actual\\m2list.ini", "base1\\actual\\p2list.ini",
+                           "base1\\actual\\persons.dbt"};
     if (withGroups(r)) targets << "base1\\list\\regroups.ini";
     for (const QString& target : targets) {
+      const QString name = target.section('\\', -1);
+      // A folder in place of a memo file leaves its table unreadable, old or new.
+      const bool memo = name.endsWith(".dbt");
       for (const bool folder : {true, false}) {
-        const QString name = target.section('\\', -1);
+        if (folder && memo) continue;
         SCOPED_TRACE(std::string(r.what) + ", " + name.toStdString() + (folder ? ", a folder" : ", locked"));
         lay(r);
         const QString host = drive.host(winPath(target));
@@ -788,15 +818,10 @@ TEST_F(WholeRestores, AnObstacleOnAFileBesideTheTablesRestoresNothing) {
           if (!locked->locked()) continue; // no immutable files here
         }
         dialogs.ok();
-        const RestoreOutcome outcome = r.restore();
-        EXPECT_FALSE(outcome);
-        EXPECT_EQ(outcome.files, QStringList());
-        ASSERT_EQ(outcome.failed.size(), 1);
-        EXPECT_TRUE(outcome.failed.first().startsWith(name + " (")) << outcome.failed.first().toStdString();
-        const QString box = dialogs.boxes().last().text;
-        EXPECT_TRUE(box.startsWith("Ошибка восстановления! Не скопированы файлы: " + name + " ("))
-            << box.toStdString();
-        EXPECT_TRUE(box.endsWith(". Ничего не восстановлено.")) << box.toStdString();
+        EXPECT_FALSE(r.restore());
+        EXPECT_EQ(dialogs.boxes().last().text, "Ошибка восстановления! Не скопированы файлы: " + name + " (" +
+                                                   (folder ? folderInPlace : refusing) +
+                                                   "). Ничего не восстановлено.");
         locked.reset();
         EXPECT_EQ(campaignState(r, folder ? name : QString()), "old");
         EXPECT_EQ(filesIn("base1\\actual"), actualFiles(folder ? name : QString()));
@@ -842,7 +867,7 @@ TEST_F(WholeRestores, ARestoreWhoseCopyFailsKeepsASaveLeftWaiting) {
     ASSERT_THROW(platform::settleTable(drive.host(persons)), platform::Error);
     const std::optional<bool> restored = testsupport::succeedsUnderFileSizeLimit(8192, [&] {
       dialogs.ok();
-      return r.restore().restored;
+      return r.restore();
     });
     ASSERT_TRUE(restored.has_value());
     EXPECT_FALSE(*restored);
@@ -1062,3 +1087,95 @@ TEST_F(Folders, AFileLeftBesideByAStoppedWriteIsNotCopiedAndGoesWithTheNextWrite
   platform::files::saveFileAtomic(target, "saved");
   EXPECT_EQ(filesIn("base1\\actual"), QStringList({"plist.ini"}));
 }
+
+namespace {
+
+// An archive whose copies went in but whose renames wait for the next
+// settling is not whole yet: nothing leaves the folder and no record 3 is
+// written; the box says what waits.
+TEST_F(Folders, AnArchiveLeftWaitingRemovesNothing) {
+  makeTable(winPath("base1\\actual\\persons.dbf"), kMemoFields, kOldRows);
+  writeText("base1\\actual\\p2list.ini", "old");
+  const QStringList before = filesIn("base1\\actual");
+  {
+    platform::setReplaceHook([](platform::ReplaceStep step, int) {
+      if (step == platform::ReplaceStep::BeforeRename) throw platform::Error("Не удаётся заменить файл");
+    });
+    const auto unhook = qScopeGuard([] { platform::setReplaceHook({}); });
+    dialogs.ok();
+    EXPECT_FALSE(engine->ArchiveDirectory("a", "arc01"));
+  }
+  ASSERT_FALSE(dialogs.boxes().isEmpty());
+  EXPECT_TRUE(dialogs.boxes().last().text.startsWith("Ошибка создания архивной копии! "))
+      << dialogs.boxes().last().text.toStdString();
+  EXPECT_EQ(filesIn("base1\\actual"), before);
+  EXPECT_EQ(rows("base1\\actual\\persons.dbf"), joined(kOldRows));
+  EXPECT_EQ(journal(), QStringList());
+}
+
+// An archive killed while its files leave the folder, then the next start:
+// one box names the campaign, its whole archive and the part-cleared folder;
+// nothing more is removed, and the start after says nothing.
+TEST_F(Folders, AnArchiveKilledWhileItsFilesLeaveIsToldAtTheNextStart) {
+  writeText("Main.ini", databaseDirsSection() + "[campaigns]\r\nВыборы депутатов=1\r\n");
+  const QStringList names = {"a.ini", "b.ini", "c.ini", "d.ini"};
+  fill("base1\\actual", names);
+  const QString actualHost = drive.host(winPath("base1\\actual")) + "/";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int removed = 0;
+    platform::files::setRemoveHook([&](const QString& host) {
+      if (host.startsWith(actualHost) && removed++ == 2) ::raise(SIGKILL);
+    });
+    ::_exit(engine->ArchiveDirectory("a", "arc01") ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the archive was not killed";
+  EXPECT_EQ(filesIn("base1\\arc\\arc01"), names);
+  EXPECT_EQ(filesIn("base1\\actual"), QStringList({"c.ini", "d.ini"}));
+  EXPECT_EQ(journal(), QStringList());
+
+  dialogs.ok("Перенос сведений кампании «Выборы депутатов» в архив c:\\Pelvorn\\base1\\arc\\arc01 был "
+             "прерван. Архив создан полностью; из папки c:\\Pelvorn\\base1\\actual\\ удалены не все файлы. "
+             "Оставшиеся файлы не удалялись: удалите их или восстановите сведения из архива.");
+  EXPECT_TRUE(engine->SettleCampaigns(tdbengine::InstalledCampaigns()));
+  dialogs.verify();
+  EXPECT_EQ(filesIn("base1\\actual"), QStringList({"c.ini", "d.ini"}));
+  EXPECT_EQ(filesIn("base1\\arc\\arc01"), names);
+  EXPECT_TRUE(engine->SettleCampaigns(tdbengine::InstalledCampaigns()));
+  EXPECT_EQ(dialogs.boxes().size(), 0);
+
+  // An archive that is not stopped leaves no mark behind.
+  fill("base1\\actual", {"e.ini"});
+  ASSERT_TRUE(engine->ArchiveDirectory("a", "arc02"));
+  EXPECT_EQ(filesIn("base1\\list"), QStringList());
+  EXPECT_TRUE(engine->SettleCampaigns(tdbengine::InstalledCampaigns()));
+  EXPECT_EQ(dialogs.boxes().size(), 0);
+}
+
+// A copy stopped past its commit and restored before any start settled it:
+// the restore finishes the copy first, so that it takes the copy's
+// regroups.ini (the first in that folder) and no file the stop left there.
+TEST_F(Folders, ARestoreSettlesTheCopyItReadsFirst) {
+  makeTable(winPath("base1\\actual\\persons.dbf"), kMemoFields, kCopyRows);
+  writeText("base1\\list\\regroups.ini", "copy");
+  {
+    platform::setReplaceHook([](platform::ReplaceStep step, int) {
+      if (step == platform::ReplaceStep::BeforeRename) throw platform::Error("Не удаётся заменить файл");
+    });
+    const auto unhook = qScopeGuard([] { platform::setReplaceHook({}); });
+    dialogs.ok(); // the copy is left to the next settling
+    ASSERT_TRUE(engine->BackupDatabase(1, "2024_5_3\\manual"));
+  }
+  ASSERT_FALSE(filesIn("base1\\backup\\2024_5_3\\manual").contains("regroups.ini"));
+  makeTable(winPath("base1\\actual\\persons.dbf"), kMemoFields, kOldRows);
+  writeText("base1\\list\\regroups.ini", "old");
+  ASSERT_TRUE(engine->RestoreDatabase(1, "2024_5_3\\manual"));
+  EXPECT_EQ(readText("base1\\list\\regroups.ini"), "copy");
+  EXPECT_EQ(filesIn("base1\\list"), QStringList({"regroups.ini"}));
+  EXPECT_EQ(rows("base1\\actual\\persons.dbf"), joined(kCopyRows));
+}
+
+} // namespace

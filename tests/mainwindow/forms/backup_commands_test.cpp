@@ -3,6 +3,7 @@
 #include "engine/xdbengine.h"
 #include "mainwindow/backup_commands.h"
 #include "mainwindow/xrecover.h"
+#include "platform/core/asidefile.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -91,7 +93,9 @@ TEST_F(Backups, ManualCopyOfEveryCampaign) {
 TEST_F(Backups, FailedCopyIsNeitherRecordedNorAnnounced) {
   FixedClock clock(QDateTime(QDate(2024, 5, 3), QTime(14, 22, 5)));
   QDir(drive.host("c:\\Pelvorn\\base3\\backup")).removeRecursively();
-  dialogs.ok("Ошибка создания резервной копии!");
+  dialogs.ok("Ошибка создания резервной копии! Не удалось создать папку "
+             "c:\\Pelvorn\\base3\\backup\\2024_5_3\\manual: " +
+             platform::systemErrorText(ENOENT));
   EXPECT_FALSE(BackupCommands::cbackupClick(*engine, kMainIni));
   EXPECT_EQ(dialogs.boxes().size(), 2); // the operator's name and the failure
   MainSettings main(kMainIni);

@@ -2,6 +2,8 @@
 // and the close sequence of the main window.
 #include "mainwindow_fixture.h"
 
+#include "platform/core/asidefile.h"
+#include "platform/core/tablereplace.h"
 #include "platform/widgets/document_preview.h"
 #include "support/folder_holder.h"
 #include "support/locked_file.h"
@@ -16,11 +18,14 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <functional>
+
+#include <cerrno>
 
 namespace {
 
@@ -252,10 +257,95 @@ TEST_F(StartUp, ADailyCopyThatFailedIsNotRecorded) {
   QDir(drive.host(pelvorn("base1"))).rmdir("backup");
   writeText(pelvorn("base1\\backup"), "in the way");
   open();
-  dialogs.ok(QStringLiteral("Ошибка создания резервной копии!"));
+  dialogs.ok(
+      "Ошибка создания резервной копии! Не удалось создать папку c:\\Pelvorn\\base1\\backup\\2024_3_5: " +
+      platform::systemErrorText(ENOTDIR));
   window->FormShow();
   EXPECT_EQ(mainIni().readString("settings", "dbcopy", "?"), "?");
   EXPECT_FALSE(mainIni().sectionExists("backups"));
+}
+
+// A restore stopped past its commit leaves its files to the next settling;
+// with regroups.ini refusing any change that settling cannot finish it. The
+// start settles campaigns 1 to 3 and names the file with its cause in one
+// box; the choice of a campaign settles it (campaign 4 only there) and says
+// so again, while regroups.ini stays the old one. Once the cause is gone the
+// next start finishes the restore quietly.
+TEST_F(StartUp, ASettlingThatCannotFinishIsNamedAtTheStartAndAtTheChoice) {
+  install();
+  writeMainIni({"Выборы депутатов=1", "Выборы губернатора=2", "Референдум=3", "Выборы главы=4"});
+  makeCampaign(4, QStringLiteral("[defaults]\r\nvtype=1\r\n"));
+  const QList<int> campaigns = {1, 4};
+  const auto base = [](int n) { return pelvorn(QStringLiteral("base%1\\").arg(n)); };
+  for (int n : campaigns) {
+    for (const char* name : {"plist.dbf", "p2list.ini", "regroups.ini"})
+      writeText(base(n) + "backup\\2024_5_3\\manual\\" + name, "copy");
+    writeText(base(n) + "actual\\plist.dbf", "old");
+    writeText(base(n) + "actual\\p2list.ini", "old");
+    writeText(base(n) + "list\\regroups.ini", "old");
+  }
+  open();
+  {
+    platform::setReplaceHook([](platform::ReplaceStep step, int) {
+      if (step == platform::ReplaceStep::BeforeRename) throw platform::Error("Не удаётся заменить файл");
+    });
+    const auto unhook = qScopeGuard([] { platform::setReplaceHook({}); });
+    for (int n : campaigns) {
+      dialogs.ok(); // the restore is left to the next settling
+      ASSERT_TRUE(window->Engine->RestoreDatabase(n, "2024_5_3\\manual"));
+      ASSERT_EQ(readText(base(n) + "actual\\p2list.ini"), "old");
+    }
+  }
+  dialogs.verify();
+  window.reset();
+  std::vector<std::unique_ptr<LockedFile>> locks;
+  for (int n : campaigns) {
+    locks.push_back(std::make_unique<LockedFile>(drive.host(base(n) + "list\\regroups.ini")));
+    if (!locks.back()->locked()) GTEST_SKIP() << "no immutable files here";
+  }
+  // The one box, naming the file that stayed and why.
+  const auto messages = [&] {
+    QStringList texts;
+    for (const ScriptedDialogs::Box& box : dialogs.boxes())
+      if (box.kind == ScriptedDialogs::Kind::Message) texts << box.text;
+    return texts;
+  };
+  const auto expectBoxOn = [&](int n) {
+    ASSERT_EQ(messages().size(), 1);
+    const QString text = messages().first();
+    const QString path = base(n) + "list\\regroups.ini";
+    EXPECT_TRUE(text.startsWith("Не удалось завершить прерванную запись файлов:\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(path + "\": ", Qt::CaseInsensitive)) << text.toStdString();
+    EXPECT_EQ(text.count('\n'), 2) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\nЭти файлы остаются в прежнем виде. Устраните причину и запустите "
+                              "программу снова."))
+        << text.toStdString();
+    dialogs.verify();
+  };
+
+  open(QStringLiteral("Петров"), {QString()});
+  expectBoxOn(1);
+  EXPECT_EQ(readText(base(1) + "list\\regroups.ini"), "old");
+
+  dialogs.ok();
+  choose(3);
+  expectBoxOn(4);
+  EXPECT_EQ(readText(base(4) + "list\\regroups.ini"), "old");
+  window->Button1Click(); // released again
+  dialogs.ok();
+  choose(0);
+  expectBoxOn(1);
+
+  locks.clear();
+  open();
+  EXPECT_EQ(messages(), QStringList());
+  EXPECT_EQ(readText(base(1) + "list\\regroups.ini"), "copy");
+  EXPECT_EQ(readText(base(4) + "list\\regroups.ini"), "old"); // not settled at the start
+  choose(3);
+  EXPECT_EQ(messages(), QStringList());
+  for (int n : campaigns)
+    for (const char* name : {"actual\\plist.dbf", "actual\\p2list.ini", "list\\regroups.ini"})
+      EXPECT_EQ(readText(base(n) + name), "copy") << n << name;
 }
 
 TEST_F(StartUp, FirstLaunchInstallsThenClosesAndClearsTheFlag) {

@@ -124,6 +124,13 @@ TEST_F(FilesTest, Folders) {
   EXPECT_TRUE(removeDir(QStringLiteral("c:\\a\\b\\C")));
   EXPECT_FALSE(dirExists(QStringLiteral("c:\\a\\b\\c")));
   EXPECT_FALSE(makeDir(QStringLiteral("q:\\x")));
+  // A folder that cannot be made says why.
+  QString why;
+  EXPECT_FALSE(makeDir(QStringLiteral("c:\\a\\none\\x"), &why));
+  EXPECT_EQ(why, platform::systemErrorText(ENOENT));
+  ASSERT_TRUE(QFile(drive.root() + "/a/file").open(QIODevice::WriteOnly));
+  EXPECT_FALSE(makeDir(QStringLiteral("c:\\a\\file"), &why));
+  EXPECT_EQ(why, "на его месте файл");
 }
 
 TEST_F(FilesTest, ReadAndAtomicSave) {
