@@ -718,7 +718,9 @@ TEST(DbfMemoDamage, PointersSharedByLiveRecordsOrBrokenNameTheRecord) {
     writeAll(path, dbf);
     DbfTable t(path);
     if (!c.error) {
-      EXPECT_EQ(t.text(c.row, 1), QString::fromUtf8(c.text ? c.text : longMemoText().constData()));
+      QString text;
+      EXPECT_NO_THROW(text = t.text(c.row, 1));
+      EXPECT_EQ(text, QString::fromUtf8(c.text ? c.text : longMemoText().constData()));
       continue;
     }
     const QString expected = QStringLiteral("Таблица \"C:\\m.dbf\", запись %1, поле NOTE: %2")
