@@ -57,7 +57,7 @@ void TForm8::Button2Click() {
 }
 
 int TForm8::EditTableCopy(const QString& path) {
-  return EditTableWithRules(this, *Engine, path);
+  return EditTableWithRules(this, *Engine, path, Engine->PathOf(QStringLiteral("l"), kBook));
 }
 
 void TForm8::Button3Click() {

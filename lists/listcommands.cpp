@@ -32,7 +32,9 @@ bool openWorkingCopies(tdbengine& engine, const ListKind& kind) {
   try {
     CheckWorkingTables(engine, kind);
   } catch (const platform::Error& e) {
-    platform::tell(e.message() + QStringLiteral("\nСписок не может быть открыт."), platform::Icon::Error);
+    platform::tell(ActualListTablesNamed(engine, kind, e.message()) +
+                       QStringLiteral("\nСписок не может быть открыт."),
+                   platform::Icon::Error);
     return false;
   }
   return true;

@@ -39,6 +39,13 @@ void makeWorkingCopy(const QString& templatePath, const QString& actualPath, con
     throw platform::Error(failed);
 }
 
+// The path without its extension, and the dot before it: the name that a
+// table and the files beside it share.
+QString sharedName(const QString& path) {
+  const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+  return dot > path.lastIndexOf(QLatin1Char('\\')) ? path.left(dot + 1) : path;
+}
+
 void checkReadable(const QString& tablePath) {
   platform::Table table(tablePath);
   table.setReadOnly(true);
@@ -103,6 +110,17 @@ bool CopyBackWorkingCopies(tdbengine& engine, const ListKind& kind) {
                            tdbengine::DirOf(f.workLink),
                        platform::Icon::Error);
       });
+}
+
+QString ActualTableNamed(QString message, const QString& workingCopy, const QString& actualTable) {
+  if (workingCopy.isEmpty() || actualTable.isEmpty()) return message;
+  return message.replace(sharedName(workingCopy), sharedName(actualTable), Qt::CaseInsensitive);
+}
+
+QString ActualListTablesNamed(tdbengine& engine, const ListKind& kind, const QString& message) {
+  const ListEntryFiles f = EntryFilesOf(engine, kind);
+  return ActualTableNamed(ActualTableNamed(message, f.workPersons, f.actualPersons), f.workLink,
+                          f.actualLink);
 }
 
 void DeleteRemovedPersonsRows(tdbengine& engine, const QStringList& codes) {

@@ -36,6 +36,13 @@ void CheckWorkingTables(tdbengine& engine, const ListKind& kind);
 // crash leaves one table saved and the other not. A failure is shown ("the
 // list was not saved, the working copies are kept") and gives false.
 bool CopyBackWorkingCopies(tdbengine& engine, const ListKind& kind);
+// A message about a working copy told as about the table it stands for, the
+// one the operator knows and repairs: each path of the working copy, or of a
+// file beside it by the same name (its memo file), becomes that of the
+// actual table. Paths are compared without regard to case.
+QString ActualTableNamed(QString message, const QString& workingCopy, const QString& actualTable);
+// The same for the working copies of a list's tables.
+QString ActualListTablesNamed(tdbengine& engine, const ListKind& kind, const QString& message);
 // Deletes every row of the persons from the ten declaration tables of the
 // actual folder (tincome.dbf keeps its rows).
 void DeleteRemovedPersonsRows(tdbengine& engine, const QStringList& codes);

@@ -2,9 +2,11 @@
 #include "lists/xList.h"
 
 #include "engine/xdbengine.h"
+#include "lists/listentry.h"
 #include "lists/listkinds.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/widgets/datasource.h"
 #include "platform/widgets/dbcontrols.h"
@@ -404,10 +406,18 @@ const TForm21::KindSteps* TForm21::StepsOfKind() const {
 }
 
 void TForm21::ReloadList() {
-  if (const KindSteps* s = StepsOfKind()) {
+  const KindSteps* s = StepsOfKind();
+  if (!s) return;
+  try {
     (this->*s->load)();
     (this->*s->fill)();
     (this->*s->build)();
+  } catch (const platform::Error& e) {
+    // The first read of the working copies: what cannot be read there is in
+    // the actual tables they were copied from, which the operator repairs.
+    const ListKind* kind = ListKindOf(ListName);
+    if (!kind) throw;
+    throw platform::Error(ActualListTablesNamed(*Engine, *kind, e.message()));
   }
 }
 

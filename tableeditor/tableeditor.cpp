@@ -2,6 +2,8 @@
 
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
+#include "lists/listentry.h"
+#include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
@@ -42,7 +44,20 @@ bool copyBack(const QString& workingCopy, const QString& actual) {
       });
 }
 
-void resort(tdbengine& engine, const QString& templateName, const QString& tablePath) {
+// Why a table cannot be read whole, as the sort reads it; empty when it can.
+QString unreadable(const QString& tablePath) {
+  try {
+    platform::Query query;
+    query.setSql(QStringLiteral("SELECT * FROM ") + platform::sqlQuote(tablePath));
+    query.open();
+  } catch (const platform::Error& e) {
+    return e.message();
+  }
+  return QString();
+}
+
+void resort(tdbengine& engine, const QString& templateName, const QString& tablePath,
+            const QString& actualTable) {
   const QString dictionary = engine.TableIniPath(tablePath);
   const SortTerms terms = ReadSortTerms(dictionary);
   // A sort committed but not yet put in place is made: the next open puts it
@@ -53,17 +68,23 @@ void resort(tdbengine& engine, const QString& templateName, const QString& table
                          terms.rule);
       },
       [&](const platform::Error& e) {
-        // The table stays as saved; only its order is lost.
-        platform::tell(
-            QStringLiteral("Таблица %1 сохранена без упорядочения: условия %2 [order]/[rule] не приняты: %3")
-                .arg(tablePath, dictionary, e.message()),
-            platform::Icon::Error);
+        // The table stays as saved; only its order is lost. A table that
+        // cannot be read (a damaged memo) is no fault of the conditions.
+        const QString damage = unreadable(tablePath);
+        const QString text =
+            damage.isEmpty()
+                ? QStringLiteral(
+                      "Таблица %1 сохранена без упорядочения: условия %2 [order]/[rule] не приняты: %3")
+                      .arg(tablePath, dictionary, e.message())
+                : QStringLiteral("Таблица %1 сохранена без упорядочения: %2").arg(tablePath, damage);
+        platform::tell(ActualTableNamed(text, tablePath, actualTable), platform::Icon::Error);
       });
 }
 
 enum class Kind { Hinted, Plain };
 
-int runEditor(QWidget* mainWindow, tdbengine& engine, const QString& tablePath, Kind kind) {
+int runEditor(QWidget* mainWindow, tdbengine& engine, const QString& tablePath, Kind kind,
+              const QString& actualTable) {
   const bool hinted = kind == Kind::Hinted;
   if (hinted) files::removeFile(engine.PathOf(QStringLiteral("l"), QStringLiteral("delete.ini")));
   if (!files::fileExists(tablePath)) return 0;
@@ -74,6 +95,7 @@ int runEditor(QWidget* mainWindow, tdbengine& engine, const QString& tablePath, 
   editor.setWindowTitle(EditorCaption(engine.ListDir(), tableName));
   editor.TableName = tableName;
   if (hinted) editor.TablePath = tablePath;
+  editor.ActualTable = actualTable;
   editor.SettingsFolder = engine.ListDir();
   if (!hinted) editor.Memo1->hide(); // the grid takes the memo's room
   if (hinted && tableName.contains(QLatin1String("log"))) editor.MakeJournalView();
@@ -88,7 +110,7 @@ int runEditor(QWidget* mainWindow, tdbengine& engine, const QString& tablePath, 
     engine.SetupGrid(tablePath, *editor.DBGrid1);
   } catch (const platform::Error& e) {
     engine.CloseGrid(*editor.DBGrid1);
-    platform::tell(e.message(), platform::Icon::Error);
+    platform::tell(ActualTableNamed(e.message(), tablePath, actualTable), platform::Icon::Error);
     return 0;
   }
   result = editor.exec();
@@ -97,18 +119,20 @@ int runEditor(QWidget* mainWindow, tdbengine& engine, const QString& tablePath, 
   if (result != platform::mrSaved) return 0;
 
   if (hinted && tablePath.contains(QLatin1String("plist.dbf"))) engine.ApplyPendingDeletions();
-  resort(engine, hinted ? ResortTemplateName(tableName) : tableName, tablePath);
+  resort(engine, hinted ? ResortTemplateName(tableName) : tableName, tablePath, actualTable);
   return 1;
 }
 
 } // namespace
 
-int OpenTableEditor(QWidget* mainWindow, tdbengine& engine, const QString& tablePath) {
-  return runEditor(mainWindow, engine, tablePath, Kind::Hinted);
+int OpenTableEditor(QWidget* mainWindow, tdbengine& engine, const QString& tablePath,
+                    const QString& actualTable) {
+  return runEditor(mainWindow, engine, tablePath, Kind::Hinted, actualTable);
 }
 
-int EditTableWithRules(QWidget* mainWindow, tdbengine& engine, const QString& tablePath) {
-  return runEditor(mainWindow, engine, tablePath, Kind::Plain);
+int EditTableWithRules(QWidget* mainWindow, tdbengine& engine, const QString& tablePath,
+                       const QString& actualTable) {
+  return runEditor(mainWindow, engine, tablePath, Kind::Plain, actualTable);
 }
 
 void EditChosenTable(QWidget* mainWindow, tdbengine& engine) {
@@ -125,7 +149,7 @@ void ViewJournal(QWidget* mainWindow, tdbengine& engine) {
     return;
   engine.Journal->WriteAction(ActionCode::JournalViewed, journal, engine.OperatorName);
   if (!copyForEditing(journal, view)) return;
-  OpenTableEditor(mainWindow, engine, view); // the copy is never copied back
+  OpenTableEditor(mainWindow, engine, view, journal); // the copy is never copied back
 }
 
 void AdministerDictionary(QWidget* mainWindow, tdbengine& engine) {
@@ -143,7 +167,7 @@ void EditRegionalBranches(QWidget* mainWindow, tdbengine& engine) {
     return;
   if (!copyForEditing(actual, working)) return;
   // A save that fails opens the editor again on the same working copy.
-  while (EditTableWithRules(mainWindow, engine, working) == 1)
+  while (EditTableWithRules(mainWindow, engine, working, actual) == 1)
     if (copyBack(working, actual)) return;
 }
 
@@ -156,6 +180,6 @@ void EditMemberList(QWidget* mainWindow, tdbengine& engine, const QString& prefi
       !copyForEditing(engine.PathOf(QStringLiteral("c"), QStringLiteral("reflist.dbf")), actual))
     return;
   if (!copyForEditing(actual, working)) return;
-  while (OpenTableEditor(mainWindow, engine, working) == 1)
+  while (OpenTableEditor(mainWindow, engine, working, actual) == 1)
     if (copyBack(working, actual)) return;
 }

@@ -14,11 +14,14 @@ class tdbengine;
 // applies the queued person deletions (a path containing "plist.dbf") and
 // re-sorts the table by its dictionary. 1 when the editor saved, else 0; a
 // missing table gives 0 at once, a damaged one a box and 0. The list folder's
-// delete.ini is removed first, whatever happens.
-int OpenTableEditor(QWidget* mainWindow, tdbengine& engine, const QString& tablePath);
+// delete.ini is removed first, whatever happens. actualTable, for a working
+// copy, is the table it stands for: the boxes about the table name it.
+int OpenTableEditor(QWidget* mainWindow, tdbengine& engine, const QString& tablePath,
+                    const QString& actualTable = QString());
 // The plainer editor without hints and without pending deletions, re-sorted
 // with the table's own template.
-int EditTableWithRules(QWidget* mainWindow, tdbengine& engine, const QString& tablePath);
+int EditTableWithRules(QWidget* mainWindow, tdbengine& engine, const QString& tablePath,
+                       const QString& actualTable = QString());
 
 // The main window's commands.
 void EditChosenTable(QWidget* mainWindow, tdbengine& engine);      // "Таблицу"

@@ -4,6 +4,7 @@
 
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
+#include "lists/listentry.h"
 #include "persons/recordform.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
@@ -147,6 +148,9 @@ TfTEdit::TfTEdit(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   connect(DBGrid1, &platform::DBGrid::dblClick, this, [this] { run([this] { DBGrid1DblClick(); }); });
   connect(DBGrid1, &platform::DBGrid::colEnter, this, platform::guarded(this, &TfTEdit::DBGrid1ColEnter));
   connect(DBGrid1, &platform::DBGrid::colExit, this, [this] { run([this] { DBGrid1ColExit(); }); });
+  // Told once the grid has painted, not from within its painting.
+  connect(DBGrid1, &platform::DBGrid::cellUnreadable, this,
+          platform::guarded(this, &TfTEdit::DBGrid1Unreadable), Qt::QueuedConnection);
   platform::onKeyDown(DBGrid1, [this](int& key, Qt::KeyboardModifiers shift) { DBGrid1KeyDown(key, shift); });
   platform::onKeyPress(DBGrid1, [this](QChar& key) { DBGrid1KeyPress(key); });
 
@@ -156,7 +160,26 @@ TfTEdit::TfTEdit(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
 TfTEdit::~TfTEdit() = default;
 
 void TfTEdit::run(const std::function<void()>& handler) {
-  platform::runGuarded(platform::kListsCaption, handler);
+  platform::runGuarded(platform::kListsCaption, [&] {
+    try {
+      handler();
+    } catch (const platform::Error& e) {
+      throw platform::Error(ActualNamed(e.message()));
+    }
+  });
+}
+
+QString TfTEdit::ActualNamed(const QString& message) const {
+  const auto* table = qobject_cast<const platform::Table*>(Data());
+  return ActualTableNamed(message, table ? table->tableName() : TablePath, ActualTable);
+}
+
+void TfTEdit::DBGrid1Unreadable(const QString& why) {
+  // One box: the table needs repair, and a box for every damaged cell in
+  // view would bury the editor.
+  if (unreadableTold_) return;
+  unreadableTold_ = true;
+  platform::tell(ActualNamed(why), platform::Icon::Error);
 }
 
 bool TfTEdit::hasRow() const {

@@ -44,8 +44,11 @@ public:
 
   // ---- Members ------------------------------------------------------------
   tdbengine* Engine;
-  QString TableName;                   // "plist.dbf": every per-table decision tests it
-  QString TablePath;                   // set by OpenTableEditor only
+  QString TableName; // "plist.dbf": every per-table decision tests it
+  QString TablePath; // set by OpenTableEditor only
+  // The table a working copy stands for, which the operator knows: boxes
+  // about the table name it. Empty when the table edited is itself the one.
+  QString ActualTable;
   QString SettingsFolder;              // the campaign's list folder, ending in "\"
   QStringList* DetailTables = nullptr; // borrowed from the opener
   int DeletionCount = 0;
@@ -148,6 +151,11 @@ public:
 
   // The grid's dataset; null before the opener opened the table.
   platform::DataSet* Data() const;
+  // A message about the edited table (or its memo file) naming ActualTable.
+  QString ActualNamed(const QString& message) const;
+  // A cell of the grid cannot be read (a damaged memo): the first one is a
+  // box naming the table to repair; the cell shows empty.
+  void DBGrid1Unreadable(const QString& why);
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -156,6 +164,7 @@ private:
   // A handler started by the operator: what it throws is shown in one box.
   void run(const std::function<void()>& handler);
   bool hasRow() const;
+  bool unreadableTold_ = false;
   void openCandidate(platform::DataSet& data, const QStringList& identity);
   void openDistrictCandidate(platform::DataSet& data, const QStringList& identity);
   void openRepresentative(platform::DataSet& data, const QStringList& identity);

@@ -178,6 +178,14 @@ Error DbfTable::Impl::fieldError(int field, const QString& what) const {
   return Error(QStringLiteral("Таблица \"%1\", поле %2: %3").arg(shownPath(path), fields[field].name, what));
 }
 
+Error DbfTable::Impl::recordError(int field, int row, const QString& what) const {
+  if (row < 0) return fieldError(field, what);
+  return Error(QStringLiteral("Таблица \"%1\", запись %2, поле %3: %4")
+                   .arg(shownPath(path))
+                   .arg(row + 1)
+                   .arg(fields[field].name, what));
+}
+
 Error DbfTable::Impl::damaged(const QString& what) const {
   return Error(QStringLiteral("Таблица \"%1\" повреждена: %2").arg(shownPath(path), what));
 }
@@ -337,7 +345,7 @@ void DbfTable::Impl::fieldText(const char* rec, int row, int field, QString& out
   const DbfField& f = fields[field];
   const char* p = rec + f.offset;
   if (f.type == 'M') {
-    const quint32 block = memoPointer(field, p, f.length);
+    const quint32 block = memoPointer(field, row, p, f.length);
     if (block == 0) {
       out.truncate(0);
       return;
@@ -381,7 +389,7 @@ void DbfTable::Impl::prepare(const DbfRecord& r) {
     if (r.memo_[size_t(i)]) {
       const quint32 block = writeMemo(*r.memo_[size_t(i)]);
       putMemoPointer(p, f.length, block);
-    } else if (r.origin_ != path && memoPointer(i, p, f.length) != 0) {
+    } else if (r.origin_ != path && memoPointer(i, -1, p, f.length) != 0) {
       throw fieldError(i, QStringLiteral("значение поля-примечания другой таблицы не перенесено"));
     }
   }
@@ -392,8 +400,13 @@ int DbfTable::Impl::append(const DbfRecord& r) {
   checkRecord(r);
   if (bulk) {
     if (hasMemo) {
+      const bool tracked = memoStartsKnown && memoStartsCount == count;
       prepare(r);
       pending.insert(pending.end(), scratch.begin(), scratch.begin() + recordLength);
+      if (tracked) {
+        noteMemoStarts(count, scratch.data(), true);
+        memoStartsCount = count + 1;
+      }
     } else {
       pending.insert(pending.end(), r.bytes_.cbegin(), r.bytes_.cend());
     }
@@ -411,11 +424,16 @@ int DbfTable::Impl::append(const DbfRecord& r) {
       throw damaged(QStringLiteral("число записей %1 больше, чем есть в файле").arg(onDisk));
     count = int(onDisk);
   }
+  const bool tracked = hasMemo && memoStartsKnown && memoStartsCount == count;
   prepare(r);
   scratch[size_t(recordLength)] = kEndOfFile;
   if (!pwriteAll(fd, scratch.data(), size_t(recordLength) + 1,
                  qint64(headerLength) + qint64(count) * recordLength))
     throw writeError();
+  if (tracked) {
+    noteMemoStarts(count, scratch.data(), true);
+    memoStartsCount = count + 1;
+  }
   ++count;
   put32(mapped + 4, quint32(count));
   stampDate();
@@ -446,11 +464,17 @@ void DbfTable::Impl::flushPending() {
 
 void DbfTable::Impl::writeRaw(int row, const char* bytes) {
   flushPending();
-  if (!pwriteAll(fd, bytes, size_t(recordLength), qint64(headerLength) + qint64(row) * recordLength))
+  // The memo starts known follow the record's pointers and deletion mark.
+  const bool tracked = hasMemo && memoStartsKnown && memoStartsCount == count;
+  if (tracked) noteMemoStarts(row, raw(row), false);
+  memoStartsKnown = tracked;
+  if (!pwriteAll(fd, bytes, size_t(recordLength), qint64(headerLength) + qint64(row) * recordLength)) {
+    memoStartsKnown = false;
     throw writeError();
+  }
   if (row >= bufFirst && row < bufFirst + bufRows)
     std::memcpy(buf.data() + size_t(row - bufFirst) * recordLength, bytes, size_t(recordLength));
-  memoStartsKnown = false; // its memo pointers may have changed
+  noteMemoStarts(row, bytes, true);
   stampDate();
 }
 
@@ -568,7 +592,7 @@ void DbfTable::appendCp1251(int row, int field, QByteArray& out) {
     return;
   }
   if (f.type == 'M') {
-    const quint32 block = d->memoPointer(field, p, f.length);
+    const quint32 block = d->memoPointer(field, row, p, f.length);
     if (block != 0) out += d->readMemo(block, field, row);
     return;
   }
@@ -599,7 +623,7 @@ DbfRecord DbfTable::recordWithMemos(int row) {
   for (int i = 0; i < d->fields.size(); ++i) {
     const DbfField& f = d->fields[i];
     if (f.type != 'M') continue;
-    const quint32 block = d->memoPointer(i, r.bytes_.constData() + f.offset, f.length);
+    const quint32 block = d->memoPointer(i, row, r.bytes_.constData() + f.offset, f.length);
     r.memo_[size_t(i)] = block == 0 ? QByteArray() : d->readMemo(block, i, row);
   }
   return r;
@@ -619,10 +643,11 @@ QString DbfTable::text(const DbfRecord& record, int field) {
   QString out;
   if (f.type == 'M') {
     if (const auto& m = record.memo_[size_t(field)]) return fromCp1251(*m);
-    const quint32 block = d->memoPointer(field, record.bytes_.constData() + f.offset, f.length);
+    const bool own = record.origin_ == d->path;
+    const quint32 block =
+        d->memoPointer(field, own ? record.row_ : -1, record.bytes_.constData() + f.offset, f.length);
     if (block == 0) return out;
-    if (record.origin_ != d->path)
-      throw d->fieldError(field, QStringLiteral("значение поля-примечания другой таблицы"));
+    if (!own) throw d->fieldError(field, QStringLiteral("значение поля-примечания другой таблицы"));
     return fromCp1251(d->readMemo(block, field, record.row_));
   }
   valueText(f, record.bytes_.constData() + f.offset, out);

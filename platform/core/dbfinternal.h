@@ -80,9 +80,15 @@ struct DbfTable::Impl {
   bool memo4 = false;
   int blockSize = 512;
   qint64 memoSize = 0;
-  // The blocks where the records' memos start (otherMemoStarts), sorted, and
-  // the count and memo file size they were read at.
-  std::vector<quint32> memoStarts;
+  // Where the memos of the live records start, sorted by block, and the
+  // count and memo file size they were read at (knowMemoStarts).
+  struct MemoStart {
+    quint32 block;
+    int row;
+    int field;
+    static bool before(const MemoStart& a, const MemoStart& b) { return a.block < b.block; }
+  };
+  std::vector<MemoStart> memoStarts;
   bool memoStartsKnown = false;
   int memoStartsCount = 0;
   qint64 memoStartsSize = 0;
@@ -90,6 +96,8 @@ struct DbfTable::Impl {
   ~Impl();
   Error error(const QString& what) const;
   Error fieldError(int field, const QString& what) const;
+  // As fieldError, naming the record too when row is not -1.
+  Error recordError(int field, int row, const QString& what) const;
   Error damaged(const QString& what) const;
   Error writeError() const;
 
@@ -114,14 +122,23 @@ struct DbfTable::Impl {
 
   void openMemo();
   void refreshMemo();
-  quint32 memoPointer(int field, const char* p, int length) const;
+  // The block of the pointer; row (-1: not known) names the record in its
+  // error.
+  quint32 memoPointer(int field, int row, const char* p, int length) const;
   static void putMemoPointer(char* p, int length, quint32 block);
   // The memo text at the block; row (-1: not known) names the record in the
   // error of a damaged memo.
   QByteArray readMemo(quint32 block, int field, int row);
   QByteArray readMemo3(quint32 block, int field, int row);
+  Error memoDamage(int field, int row, const QString& what) const;
   qint64 memoTextEnd(qint64 offset);
-  bool otherMemoStarts(quint32 block);
+  void knowMemoStarts();
+  // A live record's memo, other than the field of the row, that starts at
+  // the block; null for none.
+  const MemoStart* otherMemoStart(quint32 block, int row, int field);
+  // The memo starts of a record written at the row added to those known, or
+  // its earlier ones taken away.
+  void noteMemoStarts(int row, const char* record, bool add);
   quint32 writeMemo(const QByteArray& text);
 };
 

@@ -183,8 +183,8 @@ void DbfTable::Impl::refreshMemo() {
 
 // The block number, written right-justified (some programs left-justify it);
 // 0 for none.
-quint32 DbfTable::Impl::memoPointer(int field, const char* p, int length) const {
-  auto bad = [&] { return fieldError(field, QStringLiteral("испорчена ссылка на примечание")); };
+quint32 DbfTable::Impl::memoPointer(int field, int row, const char* p, int length) const {
+  auto bad = [&] { return recordError(field, row, QStringLiteral("испорчена ссылка на примечание")); };
   int i = 0;
   while (i < length && (p[i] == ' ' || p[i] == '\0'))
     ++i;
@@ -206,11 +206,16 @@ void DbfTable::Impl::putMemoPointer(char* p, int length, quint32 block) {
   std::memcpy(p + length - n, digits, size_t(n));
 }
 
+Error DbfTable::Impl::memoDamage(int field, int row, const QString& what) const {
+  return recordError(
+      field, row, QStringLiteral("примечание в файле \"%1\" повреждено: %2").arg(shownPath(memoPath), what));
+}
+
 QByteArray DbfTable::Impl::readMemo(quint32 block, int field, int row) {
   const qint64 offset = qint64(block) * blockSize;
   auto bad = [&] {
-    return fieldError(
-        field,
+    return recordError(
+        field, row,
         QStringLiteral("ссылка на блок %1 вне файла примечаний \"%2\"").arg(block).arg(shownPath(memoPath)));
   };
   if (offset < kMemoHeaderSize || offset >= memoSize) {
@@ -218,6 +223,16 @@ QByteArray DbfTable::Impl::readMemo(quint32 block, int field, int row) {
     refreshMemo();
     if (offset < kMemoHeaderSize || offset >= memoSize) throw bad();
   }
+  // A pointer copied from another record would hand out that record's text
+  // as this one's: the memo of a live record is its own.
+  if (const MemoStart* other = otherMemoStart(block, row, field))
+    throw memoDamage(
+        field, row,
+        other->row != row
+            ? QStringLiteral("с блока %1 начинается и примечание записи %2").arg(block).arg(other->row + 1)
+            : QStringLiteral("с блока %1 начинается и примечание поля %2 этой записи")
+                  .arg(block)
+                  .arg(fields[other->field].name));
   if (memo4) {
     unsigned char h[8];
     if (offset + 8 > memoSize || !preadAll(memoFd, h, 8, offset) || std::memcmp(h, kBlockMark, 4) != 0)
@@ -240,11 +255,6 @@ QByteArray DbfTable::Impl::readMemo(quint32 block, int field, int row) {
 // behind its mark). Other bytes, the soft line break 0x8D 0x0A too, are text.
 QByteArray DbfTable::Impl::readMemo3(quint32 block, int field, int row) {
   const qint64 offset = qint64(block) * blockSize;
-  auto damagedMemo = [&](const QString& what) {
-    const QString where = row >= 0 ? QStringLiteral("запись %1, ").arg(row + 1) : QString();
-    return Error(QStringLiteral("Таблица \"%1\", %2поле %3: примечание в файле \"%4\" повреждено: %5")
-                     .arg(shownPath(path), where, fields[field].name, shownPath(memoPath), what));
-  };
   QByteArray text;
   qint64 at = offset;
   qint64 end = memoSize;
@@ -256,18 +266,19 @@ QByteArray DbfTable::Impl::readMemo3(quint32 block, int field, int row) {
         end = memoTextEnd(offset);
         bounded = true;
       }
-      if (at >= end) throw damagedMemo(QStringLiteral("нет знака конца текста"));
-      if (at % blockSize == 0 && otherMemoStarts(quint32(at / blockSize)))
-        throw damagedMemo(
+      if (at >= end) throw memoDamage(field, row, QStringLiteral("нет знака конца текста"));
+      if (at % blockSize == 0 && otherMemoStart(quint32(at / blockSize), -1, -1))
+        throw memoDamage(
+            field, row,
             QStringLiteral("текст заходит в блок %1, где начинается другое примечание").arg(at / blockSize));
     }
     const qint64 blockEnd = (at / blockSize + 1) * blockSize;
     const qsizetype n = qsizetype(std::min(blockEnd, memoSize) - at);
-    if (n <= 0) throw damagedMemo(QStringLiteral("нет знака конца текста"));
+    if (n <= 0) throw memoDamage(field, row, QStringLiteral("нет знака конца текста"));
     const qsizetype was = text.size();
     text.resize(was + n);
     if (!preadAll(memoFd, text.data() + was, size_t(n), at))
-      throw damagedMemo(QStringLiteral("файл не читается (%1)").arg(errnoText()));
+      throw memoDamage(field, row, QStringLiteral("файл не читается (%1)").arg(errnoText()));
     const qsizetype mark = text.indexOf('\x1A', was);
     if (mark >= 0) {
       text.truncate(mark);
@@ -275,7 +286,7 @@ QByteArray DbfTable::Impl::readMemo3(quint32 block, int field, int row) {
     }
     at += n;
   }
-  if (text.contains('\0')) throw damagedMemo(QStringLiteral("в тексте нулевой байт"));
+  if (text.contains('\0')) throw memoDamage(field, row, QStringLiteral("в тексте нулевой байт"));
   return text;
 }
 
@@ -290,43 +301,87 @@ qint64 DbfTable::Impl::memoTextEnd(qint64 offset) {
   return nextFree > offset && nextFree < memoSize ? nextFree : memoSize;
 }
 
-// Whether a record's memo field points at the block. The pointers of the
-// whole table, deleted records too, are read once and kept until the table
-// or its memo file changes.
-bool DbfTable::Impl::otherMemoStarts(quint32 block) {
-  if (!memoStartsKnown || memoStartsCount != count || memoStartsSize != memoSize) {
-    flushPending();
-    memoStarts.clear();
-    std::vector<char> records(size_t(recordLength) * 256);
-    for (int first = 0; first < count; first += 256) {
-      const int rows = std::min(256, count - first);
-      if (!preadAll(fd, records.data(), size_t(rows) * recordLength,
-                    qint64(headerLength) + qint64(first) * recordLength))
-        throw damaged(QStringLiteral("файл обрезан: нет записи %1").arg(first + 1));
-      for (int r = 0; r < rows; ++r)
-        for (int i = 0; i < fields.size(); ++i) {
-          const DbfField& f = fields[i];
-          if (f.type != 'M') continue;
-          const char* p = records.data() + size_t(r) * recordLength + f.offset;
-          // A pointer that is no number starts no memo here; reading it is
-          // its own record's error.
-          try {
-            if (const quint32 start = memoPointer(i, p, f.length)) memoStarts.push_back(start);
-          } catch (const Error&) {
-          }
-        }
+// The memo pointers of the whole table are read once and then kept up to date
+// by this object's own writes, until the table or its memo file grows through
+// another. Deleted records are left out: their blocks are free, and writers
+// that reuse freed blocks put other memos there.
+void DbfTable::Impl::knowMemoStarts() {
+  if (memoStartsKnown && memoStartsCount == count && memoStartsSize == memoSize) return;
+  flushPending();
+  memoStarts.clear();
+  memoStartsKnown = true;
+  std::vector<char> records(size_t(recordLength) * 256);
+  for (int first = 0; first < count; first += 256) {
+    const int rows = std::min(256, count - first);
+    if (!preadAll(fd, records.data(), size_t(rows) * recordLength,
+                  qint64(headerLength) + qint64(first) * recordLength)) {
+      memoStartsKnown = false;
+      throw damaged(QStringLiteral("файл обрезан: нет записи %1").arg(first + 1));
     }
-    std::sort(memoStarts.begin(), memoStarts.end());
-    memoStartsKnown = true;
-    memoStartsCount = count;
-    memoStartsSize = memoSize;
+    for (int r = 0; r < rows; ++r) {
+      const char* record = records.data() + size_t(r) * recordLength;
+      if (record[0] == '*') continue;
+      for (int i = 0; i < fields.size(); ++i) {
+        const DbfField& f = fields[i];
+        if (f.type != 'M') continue;
+        // A pointer that is no number starts no memo here; reading it is
+        // its own record's error.
+        try {
+          if (const quint32 start = memoPointer(i, first + r, record + f.offset, f.length))
+            memoStarts.push_back({start, first + r, i});
+        } catch (const Error&) {
+        }
+      }
+    }
   }
-  return std::binary_search(memoStarts.begin(), memoStarts.end(), block);
+  std::stable_sort(memoStarts.begin(), memoStarts.end(), MemoStart::before);
+  memoStartsCount = count;
+  memoStartsSize = memoSize;
+}
+
+// The field of the row itself is not another memo; a row that is not among
+// the live ones (deleted, or not known) finds one only where two live ones
+// share the block.
+const DbfTable::Impl::MemoStart* DbfTable::Impl::otherMemoStart(quint32 block, int row, int field) {
+  knowMemoStarts();
+  const auto [from, to] =
+      std::equal_range(memoStarts.begin(), memoStarts.end(), MemoStart{block, 0, 0}, MemoStart::before);
+  if (from == to) return nullptr;
+  if (row < 0) return field < 0 || to - from > 1 ? &*from : nullptr;
+  const bool live =
+      std::any_of(from, to, [&](const MemoStart& s) { return s.row == row && s.field == field; });
+  if (!live && to - from < 2) return nullptr;
+  for (auto it = from; it != to; ++it)
+    if (it->row != row || it->field != field) return &*it;
+  return nullptr;
+}
+
+void DbfTable::Impl::noteMemoStarts(int row, const char* record, bool add) {
+  if (!memoStartsKnown || record[0] == '*') return;
+  for (int i = 0; i < fields.size(); ++i) {
+    const DbfField& f = fields[i];
+    if (f.type != 'M') continue;
+    quint32 start = 0;
+    try {
+      start = memoPointer(i, row, record + f.offset, f.length);
+    } catch (const Error&) {
+    }
+    if (start == 0) continue;
+    const MemoStart s{start, row, i};
+    auto [from, to] = std::equal_range(memoStarts.begin(), memoStarts.end(), s, MemoStart::before);
+    if (add) {
+      memoStarts.insert(to, s);
+      continue;
+    }
+    const auto it = std::find_if(from, to, [&](const MemoStart& m) { return m.row == row && m.field == i; });
+    if (it != to) memoStarts.erase(it);
+  }
 }
 
 quint32 DbfTable::Impl::writeMemo(const QByteArray& text) {
   if (text.isEmpty()) return 0;
   refreshMemo(); // another table object may have written blocks
+  const bool startsCurrent = memoStartsKnown && memoStartsSize == memoSize;
   QByteArray data;
   if (memo4) {
     data.resize(8);
@@ -355,6 +410,8 @@ quint32 DbfTable::Impl::writeMemo(const QByteArray& text) {
   put32(next, quint32(block + blocks));
   if (!pwriteAll(memoFd, next, 4, 0)) throw writeError();
   memoSize = std::max(memoSize, (block + blocks) * blockSize);
+  // New blocks that no record points at yet: the starts known stay right.
+  if (startsCurrent) memoStartsSize = memoSize;
   return quint32(block);
 }
 

@@ -56,6 +56,7 @@ void DataSetModel::setDataSource(DataSource* source) {
   for (const auto& c : connections_)
     disconnect(c);
   connections_.clear();
+  unreadable_.clear();
   source_ = source;
   if (source) {
     connections_ << connect(source, &DataSource::dataSetChanged, this, &DataSetModel::reset)
@@ -175,8 +176,14 @@ QString DataSetModel::cellText(int row, int column) const {
   try {
     if (row == insertRow_) return set->field(fieldIndex)->asString();
     return set->textAt(dataSetRow(row) + 1, fieldIndex);
-  } catch (const Error&) {
-    return QString(); // a row that cannot be read shows empty; moving to it says why
+  } catch (const Error& e) {
+    // A row that cannot be read shows empty; moving to it says why, and so
+    // does the signal, for a form that names what to repair.
+    if (!unreadable_.contains(e.message())) {
+      unreadable_.insert(e.message());
+      emit const_cast<DataSetModel*>(this)->cellUnreadable(e.message());
+    }
+    return QString();
   }
 }
 
@@ -315,6 +322,7 @@ DBGrid::DBGrid(QWidget* parent) : DragDropView(parent), model_(new DataSetModel(
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   connect(model_, &DataSetModel::currentRowMoved, this, &DBGrid::followDataSet);
   connect(model_, &DataSetModel::columnsReset, this, &DBGrid::applyDefaultWidths);
+  connect(model_, &DataSetModel::cellUnreadable, this, &DBGrid::cellUnreadable);
 }
 
 void DBGrid::setDataSource(DataSource* source) {

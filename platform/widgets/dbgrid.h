@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QSet>
 #include <QTableView>
 
 namespace platform {
@@ -53,6 +54,9 @@ public:
 signals:
   void currentRowMoved(int row); // the dataset moved to another row
   void columnsReset();           // the default columns were rebuilt for another field set
+  // A cell could not be read and shows empty; once for each reason since the
+  // data source was set.
+  void cellUnreadable(const QString& why);
 
 private:
   void reset();
@@ -70,6 +74,7 @@ private:
   int insertRow_ = -1; // row shown for a record being inserted
   int current_ = -1;
   bool readOnly_ = false;
+  mutable QSet<QString> unreadable_; // the reasons told by cellUnreadable
 };
 
 class DBGrid : public DragDropView<QTableView> {
@@ -109,6 +114,8 @@ signals:
   void colEnter(); // the cell cursor came into a column (selectedField() is the new one)
   void colExit();  // it is leaving one (selectedField() is still the one left)
   void dblClick(); // a double click anywhere on the grid
+  // A cell could not be read and shows empty (DataSetModel::cellUnreadable).
+  void cellUnreadable(const QString& why);
 
 protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

@@ -14,6 +14,7 @@
 #include "platform/core/text.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -189,7 +190,7 @@ TEST(CheckFrame, AWholeNumberTooLargeIsNamedSo) {
 // A NUL or a 0x1A in an exported value would end the commission's text for
 // its reader: the check names the record and the field, and fails. A memo
 // whose end marks are lost is an error naming the table, the record and the
-// field.
+// field, and so is one whose pointer another record's memo starts at.
 TEST_F(CheckRunFixture, ExportedValuesThatEndATextAreNamedAndADamagedMemoStopsTheCheck) {
   settings("vtype=1\r\nvsys=1\r\n");
   listFile("plist.ini",
@@ -211,18 +212,34 @@ TEST_F(CheckRunFixture, ExportedValuesThatEndATextAreNamedAndADamagedMemoStopsTh
                          QString::number(int(mark)) + ", в выгружаемый файл вместо него записывается пробел",
                      ""}));
   }
-  const QString plist = listTable(
-      "plist", "plist.dbf",
-      {completeCandidate(0, 1, {{"UINFO", "первый"}}), completeCandidate(0, 2, {{"UINFO", "второй"}})});
-  testsupport::removeMemoEndMarks(drive.host(path("a", "plist.dbt")));
-  try {
-    run();
-    ADD_FAILURE() << "no error";
-  } catch (const platform::Error& e) {
-    EXPECT_EQ(e.message(), "Таблица \"" + platform::toWinPath(drive.host(plist)) +
-                               "\", запись 1, поле UINFO: примечание в файле \"" +
-                               platform::toWinPath(drive.host(path("a", "plist.dbt"))) +
-                               "\" повреждено: текст заходит в блок 2, где начинается другое примечание");
+  const struct {
+    const char* what;
+    std::function<void(const QString& table, const QString& memo)> damage;
+    const char* named;
+  } damages[] = {
+      {"end marks lost", [](const QString&, const QString& memo) { testsupport::removeMemoEndMarks(memo); },
+       "текст заходит в блок 2, где начинается другое примечание"},
+      {"the second person's pointer copied from the first one's",
+       [](const QString& table, const QString&) {
+         testsupport::copyMemoPointer(table, QStringLiteral("UINFO"), 0, 1);
+       },
+       "с блока 1 начинается и примечание записи 2"},
+  };
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.what);
+    const QString plist = listTable(
+        "plist", "plist.dbf",
+        {completeCandidate(0, 1, {{"UINFO", "первый"}}), completeCandidate(0, 2, {{"UINFO", "второй"}})});
+    d.damage(drive.host(plist), drive.host(path("a", "plist.dbt")));
+    try {
+      run();
+      ADD_FAILURE() << "no error";
+    } catch (const platform::Error& e) {
+      EXPECT_EQ(e.message(), "Таблица \"" + platform::toWinPath(drive.host(plist)) +
+                                 "\", запись 1, поле UINFO: примечание в файле \"" +
+                                 platform::toWinPath(drive.host(path("a", "plist.dbt"))) +
+                                 "\" повреждено: " + QString::fromUtf8(d.named));
+    }
   }
 }
 

@@ -165,3 +165,28 @@ TEST(ListKinds, PersonsTablesAndFamiliesByName) {
 }
 
 } // namespace
+
+// The names of a working copy and of the files beside it become those of the
+// actual table, whatever the case of the letters; other paths stay.
+TEST(ActualTableNamed, TheWorkingCopyAndItsMemoFileBecomeTheActualOnes) {
+  const QString work = QStringLiteral("c:\\Pelvorn\\base1\\trash\\persons.dbf");
+  const QString act = QStringLiteral("c:\\Pelvorn\\base1\\actual\\persons.dbf");
+  const struct {
+    const char* message;
+    const char* expected;
+  } cases[] = {
+      {"Таблица \"C:\\Pelvorn\\base1\\trash\\persons.dbf\", запись 3, поле UINFO: примечание в файле "
+       "\"C:\\Pelvorn\\base1\\trash\\persons.dbt\" повреждено",
+       "Таблица \"c:\\Pelvorn\\base1\\actual\\persons.dbf\", запись 3, поле UINFO: примечание в файле "
+       "\"c:\\Pelvorn\\base1\\actual\\persons.dbt\" повреждено"},
+      {"C:\\Pelvorn\\base1\\trash\\upersons.dbf", "C:\\Pelvorn\\base1\\trash\\upersons.dbf"},
+      {"C:\\Pelvorn\\base1\\trash\\p2list.dbf", "C:\\Pelvorn\\base1\\trash\\p2list.dbf"},
+      {"нет таблицы", "нет таблицы"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(ActualTableNamed(QString::fromUtf8(c.message), work, act), QString::fromUtf8(c.expected));
+  }
+  EXPECT_EQ(ActualTableNamed(QStringLiteral("x\\trash\\persons.dbf"), work, QString()),
+            QStringLiteral("x\\trash\\persons.dbf"));
+}

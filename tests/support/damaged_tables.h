@@ -1,6 +1,8 @@
 #pragma once
 // Tables damaged by hand, as the operator may bring them: bytes of a table or
 // memo file replaced in place.
+#include "platform/core/dbf.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -24,6 +26,32 @@ inline void replaceBytes(const QString& hostPath, const QByteArray& from, const 
 // A dBase III memo file whose end marks are lost: each 0x1A a blank.
 inline void removeMemoEndMarks(const QString& hostMemoPath) {
   replaceBytes(hostMemoPath, QByteArray(1, '\x1A'), QByteArray(1, ' '));
+}
+
+// Sets the memo pointer of a field of one record to that of another record,
+// in the table file itself: a record copied by hand, whose memo is then the
+// other one's. The table is named by its host path.
+inline void copyMemoPointer(const QString& hostTable, const QString& field, int fromRow, int toRow) {
+  int offset = 0, length = 0, recordLength = 0;
+  {
+    platform::DbfTable table(hostTable);
+    const int index = table.fieldIndex(field);
+    ASSERT_GE(index, 0) << field.toStdString();
+    ASSERT_EQ(table.fields()[index].type, 'M') << field.toStdString();
+    offset = table.fields()[index].offset;
+    length = table.fields()[index].length;
+    recordLength = table.recordLength();
+  }
+  QFile f(hostTable);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << hostTable.toStdString();
+  QByteArray bytes = f.readAll();
+  // The header's length is bytes 8 and 9.
+  const int header = quint8(bytes[8]) | (quint8(bytes[9]) << 8);
+  const QByteArray pointer = bytes.mid(header + fromRow * recordLength + offset, length);
+  ASSERT_FALSE(pointer.trimmed().isEmpty()) << "no memo to copy";
+  bytes.replace(header + toRow * recordLength + offset, length, pointer);
+  f.seek(0);
+  f.write(bytes);
 }
 
 } // namespace testsupport

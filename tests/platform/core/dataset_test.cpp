@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <limits>
+#include <optional>
 
 using namespace platform;
 
@@ -331,6 +333,36 @@ TEST_F(DataSetTest, TypedFieldsReadAndWrite) {
   EXPECT_TRUE(t.fieldByName("CNT")->isNull());
   t.cancel();
   EXPECT_EQ(t.fieldByName("CNT")->asInteger(), 12);
+}
+
+// A whole number is read only when an int holds it: one beyond either end
+// is called too large, never cut to another number.
+TEST_F(DataSetTest, AsIntegerTakesTheWholeRangeOfAnIntAndNoMore) {
+  makeTyped(u("C:\\t.dbf"));
+  Table t(u("C:\\t.dbf"));
+  t.open();
+  t.append();
+  const struct {
+    const char* text;
+    std::optional<int> value; // none: too large
+  } cases[] = {{"2147483647", 2147483647},
+               {"-2147483648", std::numeric_limits<int>::min()},
+               {" 12 ", 12},
+               {"", 0},
+               {"2147483648", std::nullopt},
+               {"-2147483649", std::nullopt},
+               {"99999999999999999999", std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    t.fieldByName("NAME")->setAsString(QString::fromLatin1(c.text));
+    if (c.value) {
+      EXPECT_EQ(t.fieldByName("NAME")->asInteger(), *c.value);
+      continue;
+    }
+    EXPECT_EQ(errorOf([&] { t.fieldByName("NAME")->asInteger(); }),
+              u("Значение \"%1\" поля NAME слишком велико").arg(QString::fromLatin1(c.text).trimmed()));
+  }
+  t.cancel();
 }
 
 // The loops that write many rows read into one reused string, or take the

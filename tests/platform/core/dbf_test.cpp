@@ -637,6 +637,182 @@ TEST(DbfMemoDamage, AMemoWithoutItsEndOrWithZerosIsAnErrorNamingTableRecordAndFi
   }
 }
 
+namespace {
+
+// Records of NAME C 6 and NOTE M behind a 97-byte header.
+void setPointer(QByteArray& dbf, int row, const QByteArray& pointer) {
+  dbf.replace(97 + row * 17 + 7, 10, pointer.rightJustified(10, ' '));
+}
+void markDeleted(QByteArray& dbf, int row) {
+  dbf[97 + row * 17] = '*';
+}
+
+struct PointerDamage {
+  const char* what;
+  std::function<void(QByteArray& dbf)> damage;
+  int row;           // the record whose memo is read
+  const char* error; // what follows the field's name, or nullptr for a memo that reads
+  const char* text;  // the text read when there is no error
+};
+
+// Four records' memos: "первая" (block 1), a text of three blocks (2-4),
+// "третья" (block 5) and "четвёртая" (block 6).
+const QByteArray& longMemoText() {
+  static const QByteArray text = QByteArray("длинный текст ").repeated(80);
+  return text;
+}
+
+void writeFourMemos(const QString& path) {
+  DbfTable::create(path, {{"NAME", 'C', 6}, {"NOTE", 'M'}});
+  DbfTable t(path, DbfTable::ReadWrite);
+  for (const QByteArray& text :
+       {QByteArray("первая"), longMemoText(), QByteArray("третья"), QByteArray("четвёртая")}) {
+    DbfRecord r = t.blankRecord();
+    t.setText(r, 1, QString::fromUtf8(text));
+    t.append(r);
+  }
+}
+
+} // namespace
+
+// A pointer is a record's own: one that another live record's memo starts at
+// hands out that record's text, and is damage named on either record. The
+// blocks of deleted records are free and may hold other memos.
+TEST(DbfMemoDamage, PointersSharedByLiveRecordsOrBrokenNameTheRecord) {
+  const TempDrive drive;
+  const QString path = drive.host("C:\\m.dbf");
+  const PointerDamage cases[] = {
+      {"intact", [](QByteArray&) {}, 2, nullptr, "третья"},
+      {"a pointer copied from another record", [](QByteArray& b) { setPointer(b, 2, "1"); }, 2,
+       "примечание в файле \"C:\\m.dbt\" повреждено: с блока 1 начинается и примечание записи 1", nullptr},
+      {"the record it was copied from", [](QByteArray& b) { setPointer(b, 2, "1"); }, 0,
+       "примечание в файле \"C:\\m.dbt\" повреждено: с блока 1 начинается и примечание записи 3", nullptr},
+      {"a pointer left-justified is the same block", [](QByteArray& b) { setPointer(b, 3, "2         "); }, 1,
+       "примечание в файле \"C:\\m.dbt\" повреждено: с блока 2 начинается и примечание записи 4", nullptr},
+      {"a deleted record's start reused",
+       [](QByteArray& b) {
+         setPointer(b, 2, "1");
+         markDeleted(b, 0);
+       },
+       2, nullptr, "первая"},
+      {"a deleted record's start inside a live memo",
+       [](QByteArray& b) {
+         setPointer(b, 3, "3");
+         markDeleted(b, 3);
+       },
+       1, nullptr, nullptr},
+      {"a live record's start inside a live memo", [](QByteArray& b) { setPointer(b, 3, "3"); }, 1,
+       "примечание в файле \"C:\\m.dbt\" повреждено: текст заходит в блок 3, где начинается другое "
+       "примечание",
+       nullptr},
+      {"digits and letters", [](QByteArray& b) { setPointer(b, 1, "12ab"); }, 1,
+       "испорчена ссылка на примечание", nullptr},
+      {"a block beyond the file", [](QByteArray& b) { setPointer(b, 1, "9999"); }, 1,
+       "ссылка на блок 9999 вне файла примечаний \"C:\\m.dbt\"", nullptr},
+  };
+  for (const PointerDamage& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFourMemos(path);
+    QByteArray dbf = readAll(path);
+    c.damage(dbf);
+    writeAll(path, dbf);
+    DbfTable t(path);
+    if (!c.error) {
+      QString text;
+      EXPECT_NO_THROW(text = t.text(c.row, 1));
+      EXPECT_EQ(text, QString::fromUtf8(c.text ? c.text : longMemoText().constData()));
+      continue;
+    }
+    const QString expected = QStringLiteral("Таблица \"C:\\m.dbf\", запись %1, поле NOTE: %2")
+                                 .arg(c.row + 1)
+                                 .arg(QString::fromUtf8(c.error));
+    EXPECT_EQ(expectThrowText([&] { t.text(c.row, 1); }), expected);
+    QByteArray bytes;
+    EXPECT_EQ(expectThrowText([&] { t.appendCp1251(c.row, 1, bytes); }), expected);
+    EXPECT_EQ(expectThrowText([&] { t.recordWithMemos(c.row); }), expected);
+    EXPECT_EQ(expectThrowText([&] { t.text(t.record(c.row), 1); }), expected);
+  }
+}
+
+// Either format, and two memo fields: a pointer aimed at the start of another
+// field's memo, of another record or of its own.
+TEST(DbfMemoDamage, ASharedStartIsNamedInEitherFormatAndAcrossFields) {
+  const TempDrive drive;
+  const QString path = drive.host("C:\\p.dbf");
+  // NAME C 6, UINFO M and GINFO M behind a 129-byte header: record r's GINFO
+  // at 129 + 27 r + 17. The memos: UINFO 1, GINFO 2 of the first record,
+  // UINFO 3, GINFO 4 of the second.
+  const auto setGinfo = [](QByteArray& b, int row, const QByteArray& pointer) {
+    b.replace(129 + row * 27 + 17, 10, pointer.rightJustified(10, ' '));
+  };
+  for (DbfFormat format : {DbfFormat::DBase3, DbfFormat::DBase4}) {
+    SCOPED_TRACE(format == DbfFormat::DBase3 ? "dBase III" : "dBase IV");
+    const struct {
+      int row;
+      const char* other;
+    } cases[] = {{1, "записи 1"}, {0, "поля UINFO этой записи"}};
+    for (const auto& c : cases) {
+      DbfTable::create(path, {{"NAME", 'C', 6}, {"UINFO", 'M'}, {"GINFO", 'M'}}, format);
+      {
+        DbfTable t(path, DbfTable::ReadWrite);
+        for (int row = 0; row < 2; ++row) {
+          DbfRecord r = t.blankRecord();
+          t.setText(r, 1, QStringLiteral("сведения %1").arg(row + 1));
+          t.setText(r, 2, QStringLiteral("судимость %1").arg(row + 1));
+          t.append(r);
+        }
+      }
+      QByteArray dbf = readAll(path);
+      setGinfo(dbf, c.row, "1");
+      writeAll(path, dbf);
+      DbfTable t(path);
+      EXPECT_EQ(expectThrowText([&] { t.text(c.row, 2); }),
+                QStringLiteral("Таблица \"C:\\p.dbf\", запись %1, поле GINFO: примечание в файле "
+                               "\"C:\\p.dbt\" повреждено: с блока 1 начинается и примечание %2")
+                    .arg(c.row + 1)
+                    .arg(QString::fromUtf8(c.other)));
+      EXPECT_EQ(t.text(1 - c.row, 2), QStringLiteral("судимость %1").arg(2 - c.row));
+    }
+  }
+}
+
+// The starts read once follow what the same table object writes: a deletion
+// frees a start, its undoing takes it back, a new memo moves one.
+TEST(DbfMemoDamage, TheStartsKnownFollowTheTablesOwnWrites) {
+  const TempDrive drive;
+  const QString path = drive.host("C:\\m.dbf");
+  writeFourMemos(path);
+  QByteArray dbf = readAll(path);
+  setPointer(dbf, 2, "1");
+  writeAll(path, dbf);
+  DbfTable t(path, DbfTable::ReadWrite);
+  const auto shared = [&](int row) {
+    try {
+      t.text(row, 1);
+      return false;
+    } catch (const Error& e) {
+      return e.message().contains("начинается и примечание");
+    }
+  };
+  EXPECT_TRUE(shared(2));
+  t.setDeleted(0);
+  EXPECT_FALSE(shared(2));
+  EXPECT_EQ(t.text(2, 1), "первая");
+  t.setDeleted(0, false);
+  EXPECT_TRUE(shared(2));
+  EXPECT_TRUE(shared(0));
+  t.setText(2, 1, "третья снова");
+  EXPECT_EQ(t.text(2, 1), "третья снова");
+  EXPECT_EQ(t.text(0, 1), "первая");
+  DbfRecord r = t.record(0);
+  t.append(r); // the copy's pointer is the first record's
+  EXPECT_TRUE(shared(0));
+  EXPECT_TRUE(shared(4));
+  t.setDeleted(4);
+  EXPECT_EQ(t.text(0, 1), "первая");
+  EXPECT_EQ(DbfTable(path).text(0, 1), "первая");
+}
+
 TEST_F(DbfTest, ReadsFieldNamesCaseInsensitiveMemoFile) {
   DbfTable::create(file("T.DBF"), {{"NOTE", 'M'}});
   {
