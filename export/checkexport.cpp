@@ -300,6 +300,9 @@ CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath,
     // after the last (also of an export that stops: what was written stays),
     // before anyone is told.
     const platform::DeferredFolderSyncs namesFlushedOnce;
+    // Nothing here changes the persons table or its index: the declaration
+    // texts share one settling and reading of it.
+    const PersonIndexPerRun personIndexOnce;
     files::flushFolder(engine.PathOf(kOut, QString()));
     try {
       if (settings.refer == 1)

@@ -1,4 +1,5 @@
 // The '#'-separated texts that the engine writes, byte for byte.
+#include "engine/personindex.h"
 #include "platform/core/asidefile.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dbf.h"
@@ -149,6 +150,26 @@ TEST_F(TableExport, AnIndexListingACodeTwiceIsNotTakenForRight) {
   EXPECT_TRUE(engine->ExportTable(path("o", "doxod.txt"), p));
   EXPECT_EQ(bytesOf(path("o", "doxod.txt")),
             crlfLines({"A1#Иванов#Иван#зарплата", "N1###вклад", "G1###аренда"}));
+}
+
+// One command's run settles and reads the person index once, for all its
+// tables: a person added meanwhile waits for the next run, which settles the
+// index again.
+TEST_F(TableExport, ThePersonIndexIsSettledOncePerRun) {
+  writeIni("l", "settings.ini", "[defaults]\r\nvsys=1\r\n");
+  const QString income = declarationTable("income.dbf");
+  const auto exported = [&] {
+    EXPECT_TRUE(engine->ExportTable(path("o", "doxod.txt"), income));
+    return bytesOf(path("o", "doxod.txt"));
+  };
+  const QByteArray first = crlfLines({"A1#Иванов#Иван#зарплата"});
+  {
+    const PersonIndexPerRun run;
+    EXPECT_EQ(exported(), first);
+    addRows(path("a", "persons.dbf"), {{{"PERSONCODE", "B2"}}});
+    EXPECT_EQ(exported(), first);
+  }
+  EXPECT_EQ(exported(), crlfLines({"A1#Иванов#Иван#зарплата", "B2#Петров#Пётр#пенсия"}));
 }
 
 // A NUL or a 0x1A in a stored value ends the text for its reader: the row
