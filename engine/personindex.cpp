@@ -161,7 +161,31 @@ bool listsCodesOf(tdbengine& engine, const QList<IndexRow>& rows, const QString&
   return true;
 }
 
+thread_local PersonIndexPerRun* currentRun = nullptr;
+
 } // namespace
+
+PersonIndexPerRun::PersonIndexPerRun() : outer_(currentRun) {
+  if (!outer_) currentRun = this;
+}
+
+PersonIndexPerRun::~PersonIndexPerRun() {
+  if (currentRun == this) currentRun = nullptr;
+}
+
+std::shared_ptr<const platform::IniSection> SettledPersonIndex(tdbengine& engine) {
+  const QString iniPath = indexPath(engine, QStringLiteral("p2"));
+  if (currentRun && currentRun->index_ && currentRun->indexPath_ == iniPath) return currentRun->index_;
+  SyncListCodeIndex(engine, engine.PathOf(QStringLiteral("a"), QStringLiteral("persons.dbf")),
+                    QStringLiteral("p2"));
+  auto index =
+      std::make_shared<const platform::IniSection>(platform::IniFile(iniPath), QStringLiteral("p2list"));
+  if (currentRun) {
+    currentRun->indexPath_ = iniPath;
+    currentRun->index_ = index;
+  }
+  return index;
+}
 
 QString PersonDisplayName(const PersonIdentity& person) {
   QString name = person.lastName + QLatin1Char(' ') + person.firstName;

@@ -18,8 +18,13 @@
 // platform::Error naming it, and the index is left as it was.
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class tdbengine;
+
+namespace platform {
+class IniSection;
+}
 
 // Identity texts of a person, from its field texts (dates "dd.mm.yyyy").
 struct PersonIdentity {
@@ -47,6 +52,31 @@ void WriteListCodeIndex(tdbengine& engine, const QString& tablePath, const QStri
 // its replacement cannot be finished or it cannot be read, and naming the
 // index when that cannot be written.
 void SyncListCodeIndex(tdbengine& engine, const QString& tablePath, const QString& prefix);
+// The export's person index, [p2list] of the actual p2list.ini, after
+// SyncListCodeIndex of the actual persons.dbf: settled and read at each call,
+// or once for the run of the PersonIndexPerRun that lives on this thread.
+// Throws as SyncListCodeIndex does.
+std::shared_ptr<const platform::IniSection> SettledPersonIndex(tdbengine& engine);
+
+// While one lives on its thread, SettledPersonIndex settles and reads the
+// index once, at the first call, and hands every later call of the same
+// campaign that reading: for one command whose steps change neither the
+// persons table nor the index meanwhile. It goes with the command; the next
+// settles the index again. One inside another leaves the outer one's reading.
+class PersonIndexPerRun {
+public:
+  PersonIndexPerRun();
+  ~PersonIndexPerRun();
+  PersonIndexPerRun(const PersonIndexPerRun&) = delete;
+  PersonIndexPerRun& operator=(const PersonIndexPerRun&) = delete;
+
+private:
+  friend std::shared_ptr<const platform::IniSection> SettledPersonIndex(tdbengine& engine);
+  PersonIndexPerRun* outer_;
+  QString indexPath_; // whose reading index_ is
+  std::shared_ptr<const platform::IniSection> index_;
+};
+
 // [<prefix>list] erased, then the display name of every row whose JPOS is not
 // empty = 1.
 void WriteListNameIndex(tdbengine& engine, const QString& tablePath, const QString& prefix);

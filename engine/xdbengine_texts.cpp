@@ -258,21 +258,15 @@ bool tdbengine::ExportTable(const QString& textPath, const QString& tablePath, T
   const bool filtered = CampaignSettings::of(*this).vsys() != 0 && isPersonFilteredTable(tablePath);
   // The index is one key per row of the actual persons table; whatever wrote
   // it last (a save left waiting, a program closed since, a write that
-  // failed), it is made to say so again before it is read. Should the table
-  // not be in place or the index not be written, the export stops.
-  if (filtered)
-    SyncListCodeIndex(*this, PathOf(QStringLiteral("a"), QStringLiteral("persons.dbf")),
-                      QStringLiteral("p2"));
+  // failed), it is made to say so again before it is read, once for the
+  // table (or for the command's run), not once per row. Should the table not
+  // be in place or the index not be written, the export stops.
+  const std::shared_ptr<const platform::IniSection> index = filtered ? SettledPersonIndex(*this) : nullptr;
   platform::TextFileWriter out(textPath);
   if (!out.open()) return false;
   const QStringList keys = ExportFieldList(tablePath);
   std::unique_ptr<platform::Table> table(CreateTableObject(tablePath));
   if (table) {
-    // The person index is read once for the table, not once per row.
-    std::optional<platform::IniSection> index;
-    if (filtered)
-      index.emplace(platform::IniFile(PathOf(QStringLiteral("a"), QStringLiteral("p2list.ini"))),
-                    QStringLiteral("p2list"));
     table->setReadOnly(values != TextValues::Cleaned);
     table->open();
     table->first();

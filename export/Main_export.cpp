@@ -31,17 +31,18 @@ ExportMenuGates menuGates(const TMainForm& w) {
   return g;
 }
 
-// The check-and-export with its final box; false when it stopped before
-// writing the out folder.
-bool RunCheckAndExport(TMainForm& w) {
+// The check-and-export with its final box (none when it stopped before
+// writing the out folder).
+CheckExportOutcome RunCheckAndExport(TMainForm& w) {
   const CheckExportOutcome outcome =
       CheckAndExport(*w.Engine, w.MainIniPath, menuGates(w), w.RegionalCandidateFlag,
                      {[&w] { w.nDBCheckClick(); }, [&w] { w.CallCreateExcelFile(4); }});
-  if (!outcome.written) return false;
-  platform::dialogs().message(
-      CheckExportDoneText(outcome.failedTexts), platform::kListsCaption, platform::Buttons::Ok,
-      outcome.failedTexts.isEmpty() ? platform::Icon::Information : platform::Icon::Warning);
-  return true;
+  if (!outcome.written) return outcome;
+  platform::dialogs().message(CheckExportDoneText(outcome.failedTexts, outcome.failureReasons),
+                              platform::kListsCaption, platform::Buttons::Ok,
+                              outcome.failedTexts.isEmpty() ? platform::Icon::Information
+                                                            : platform::Icon::Warning);
+  return outcome;
 }
 
 } // namespace

@@ -65,7 +65,7 @@ public:
     for (const QString& path : failedPaths) {
       const QString name = path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
       written.removeAll(name);
-      failed << name;
+      fail(name, platform::textWriteFailure(path));
     }
   }
 
@@ -74,21 +74,32 @@ public:
   }
 
   QStringList failed;
+  QHash<QString, QString> reasons; // the system's reason of a failed text, when known
   QStringList written;
 
 private:
+  void fail(const QString& name, const QString& reason) {
+    failed << name;
+    if (!reason.isEmpty()) reasons.insert(name, reason);
+  }
+
   void writeFile(const QString& name, const std::function<bool(const QString&)>& writer,
                  Transform transform) {
     const QString path = engine_.PathOf(kOut, name);
     bool ok = writer(path);
+    QString why = ok ? QString() : platform::textWriteFailure(path);
     if (ok && transform) {
       const QString companion = engine_.PathOf(kOut, QStringLiteral("m_") + name);
-      ok = (engine_.*transform)(path, companion) && files::copyFile(companion, path);
+      ok = (engine_.*transform)(path, companion);
+      if (!ok)
+        why = platform::textWriteFailure(companion);
+      else
+        ok = files::copyFile(companion, path, &why);
     }
     // A text left in its first layout, or half-written, would pass for done.
     if (!ok) {
       files::removeFile(path);
-      failed << name;
+      fail(name, why);
     } else {
       written << name;
     }
@@ -289,6 +300,9 @@ CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath,
     // after the last (also of an export that stops: what was written stays),
     // before anyone is told.
     const platform::DeferredFolderSyncs namesFlushedOnce;
+    // Nothing here changes the persons table or its index: the declaration
+    // texts share one settling and reading of it.
+    const PersonIndexPerRun personIndexOnce;
     files::flushFolder(engine.PathOf(kOut, QString()));
     try {
       if (settings.refer == 1)
@@ -300,6 +314,7 @@ CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath,
       throw platform::Error(e.message() + QStringLiteral("\n\n") + StoppedExportText(out.written));
     }
     outcome.failedTexts = out.failed;
+    outcome.failureReasons = out.reasons;
 
     if (regionalCandidate && files::fileExists(engine.PathOf(kActual, QStringLiteral("KandSing.dbf"))) &&
         steps.plugin)
@@ -308,10 +323,19 @@ CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath,
   return outcome;
 }
 
-QString CheckExportDoneText(const QStringList& failedTexts) {
+QString FailedTextsText(const QStringList& names, const QHash<QString, QString>& reasons) {
+  QStringList named;
+  for (const QString& name : names) {
+    const QString reason = reasons.value(name);
+    named << (reason.isEmpty() ? name : name + QStringLiteral(" (") + reason + QLatin1Char(')'));
+  }
+  return named.join(QStringLiteral(", "));
+}
+
+QString CheckExportDoneText(const QStringList& failedTexts, const QHash<QString, QString>& reasons) {
   QString text = QStringLiteral("Проверка сведений завершена");
   if (!failedTexts.isEmpty())
     text += QStringLiteral("\n\nНе удалось записать файлы (их нет в папке выгрузки): ") +
-            failedTexts.join(QStringLiteral(", "));
+            FailedTextsText(failedTexts, reasons);
   return text;
 }

@@ -6,6 +6,7 @@
 // plug-in's signature-sheet spreadsheet.
 #include "engine/settings.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -61,6 +62,8 @@ struct CheckExportOutcome {
   bool written = false;
   // Texts whose writer or final layout failed; each was removed.
   QStringList failedTexts;
+  // The system's reason of a failed text, by its name, when the writer gave one.
+  QHash<QString, QString> failureReasons;
 };
 
 // Runs every step but the final box. The [out] names of the main settings
@@ -79,6 +82,10 @@ CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath,
 // What an export stopped midway tells of the out folder: the texts it holds.
 QString StoppedExportText(const QStringList& written);
 
+// Texts that were not written, each with its reason when there is one:
+// "doxod.txt (reason), akcii.txt".
+QString FailedTextsText(const QStringList& names, const QHash<QString, QString>& reasons);
+
 // The final box's text: "Проверка сведений завершена", and the texts that
-// were not written, when any.
-QString CheckExportDoneText(const QStringList& failedTexts);
+// were not written, when any, with their reasons.
+QString CheckExportDoneText(const QStringList& failedTexts, const QHash<QString, QString>& reasons = {});

@@ -79,7 +79,10 @@ const QString kStopped = QStringLiteral(". Подготовка документ
 // A text the document reads that this run could not write would leave an
 // older one, or none, to be taken for this run's: the run stops there.
 void requireWritten(bool written, const QString& path) {
-  if (!written) throw platform::Error(QStringLiteral("Не удалось записать файл ") + path + kStopped);
+  if (written) return;
+  const QString why = platform::textWriteFailure(path);
+  throw platform::Error(QStringLiteral("Не удалось записать файл ") + path +
+                        (why.isEmpty() ? QString() : QStringLiteral(": ") + why) + kStopped);
 }
 
 // A copy whose source is there and that failed stops the run the same way; a

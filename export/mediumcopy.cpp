@@ -13,18 +13,29 @@ namespace {
 // Copies out-folder texts by their [out] names to one destination.
 class MediumWriter {
 public:
-  MediumWriter(const tdbengine& engine, const QString& mainIniPath, const QString& destination)
-      : engine_(engine), main_(mainIniPath), destination_(destination) {}
+  MediumWriter(const tdbengine& engine, const QString& mainIniPath, const QString& destination,
+               const QStringList& unwritten)
+      : engine_(engine), main_(mainIniPath), destination_(destination), unwritten_(unwritten) {}
 
   void copy(OutFileKey key) { copyNamed(main_.outFileName(key)); }
-  void copyNamed(const QString& name) { CopyToMedium(engine_, name, destination_, failed); }
+  void copyNamed(const QString& name) {
+    // The export's own failure is no kind left out by design: the medium
+    // lacks it.
+    if (unwritten_.contains(name)) {
+      if (!missing.contains(name)) missing << name;
+      return;
+    }
+    CopyToMedium(engine_, name, destination_, failed);
+  }
 
   QStringList failed;
+  QStringList missing; // texts of the copy that this run's export failed to write
 
 private:
   const tdbengine& engine_;
   MainSettings main_;
   QString destination_;
+  QStringList unwritten_;
 };
 
 bool hasDeclarations(tdbengine& engine) {
@@ -97,10 +108,20 @@ QStringList offerDocuments(int vtype, const ExportSettings& s, const QString& de
   return steps.documents ? steps.documents(*kind, destination) : QStringList();
 }
 
-QString failedCopiesText(const QStringList& failed) {
-  return QStringLiteral(
-             "Не удалось скопировать на носитель файлы (носитель заполнен или защищен от записи?): ") +
-         failed.join(QStringLiteral(", "));
+// The box of a copy that left files off the medium: those the export failed
+// to write, then those whose copy failed.
+QString incompleteCopyText(const QStringList& missing, const QHash<QString, QString>& reasons,
+                           const QStringList& failed) {
+  QStringList parts;
+  if (!missing.isEmpty())
+    parts << QStringLiteral("Копирование сведений не завершено: файлы, которые не удалось записать при "
+                            "выгрузке, на носитель не скопированы: ") +
+                 FailedTextsText(missing, reasons);
+  if (!failed.isEmpty())
+    parts << QStringLiteral(
+                 "Не удалось скопировать на носитель файлы (носитель заполнен или защищен от записи?): ") +
+                 failed.join(QStringLiteral(", "));
+  return parts.join(QStringLiteral("\n\n"));
 }
 
 } // namespace
@@ -116,7 +137,10 @@ void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const Exp
   }
 
   checkPassed = false;
-  if (steps.checkAndExport && !steps.checkAndExport()) return;
+  CheckExportOutcome exported;
+  exported.written = true;
+  if (steps.checkAndExport) exported = steps.checkAndExport();
+  if (!exported.written) return;
   if (!checkPassed) {
     if (!platform::askYes(QStringLiteral(
             "Внимание! Обнаружены существенные ошибки в заполнении сведений. Сведения НЕ будут "
@@ -127,25 +151,28 @@ void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const Exp
 
   const QString destination = steps.chooseFolder ? steps.chooseFolder() : QString();
   QStringList failed;
+  QStringList missing;
   if (!destination.isEmpty()) {
     const ExportSettings settings = ReadExportSettings(engine, VtypeReader::CopyToMedia);
-    MediumWriter out(engine, mainIniPath, destination);
+    MediumWriter out(engine, mainIniPath, destination, exported.failedTexts);
     copyTexts(engine, out, settings, gates, destination);
     failed = out.failed;
+    missing = out.missing;
     try {
       failed << offerDocuments(vtype, settings, destination, steps);
     } catch (const platform::Error& e) {
       // The box of the stopped run is the only one: it names the texts that
       // already failed to reach the medium too.
-      if (failed.isEmpty()) throw;
-      throw platform::Error(e.message() + QStringLiteral("\n\n") + failedCopiesText(failed));
+      if (failed.isEmpty() && missing.isEmpty()) throw;
+      throw platform::Error(e.message() + QStringLiteral("\n\n") +
+                            incompleteCopyText(missing, exported.failureReasons, failed));
     }
     if (regionalCandidate) CopyToMedium(engine, QStringLiteral("Kand_S.xls"), destination, failed);
   }
-  if (failed.isEmpty()) {
+  if (failed.isEmpty() && missing.isEmpty()) {
     platform::tell(QStringLiteral("Копирование сведений завершено"));
     return;
   }
-  platform::dialogs().message(failedCopiesText(failed), platform::kListsCaption, platform::Buttons::Ok,
-                              platform::Icon::Warning);
+  platform::dialogs().message(incompleteCopyText(missing, exported.failureReasons, failed),
+                              platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Warning);
 }

@@ -16,8 +16,9 @@ class tdbengine;
 // What the copy hands to the main window.
 struct MediumCopySteps {
   std::function<void()> reviewAssociation; // the association's record for review
-  // The check-and-export run whole; false when it stopped before writing.
-  std::function<bool()> checkAndExport;
+  // The check-and-export run whole with its box: what it wrote (written
+  // false when it stopped before writing) and the texts it failed to write.
+  std::function<CheckExportOutcome()> checkAndExport;
   std::function<QString()> chooseFolder; // the destination text, empty on cancel
   // One of the three document operations; the documents whose copy failed.
   std::function<QStringList(ExportDocsKind, const QString&)> documents;
@@ -25,8 +26,9 @@ struct MediumCopySteps {
 
 // Runs the copy. checkPassed is the main window's flag: reset before the
 // check, read after it, set by the operator's Yes to go on despite errors.
-// Ends with "Копирование сведений завершено", or, when copies failed, with one
-// box naming them. An error of the ini or table services (or of the
+// Ends with "Копирование сведений завершено", or, when files of the copy are
+// not on the medium (the export failed to write them, or their copy failed),
+// with one box naming them. An error of the ini or table services (or of the
 // check-and-export) throws platform::Error and ends it; nothing is copied
 // when the check-and-export ended before writing.
 void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const ExportMenuGates& gates,

@@ -7,6 +7,7 @@
 #include "mainwindow/Main.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/ini.h"
+#include "platform/core/textfile.h"
 
 void TMainForm::N28Click() {
   EnterList(this, *Engine, QStringLiteral("p2list.dbf"), MainIniPath);
@@ -54,6 +55,10 @@ void TMainForm::N11Click() {
   const QString name = MainSettings(MainIniPath).outFileName(OutFileKey::Groups);
   Engine->Journal->WriteAction(ActionCode::GroupsTextWritten, name, Engine->OperatorName);
   const QString text = Engine->PathOf(QStringLiteral("o"), name);
-  if (!Engine->WriteRegionalGroupsText(text, tdbengine::TextValues::Printed))
-    platform::tell(QStringLiteral("Не удалось записать файл ") + text, platform::Icon::Error);
+  if (!Engine->WriteRegionalGroupsText(text, tdbengine::TextValues::Printed)) {
+    const QString why = platform::textWriteFailure(text);
+    platform::tell(QStringLiteral("Не удалось записать файл ") + text +
+                       (why.isEmpty() ? QString() : QStringLiteral(": ") + why),
+                   platform::Icon::Error);
+  }
 }

@@ -5,6 +5,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/core/textfile.h"
 
 namespace printing {
 
@@ -15,7 +16,9 @@ const QString kOut = QStringLiteral("o");
 } // namespace
 
 platform::Error NotWrittenError(const QString& path) {
-  return platform::Error(QStringLiteral("Не удалось записать файл %1. Документ не сформирован.").arg(path));
+  const QString why = platform::textWriteFailure(path);
+  return platform::Error(QStringLiteral("Не удалось записать файл %1%2. Документ не сформирован.")
+                             .arg(path, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
 }
 
 platform::Error NotCopiedError(const QString& from, const QString& to, const QString& why) {

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
 #include <cstring>
@@ -63,6 +64,14 @@ bool putInPlace(FinishedText& text, QString& why) {
 
 thread_local TextFileBatch* currentBatch = nullptr;
 
+// The reasons of the texts whose latest write failed, by their paths; a write
+// that starts or succeeds takes its path's reason away.
+thread_local QHash<QString, QString> failures;
+
+void recordFailure(const QString& winPath, const QString& why) {
+  failures.insert(winPath, why);
+}
+
 } // namespace
 
 struct TextFileBatch::Impl {
@@ -99,7 +108,9 @@ QStringList TextFileBatch::finish() {
   QStringList failed;
   for (FinishedText& text : texts) {
     QString why;
-    if (!putInPlace(text, why)) failed << text.winPath;
+    if (putInPlace(text, why)) continue;
+    failed << text.winPath;
+    recordFailure(text.winPath, why);
   }
   return failed;
 }
@@ -127,10 +138,12 @@ TextFileWriter::~TextFileWriter() {
 }
 
 bool TextFileWriter::open() {
+  failures.remove(winPath_);
   d->file.winPath = winPath_;
   d->file.hostPath = hostPathOrEmpty(winPath_, &error_);
   if (d->file.hostPath.isEmpty()) {
     if (error_.isEmpty()) error_ = QStringLiteral("Не удалось создать файл %1").arg(winPath_);
+    recordFailure(winPath_, error_);
     return false;
   }
   d->finished = false;
@@ -139,7 +152,9 @@ bool TextFileWriter::open() {
   // keeps its permissions.
   d->file.fd = openBeside(d->file.hostPath, d->file.asidePath);
   if (d->file.fd < 0) {
-    error_ = QStringLiteral("Не удалось создать файл %1: %2").arg(winPath_, systemErrorText(errno));
+    const QString why = systemErrorText(errno);
+    recordFailure(winPath_, why);
+    error_ = QStringLiteral("Не удалось создать файл %1: %2").arg(winPath_, why);
     return false;
   }
   d->open = true;
@@ -190,9 +205,11 @@ void TextFileWriter::flushPending() {
   while (left > 0) {
     const ssize_t n = ::write(d->file.fd, at, size_t(left));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      throw Error(QStringLiteral("Ошибка записи файла %1: %2")
-                      .arg(winPath_, systemErrorText(n < 0 ? errno : ENOSPC)));
+    if (n <= 0) {
+      const QString why = systemErrorText(n < 0 ? errno : ENOSPC);
+      recordFailure(winPath_, why);
+      throw Error(QStringLiteral("Ошибка записи файла %1: %2").arg(winPath_, why));
+    }
     at += n;
     left -= n;
   }
@@ -216,8 +233,13 @@ bool TextFileWriter::commit() {
   d->file.syncError = flushBeside(d->file.fd, d->file.hostPath);
   QString why;
   if (putInPlace(d->file, why)) return true;
+  recordFailure(winPath_, why);
   error_ = QStringLiteral("Не удалось записать файл %1: %2").arg(winPath_, why);
   return false;
+}
+
+QString textWriteFailure(const QString& winPath) {
+  return failures.value(winPath);
 }
 
 void TextFileWriter::discard() {

@@ -82,6 +82,12 @@ private:
   std::unique_ptr<Impl> d;
 };
 
+// The system's reason why the latest write of the text at winPath on this
+// thread failed (its start, a write, or its putting in place, alone or in a
+// TextFileBatch), for the callers whose writers only say whether they
+// succeeded; empty when that write succeeded or none failed.
+QString textWriteFailure(const QString& winPath);
+
 // Reads a text file line by line. A line is taken whole, whatever its length;
 // only a real line end (LF, or CR LF) is stripped, so a last line without a
 // line end keeps every character. The empty read at the end is not a line.

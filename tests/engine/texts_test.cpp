@@ -1,4 +1,5 @@
 // The '#'-separated texts that the engine writes, byte for byte.
+#include "engine/personindex.h"
 #include "platform/core/asidefile.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dbf.h"
@@ -134,6 +135,57 @@ TEST_F(TableExport, EachRowIsFilteredByItsOwnCode) {
   EXPECT_TRUE(engine->ExportTable(path("o", "doxod.txt"), p));
   EXPECT_EQ(bytesOf(path("o", "doxod.txt")),
             crlfLines({"A1#Иванов#Иван#зарплата", "A1###вклад", "A1###премия", "A1###дивиденды"}));
+}
+
+// An index with as many codes as the persons table is no proof: a code
+// listed twice (in another case) stands where a person's code is missing,
+// and that person's rows must still go out.
+TEST_F(TableExport, AnIndexListingACodeTwiceIsNotTakenForRight) {
+  writeIni("l", "settings.ini", "[defaults]\r\nvsys=1\r\n");
+  const QString p = declarationTable("income.dbf");
+  table("plist", "a", "persons.dbf",
+        {{{"PERSONCODE", "A1"}}, {{"PERSONCODE", "N1"}}, {{"PERSONCODE", "G1"}}});
+  writeIni("a", "p2list.ini", "[p2list]\r\nA1=1\r\nN1=1\r\nn1=1\r\n");
+  addRows(p, {{{"PERSONCODE", "N1"}, {"ADD", "вклад"}}, {{"PERSONCODE", "G1"}, {"ADD", "аренда"}}});
+  EXPECT_TRUE(engine->ExportTable(path("o", "doxod.txt"), p));
+  EXPECT_EQ(bytesOf(path("o", "doxod.txt")),
+            crlfLines({"A1#Иванов#Иван#зарплата", "N1###вклад", "G1###аренда"}));
+}
+
+// One command's run settles and reads the person index once, for all its
+// tables: a person added meanwhile waits for the next run, which settles the
+// index again.
+TEST_F(TableExport, ThePersonIndexIsSettledOncePerRun) {
+  writeIni("l", "settings.ini", "[defaults]\r\nvsys=1\r\n");
+  const QString income = declarationTable("income.dbf");
+  const auto exported = [&] {
+    EXPECT_TRUE(engine->ExportTable(path("o", "doxod.txt"), income));
+    return bytesOf(path("o", "doxod.txt"));
+  };
+  const QByteArray first = crlfLines({"A1#Иванов#Иван#зарплата"});
+  {
+    const PersonIndexPerRun run;
+    EXPECT_EQ(exported(), first);
+    addRows(path("a", "persons.dbf"), {{{"PERSONCODE", "B2"}}});
+    EXPECT_EQ(exported(), first);
+  }
+  EXPECT_EQ(exported(), crlfLines({"A1#Иванов#Иван#зарплата", "B2#Петров#Пётр#пенсия"}));
+}
+
+// A NUL or a 0x1A in a stored value ends the text for its reader: the row
+// leaves the fast path and a blank takes its place.
+TEST_F(TableExport, EndMarksInStoredValuesBecomeBlanks) {
+  writeIni("l", "plist.ini", "[export]\r\nLAST_NAME=\r\nFIRST_NAME=\r\nLNUM=\r\nUINFO=\r\n");
+  const QChar nul(0), eof(0x1A);
+  const QString p =
+      table("plist", "a", "plist.dbf",
+            {{{"LAST_NAME", QString("Иван") + nul + "ов"}, {"LNUM", "1"}, {"UINFO", "врач"}},
+             {{"LAST_NAME", "Петров"}, {"FIRST_NAME", QString("Пё") + eof + "тр"}, {"LNUM", "2"}},
+             {{"LAST_NAME", "Сидоров"}, {"LNUM", "3"}},
+             {{"LAST_NAME", QString(eof) + "Ор" + nul + "лов"}, {"LNUM", "4"}}});
+  EXPECT_TRUE(engine->ExportTable(path("o", "prop.txt"), p));
+  EXPECT_EQ(bytesOf(path("o", "prop.txt")),
+            crlfLines({"Иван ов##1#врач", "Петров#Пё тр#2#", "Сидоров##3#", " Ор лов##4#"}));
 }
 
 TEST_F(TableExport, RowLeftOutByTheFilterIsStillCleaned) {

@@ -3,6 +3,7 @@
 // final layouts with their "m_" companions, and the mends: an out folder that
 // cannot be emptied stops it, a text whose writer failed is removed and named.
 #include "export/checkexport.h"
+#include "platform/core/asidefile.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/paths.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -351,6 +353,26 @@ TEST_F(CheckExport, ATextWhoseLayoutFailedIsRemovedAndNamed) {
   EXPECT_EQ(CheckExportDoneText(outcome.failedTexts),
             "Проверка сведений завершена\n\nНе удалось записать файлы (их нет в папке выгрузки): prop.txt");
   EXPECT_EQ(CheckExportDoneText({}), "Проверка сведений завершена");
+}
+
+// The final box names each text that could not be written with the
+// system's reason, once: a folder at the text's own name, or at the name of
+// the companion of its final layout.
+TEST_F(CheckExport, TheFinalBoxGivesEachFailedTextsReason) {
+  settings("vtype=1\r\n");
+  ExportMenuGates gates;
+  gates.N7 = gates.N28 = true;
+  for (const char* folder : {"out\\union.txt", "out\\m_prop.txt", "out\\income.txt"})
+    ASSERT_TRUE(QDir().mkpath(drive.host(winPath(QString::fromLatin1(folder)))));
+  const CheckExportOutcome outcome = run(gates);
+  EXPECT_TRUE(outcome.written);
+  EXPECT_EQ(outcome.failedTexts, QStringList({"union.txt", "prop.txt", "income.txt"}));
+  const QString reason = platform::systemErrorText(EISDIR);
+  EXPECT_EQ(
+      CheckExportDoneText(outcome.failedTexts, outcome.failureReasons),
+      "Проверка сведений завершена\n\nНе удалось записать файлы (их нет в папке выгрузки): union.txt (" +
+          reason + "), prop.txt (" + reason + "), income.txt (" + reason + ")");
+  EXPECT_TRUE(platform::files::fileExists(winPath("out\\account.txt")));
 }
 
 TEST_F(CheckExport, DeclarationsComeFromTheListedPersonsOrTheCandidatesTables) {

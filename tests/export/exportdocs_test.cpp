@@ -208,9 +208,12 @@ TEST_F(ExportDocs, AFileThatCannotBeWrittenStopsTheRun) {
       {"doxod_s.txt", 2, true,
        platform::files::copyFailureText(path("o", "doxod.txt"), path("o", "doxod_s.txt"),
                                         platform::systemErrorText(EISDIR))},
-      {"doxod2.txt", 2, true, "Не удалось записать файл " + path("o", "doxod2.txt")},
-      {"cpowners2.txt", 2, true, "Не удалось записать файл " + path("o", "cpowners2.txt")},
-      {"akcii2.txt", 1, true, "Не удалось записать файл " + path("o", "akcii2.txt")},
+      {"doxod2.txt", 2, true,
+       "Не удалось записать файл " + path("o", "doxod2.txt") + ": " + platform::systemErrorText(EISDIR)},
+      {"cpowners2.txt", 2, true,
+       "Не удалось записать файл " + path("o", "cpowners2.txt") + ": " + platform::systemErrorText(EISDIR)},
+      {"akcii2.txt", 1, true,
+       "Не удалось записать файл " + path("o", "akcii2.txt") + ": " + platform::systemErrorText(EISDIR)},
   };
   for (const Case& c : cases) {
     const QString card = table("jlist", "a", "jlist.dbf");

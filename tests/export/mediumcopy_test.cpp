@@ -7,6 +7,8 @@
 #include "platform/core/paths.h"
 #include "support/engine_tables_fixture.h"
 
+#include <QRegularExpression>
+
 #include <cerrno>
 
 namespace {
@@ -55,7 +57,11 @@ protected:
     steps.checkAndExport = [this] {
       ++exported;
       checkPassed = verdict;
-      return exportWrites;
+      CheckExportOutcome outcome;
+      outcome.written = exportWrites;
+      outcome.failedTexts = exportFailed;
+      outcome.failureReasons = exportReasons;
+      return outcome;
     };
     steps.chooseFolder = [this] { return destination; };
     steps.documents = [this](ExportDocsKind kind, const QString& dest) {
@@ -69,6 +75,9 @@ protected:
 
   bool verdict = true;
   bool exportWrites = true;
+  // The texts the export failed to write, with their reasons.
+  QStringList exportFailed;
+  QHash<QString, QString> exportReasons;
   bool checkPassed = true;
   int exported = 0;
   int reviews = 0;
@@ -225,6 +234,39 @@ TEST_F(MediumCopy, FailedCopiesAreNamedInOneBox) {
   for (const QString& name : kDeclarations)
     EXPECT_TRUE(boxes.last().text.contains(name)) << boxes.last().text.toStdString();
   EXPECT_FALSE(boxes.last().text.contains("obeez.txt"));
+}
+
+// A text the export failed to write is missing from the medium, even when an
+// older one of its name is still in the out folder: the last box names it
+// instead of calling the copy done. Texts the copy does not take (the
+// declarations without declaration data) are not named.
+TEST_F(MediumCopy, TextsTheExportFailedToWriteAreNamedInsteadOfDone) {
+  settings("vtype=2\r\n");
+  exportFailed = QStringList{"income.txt", "stock.txt"};
+  exportReasons.insert("income.txt", "Is a directory");
+  const QString missing = "Копирование сведений не завершено: файлы, которые не удалось записать при "
+                          "выгрузке, на носитель не скопированы: income.txt (Is a directory), stock.txt";
+  declarations();
+  dialogs.ok(missing);
+  run(ExportMenuGates());
+  dialogs.verify();
+  EXPECT_EQ(medium(), sorted(QStringList(kDeclarations).filter(QRegularExpression("^(?!income|stock)"))));
+
+  platform::files::removeFile(path("a", "union.dbf"));
+  dialogs.ok(kDone);
+  run(ExportMenuGates());
+  dialogs.verify();
+
+  // With copies that failed as well: one box names both.
+  declarations();
+  destination = winPath("gone\\");
+  dialogs.ok();
+  run(ExportMenuGates());
+  const auto boxes = dialogs.boxes();
+  dialogs.verify();
+  EXPECT_TRUE(boxes.last().text.startsWith(missing + "\n\nНе удалось скопировать на носитель файлы"))
+      << boxes.last().text.toStdString();
+  EXPECT_TRUE(boxes.last().text.contains("account.txt"));
 }
 
 TEST_F(MediumCopy, AStoppedDocumentsRunAlsoNamesTheFailedCopies) {

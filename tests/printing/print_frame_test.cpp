@@ -148,7 +148,9 @@ TEST_F(Frame, ReportOptionFilesHoldOneByteEach) {
 }
 
 TEST_F(Frame, FailuresStopThePrintBeforeTheTemplateWithABoxNamingTheFile) {
-  const QString notWritten = QStringLiteral("Не удалось записать файл %1. Документ не сформирован.");
+  // A text not written names the file and the system's reason.
+  const QString notWritten = QStringLiteral("Не удалось записать файл %1: ") +
+                             platform::systemErrorText(EISDIR) + QStringLiteral(". Документ не сформирован.");
   // A failed copy names both files and the system's reason.
   const QString notCopied = QStringLiteral("Не удалось скопировать файл %1 в %2: ") +
                             platform::systemErrorText(EISDIR) + QStringLiteral(". Документ не сформирован.");

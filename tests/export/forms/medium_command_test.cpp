@@ -1,14 +1,19 @@
 // The copy to a medium from the main window: the check-and-export runs whole
 // inside it, a cancel in the chooser copies nothing and still says it is done,
-// and the progress panel of the document runs as the operator sees it.
+// texts the export could not write keep it from saying done, and the
+// progress panel of the document runs as the operator sees it.
 #include "../../mainwindow/forms/mainwindow_fixture.h"
 #include "checks/checkreport.h"
 #include "mainwindow/xdrive.h"
+#include "platform/core/asidefile.h"
 #include "platform/widgets/progressbar.h"
+#include "support/db_fixture.h"
 #include "support/form_driver.h"
 #include "support/snapshot.h"
 
 #include <QLabel>
+
+#include <cerrno>
 
 namespace {
 
@@ -39,6 +44,38 @@ TEST_F(MediumCommand, ACancelledChoiceCopiesNothingAndSaysDone) {
   dialogs.verify();
   EXPECT_TRUE(window->CheckPassed);
   EXPECT_TRUE(platform::files::fileExists(pelvorn("out\\ig.txt")));
+}
+
+// Texts the export cannot write (a folder at their names) are not on the
+// medium, and the copy says so instead of calling itself done: the export's
+// box and the copy's last box name them with the system's reason.
+TEST_F(MediumCommand, TextsTheExportCouldNotWriteKeepTheCopyFromSayingDone) {
+  copySchemaTemplate("jlist", drive.host(pelvorn("base2\\actual\\jlist.dbf")));
+  addRows(pelvorn("base2\\actual\\jlist.dbf"), {{{"LNUM", "1"}, {"FIRST_NAME", "Олег"}}});
+  writeText(pelvorn("Main.ini"),
+            readText(pelvorn("Main.ini")) + "[out]\r\nincome=doxod.txt\r\nstock=akcii.txt\r\n");
+  for (const char* name : {"doxod.txt", "akcii.txt"})
+    ASSERT_TRUE(QDir().mkpath(drive.host(pelvorn("out\\") + QString::fromLatin1(name))));
+  QDir().mkpath(drive.host(pelvorn("medium")));
+  const QString reason = platform::systemErrorText(EISDIR);
+  const QString failed = "doxod.txt (" + reason + "), akcii.txt (" + reason + ")";
+  dialogs.ok("Проверка сведений завершена\n\nНе удалось записать файлы (их нет в папке выгрузки): " + failed);
+  dialogs.yes(); // the check finds the candidate's card incomplete
+  dialogs.no("Преобразовать экспортируемые сведения в файлы Microsoft Word? В зависимости от объема "
+             "представляемых сведений и производительности ПК для выполнения данной операции может "
+             "потребоваться до 30 минут");
+  dialogs.ok("Копирование сведений не завершено: файлы, которые не удалось записать при выгрузке, на "
+             "носитель не скопированы: " +
+             failed);
+  whenModal<TForm15>([](TForm15& chooser) {
+    chooser.DirectoryListBox1->setDirectory("c:\\Pelvorn\\medium");
+    chooser.Button2->click();
+  });
+  window->N13->trigger();
+  dialogs.verify();
+  const QStringList medium = platform::files::listFiles(pelvorn("medium"));
+  EXPECT_TRUE(medium.contains("ig.txt") && medium.contains("account.txt")) << medium.join(" ").toStdString();
+  EXPECT_FALSE(medium.contains("doxod.txt") || medium.contains("akcii.txt"));
 }
 
 TEST_F(MediumCommand, ProgressPanelPicture) {

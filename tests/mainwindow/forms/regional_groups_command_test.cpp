@@ -1,10 +1,14 @@
 // "Региональные группы" of the menu "Ввод": after the editor closes, groups
-// that come without names are handed on as the groups text of the out folder.
+// that come without names are handed on as the groups text of the out folder,
+// or a box names the text and why it could not be written.
 #include "lists/xregroups.h"
 #include "mainwindow_fixture.h"
+#include "platform/core/asidefile.h"
 #include "support/form_driver.h"
 
 #include <QRegularExpression>
+
+#include <cerrno>
 
 namespace {
 
@@ -60,6 +64,15 @@ TEST_F(RegionalGroupsCommand, TheGroupsTextGoesOnlyIntoAnOutFolderOfItsOwn) {
   dialogs.verify();
   EXPECT_TRUE(platform::files::fileExists(pelvorn("out\\groups.txt")));
   EXPECT_EQ(groupsTextRecords(), QStringList("73 groups.txt"));
+}
+
+// A groups text that cannot be written is named in its box with the
+// system's reason.
+TEST_F(RegionalGroupsCommand, AGroupsTextNotWrittenIsNamedWithItsReason) {
+  ASSERT_TRUE(QDir().mkpath(drive.host(pelvorn("out\\groups.txt"))));
+  openAndClose("Не удалось записать файл c:\\Pelvorn\\out\\groups.txt: " + platform::systemErrorText(EISDIR));
+  dialogs.verify();
+  EXPECT_FALSE(platform::files::fileExists(pelvorn("out\\groups.txt")));
 }
 
 // A "#" in a group's key and a territory's name: the groups text leaves it out

@@ -442,3 +442,41 @@ TEST_F(FilesTest, AFailedFlushCloseOrRenameFailsTheWriteAndLeavesNothingBeside) 
     }
   }
 }
+
+// A text whose writer only says it failed keeps the system's reason for its
+// path: at its start, at its putting in place alone or in a batch; the next
+// write of the path that succeeds takes it away.
+TEST_F(FilesTest, ATextThatFailedKeepsItsReasonUntilItIsWritten) {
+  const QString target = QStringLiteral("c:\\pelvorn\\base1\\actual\\reason.txt");
+  const auto write = [&target] {
+    TextFileWriter out(target);
+    if (!out.open()) return false;
+    out.writeLine(QStringLiteral("строка"));
+    return out.commit();
+  };
+  const auto unhook = qScopeGuard([] { setAsideHook({}); });
+  EXPECT_EQ(textWriteFailure(target), QString());
+
+  ASSERT_TRUE(QDir().mkpath(drive.host(target)));
+  EXPECT_FALSE(write());
+  EXPECT_EQ(textWriteFailure(target), systemErrorText(EISDIR));
+  ASSERT_TRUE(QDir(drive.host(target)).removeRecursively());
+  EXPECT_TRUE(write());
+  EXPECT_EQ(textWriteFailure(target), QString());
+
+  setAsideHook([](AsideStep step, const QString&) { return step == AsideStep::Rename ? EIO : 0; });
+  EXPECT_FALSE(write());
+  EXPECT_EQ(textWriteFailure(target), systemErrorText(EIO));
+  setAsideHook({});
+  EXPECT_TRUE(write());
+
+  setAsideHook([](AsideStep step, const QString&) { return step == AsideStep::Rename ? ENOSPC : 0; });
+  {
+    TextFileBatch together;
+    EXPECT_TRUE(write());
+    EXPECT_EQ(together.finish(), QStringList(target));
+  }
+  EXPECT_EQ(textWriteFailure(target), systemErrorText(ENOSPC));
+  // Another path's failure is its own.
+  EXPECT_EQ(textWriteFailure(target + QStringLiteral("2")), QString());
+}
