@@ -88,10 +88,16 @@ protected:
       auto* form = activeModal<TForm22>();
       if (!form || form->property("driven").toBool()) return void(QTimer::singleShot(10, drive));
       form->setProperty("driven", true);
-      if (++forms > 1) return form->Button2->click();
+      const QPointer<TForm22> ended = form;
+      if (++forms > 1) {
+        form->Button2->click();
+        if (ended) failIfLeftOpen(ended, 10000, QStringLiteral("the person entry form's Button2"));
+        return;
+      }
       QPushButton* button = fill(*form);
       QTimer::singleShot(10, drive);
       button->click();
+      if (ended) failIfLeftOpen(ended, 10000, QStringLiteral("the person entry form's filled button"));
     };
     QTimer::singleShot(0, drive);
     editor.N1Click();
