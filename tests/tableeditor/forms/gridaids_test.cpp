@@ -344,8 +344,8 @@ TEST_F(GridAidsFormTest, AGridKeyWhoseHandlerFailsIsTheGuardsBox) {
 // not being edited the same keys copy and paste the row.
 TEST_F(GridAidsFormTest, InAnOpenCellCtrlCAndCtrlVAreTheCellsOwnAndOnACellTheRows) {
   IniFile(path("l", "copy.ini")).writeString("copy", "SNAME", "Край");
-  TfTEdit& editor =
-      open("obase", "obase.dbf", {{{"ONUM", "7"}, {"ONAME", "Седьмой"}, {"MNUM", "1"}, {"SNAME", "Область"}}});
+  TfTEdit& editor = open("obase", "obase.dbf",
+                         {{{"ONUM", "7"}, {"ONAME", "Седьмой"}, {"MNUM", "1"}, {"SNAME", "Область"}}});
   DBGrid& grid = *editor.DBGrid1;
   grid.setFocus();
   cursorTo(editor, "ONAME");
