@@ -125,8 +125,9 @@ public:
   bool CheckTable(platform::DataSet& dataset);
 
   // ---- Grid aids (xdbedit_grid.cpp) ---------------------------------------
-  // Ctrl+C copies the row into copy.ini, Ctrl+V pastes it, Enter acts as the
-  // double-click; the key goes on to the grid afterwards.
+  // Ctrl+C copies the row into copy.ini, Ctrl+V pastes it (in an open cell
+  // both are the cell's own), Enter acts as the double-click; the key goes on
+  // to the grid afterwards.
   void DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift);
   // The keyboard-layout guard: no character under the US English layout.
   void DBGrid1KeyPress(QChar& key);

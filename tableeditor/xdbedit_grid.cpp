@@ -31,12 +31,13 @@ void PasteRecordFromIni(TfTEdit& form, platform::DataSet& dataset) {
 void TfTEdit::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
   platform::DataSet* data = Data();
   if (!data) return;
-  const bool control = shift.testFlag(Qt::ControlModifier);
-  if (control && isKey(key, Qt::Key_C, u'С')) {
-    DBGrid1->commitEditor();
+  // In an open cell Ctrl+C and Ctrl+V are the cell's own copy and paste of
+  // text: the record's would store the cell's half-typed text first, and a
+  // pasted value the cell then refused would leave that in the field.
+  const bool record = shift.testFlag(Qt::ControlModifier) && !DBGrid1->editing();
+  if (record && isKey(key, Qt::Key_C, u'С')) {
     CopyRecordToIni(*this, *data);
-  } else if (control && isKey(key, Qt::Key_V, u'М')) {
-    DBGrid1->commitEditor();
+  } else if (record && isKey(key, Qt::Key_V, u'М')) {
     PasteRecordFromIni(*this, *data);
   } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     DBGrid1DblClick();

@@ -62,9 +62,11 @@ and it counts only on such a lambda, e.g.
 The handler of `addAction` is its last argument (a connection type or a
 shortcut after it dropped); given two arguments only, the second is a
 handler unless it is text (a string literal, a text made in place such as
-`QStringLiteral(...)` or `tr(...)`, a name the source declares as a
-`QString` or as an `auto` made from such a text, or a member of a class of
-ours declared as a `QString`), as in `addAction(icon, text)`. The handler of
+`QStringLiteral(...)` or `tr(...)`, or a name whose own declaration makes
+it a `QString` or an `auto` made from such a text: the function's local or
+parameter of that name, else the member of the class at hand, declared in
+any source; another object's member is text when a class of ours declares
+a `QString` member of its name), as in `addAction(icon, text)`. The handler of
 a `QShortcut` is its third argument; given more, the third is either a
 slot's name (`SLOT(...)`), and the fourth the ambiguous key's, or a context
 object (`this`, `parentWidget()`), and the handlers are the fourth and the
@@ -263,7 +265,14 @@ class Source:
         self._read()
         self.locals = self._local_names()
         self.lambdas = self._named_lambdas()
-        self.texts, self.text_members = self._text_names()
+        self.text_members = self._text_names()[1]
+        self.declarations = self._declarations()
+        # Members declared in a class's body here: class -> {name: holds text}.
+        self.class_members = {}
+        for name, found in self.declarations.items():
+            for i, text, member_of in found:
+                if member_of is not None:
+                    self.class_members.setdefault(member_of, {})[name] = text
 
     def _declare(self, words, scope_class):
         words = _skip_template_head(words)
@@ -417,6 +426,66 @@ class Source:
                     members.add(tok)
         return names, members
 
+    def _declarations(self):
+        """Where the source declares each name: name -> [(index, whether it
+        holds text, the class whose body declares it as a member or None)].
+        A declaration is a name after a type, as in _local_names and
+        _text_names."""
+        found = {}
+        toks = self.toks
+        depth = 0  # parentheses open at the token: a parameter is no member
+        for i in range(1, len(toks) - 1):
+            tok = toks[i][0]
+            if tok == "(":
+                depth += 1
+            elif tok == ")":
+                depth = max(0, depth - 1)
+            if not _IDENTIFIER.match(tok) or tok in NOT_TYPES:
+                continue
+            before, after = toks[i - 1][0], toks[i + 1][0]
+            k = i - 1
+            while k > 0 and toks[k][0] in ("&", "*", "const"):
+                k -= 1
+            text = after in ("=", "{", "(", ";", ",", ")") and (
+                toks[k][0] in TEXT_TYPES
+                or (toks[k][0] == "auto" and after == "=" and i + 2 < len(toks)
+                    and (toks[i + 2][0] == '""' or toks[i + 2][0] in TEXT_MAKERS)))
+            arrow = before == ">" and toks[i - 2][0] == "-"
+            typed = after in ("=", "(", "{", ",", ")", ";", "[", ":") and (
+                (_IDENTIFIER.match(before) and before not in NOT_TYPES) or (before in (">", "*", "&") and not arrow))
+            if not (text or typed):
+                continue
+            member = self.declarative[i] and depth == 0 and self.enclosing[i] is not None
+            found.setdefault(tok, []).append((i, bool(text), self.enclosing[i] if member else None))
+        return found
+
+    def declared_text(self, name, at, project):
+        """Whether the declaration of name that the code at toks[at] sees
+        holds text: a local or parameter of the function there, else a member
+        of its class (declared here or in another source, bases included),
+        else one declared at namespace scope here. None when none is found."""
+        found = self.declarations.get(name, [])
+        function = self.function_at(at)
+        if function is not None:
+            inside = [text for i, text, _ in found if function[2] < i < at]
+            if inside:
+                return inside[-1]
+            if name in function[1]:
+                heading = [text for i, text, _ in found if i < function[2]]
+                if heading:
+                    return heading[-1]
+        owner = self.enclosing[at] if at < len(self.enclosing) else None
+        if owner is not None:
+            here = self.class_members.get(owner, {})
+            if name in here:
+                return here[name]
+            member = project.member_text(owner, name)
+            if member is not None:
+                return member
+        outside = [text for i, text, member_of in found
+                   if member_of is None and self.declarative[i] and self.enclosing[i] is None]
+        return outside[-1] if outside else None
+
     def _named_lambdas(self):
         """Lambdas bound to a name: name -> [their token lists]."""
         found = {}
@@ -456,9 +525,12 @@ class Project:
         self.declared = set()
         self.classes = {}
         self.text_members = set()  # members of a class of ours that hold text
+        self.class_members = {}  # class: {member: whether it holds text}
         for source in sources:
             self.declared |= source.declared
             self.text_members |= source.text_members
+            for name, members in source.class_members.items():
+                self.class_members.setdefault(name, {}).update(members)
             for name, (bases, members) in source.classes.items():
                 known = self.classes.setdefault(name, (set(), set()))
                 known[0].update(bases)
@@ -483,6 +555,22 @@ class Project:
         for base in bases:
             result |= self.members(base, seen)
         return result
+
+    def member_text(self, owner, name, seen=None):
+        """Whether the member name of a class of ours (or of the classes of
+        ours it derives from) holds text; None when none declares it."""
+        seen = seen if seen is not None else set()
+        if owner in seen:
+            return None
+        seen.add(owner)
+        members = self.class_members.get(owner, {})
+        if name in members:
+            return members[name]
+        for base in self.classes.get(owner, ((), ()))[0]:
+            found = self.member_text(base, name, seen)
+            if found is not None:
+                return found
+        return None
 
     def overridden(self, name):
         """Whether any class of ours declares the member name."""
@@ -706,10 +794,12 @@ def _handler_of(args):
 
 
 def _is_text(arg, source, project):
-    """Whether an argument is text: a literal, a text made in place, a name
-    that the source declares as text (`QString`, or `auto` made from a text),
-    or a member of a class of ours that holds text (`caption_`,
-    `form->Caption`)."""
+    """Whether an argument is text: a literal, a text made in place, or a
+    name whose own declaration holds text (`QString`, or `auto` made from a
+    text): the local or parameter it names, else the member of the class at
+    hand (`caption_`, `this->caption_`), declared here or in another source.
+    Another object's member (`form->Caption`) is text when a class of ours
+    declares a text member of that name, its type being unknown here."""
     text = [t for t, _ in arg]
     if not text:
         return False
@@ -717,10 +807,17 @@ def _is_text(arg, source, project):
         return True
     if not _IDENTIFIER.match(text[-1]):
         return False
+    at = _index(source, arg[-1])
     if len(text) == 1:
-        return text[0] in source.texts or text[0] in project.text_members
+        return bool(source.declared_text(text[0], at, project))
     accessed = text[-2] == "." or (text[-2:-1] == [">"] and text[-3:-2] == ["-"])
-    return accessed and text[-1] in project.text_members
+    if not accessed:
+        return False
+    if text[:-1] in (["this", "-", ">"], ["(", "*", "this", ")", "."]):
+        owner = source.enclosing[at]
+        return bool(owner is not None and (source.class_members.get(owner, {}).get(text[-1])
+                                           or project.member_text(owner, text[-1])))
+    return text[-1] in project.text_members
 
 
 def _without_trailing(args, dropped):

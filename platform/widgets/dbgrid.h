@@ -106,6 +106,8 @@ public:
   int selectedIndex() const { return selectedColumn_; }
   void setSelectedIndex(int column);
   Field* selectedField() const;
+  // Whether a cell's editor is open.
+  bool editing() const { return state() == QAbstractItemView::EditingState; }
   // Writes the text of an open cell editor into its field, as leaving the cell
   // would (the row stays in edit); nothing when no cell is being edited.
   void commitEditor();

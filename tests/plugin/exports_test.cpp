@@ -1,6 +1,7 @@
 // The built library loaded by path, its exports looked up and run.
 #include "plugin/tablard.h"
 #include "sign_fixture.h"
+#include "support/form_driver.h"
 #include "support/recording_spreadsheet.h"
 #include "support/xls_reader.h"
 
@@ -78,11 +79,12 @@ TEST_F(Exports, KandSignedListOpensTheWindowUntilItIsSaved) {
   saveSigners({{"1", "Орлов", "Иван", "", "F", ""}});
   bool seen = false;
   QTimer::singleShot(0, [&] {
-    QWidget* window = QApplication::activeModalWidget();
+    const QPointer<QWidget> window = QApplication::activeModalWidget();
     seen = window && window->windowTitle() == "Сведения о листах поддержки кандидата";
     // Move the one signer to the supporters and save through the menu.
     for (const char* name : {"N8", "save"})
       if (auto* action = window ? window->findChild<QAction*>(name) : nullptr) action->trigger();
+    if (window) failIfLeftOpen(window, 10000, QStringLiteral("the save of the sheets' window"));
   });
   auto KandSignedList = library.resolveAs<tablard::KandSignedListProc>(tablard::kKandSignedList);
   KandSignedList(folderBytes().constData());

@@ -62,7 +62,7 @@ protected:
   QStringList pickWith(void (TSignAddForm::*button)(), const QString& item, const char* shot = nullptr) {
     QStringList shown;
     QTimer::singleShot(0, [&] {
-      TNewTerr* picker = activeModal<TNewTerr>();
+      const QPointer<TNewTerr> picker = activeModal<TNewTerr>();
       if (!picker) {
         ADD_FAILURE() << "no picker";
         return;
@@ -72,6 +72,7 @@ protected:
       if (!item.isEmpty()) pickOnList(*picker->LCBSign, picker->LCBSign->findText(item));
       if (shot) snapshot(*picker, shot);
       QTest::mouseClick(picker->Button1, Qt::LeftButton);
+      if (picker) failIfLeftOpen(picker, 10000, QStringLiteral("the picker's \"Выбрать\""));
     });
     (form.get()->*button)();
     return shown;

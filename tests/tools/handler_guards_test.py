@@ -170,6 +170,21 @@ class Findings(unittest.TestCase):
          "  menu->addAction(QIcon(), caption_);\n  menu->addAction(QIcon(), this->caption_);\n"
          "  const auto handler = next();\n  menu->addAction(QIcon(), handler);\n}",
          ["an unguarded handler handler"]),
+        ("addAction's handler named as another class's text member",
+         "class TOther {\n  QString run_;\n  QString next;\n};\n"
+         "class TForm4 : public platform::Form {\n  void Save();\n"
+         "  std::function<void()> run_ = [this] { Save(); };\n};\n"
+         "void TForm4::build() {\n  menu->addAction(tr(\"a\"), run_);\n"
+         "  menu->addAction(QIcon(), this->run_);\n"
+         "  std::function<void()> next = handler();\n  menu->addAction(QIcon(), next);\n}\n"
+         "void TOther::build() {\n  menu->addAction(QIcon(), run_);\n  menu->addAction(QIcon(), this->next);\n}",
+         ["a lambda that calls Save of ours outside the guard (run_)",
+          "an unguarded handler this - > run_",
+          "an unguarded handler next"]),
+        ("addAction's text in a parameter or local that another class declares otherwise",
+         "class TOther {\n  std::function<void()> caption;\n};\n"
+         "void TForm4::build(const QString& caption) {\n  menu->addAction(QIcon(), caption);\n"
+         "  if (more) {\n    QString caption = next();\n    menu->addAction(QIcon(), caption);\n  }\n}", []),
         ("QShortcut's handlers",
          FORM + "void TForm4::build() {\n"
          "  new QShortcut(QKeySequence(Qt::Key_F2), this, [this] { Button1Click(); });\n"
@@ -248,6 +263,17 @@ class Findings(unittest.TestCase):
         project = handler_guards.Project([header, source])
         self.assertEqual(handler_guards.findings(text, project, source),
                          [(4, "addAction", "an unguarded handler Handler")])
+
+    def test_a_member_of_the_class_at_hand_decides_not_another_class_of_the_same_name(self):
+        header = handler_guards.Source(
+            "class TForm4 : public platform::Form {\n  std::function<void()> Caption;\n};\n"
+            "class TBase {\n  QString Title;\n};\nclass TForm5 : public TBase {\n  QString Caption;\n};\n")
+        text = ("void TForm4::build() {\n  menu->addAction(QIcon(), Caption);\n}\n"
+                "void TForm5::build() {\n  menu->addAction(QIcon(), Caption);\n  menu->addAction(QIcon(), Title);\n}")
+        source = handler_guards.Source(text)
+        project = handler_guards.Project([header, source])
+        self.assertEqual(handler_guards.findings(text, project, source),
+                         [(2, "addAction", "an unguarded handler Caption")])
 
     def test_the_place_is_the_line_of_the_hook(self):
         source = "void f() {\n\n  connect(a,\n          &A::x, this, &T::Click);\n}"

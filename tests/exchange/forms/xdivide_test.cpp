@@ -122,6 +122,7 @@ TEST_F(DivisionWindow, TheHintOpensOncePerOpeningThoughTheWindowRepaintsUnderIt)
     auto* hint = activeModal<TForm24>();
     if (!hint || hints.contains(hint)) return;
     hints << hint;
+    failIfLeftOpen(hint, 10000, QStringLiteral("the hint's Button1"));
     if (hints.size() > 1) return hint->Button1->click();
     // The window repaints while its hint is up, then the hint is closed.
     form.repaint();

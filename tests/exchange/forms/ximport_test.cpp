@@ -180,9 +180,10 @@ TEST_F(ImportWindow, TheOutFolderIsAskedBeforeTheMergeAndAgainAtThePrint) {
     engine->OutDir = r.outDir;
     dialogs.ok(r.box);
     QTimer::singleShot(0, [] {
-      if (auto* form = activeModal<TForm10>()) {
+      if (const QPointer<TForm10> form = activeModal<TForm10>()) {
         ADD_FAILURE() << "the import ran";
         form->Button8->click();
+        if (form) failIfLeftOpen(form, 10000, QStringLiteral("the import window's Button8"));
       }
     });
     ImportOtherMachinesData(nullptr, *engine, kMedium);

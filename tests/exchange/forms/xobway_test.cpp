@@ -28,14 +28,18 @@ namespace {
 
 class DistrictBookTest : public DistrictBookFixture {
 protected:
-  // Runs the edit with the action applied to the table editor once it is up.
-  void edit(TForm8& form, const std::function<void(TfTEdit&)>& act) {
+  // Runs the edit with the action applied to the table editor once it is up;
+  // the action must end the editor: one still open within seconds fails the
+  // test at the caller's line and is closed.
+  void edit(TForm8& form, const std::function<void(TfTEdit&)>& act,
+            std::source_location where = std::source_location::current()) {
     bool seen = false;
     QTimer::singleShot(0, [&] {
-      auto* editor = activeModal<TfTEdit>();
+      const QPointer<TfTEdit> editor = activeModal<TfTEdit>();
       if (!editor) return;
       seen = true;
       act(*editor);
+      if (editor) failIfLeftOpen(editor, 10000, QStringLiteral("the action on the table editor"), where);
     });
     form.Button2Click();
     EXPECT_TRUE(seen) << "no editor came up";

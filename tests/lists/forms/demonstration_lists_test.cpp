@@ -84,17 +84,28 @@ protected:
   // its own modal loop runs. Gives the number of forms that opened.
   static int addPerson(TForm21& editor, const std::function<QPushButton*(TForm22&)>& fill) {
     int forms = 0;
-    std::function<void()> drive = [&] {
+    // Set when the command ends: a poll still queued then (a form left open
+    // and closed by its watch) touches nothing of this frame.
+    const auto ended = std::make_shared<bool>(false);
+    std::function<void()> drive = [&, ended] {
+      if (*ended) return;
       auto* form = activeModal<TForm22>();
       if (!form || form->property("driven").toBool()) return void(QTimer::singleShot(10, drive));
       form->setProperty("driven", true);
-      if (++forms > 1) return form->Button2->click();
+      const QPointer<TForm22> ended = form;
+      if (++forms > 1) {
+        form->Button2->click();
+        if (ended) failIfLeftOpen(ended, 10000, QStringLiteral("the person entry form's Button2"));
+        return;
+      }
       QPushButton* button = fill(*form);
       QTimer::singleShot(10, drive);
       button->click();
+      if (ended) failIfLeftOpen(ended, 10000, QStringLiteral("the person entry form's filled button"));
     };
     QTimer::singleShot(0, drive);
     editor.N1Click();
+    *ended = true;
     return forms;
   }
   static QPushButton* typeNovikova(TForm22& form, QPushButton* button) {

@@ -116,18 +116,22 @@ protected:
     return rows(path(kind, name), {"RGNUM", "ONUM", "LNUM", "PERSONCODE"});
   }
 
-  // Runs the list-entry command; action drives the editor once it is up.
-  void enterList(const QString& listName, const std::function<void(TForm21&)>& action) {
+  // Runs the list-entry command; action drives the editor once it is up and
+  // must end it: one still open within seconds fails the test at the
+  // caller's line and is closed.
+  void enterList(const QString& listName, const std::function<void(TForm21&)>& action,
+                 std::source_location where = std::source_location::current()) {
     bool ran = false;
     // Stopped when the command ends, so a timer that never fired cannot reach
     // this frame later.
     QTimer start;
     start.setSingleShot(true);
     QObject::connect(&start, &QTimer::timeout, [&] {
-      auto* form = activeModal<TForm21>();
+      const QPointer<TForm21> form = activeModal<TForm21>();
       ASSERT_NE(form, nullptr);
       ran = true;
       action(*form);
+      if (form) failIfLeftOpen(form, 10000, QStringLiteral("the action on the list editor"), where);
     });
     start.start(0);
     EnterList(nullptr, *engine, listName, winPath("Main.ini"));

@@ -818,8 +818,10 @@ TEST_F(ListEditorCommands, TheHintOpensOncePerOpeningAndHelpTurnsItOn) {
       poll->stop();
       poll->deleteLater();
       ++hints;
+      const QPointer<TForm24> closing = hint;
       hint->CheckBox1->setChecked(stop);
       hint->Button1->click();
+      if (closing) failIfLeftOpen(closing, 10000, QStringLiteral("the hint's Button1"));
     });
     poll->start();
   };
@@ -869,10 +871,11 @@ TEST_F(ListEditorCommands, Snapshots) {
   platform::QtDialogs boxes;
   platform::Dialogs* scripted = platform::setDialogs(&boxes);
   QTimer::singleShot(100, [&] {
-    QWidget* box = QApplication::activeModalWidget();
+    const QPointer<QWidget> box = QApplication::activeModalWidget();
     ASSERT_NE(box, nullptr);
     snapshot(*box, "list_editor_district_cap");
     box->close();
+    if (box) failIfLeftOpen(box, 10000, QStringLiteral("the box's close"));
   });
   selectBoxRows(*districtsForm, {0});
   districtsForm->TreeView1DragDrop(districtsForm->ListView1,

@@ -71,9 +71,10 @@ TEST_F(CommissionLoad, AnOutFolderAmongTheDataIsRefusedAndKeepsEveryFile) {
     const auto before = filesUnder(drive.root());
     dialogs.ok("Папка выгрузки " + out + " — папка данных программы. Сведения с носителя не загружены.");
     QTimer::singleShot(0, [] {
-      if (auto* chooser = activeModal<TForm15>()) {
+      if (const QPointer<TForm15> chooser = activeModal<TForm15>()) {
         ADD_FAILURE() << "the chooser was shown";
         chooser->Button3->click();
+        if (chooser) failIfLeftOpen(chooser, 10000, QStringLiteral("the click of the chooser's Button3"));
       }
     });
     window->N63->trigger();

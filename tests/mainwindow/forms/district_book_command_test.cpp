@@ -40,8 +40,7 @@ protected:
 
   // Puts the text in place of a cell's text, as the operator does: F2, the
   // whole text chosen, the text typed, or deleted and the text pasted with
-  // Ctrl+V (which is also the editor's record paste: it shows the row again
-  // and with it the cell's text), Tab to the next column.
+  // Ctrl+V, Tab to the next column.
   static void enter(TfTEdit& editor, int row, const char* field, const QString& text,
                     Entry how = Entry::Typed) {
     platform::DBGrid& grid = *editor.DBGrid1;
@@ -98,7 +97,9 @@ protected:
           QTimer::singleShot(0, chooser, [chooser] { QTest::mouseClick(chooser->Button2, Qt::LeftButton); });
         } else if (editorOpenings == 2 && !chooserClosed) {
           chooserClosed = true;
+          const QPointer<TForm8> closing = chooser;
           QTest::mouseClick(chooser->Button4, Qt::LeftButton);
+          if (closing) failIfLeftOpen(closing, 10000, QStringLiteral("the chooser's close"));
         }
         return;
       }
@@ -108,10 +109,12 @@ protected:
       if (++editorOpenings == 1) {
         edit(*editor);
         QTest::mouseClick(editor->btSave, Qt::LeftButton);
+        if (last) failIfLeftOpen(last, 10000, QStringLiteral("\"Выход с сохранением\""));
       } else {
         for (const QString& field : fields)
           seen << columnOf(*editor, field.toLatin1().constData());
         QTest::mouseClick(editor->btQuit, Qt::LeftButton);
+        if (last) failIfLeftOpen(last, 10000, QStringLiteral("\"Выход без сохранения\""));
       }
     });
     operatorAtTheWindows.start(0);
@@ -235,6 +238,50 @@ TEST_F(DistrictBookCommand, ALineSeparatorPastedIntoANameIsOneBlank) {
   EXPECT_EQ(rowsInFile(book(), {"ONAME", "SNAME"}),
             QStringList({"Тверской северный|Область", "Восьмой южный|Область", "Девятый|Тверская область"}));
   EXPECT_TRUE(platform::files::fileExists(pelvorn("base1\\list\\obase.txt")));
+}
+
+// F2, End, BackSpace, Ctrl+V of a fraction and Enter on a count of mandates:
+// the cell refuses what it holds then, and the count keeps its stored value,
+// which "Выход с сохранением" saves. Neither the half-typed text nor a row
+// copied before (copy.ini) reaches the row on the way.
+TEST_F(DistrictBookCommand, AFractionPastedIntoAnOpenCellIsRefusedAndTheStoredCountIsSaved) {
+  for (const bool rowCopied : {false, true}) {
+    if (rowCopied) platform::IniFile(pelvorn("base1\\list\\copy.ini")).writeString("copy", "MNUM", "4");
+    dialogs.ok("В графу «MNUM» можно ввести только целое число, а не «7,5».")
+        .ok("Количество мандатов не соответствует введенному максимальному числу кандидатов по "
+            "мажоритарной системе");
+    QGuiApplication::clipboard()->setText("7,5");
+    QString pasted;
+    whenModal<TfTEdit>([&pasted](TfTEdit& editor) {
+      platform::DBGrid& grid = *editor.DBGrid1;
+      grid.setFocus();
+      grid.setCurrentIndex(grid.model()->index(0, grid.columnOfField("MNUM")));
+      QTest::keyClick(&grid, Qt::Key_F2);
+      auto* cell = grid.viewport()->findChild<QLineEdit*>();
+      if (cell) {
+        QTest::keyClick(cell, Qt::Key_End);
+        QTest::keyClick(cell, Qt::Key_Backspace);
+        QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+        pasted = cell->text();
+        QTest::keyClick(cell, Qt::Key_Return); // the cell closes from the events that follow
+        EXPECT_TRUE(QTest::qWaitFor([&grid] { return !grid.editing(); }, 5000));
+      }
+      QTest::mouseClick(editor.btSave, Qt::LeftButton);
+    });
+    // The chooser's "Редактировать справочник" runs the editor in its own loop;
+    // the chooser is closed once the editor is done.
+    whenModal<TForm8>([](TForm8& chooser) {
+      QTimer::singleShot(0, &chooser, [&chooser] {
+        QTest::mouseClick(chooser.Button2, Qt::LeftButton);
+        QTest::mouseClick(chooser.Button4, Qt::LeftButton);
+      });
+    });
+    window->N36->trigger();
+    dialogs.verify();
+    EXPECT_EQ(pasted, "7,5") << "the clipboard in place of what the cell held, row copied " << rowCopied;
+    EXPECT_EQ(rowsInFile(book(), {"ONUM", "MNUM"}), QStringList({"7|1", "8|1", "9|1"}))
+        << "row copied " << rowCopied;
+  }
 }
 
 } // namespace

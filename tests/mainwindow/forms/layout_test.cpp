@@ -306,7 +306,10 @@ TEST_F(Layout, HiddenCommands) {
             "07.12.2025");
 
   QTimer::singleShot(0, [] {
-    if (auto* chooser = activeModal<TForm15>()) chooser->Button3Click();
+    if (const QPointer<TForm15> chooser = activeModal<TForm15>()) {
+      chooser->Button3Click();
+      if (chooser) failIfLeftOpen(chooser, 10000, QStringLiteral("the chooser's Button3Click"));
+    }
   });
   dialogs.ok(QString());
   window->N59Click();

@@ -90,9 +90,10 @@ TEST_F(Hint, ShownAtMostOncePerOpeningAndMissingKeysCountAsWanted) {
   int shows = 0;
   for (int paint = 0; paint < 3; ++paint) {
     QTimer::singleShot(0, [&] {
-      if (auto* form = activeModal<TForm24>()) {
+      if (const QPointer<TForm24> form = activeModal<TForm24>()) {
         ++shows;
         form->Button1->click();
+        if (form) failIfLeftOpen(form, 10000, QStringLiteral("the click of the hint's Button1"));
       }
     });
     ShowHintOnce(nullptr, *engine, "divide", shown);

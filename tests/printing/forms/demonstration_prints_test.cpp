@@ -86,7 +86,7 @@ TEST_F(DemonstrationPrints, EachCampaignsPrintsFillTheirDocuments) {
     }
     EXPECT_TRUE(p.item->isVisible());
     if (p.command == &TMainForm::N3Click)
-      QTimer::singleShot(0, [] { activeModal<TForm26>()->Button1->click(); });
+      whenModal<TForm26>([](TForm26& options) { options.Button1->click(); });
     const size_t before = window.Engine->WordInstances.size();
     window.RunCommand(p.command);
     ASSERT_EQ(window.Engine->WordInstances.size(), before + 1);
@@ -118,9 +118,8 @@ TEST_F(DemonstrationPrints, PropertyDocumentsStayReachableBesideTheChooser) {
     auto* chooser = &modalWindow;
     chooser->ListBox1->setCurrentRow(0);
     chooser->Button1Click();
-    QTimer::singleShot(0, [&] {
-      auto* again = activeModal<TForm9>();
-      ASSERT_NE(again, nullptr);
+    whenModal<TForm9>([&](TForm9& reopenedChooser) {
+      auto* again = &reopenedChooser;
       reopened = true;
       QCoreApplication::processEvents();
       for (QWidget* shown : QApplication::topLevelWidgets())

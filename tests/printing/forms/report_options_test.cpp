@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,7 +88,7 @@ TEST_F(ReportOptions, TheProportionalListPrintGoesOnAfterTheOptionsAndStopsWhenT
   platform::files::removeFile(printing::AddressOptionPath());
   QDir().mkpath(drive.host(printing::AddressOptionPath()));
   const int before = int(journal().size());
-  QTimer::singleShot(0, [] { activeModal<TForm26>()->Button1->click(); });
+  whenModal<TForm26>([](TForm26& options) { options.Button1->click(); });
   try {
     printing::PrintProportionalList(context(), [] { printing::ShowReportOptions(nullptr); });
     ADD_FAILURE() << "the print went on";

@@ -2,13 +2,13 @@
 // candidate's card and saved signers with the installed references make the
 // signature-sheet window open and the sheet show the signers who signed.
 #include "support/demonstration_fixture.h"
+#include "support/form_driver.h"
 #include "support/recording_spreadsheet.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QTimer>
 
 TEST_F(DemonstrationFixture, SignatureSheetsOfCampaignTwo) {
   layOut();
@@ -24,9 +24,8 @@ TEST_F(DemonstrationFixture, SignatureSheetsOfCampaignTwo) {
   dialogs.verify();
 
   int unsignedRows = -1, signedRows = -1;
-  QTimer::singleShot(0, [&] {
-    QWidget* list = QApplication::activeModalWidget();
-    if (!list) return;
+  whenModal<QWidget>([&](QWidget& sheets) {
+    QWidget* list = &sheets;
     unsignedRows = list->findChild<QAbstractItemView*>("DBGridunSing")->model()->rowCount();
     signedRows = list->findChild<QAbstractItemView*>("DBGridSing")->model()->rowCount();
     list->findChild<QAction*>("exit")->trigger();

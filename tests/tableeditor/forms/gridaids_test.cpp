@@ -7,6 +7,7 @@
 #include "engine/xdbengine.h"
 #include "persons/xuddata.h"
 #include "platform/core/dataset.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/core/keyboard.h"
@@ -18,7 +19,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -196,12 +199,18 @@ TEST_F(GridAidsFormTest, EnterOnACellBeingEditedOpensThePersonOnceAndTheEditorGo
     for (const QString& question : c.answers)
       dialogs.yes(question);
     // The form's command, once; a form that opens again is ended so that the
-    // test goes on to fail.
+    // test goes on to fail, and so is one left open (never settled, or its
+    // command refused).
     int shown = 0;
+    QPointer<TForm11> watched;
     QTimer operatorAtTheForm;
     QObject::connect(&operatorAtTheForm, &QTimer::timeout, [&] {
       TForm11* form = activeModal<TForm11>();
       if (!form) return;
+      if (watched != form) {
+        watched = form;
+        failIfLeftOpen(form, 10000, QStringLiteral("the person form's command"));
+      }
       if (shown == 0 && c.settled && (!form->isActiveWindow() || (cell && cell->isVisible()))) return;
       if (++shown == 1)
         (form->*c.action)->trigger();
@@ -284,33 +293,88 @@ TEST_F(GridAidsFormTest, DeleteAndTabPassTheUsLayoutGuard) {
   EXPECT_EQ(editor.Data()->fieldByName("FIRST_NAME")->asString(), "ван");
 }
 
-// A grid key whose handler fails (a paste the field cannot take) is the command
-// guard's box, on a cell and in a cell's editor; the editor goes on.
+// A grid key whose handler fails is the command guard's box, on a cell (a
+// record paste the field cannot take) and in a cell's editor (Enter, whose
+// person form cannot be opened); the editor goes on.
 TEST_F(GridAidsFormTest, AGridKeyWhoseHandlerFailsIsTheGuardsBox) {
   IniFile(path("l", "copy.ini")).writeString("copy", "LNUM", "пятый");
-  for (const bool inCell : {false, true}) {
-    TfTEdit& editor = open("plist", "plist.dbf", {kIvanovRow});
+  SetEditorFormOpener([](Form&) -> int { throw Error(QStringLiteral("Форма лица не открыта")); });
+  struct Case {
+    bool inCell;
+    Qt::Key code;
+    Qt::KeyboardModifiers modifiers;
+    const char* named; // in the box
+  };
+  const Case cases[] = {{false, Qt::Key_V, Qt::ControlModifier, "LNUM"},
+                        {true, Qt::Key_Return, Qt::NoModifier, "Форма лица не открыта"}};
+  for (const Case& c : cases) {
+    TfTEdit& editor = open("ulist", "ulist.dbf",
+                           {{{"LNUM", "1"},
+                             {"LAST_NAME", "Иванов"},
+                             {"FIRST_NAME", "Иван"},
+                             {"DATE_BIRTH", "01.02.1970"},
+                             {"JPOS", "инженер"}}});
     DBGrid& grid = *editor.DBGrid1;
     grid.setFocus();
     cursorTo(editor, "JPOS");
     QWidget* target = &grid;
-    if (inCell) {
+    if (c.inCell) {
       QTest::keyClick(&grid, Qt::Key_F2);
       target = grid.viewport()->findChild<QLineEdit*>();
       ASSERT_NE(target, nullptr);
     }
     dialogs.ok();
-    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
-    ASSERT_EQ(dialogs.boxes().size(), 1) << inCell;
-    EXPECT_TRUE(dialogs.boxes()[0].text.contains("LNUM")) << dialogs.boxes()[0].text.toStdString();
+    QTest::keyClick(target, c.code, c.modifiers);
+    ASSERT_EQ(dialogs.boxes().size(), 1) << c.inCell;
+    EXPECT_TRUE(dialogs.boxes()[0].text.contains(QString::fromUtf8(c.named)))
+        << dialogs.boxes()[0].text.toStdString();
     EXPECT_EQ(dialogs.boxes()[0].caption, "Списки БД");
     EXPECT_EQ(dialogs.boxes()[0].icon, Icon::Error);
     dialogs.verify();
-    editor.Data()->cancel();
-    EXPECT_TRUE(editor.isVisible()) << inCell;
+    if (editor.Data()->state() != DataSetState::Browse) editor.Data()->cancel();
+    EXPECT_TRUE(editor.isVisible()) << c.inCell;
     engine->CloseGrid(grid);
     editors.clear();
   }
+}
+
+// In an open cell Ctrl+C copies the cell's chosen text and Ctrl+V pastes the
+// clipboard over the chosen text (a line break as one blank): the row is
+// neither stored half-typed nor copied to or pasted from copy.ini. On a cell
+// not being edited the same keys copy and paste the row.
+TEST_F(GridAidsFormTest, InAnOpenCellCtrlCAndCtrlVAreTheCellsOwnAndOnACellTheRows) {
+  IniFile(path("l", "copy.ini")).writeString("copy", "SNAME", "Край");
+  TfTEdit& editor = open("obase", "obase.dbf",
+                         {{{"ONUM", "7"}, {"ONAME", "Седьмой"}, {"MNUM", "1"}, {"SNAME", "Область"}}});
+  DBGrid& grid = *editor.DBGrid1;
+  grid.setFocus();
+  cursorTo(editor, "ONAME");
+  QTest::keyClick(&grid, Qt::Key_F2);
+  auto* cell = grid.viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(cell, nullptr);
+  QTest::keyClick(cell, Qt::Key_End);
+  QTest::keyClick(cell, Qt::Key_Backspace); // half-typed: "Седьмо"
+  cell->setSelection(0, 3);
+  QTest::keyClick(cell, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Сед");
+  EXPECT_EQ(IniFile(path("l", "copy.ini")).readSection("copy"), QStringList({"SNAME"}));
+  EXPECT_EQ(editor.Data()->state(), DataSetState::Browse) << "nothing stored";
+
+  QGuiApplication::clipboard()->setText("Новый\r\nСед");
+  cell->setSelection(0, 3);
+  QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(cell->text(), "Новый Седьмо");
+  EXPECT_EQ(editor.Data()->state(), DataSetState::Browse) << "nothing stored";
+  EXPECT_EQ(editor.Data()->fieldByName("SNAME")->asString(), "Область") << "no row pasted";
+  QTest::keyClick(cell, Qt::Key_Return); // the cell closes from the events that follow
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editing(); }, 5000));
+  EXPECT_EQ(editor.Data()->fieldByName("ONAME")->asString(), "Новый Седьмо");
+
+  // The cell closed: the keys are the row's again; the paste posts the row.
+  QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(rows(path("t", "obase.dbf"), {"ONAME", "SNAME"}), QStringList({"Новый Седьмо|Край"}));
+  QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(IniFile(path("l", "copy.ini")).readString("copy", "ONAME", "?"), "Новый Седьмо");
 }
 
 TEST_F(GridAidsFormTest, LeavingAColumnRunsItsRule) {

@@ -23,11 +23,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <source_location>
 
 using namespace platform;
 
@@ -46,18 +48,21 @@ protected:
   IniFile ini(const QString& name) const { return IniFile(path("l", name)); }
 
   // Runs the routine with the action applied to the editor once it is up; the
-  // action must end the editor.
-  int withEditor(const std::function<void(TfTEdit&)>& act, const std::function<int()>& run) {
+  // action must end the editor: one still open within seconds fails the test
+  // at the caller's line and is closed.
+  int withEditor(const std::function<void(TfTEdit&)>& act, const std::function<int()>& run,
+                 std::source_location where = std::source_location::current()) {
     bool seen = false;
     // Stopped when the run ends, so a timer that never fired cannot reach
     // this frame later.
     QTimer start;
     start.setSingleShot(true);
     QObject::connect(&start, &QTimer::timeout, [&] {
-      auto* editor = activeModal<TfTEdit>();
+      const QPointer<TfTEdit> editor = activeModal<TfTEdit>();
       if (!editor) return;
       seen = true;
       act(*editor);
+      if (editor) failIfLeftOpen(editor, 10000, QStringLiteral("the action on the table editor"), where);
     });
     start.start(0);
     const int result = run();
@@ -763,9 +768,10 @@ public:
     checkingShown = editor_.Panel3->isVisible() && editor_.ProgressBar1->value() > 0;
     snapshot(editor_, "xdbedit_checking");
     QTimer::singleShot(0, [] {
-      if (auto* box = activeModal<QMessageBox>()) {
+      if (const QPointer<QMessageBox> box = activeModal<QMessageBox>()) {
         snapshot(*box, "xdbedit_summary_box");
         box->accept();
+        if (box) failIfLeftOpen(box, 10000, QStringLiteral("the summary box's OK"));
       }
     });
     return QtDialogs().message(text, caption, buttons, icon);
