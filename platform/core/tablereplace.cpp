@@ -486,7 +486,7 @@ void finishByNames(const QString& table, const QString& record) {
     removeIntent(table);
     return;
   }
-  const QString aside = !record.isEmpty() ? ownNamePath(table)
+  const QString aside = !record.isEmpty()                                              ? ownNamePath(table)
                         : exists(tableAsidePath(table)) || !exists(ownNamePath(table)) ? tableAsidePath(table)
                                                                                        : ownNamePath(table);
   const QString asideMemo = existingMemoPath(aside);
@@ -827,7 +827,8 @@ QString stagedTableName(const QString& name, QLatin1StringView marker) {
 // "X.DBF"); a table name as it is.
 QString tableOfFile(const QString& name) {
   if (!name.endsWith(QStringLiteral(".dbt"), Qt::CaseInsensitive)) return name;
-  return name.chopped(4) + (name.endsWith(QStringLiteral(".DBT")) ? QStringLiteral(".DBF") : QStringLiteral(".dbf"));
+  return name.chopped(4) +
+         (name.endsWith(QStringLiteral(".DBT")) ? QStringLiteral(".DBF") : QStringLiteral(".dbf"));
 }
 
 // The target a file of a folder belongs to, by the names replacements give
@@ -920,8 +921,9 @@ TableReplacement::TableReplacement(const QString& hostTarget, Staging staging)
     // The waiting replacement's record goes past the commit's mark: what
     // would keep it there is found now, before anything changes.
     if (const QString obstacle = replaceObstacle(intentPath(target_)); !obstacle.isEmpty())
-      throw tableError(target_, QStringLiteral("не удаётся удалить \"%1\" (%2)")
-                                    .arg(shownPath(intentPath(target_)), obstacle));
+      throw tableError(
+          target_,
+          QStringLiteral("не удаётся удалить \"%1\" (%2)").arg(shownPath(intentPath(target_)), obstacle));
     for (const QString& path : stagingFiles(target_, staging))
       removeIfThere(path);
   } else {
@@ -952,8 +954,8 @@ void TableReplacement::commit() {
 }
 
 void commitTogether(const std::vector<TableReplacement*>& given) {
-  const bool overWaiting = std::any_of(given.begin(), given.end(),
-                                       [](const TableReplacement* r) { return r->staging_ == Staging::OwnName; });
+  const bool overWaiting = std::any_of(
+      given.begin(), given.end(), [](const TableReplacement* r) { return r->staging_ == Staging::OwnName; });
   if (given.size() == 1 && !overWaiting) given.front()->commit();
   if (given.size() < 1 || (given.size() == 1 && !overWaiting)) return;
   // The mark is named after a table of the group whose name no other group's

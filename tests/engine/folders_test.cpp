@@ -908,8 +908,9 @@ TEST_F(WholeRestores, SavesLeftWaitingStayWholeUntilTheRestoreCommits) {
         for (const QString& table : kTables) {
           const bool waited =
               std::any_of(saves.begin(), saves.end(), [&](const auto& save) { return save.first == table; });
-          EXPECT_EQ(rows("base1\\actual\\" + table),
-                    joined(restored ? kCopyRows : waited ? saved : kOldRows))
+          EXPECT_EQ(rows("base1\\actual\\" + table), joined(restored ? kCopyRows
+                                                            : waited ? saved
+                                                                     : kOldRows))
               << table.toStdString();
         }
         for (const QString& name : kPlain)

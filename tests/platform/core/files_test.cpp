@@ -484,7 +484,8 @@ void leavePending(const QString& host, const QString& other, const QByteArray& c
     ADD_FAILURE() << "the renames were not refused";
   } catch (const ReplacementPending& e) {
     // A file, not a table, is what waits.
-    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Изменения записаны; замена файла "))) << e.message().toStdString();
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Изменения записаны; замена файла ")))
+        << e.message().toStdString();
   }
 }
 
