@@ -345,8 +345,10 @@ WholeFolderCopy copyFolderWhole(const QString& folder, const QStringList& names,
   }
   // Everything is copied beside its target first; a copy that fails names
   // its file, and the others are still tried, so that the box names all.
+  // A table whose own replacement was left waiting is staged under a name of
+  // its own: that replacement goes only as a step of the commit, once its
+  // mark stands, so that a crash or a failure before keeps it whole.
   std::vector<std::unique_ptr<StagedCopy>> staged;
-  QStringList waiting; // targets whose replacement left waiting goes just before the commit
   const auto stage = [&](const QString& name, const QString& source, platform::Staging staging) {
     const QString target = targetOf(name) + name;
     // An obstacle is told on the file it lies on: the memo file is the one
@@ -365,9 +367,7 @@ WholeFolderCopy copyFolderWhole(const QString& folder, const QStringList& names,
       staged.push_back(std::make_unique<StagedCopy>(source, target, staging));
     } catch (const platform::Error& e) {
       result.failed << QStringLiteral("%1 (%2)").arg(name, e.message());
-      return;
     }
-    if (staging == platform::Staging::OwnName) waiting << target;
   };
   for (const QString& table : sorted.tables) {
     platform::Staging staging = platform::Staging::Aside;
@@ -381,14 +381,6 @@ WholeFolderCopy copyFolderWhole(const QString& folder, const QStringList& names,
   for (qsizetype i = 0; i < plainNames.size(); ++i)
     stage(plainNames[i], plainSources[i], platform::Staging::PlainFile);
   if (!result.failed.isEmpty()) return result; // the copies made go with `staged`
-  for (const QString& target : waiting) {
-    try {
-      platform::discardReplacement(platform::toHostPath(target));
-    } catch (const platform::Error& e) {
-      result.failed << QStringLiteral("%1 (%2)").arg(nameIn(target), e.message());
-      return result;
-    }
-  }
   std::vector<StagedCopy*> group;
   for (auto& copy : staged)
     group.push_back(copy.get());

@@ -144,7 +144,8 @@ FolderCopy copyFolderFiles(const QString& folder, const QStringList& names,
 // they replace their targets together (commitTogether). A target in the
 // middle of a replacement that cannot be settled keeps it until then: its
 // copy is made under a name of its own, and the replacement is given up only
-// just before the commit. Until the commit a failure changes nothing: `done`
+// as a step of the commit, once its mark stands (a crash before keeps it
+// whole). Until the commit a failure changes nothing: `done`
 // stays false, `failed` names every file not copied with its cause (or the
 // failed replacement) and the copies made are removed. Past it a replacement
 // left to the next open of its table (or settleFolder) gives `pending` (the

@@ -205,7 +205,8 @@ struct AsideFile::Impl {
   QString hostPath;
   QString asidePath; // empty while the file has no name of its own
   int fd = -1;
-  int error = 0; // the errno of the first failure
+  int error = 0;   // the errno of the first failure
+  QString refusal; // why the file could not be started, when no errno says it
   bool done = false;
 
   void fail(int e) {
@@ -228,6 +229,16 @@ AsideFile::~AsideFile() {
 }
 
 bool AsideFile::open() {
+  // What a replacement of the target left waiting goes in place first, so
+  // that it never lands over this write later.
+  try {
+    settleFile(d->hostPath);
+  } catch (const Error& e) {
+    d->refusal = e.message();
+    d->fail(EBUSY);
+    d->done = true;
+    return false;
+  }
   d->fd = openBeside(d->hostPath, d->asidePath);
   if (d->fd >= 0) return true;
   d->fail(errno);
@@ -281,6 +292,7 @@ void AsideFile::cancel() {
 }
 
 QString AsideFile::errorString() const {
+  if (!d->refusal.isEmpty()) return d->refusal;
   return d->error == 0 ? QString() : systemErrorText(d->error);
 }
 

@@ -35,7 +35,8 @@ QList<DbfField> checkedFields(const QString& path, QList<DbfField> fields);
 
 // Files.
 // A file as errors name it: its Windows path through the drive map, which
-// the operator knows, or the host path when no drive holds it.
+// the operator knows, or the host path when no drive holds it; a table staged
+// beside its target under the target's name.
 QString shownPath(const QString& hostPath);
 QString memoPathFor(const QString& tablePath);      // x.dbf -> x.dbt
 QString existingMemoPath(const QString& tablePath); // as memoPathFor, found case-insensitively

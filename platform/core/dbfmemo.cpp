@@ -9,6 +9,7 @@
 #include "platform/core/asidefile.h"
 #include "platform/core/dbfinternal.h"
 #include "platform/core/paths.h"
+#include "platform/core/tablereplace.h"
 #include "platform/core/text.h"
 
 #include <QDir>
@@ -110,8 +111,11 @@ QByteArray emptyMemoFile(const QString& tablePath, DbfFormat format) {
 }
 
 QString shownPath(const QString& hostPath) {
-  const QString winPath = toWinPath(hostPath);
-  return winPath.isEmpty() ? hostPath : winPath;
+  // A table written beside its target before the commit is the target to
+  // the operator, who never sees the staged name.
+  const QString shown = stagedTarget(hostPath);
+  const QString winPath = toWinPath(shown);
+  return winPath.isEmpty() ? shown : winPath;
 }
 
 void writeFileAtomic(const QString& path, const QByteArray& content) {

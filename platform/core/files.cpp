@@ -90,6 +90,12 @@ bool copySource(const QString& fromHost, const QString& toHost, QString* why) {
   const QFileInfo source(fromHost);
   if (!source.exists()) return failed(why, QStringLiteral("файла нет"));
   if (!source.isFile()) return failed(why, QStringLiteral("это не файл"));
+  // Not a version that a replacement left waiting to be put in place.
+  try {
+    settleFile(fromHost);
+  } catch (const Error& e) {
+    return failed(why, e.message());
+  }
   return true;
 }
 
@@ -245,6 +251,7 @@ bool removeDir(const QString& winPath) {
 
 QByteArray readFile(const QString& winPath) {
   const QString host = toHostPath(winPath);
+  settleFile(host); // not the old version while a new one waits to be put in place
   if (QFileInfo(host).isDir())
     throw Error(QStringLiteral("Не удалось прочитать файл %1: это папка").arg(winPath));
   QFile f(host);

@@ -5,6 +5,7 @@
 #include "platform/core/files.h"
 #include "platform/core/initext.h"
 #include "platform/core/paths.h"
+#include "platform/core/tablereplace.h"
 #include "platform/core/text.h"
 
 #include <QFile>
@@ -111,6 +112,9 @@ struct IniFile::Impl {
 
   void load() {
     const QString host = hostPath();
+    // A version of the file that a replacement left waiting is put in place
+    // before anything reads the file or writes over it.
+    settleFile(host);
     saves = saveCount(host, false);
     stamp = stampOf(host);
     text = stamp.exists && !(link == Link::Replace && isLink(host)) ? IniText(files::readFile(winPath))
@@ -127,6 +131,7 @@ struct IniFile::Impl {
   void refresh() {
     if (updateDepth > 0) return;
     const QString host = hostPath();
+    settleFile(host);
     if (!(stampOf(host) == stamp) || saveCount(host, false) != saves) load();
   }
 

@@ -80,13 +80,21 @@ QString errnoText() {
   return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// A file replaced as a table is or is not one: its messages say which.
 Error tableError(const QString& table, const QString& what) {
-  return Error(QStringLiteral("Таблица \"%1\": %2").arg(shownPath(table), what));
+  const bool isTable = table.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive);
+  return Error((isTable ? QStringLiteral("Таблица \"%1\": %2") : QStringLiteral("Файл \"%1\": %2"))
+                   .arg(shownPath(table), what));
 }
 
 bool exists(const QString& path) {
   struct stat st {};
   return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool isFile(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void removeIfThere(const QString& path) {
@@ -106,9 +114,27 @@ QString intentPath(const QString& table) {
   return table + QStringLiteral("~intent");
 }
 
+// The record of a replacement staged under the target's own hidden name
+// (Staging::OwnName): the target's usual record still belongs to the save
+// left waiting, which must stay whole until the group's mark stands.
+QString ownRecordPath(const QString& table) {
+  return folderOf(table) + QStringLiteral("/.") + nameOf(table) + QStringLiteral("~intent");
+}
+
+// A record at `record`, or at the table's usual one when that is empty.
+QString recordAt(const QString& table, const QString& record) {
+  return record.isEmpty() ? intentPath(table) : record;
+}
+
 // The commit mark of a group is named after the group's first table.
 QString groupMarkPath(const QString& table) {
   return table + QStringLiteral("~group");
+}
+
+// The mark of a group whose first table is replaced over a save left waiting,
+// when the usual name still holds the mark of that save's own group.
+QString ownMarkPath(const QString& table) {
+  return folderOf(table) + QStringLiteral("/.") + nameOf(table) + QStringLiteral("~group");
 }
 
 // A path relative to a folder (as records and marks keep them, so that a
@@ -216,13 +242,17 @@ bool writeWhole(const QString& path, const QByteArray& text, QString& why) {
     removeIfThere(temp);
     return false;
   }
-  renameOver(temp, path);
+  if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+    why = errnoText();
+    removeIfThere(temp);
+    return false;
+  }
   syncFolder(folderOf(path));
   return true;
 }
 
 void writeIntent(const QString& table, const std::vector<Step>& steps, const GroupRef& group = {},
-                 const QStringList& members = {}) {
+                 const QStringList& members = {}, const QString& record = QString()) {
   QByteArray text = kIntentHeader + '\n';
   if (!group.token.isEmpty()) {
     if (!validPath(group.mark))
@@ -244,7 +274,7 @@ void writeIntent(const QString& table, const std::vector<Step>& steps, const Gro
   }
   text += kIntentEnd + '\n';
   QString why;
-  if (!writeWhole(intentPath(table), text, why))
+  if (!writeWhole(recordAt(table, record), text, why))
     throw tableError(table, QStringLiteral("не удаётся начать замену (%1)").arg(why));
 }
 
@@ -279,15 +309,16 @@ bool readSteps(const QList<QByteArray>& lines, qsizetype from, std::vector<Step>
 bool namesAGroupMark(const QString& table, const QString& mark, const QStringList& members) {
   if (members.isEmpty()) return nameOf(mark).endsWith(QStringLiteral("~group"));
   const QString markPath = resolvedFrom(folderOf(table), mark);
-  return std::any_of(members.begin(), members.end(),
-                     [&](const QString& member) { return groupMarkPath(member) == markPath; });
+  return std::any_of(members.begin(), members.end(), [&](const QString& member) {
+    return groupMarkPath(member) == markPath || ownMarkPath(member) == markPath;
+  });
 }
 
 // A record that cannot be opened is an error that touches nothing; one that
 // does not read comes back not whole, with its group when that line still
 // reads, so that a group that never committed is not finished.
-Intent readIntent(const QString& table) {
-  const QString path = intentPath(table);
+Intent readIntent(const QString& table, const QString& record = QString()) {
+  const QString path = recordAt(table, record);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw tableError(
@@ -340,14 +371,14 @@ void applySteps(const QString& table, const std::vector<Step>& steps, int* renam
   syncFolder(folder);
 }
 
-void removeIntent(const QString& table) {
-  removeIfThere(intentPath(table));
+void removeIntent(const QString& table, const QString& record = QString()) {
+  removeIfThere(recordAt(table, record));
   syncFolderOnceDone(folderOf(table));
 }
 
-void finish(const QString& table, const std::vector<Step>& steps) {
+void finish(const QString& table, const std::vector<Step>& steps, const QString& record) {
   applySteps(table, steps, nullptr);
-  removeIntent(table);
+  removeIntent(table, record);
 }
 
 // The renames of a committed replacement, numbered for the test hook from
@@ -423,7 +454,9 @@ QString stagedPath(const QString& hostTarget, Staging staging) {
 QStringList stagingFiles(const QString& hostTable, Staging staging) {
   switch (staging) {
   case Staging::OwnName:
-    return withMemoNames(ownNamePath(hostTable));
+    return QStringList{ownRecordPath(hostTable) + QStringLiteral(".tmp"),
+                       ownMarkPath(hostTable) + QStringLiteral(".tmp")} +
+           withMemoNames(ownNamePath(hostTable));
   case Staging::PlainFile:
     return {plainStagedPath(hostTable)};
   case Staging::Aside:
@@ -443,17 +476,19 @@ QStringList asideFiles(const QString& hostTable) {
 // Finishes a replacement whose record does not read, from the names every
 // replacement uses: the new memo file, then the new table, each when it is
 // there; an old memo file goes when the new table has no memo fields. When
-// neither is there, the renames were made and only the record is left.
-void finishByNames(const QString& table) {
+// neither is there, the renames were made and only the record is left. A
+// record of its own (`record`) names the version staged under the hidden name.
+void finishByNames(const QString& table, const QString& record) {
   // A file that is no table has its one staged file.
-  if (const QString plain = plainStagedPath(table); exists(plain)) {
+  if (const QString plain = plainStagedPath(table); exists(plain) && record.isEmpty()) {
     renameOver(plain, table);
     syncFolder(folderOf(table));
     removeIntent(table);
     return;
   }
-  const QString aside = exists(tableAsidePath(table)) || !exists(ownNamePath(table)) ? tableAsidePath(table)
-                                                                                     : ownNamePath(table);
+  const QString aside = !record.isEmpty()                                              ? ownNamePath(table)
+                        : exists(tableAsidePath(table)) || !exists(ownNamePath(table)) ? tableAsidePath(table)
+                                                                                       : ownNamePath(table);
   const QString asideMemo = existingMemoPath(aside);
   const bool memoThere = exists(asideMemo);
   const bool tableThere = exists(aside);
@@ -461,14 +496,25 @@ void finishByNames(const QString& table) {
   if (tableThere) renameOver(aside, table);
   if ((memoThere || tableThere) && hasMemoFields(table) == false) removeIfThere(existingMemoPath(table));
   syncFolder(folderOf(table));
-  removeIntent(table);
+  removeIntent(table, record);
 }
 
-void finishRecorded(const QString& table, const Intent& intent) {
+void finishRecorded(const QString& table, const Intent& intent, const QString& record = QString()) {
   if (intent.whole)
-    finish(table, intent.steps);
+    finish(table, intent.steps, record);
   else
-    finishByNames(table);
+    finishByNames(table, record);
+}
+
+// Gives up the save left waiting on a table that a committed group replaces
+// under its own hidden name: its record and the version beside it go (see
+// discardReplacement). Throws platform::Error naming the record when it stays.
+void giveUpWaiting(const QString& table) {
+  for (const QString& path : stagingFiles(table, Staging::Aside))
+    removeIfThere(path);
+  removeIfThere(intentPath(table));
+  if (exists(intentPath(table)))
+    throw tableError(table, QStringLiteral("не удаётся удалить \"%1\"").arg(shownPath(intentPath(table))));
 }
 
 struct GroupMark {
@@ -508,9 +554,12 @@ std::optional<GroupMark> readGroupMark(const QString& mark) {
   return result;
 }
 
-// The group's first table, after which its mark is named.
+// The group's first table, after which its mark is named (ownMarkPath too).
 QString markedTable(const QString& mark) {
-  return mark.chopped(int(QStringLiteral("~group").size()));
+  const QString table = mark.chopped(int(QStringLiteral("~group").size()));
+  const QString name = nameOf(table);
+  if (!name.startsWith(QLatin1Char('.')) || name.size() < 2) return table;
+  return folderOf(table) + QLatin1Char('/') + name.mid(1);
 }
 
 // Finishes the tables of a committed group whose records name this commit,
@@ -520,12 +569,24 @@ void finishTables(QStringList tables, const QString& mark, const QString& token)
   const QString first = keyOf(markedTable(mark));
   std::stable_partition(tables.begin(), tables.end(), [&](const QString& t) { return t != first; });
   for (const QString& table : tables) {
-    if (!exists(intentPath(table))) continue; // finished before
     // A record that does not read, of a table of the group, belongs to this
     // commit.
+    const auto ours = [&](const Intent& intent) {
+      return intent.group.token == token || (!intent.whole && intent.group.token.isEmpty());
+    };
+    // Replaced over a save left waiting: the save goes first, and the record
+    // of this commit stays until it is gone, so that the save never runs
+    // over what the group put in place.
+    if (const QString own = ownRecordPath(table); exists(own)) {
+      const Intent intent = readIntent(table, own);
+      if (ours(intent)) {
+        giveUpWaiting(table);
+        finishRecorded(table, intent, own);
+      }
+    }
+    if (!exists(intentPath(table))) continue; // finished before
     const Intent intent = readIntent(table);
-    if (intent.group.token == token || (!intent.whole && intent.group.token.isEmpty()))
-      finishRecorded(table, intent);
+    if (ours(intent)) finishRecorded(table, intent);
   }
 }
 
@@ -540,7 +601,8 @@ void finishGroup(const QString& mark, const Intent* from = nullptr, const QStrin
   QStringList tables = group ? group->tables : from ? from->members : QStringList();
   if (from && !tables.contains(keyOf(fromTable))) tables.prepend(keyOf(fromTable));
   finishTables(tables, mark, group ? group->token : from ? from->group.token : QString());
-  if (!group && ((from && from->members.isEmpty()) || exists(intentPath(markedTable(mark)))))
+  if (!group && ((from && from->members.isEmpty()) || exists(intentPath(markedTable(mark))) ||
+                 exists(ownRecordPath(markedTable(mark)))))
     return; // a record of the group may still need the mark
   removeIfThere(mark);
   syncFolder(folderOf(mark));
@@ -662,6 +724,35 @@ void endReplacement(const QString& target, const QString& key, Staging staging, 
 // The batch that the commits of this thread go to, when one lives.
 thread_local ReplacementBatch* committingBatch = nullptr;
 
+// Finishes the groups whose marks are named after the table.
+void finishMarkedGroups(const QString& table) {
+  for (const QString& mark : {groupMarkPath(table), ownMarkPath(table)})
+    if (exists(mark)) finishGroup(mark);
+}
+
+// Settles the record of a replacement staged under the table's own hidden
+// name: its group committed, the save left waiting goes and the group is
+// finished; else the record and its staged files go, and the waiting save is
+// as it was. A record that names no group does not tell: it is finished, as
+// any record that does not read.
+void settleOwnRecord(const QString& table) {
+  const QString record = ownRecordPath(table);
+  const Intent intent = readIntent(table, record);
+  if (intent.group.token.isEmpty()) {
+    giveUpWaiting(table);
+    finishRecorded(table, intent, record);
+    return;
+  }
+  const QString mark = resolvedFrom(folderOf(table), intent.group.mark);
+  if (markToken(mark, intent.group.token) == intent.group.token) {
+    finishGroup(mark, &intent, table);
+    return;
+  }
+  for (const QString& path : withMemoNames(ownNamePath(table)))
+    removeIfThere(path);
+  removeIntent(table, record);
+}
+
 } // namespace
 
 QString tableAsidePath(const QString& hostTable) {
@@ -673,6 +764,8 @@ QString tableAsidePath(const QString& hostTable) {
 
 void settleTable(const QString& hostTable) {
   if (isBuilding(keyOf(hostTable))) return;
+  // A group's record over a save left waiting decides that save's fate first.
+  if (exists(ownRecordPath(hostTable))) settleOwnRecord(hostTable);
   if (exists(intentPath(hostTable))) {
     // The new files were complete and flushed before the record was put in
     // place, whole or damaged since.
@@ -680,7 +773,7 @@ void settleTable(const QString& hostTable) {
     if (intent.group.token.isEmpty()) {
       finishRecorded(hostTable, intent);
       // A group committed from this table may have tables left to finish.
-      if (exists(groupMarkPath(hostTable))) finishGroup(groupMarkPath(hostTable));
+      finishMarkedGroups(hostTable);
       return;
     }
     // Replaced together with other tables: committed only when the group's
@@ -700,7 +793,7 @@ void settleTable(const QString& hostTable) {
   }
   // A group committed from this table whose own record is done may still
   // have tables to finish; its mark goes only once they are.
-  if (exists(groupMarkPath(hostTable))) finishGroup(groupMarkPath(hostTable));
+  finishMarkedGroups(hostTable);
   // A version that never reached its record. Only exact names are tried:
   // this runs at every open and must not list the folder.
   for (const QString& path : asideFiles(hostTable))
@@ -718,13 +811,44 @@ void discardReplacement(const QString& hostTable) {
 
 namespace {
 
+// The table or memo file a staged table file stands for: "x~new.dbf" for
+// "x.dbf" with `marker` "~new"; empty when the name is not one.
+QString stagedTableName(const QString& name, QLatin1StringView marker) {
+  const qsizetype dot = name.size() - 4;
+  if (dot <= marker.size() || QStringView(name).mid(dot - marker.size(), marker.size()) != marker) return {};
+  const QString extension = name.mid(dot);
+  if (extension.compare(QStringLiteral(".dbf"), Qt::CaseInsensitive) != 0 &&
+      extension.compare(QStringLiteral(".dbt"), Qt::CaseInsensitive) != 0)
+    return {};
+  return name.left(dot - marker.size()) + extension;
+}
+
+// The table a memo file name goes with ("x.dbt" and "X.DBT" with "x.dbf" and
+// "X.DBF"); a table name as it is.
+QString tableOfFile(const QString& name) {
+  if (!name.endsWith(QStringLiteral(".dbt"), Qt::CaseInsensitive)) return name;
+  return name.chopped(4) +
+         (name.endsWith(QStringLiteral(".DBT")) ? QStringLiteral(".DBF") : QStringLiteral(".dbf"));
+}
+
 // The target a file of a folder belongs to, by the names replacements give
-// (a record, a commit mark, a hidden staged file); empty for any other.
+// (a record, a commit mark, a staged file); empty for any other.
 QString targetNamed(QString name) {
   if (name.endsWith(QStringLiteral(".tmp"))) name.chop(4);
   for (const QString& mark : {QStringLiteral("~intent"), QStringLiteral("~group")})
-    if (name.endsWith(mark) && name.size() > mark.size()) return name.chopped(mark.size());
-  if (!name.startsWith(QLatin1Char('.'))) return QString();
+    if (name.endsWith(mark) && name.size() > mark.size()) {
+      name.chop(mark.size());
+      // The record (and maybe the mark) of a replacement over a save left
+      // waiting is hidden.
+      if (name.startsWith(QLatin1Char('.')) && name.size() > 1) name.remove(0, 1);
+      return name;
+    }
+  if (!name.startsWith(QLatin1Char('.'))) {
+    // A table staged beside its target ("x~new.dbf", "x~new.dbt"), left by
+    // a copy cut short.
+    const QString staged = stagedTableName(name, QLatin1StringView("~new"));
+    return staged.isEmpty() ? QString() : tableOfFile(staged);
+  }
   name.remove(0, 1);
   if (name.endsWith(QStringLiteral("~new")) && name.size() > 4) return name.chopped(4);
   const qsizetype own = name.lastIndexOf(QStringLiteral("~own"));
@@ -773,6 +897,20 @@ bool refusesChange(const QString& hostPath, int openFlags) {
 
 } // namespace
 
+void settleFile(const QString& hostPath) {
+  if (!exists(intentPath(hostPath)) && !exists(groupMarkPath(hostPath))) return;
+  settleTable(hostPath);
+}
+
+QString stagedTarget(const QString& hostPath) {
+  const QString name = nameOf(hostPath);
+  QString target = stagedTableName(name, QLatin1StringView("~new"));
+  if (target.isEmpty() && name.startsWith(QLatin1Char('.')))
+    target = stagedTableName(name.mid(1), QLatin1StringView("~own"));
+  if (target.isEmpty()) return hostPath;
+  return hostPath.left(hostPath.size() - name.size()) + target;
+}
+
 QString replaceObstacle(const QString& hostPath) {
   struct stat st {};
   if (::lstat(QFile::encodeName(hostPath).constData(), &st) != 0) return QString();
@@ -796,7 +934,15 @@ TableReplacement::TableReplacement(const QString& hostTarget, Staging staging)
     : target_(hostTarget), aside_(stagedPath(hostTarget, staging)), staging_(staging),
       key_(keyOf(hostTarget)) {
   if (staging == Staging::OwnName) {
-    // The target keeps what it holds; only an earlier attempt's own copy goes.
+    // The target keeps what it holds; only an earlier attempt's own copy
+    // goes, once a record of it is settled (a committed one is finished).
+    if (exists(ownRecordPath(target_))) settleOwnRecord(target_);
+    // The waiting replacement's record goes past the commit's mark: what
+    // would keep it there is found now, before anything changes.
+    if (const QString obstacle = replaceObstacle(intentPath(target_)); !obstacle.isEmpty())
+      throw tableError(
+          target_,
+          QStringLiteral("не удаётся удалить \"%1\" (%2)").arg(shownPath(intentPath(target_)), obstacle));
     for (const QString& path : stagingFiles(target_, staging))
       removeIfThere(path);
   } else {
@@ -813,6 +959,12 @@ TableReplacement::~TableReplacement() {
 
 void TableReplacement::commit() {
   if (started_ || handedOver_) return;
+  // Over a save left waiting: that save is given up only once the mark of
+  // this commit stands.
+  if (staging_ == Staging::OwnName) {
+    commitTogether({this});
+    return;
+  }
   if (committingBatch) {
     committingBatch->take(*this);
     return;
@@ -820,9 +972,31 @@ void TableReplacement::commit() {
   replaceByRenames(target_, prepareSteps(target_, aside_, staging_), started_);
 }
 
-void commitTogether(const std::vector<TableReplacement*>& group) {
-  if (group.size() == 1) group.front()->commit();
-  if (group.size() <= 1) return;
+void commitTogether(const std::vector<TableReplacement*>& given) {
+  const bool overWaiting = std::any_of(
+      given.begin(), given.end(), [](const TableReplacement* r) { return r->staging_ == Staging::OwnName; });
+  if (given.size() == 1 && !overWaiting) given.front()->commit();
+  if (given.size() < 1 || (given.size() == 1 && !overWaiting)) return;
+  // The mark is named after a table of the group whose name no other group's
+  // mark holds: a save left waiting may still need the mark of its own group.
+  // That table goes first.
+  // (Anything else at the name is an obstacle that the mark's write names.)
+  std::vector<TableReplacement*> group = given;
+  QString mark;
+  auto marked = std::find_if(group.begin(), group.end(),
+                             [](const TableReplacement* r) { return !isFile(groupMarkPath(r->target_)); });
+  if (marked != group.end()) {
+    mark = groupMarkPath((*marked)->target_);
+  } else {
+    marked = std::find_if(group.begin(), group.end(), [](const TableReplacement* r) {
+      return r->staging_ == Staging::OwnName && !isFile(ownMarkPath(r->target_));
+    });
+    if (marked == group.end())
+      throw tableError(group.front()->target_, QStringLiteral("не завершена предыдущая замена (\"%1\")")
+                                                   .arg(shownPath(groupMarkPath(group.front()->target_))));
+    mark = ownMarkPath((*marked)->target_);
+  }
+  std::rotate(group.begin(), marked, marked + 1);
   std::vector<std::vector<Step>> steps;
   QStringList tables;
   for (TableReplacement* r : group) {
@@ -830,7 +1004,10 @@ void commitTogether(const std::vector<TableReplacement*>& group) {
     steps.push_back(prepareSteps(r->target_, r->aside_, r->staging_));
     tables << r->key_;
   }
-  const QString mark = groupMarkPath(group.front()->target_);
+  // Where each record goes: over a save left waiting, beside that save's own.
+  const auto recordOf = [&](size_t i) {
+    return group[i]->staging_ == Staging::OwnName ? ownRecordPath(group[i]->target_) : QString();
+  };
   const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
   // Until the mark is in place the group is not committed: a failure removes
   // the records written, and the replacements remove their aside files.
@@ -839,7 +1016,8 @@ void commitTogether(const std::vector<TableReplacement*>& group) {
     const QByteArray markText = groupMarkText(mark, token, tables);
     for (; written < group.size(); ++written) {
       const QString& target = group[written]->target_;
-      writeIntent(target, steps[written], {relativeTo(folderOf(target), mark), token}, tables);
+      writeIntent(target, steps[written], {relativeTo(folderOf(target), mark), token}, tables,
+                  recordOf(written));
       runHook(ReplaceStep::IntentWritten, int(written));
     }
     QString why;
@@ -847,19 +1025,33 @@ void commitTogether(const std::vector<TableReplacement*>& group) {
       throw tableError(group.front()->target_, QStringLiteral("не удаётся начать замену (%1)").arg(why));
   } catch (...) {
     for (size_t i = 0; i <= written && i < group.size(); ++i)
-      removeIntent(group[i]->target_);
+      removeIntent(group[i]->target_, recordOf(i));
     throw;
   }
   // Committed: from here on the next open finishes whatever is left undone.
   for (TableReplacement* r : group)
     r->started_ = true;
   runHook(ReplaceStep::GroupMarked, -1);
+  // A save left waiting goes before the table is put in place; one that
+  // cannot go keeps the table and its record as they are, for its next open.
+  std::vector<bool> renamed;
+  for (size_t i = 0; i < group.size(); ++i) {
+    bool givenUp = true;
+    if (group[i]->staging_ == Staging::OwnName) {
+      try {
+        giveUpWaiting(group[i]->target_);
+        runHook(ReplaceStep::SaveGivenUp, int(i));
+      } catch (const Error&) {
+        givenUp = false;
+      }
+    }
+    renamed.push_back(givenUp);
+  }
   // A table whose renames fail keeps its record, and the mark stays with it,
   // so that its next open (or that of the first table) finishes it.
-  std::vector<bool> renamed;
   int firstRename = 0;
   for (size_t i = 0; i < group.size(); ++i) {
-    renamed.push_back(applyCommitted(group[i]->target_, steps[i], firstRename));
+    if (renamed[i]) renamed[i] = applyCommitted(group[i]->target_, steps[i], firstRename);
     firstRename += renameCount(steps[i]);
   }
   runHook(ReplaceStep::RenamesDone, -1);
@@ -870,10 +1062,13 @@ void commitTogether(const std::vector<TableReplacement*>& group) {
   if (left != renamed.end()) renamed.front() = false;
   for (size_t i = group.size(); i-- > 0;) {
     if (!renamed[i]) continue;
-    removeIntent(group[i]->target_);
+    removeIntent(group[i]->target_, recordOf(i));
     runHook(ReplaceStep::IntentRemoved, int(i));
   }
-  if (left != renamed.end()) throw ReplacementPending(group[size_t(left - renamed.begin())]->target_);
+  if (left != renamed.end()) {
+    const TableReplacement* pending = group[size_t(left - renamed.begin())];
+    throw ReplacementPending(pending->target_, pending->staging_ == Staging::PlainFile);
+  }
   removeIfThere(mark);
   syncFolderOnceDone(folderOf(mark));
 }
@@ -909,9 +1104,12 @@ FolderSyncHook setFolderSyncHook(FolderSyncHook hook) {
   return before;
 }
 
-ReplacementPending::ReplacementPending(const QString& hostTable)
-    : Error(QStringLiteral("Изменения записаны; замена таблицы %1 будет завершена при следующем её открытии")
-                .arg(shownPath(hostTable))) {}
+ReplacementPending::ReplacementPending(const QString& hostPath, bool plainFile)
+    : Error((plainFile ? QStringLiteral("Изменения записаны; замена файла %1 будет завершена при следующем "
+                                        "обращении к нему")
+                       : QStringLiteral("Изменения записаны; замена таблицы %1 будет завершена при следующем "
+                                        "её открытии"))
+                .arg(shownPath(hostPath))) {}
 
 ReplaceHook setReplaceHook(ReplaceHook hook) {
   const QMutexLocker lock(&stateMutex);

@@ -54,13 +54,17 @@ enum class Staging {
   Aside,
   // A table, under a hidden name of its own (".x~own.dbf", memo ".x~own.dbt"):
   // the target is not settled, so that a replacement of it left waiting keeps
-  // its aside files until its caller gives it up (discardReplacement) just
-  // before the commit.
+  // its record and aside files until the commit's mark stands. The commit
+  // (always as a group, with a record of its own, ".x.dbf~intent") then gives
+  // that replacement up as its first step for the table, and after a crash
+  // the table's settling does so from the mark; before the mark a crash or a
+  // failure leaves the waiting replacement whole.
   OwnName,
   // A file that is no table (an ini file), under a hidden name (".x.ini~new"),
   // put in place by its one rename. It goes into a group (commitTogether)
   // with the tables whose moment it belongs to; since such a file is never
-  // opened through the table layer, settleFolder finishes what a crash left.
+  // opened through the table layer, its next read or write (settleFile) or
+  // settleFolder finishes what a crash or a failed rename left.
   PlainFile,
 };
 
@@ -111,7 +115,8 @@ void commitTogether(const std::vector<TableReplacement*>& group);
 // a save and shows the message instead of a failure.
 class ReplacementPending : public Error {
 public:
-  explicit ReplacementPending(const QString& hostTable);
+  // `plainFile`: the one left is a file that is no table (Staging::PlainFile).
+  explicit ReplacementPending(const QString& hostPath, bool plainFile = false);
 };
 
 // The aside name of a table: "x~new.dbf" for "x.dbf".
@@ -122,6 +127,20 @@ QString tableAsidePath(const QString& hostTable);
 // table when an intent record cannot be opened or its renames fail.
 void settleTable(const QString& hostTable);
 
+// Finishes what a replacement left pending of a file that no table open
+// settles (an ini file, a text; host path), before it is read or written:
+// with a record or a commit mark beside it, as settleTable; otherwise nothing,
+// at the cost of two lookups. Throws platform::Error naming the file (or the
+// table of its group) when it cannot, so that nothing reads the old version
+// or writes over the one waiting. The platform's whole-file readers and
+// writers (files.h, ini.h, textfile.h, asidefile.h) call it.
+void settleFile(const QString& hostPath);
+
+// The name the operator knows for a file that a replacement stages ("x~new.dbf"
+// or ".x~own.dbt" stand for "x.dbf" and "x.dbt"): the path itself for any
+// other. For the messages of the table layer.
+QString stagedTarget(const QString& hostPath);
+
 // Gives up a replacement of a table that settleTable could not settle: its
 // record and the new version beside it are removed, and the table stays as it
 // is. For a command that overwrites the table anyway. A version staged under
@@ -131,7 +150,9 @@ void discardReplacement(const QString& hostTable);
 
 // Settles every replacement a folder (host path) holds a record, a commit
 // mark or a staged file of, as an open of each target would: for the files
-// beside tables that no open settles. For the start of a run, the choice of
+// beside tables that no open settles, and for the copy folders, whose tables
+// nothing opens. Staged files that no record names ("x~new.dbf", a copy cut
+// short) go. For the start of a run, the choice of
 // a campaign and a command about to read or write the folder's files whole.
 // A target that cannot be settled stays for its next settling; its names
 // come back.
@@ -218,7 +239,10 @@ FolderSyncHook setFolderSyncHook(FolderSyncHook hook);
 // commitTogether() numbers the records by table (IntentWritten and
 // IntentRemoved; the records are removed last table first) and the renames
 // across the group, table after table; the group is committed at GroupMarked.
-enum class ReplaceStep { IntentWritten, BeforeRename, RenamesDone, GroupMarked, IntentRemoved };
+// A table staged over a save left waiting (Staging::OwnName) has that save
+// given up right after the mark, before any rename (SaveGivenUp, numbered by
+// table).
+enum class ReplaceStep { IntentWritten, BeforeRename, RenamesDone, GroupMarked, IntentRemoved, SaveGivenUp };
 using ReplaceHook = std::function<void(ReplaceStep step, int rename)>;
 // Installs a hook (an empty function removes it); returns the one before.
 ReplaceHook setReplaceHook(ReplaceHook hook);

@@ -147,6 +147,14 @@ bool TextFileWriter::open() {
     return false;
   }
   d->finished = false;
+  // What a replacement of the target left waiting goes in place first, so
+  // that it never lands over these lines later.
+  try {
+    settleFile(d->file.hostPath);
+  } catch (const Error& e) {
+    error_ = QStringLiteral("Не удалось создать файл %1: %2").arg(winPath_, e.message());
+    return false;
+  }
   // The lines go to a file in the target's folder that has no name until it
   // is complete, so a crash leaves nothing behind; a target that exists
   // keeps its permissions.
@@ -262,6 +270,7 @@ TextFileReader::~TextFileReader() = default;
 bool TextFileReader::open() {
   QString host = hostPathOrEmpty(winPath_, nullptr);
   if (host.isEmpty()) return false;
+  settleFile(host); // not the old text while a new one waits to be put in place
   d->file.setFileName(host);
   return d->file.open(QIODevice::ReadOnly);
 }

@@ -98,7 +98,9 @@ public:
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
 
-  // False when the file does not exist or cannot be read.
+  // False when the file does not exist or cannot be read. Throws
+  // platform::Error naming the file when a new version of it that a
+  // replacement left waiting cannot be put in place first.
   bool open();
   // Next line into line; false at the end of the file. Throws platform::Error
   // naming the file when a read fails.

@@ -5,6 +5,7 @@
 #include "platform/core/asidefile.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/core/flushgroup.h"
 #include "platform/core/paths.h"
 #include "platform/core/tablereplace.h"
 #include "support/file_size_limit.h"
@@ -879,6 +880,127 @@ TEST_F(WholeRestores, ARestoreWhoseCopyFailsKeepsASaveLeftWaiting) {
     QFile::remove(drive.host(winPath("base1\\actual\\p2list.dbt")));
     EXPECT_EQ(campaignState(r, "persons.dbf"), "old");
     EXPECT_EQ(filesIn("base1\\actual"), actualFiles());
+  }
+}
+
+// Saves left waiting on the tables a restore replaces, each with a table of
+// its own group that cannot be put in place yet (a folder in its way): the
+// restore killed at each step, then the next run and the obstacles gone.
+// Until the restore's commit the waiting saves stay whole and are finished
+// then; past it the campaign is the copy's and no save of them runs over it.
+// With one waiting save and with two.
+TEST_F(WholeRestores, SavesLeftWaitingStayWholeUntilTheRestoreCommits) {
+  const QList<QStringList> saved = {{"записанная", "сохранено"}};
+  // The waiting table and the one of its group that blocks it.
+  const QList<QPair<QString, QString>> all = {{"persons.dbf", "p2list.dbf"}, {"plist.dbf", "m2list.dbf"}};
+  const auto leaveWaiting = [&](const QList<QPair<QString, QString>>& saves) {
+    for (const auto& [table, blocker] : saves) {
+      makeTable(winPath("base1\\actual\\" + blocker), kMemoFields, kOldRows);
+      makeTable(winPath("base1\\trash\\" + table), kMemoFields, saved);
+      makeTable(winPath("base1\\trash\\" + blocker), kMemoFields, saved);
+      tablefiles::StagedCopy one(winPath("base1\\trash\\" + table), winPath("base1\\actual\\" + table));
+      tablefiles::StagedCopy two(winPath("base1\\trash\\" + blocker), winPath("base1\\actual\\" + blocker));
+      platform::setReplaceHook([](platform::ReplaceStep step, int) {
+        if (step == platform::ReplaceStep::BeforeRename) throw platform::Error("Не удаётся заменить файл");
+      });
+      const auto unhook = qScopeGuard([] { platform::setReplaceHook({}); });
+      EXPECT_THROW(tablefiles::commitTogether(std::vector<tablefiles::StagedCopy*>{&one, &two}),
+                   platform::ReplacementPending);
+    }
+    for (const auto& [table, blocker] : saves) {
+      const QString host = drive.host(winPath("base1\\actual\\" + blocker));
+      ASSERT_TRUE(QFile::remove(host));
+      ASSERT_TRUE(QDir().mkpath(host + "/in the way"));
+    }
+  };
+  for (const qsizetype count : {1, 2}) {
+    const QList<QPair<QString, QString>> saves = all.mid(0, count);
+    for (const Restore& r : restores()) {
+      for (int kill = 0;; ++kill) {
+        SCOPED_TRACE(std::string(r.what) + ", " + std::to_string(count) + " waiting, killed at step " +
+                     std::to_string(kill));
+        lay(r);
+        leaveWaiting(saves);
+        const bool killed = killedAtStep(kill, [&] { return r.restore().restored; });
+        engine->SettleCampaignFolders(1); // the next run: the saves still wait
+        QStringList names = actualFiles();
+        for (const auto& [table, blocker] : saves) {
+          const QString host = drive.host(winPath("base1\\actual\\" + blocker));
+          ASSERT_TRUE(QDir(host).removeRecursively());
+          platform::settleTable(drive.host(winPath("base1\\actual\\" + table))); // as its next open does
+          names << blocker << blocker.chopped(4) + ".dbt";
+        }
+        const bool restored = readText("base1\\actual\\p2list.ini") == "copy";
+        EXPECT_TRUE(restored || killed);
+        for (const QString& table : kTables) {
+          const bool waited =
+              std::any_of(saves.begin(), saves.end(), [&](const auto& save) { return save.first == table; });
+          EXPECT_EQ(rows("base1\\actual\\" + table), joined(restored ? kCopyRows
+                                                            : waited ? saved
+                                                                     : kOldRows))
+              << table.toStdString();
+        }
+        for (const QString& name : kPlain)
+          EXPECT_EQ(readText("base1\\actual\\" + name), restored ? "copy" : "old") << name.toStdString();
+        if (withGroups(r)) {
+          EXPECT_EQ(readText("base1\\list\\regroups.ini"), restored ? "copy" : "old");
+        }
+        names.sort();
+        EXPECT_EQ(filesIn("base1\\actual"), names);
+        for (const auto& [table, blocker] : saves) {
+          QFile::remove(drive.host(winPath("base1\\actual\\" + blocker)));
+          QFile::remove(drive.host(winPath("base1\\actual\\" + blocker.chopped(4) + ".dbt")));
+        }
+        if (!killed) {
+          EXPECT_GT(kill, 6) << "the restore took no step";
+          break;
+        }
+      }
+    }
+  }
+}
+
+// A restore, a copy or an archive killed while its files are staged beside
+// their targets (at the first flush of one), then the next run: nothing
+// staged is left, in the campaign's folders or in the copy's, and the
+// campaign is as it was.
+TEST_F(WholeRestores, ACommandKilledWhileStagingLeavesNothingBesideAfterTheNextRun) {
+  struct Command {
+    std::string what;
+    QString folder;
+    std::function<bool()> run;
+  };
+  std::vector<Command> commands;
+  for (const Restore& r : restores())
+    commands.push_back({std::string(r.what) + " restored", r.folder, [r] { return r.restore().restored; }});
+  commands.push_back({"an exit copy", "base1\\backup\\2024_5_3\\exit",
+                      [this] { return engine->BackupDatabase(1, "2024_5_3\\exit"); }});
+  commands.push_back(
+      {"an archive", "base1\\arc\\arc02", [this] { return engine->ArchiveDirectory("a", "arc02"); }});
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.what);
+    QDir(drive.host(winPath(c.folder))).removeRecursively();
+    for (const Restore& r : restores())
+      lay(r);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::setFileSyncHook([](const QString& file) {
+        if (file.contains("~new") || file.contains("~own")) ::raise(SIGKILL);
+      });
+      ::_exit(c.run() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the command was not stopped while staging";
+    engine->SettleCampaignFolders(1); // as the next run does
+    QStringList left;
+    for (const QString& folder : {QString("base1\\actual"), QString("base1\\list"), c.folder})
+      for (const QString& name : filesIn(folder))
+        if (name.contains(u'~')) left << folder + "\\" + name;
+    EXPECT_EQ(left, QStringList());
+    EXPECT_EQ(filesIn("base1\\actual"), actualFiles());
+    EXPECT_EQ(campaignState(restores().back()), "old");
   }
 }
 

@@ -2,7 +2,9 @@
 // dialog scripted.
 #include "lists/lists_fixture.h"
 #include "lists/xregroups.h"
+#include "platform/core/error.h"
 #include "platform/core/ini.h"
+#include "platform/core/tablereplace.h"
 #include "platform/widgets/checklistbox.h"
 #include "support/snapshot.h"
 
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -200,6 +203,39 @@ TEST_F(RegionalGroupsEditor, MovesAndRenamesCarryTheRowsAndSections) {
   dialogs.ok("Введенный номер уже используется");
   form->N9Click();
   dialogs.verify();
+}
+
+// A restore whose groups file could not be put in place (its rename refused
+// twice) leaves it to the file's next use: the editor then shows the copy's
+// groups, a group renamed there is renamed in them, and the next start keeps
+// the rename.
+TEST_F(RegionalGroupsEditor, ARenameAfterARestoreLeftTheGroupsFileWaitingStaysAfterTheNextStart) {
+  const QString copy = "base1\\backup\\2024_5_3\\manual\\";
+  writeText(copy + "regroups.ini", "[subjects]\r\nГород А=10\r\n[regroups]\r\nВ=\r\nГ=\r\n[В]\r\n0=\r\n");
+  writeText(copy + "p2list.ini", "[index]\r\n");
+  {
+    platform::setReplaceHook([](platform::ReplaceStep step, int) {
+      if (step == platform::ReplaceStep::BeforeRename) throw platform::Error("Не удаётся заменить файл");
+    });
+    const auto unhook = qScopeGuard([] { platform::setReplaceHook({}); });
+    dialogs.ok();
+    EXPECT_TRUE(engine->RestoreDatabase(1, "2024_5_3\\manual").restored);
+  }
+  ASSERT_FALSE(dialogs.boxes().isEmpty());
+  EXPECT_TRUE(dialogs.boxes().last().text.startsWith("Изменения записаны; замена файла "))
+      << dialogs.boxes().last().text.toStdString();
+  dialogs.verify();
+  auto form = editor();
+  form->PageControl1->setCurrentWidget(form->TabSheet2);
+  ASSERT_EQ(form->ListBox1->count(), 2);
+  form->ListBox1->setCurrentRow(0);
+  answers = {"Восточная"};
+  form->N9->trigger();
+  EXPECT_EQ(regroups().readSection("regroups"), QStringList({"Восточная", "Г"}));
+  form.reset();
+  engine->SettleCampaignFolders(1); // as the next start does
+  EXPECT_EQ(regroups().readSection("regroups"), QStringList({"Восточная", "Г"}));
+  EXPECT_EQ(regroups().readSection("Восточная"), QStringList({"0"}));
 }
 
 TEST_F(RegionalGroupsEditor, RowsPastTheLastGroupMoveOnlyWhereTheStatementsMoveThem) {

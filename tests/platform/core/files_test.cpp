@@ -2,6 +2,7 @@
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/flushgroup.h"
+#include "platform/core/ini.h"
 #include "platform/core/paths.h"
 #include "platform/core/tablereplace.h"
 #include "platform/core/textfile.h"
@@ -479,4 +480,131 @@ TEST_F(FilesTest, ATextThatFailedKeepsItsReasonUntilItIsWritten) {
   EXPECT_EQ(textWriteFailure(target), systemErrorText(ENOSPC));
   // Another path's failure is its own.
   EXPECT_EQ(textWriteFailure(target + QStringLiteral("2")), QString());
+}
+
+// A write of a target that starts while another write of it has its file
+// named beside the target (between the naming and the rename) takes that
+// file for no leftover: the other write still puts all of its bytes in place.
+TEST_F(FilesTest, AWriteStartedWhileAnotherIsBeingPutInPlaceLeavesItsFileAlone) {
+  const QString target = drive.host(QStringLiteral("c:\\pelvorn\\base1\\actual\\readme"));
+  bool started = false;
+  bool secondOpened = false;
+  setAsideHook([&](AsideStep step, const QString& hostTarget) {
+    if (step != AsideStep::Close || started || hostTarget != target) return 0;
+    started = true;
+    AsideFile second(target);
+    secondOpened = second.open();
+    return 0; // given up: the target stays the first write's
+  });
+  const auto unhook = qScopeGuard([] { setAsideHook({}); });
+  AsideFile first(target);
+  ASSERT_TRUE(first.open());
+  ASSERT_TRUE(first.write("first"));
+  EXPECT_TRUE(first.commit()) << first.errorString().toStdString();
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(secondOpened);
+  EXPECT_EQ(hostContent(target), "first");
+}
+
+namespace {
+
+// Leaves a new version of a file that is no table, replaced together with
+// another such file, whose renames were refused (twice, as a commit tries
+// them): the commit stands and the file is left to its next use.
+void leavePending(const QString& host, const QString& other, const QByteArray& content) {
+  TableReplacement file(host, Staging::PlainFile);
+  TableReplacement partner(other, Staging::PlainFile);
+  for (const auto& [replacement, bytes] :
+       {std::pair{&file, content}, std::pair{&partner, QByteArray("other new")}}) {
+    QFile staged(replacement->asidePath());
+    ASSERT_TRUE(staged.open(QIODevice::WriteOnly));
+    staged.write(bytes);
+  }
+  setReplaceHook([](ReplaceStep step, int) {
+    if (step == ReplaceStep::BeforeRename) throw Error(QStringLiteral("занят"));
+  });
+  const auto unhook = qScopeGuard([] { setReplaceHook({}); });
+  try {
+    commitTogether({&file, &partner});
+    ADD_FAILURE() << "the renames were not refused";
+  } catch (const ReplacementPending& e) {
+    // A file, not a table, is what waits.
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Изменения записаны; замена файла ")))
+        << e.message().toStdString();
+  }
+}
+
+} // namespace
+
+// A file beside the tables whose new version a commit left waiting (its
+// rename refused) is put in place by whatever next reads or writes it, so
+// that a read sees the new version and a write made then is not undone by
+// the settling of the next start.
+TEST_F(FilesTest, AFileLeftWaitingIsPutInPlaceBeforeItsNextReadOrWrite) {
+  const QString folder = QStringLiteral("c:\\pelvorn\\base1\\actual\\");
+  const QString path = folder + QStringLiteral("groups.ini");
+  const QString host = drive.host(path);
+  const QByteArray waiting = "[s]\r\nk=new\r\n";
+  const struct {
+    const char* road;
+    std::function<QByteArray()> use; // what the road read, when it reads
+    QByteArray after;                // the file after the next start
+  } roads[] = {
+      {"an ini read", [&] { return IniFile(path).readString("s", "k", "").toUtf8(); }, waiting},
+      {"an ini write",
+       [&] {
+         IniFile(path).writeString("s", "e", "1");
+         return QByteArray("new");
+       },
+       "[s]\r\nk=new\r\ne=1\r\n"},
+      {"a whole read", [&] { return readFile(path).mid(7, 3); }, waiting},
+      {"a whole write",
+       [&] {
+         saveFileAtomic(path, "mine");
+         return QByteArray("new");
+       },
+       "mine"},
+      {"a copy from it",
+       [&] {
+         EXPECT_TRUE(copyFile(path, folder + QStringLiteral("copied.ini")));
+         return hostContent(drive.host(folder + QStringLiteral("copied.ini"))).mid(7, 3);
+       },
+       waiting},
+      {"a copy over it",
+       [&] {
+         saveFileAtomic(kSource, "mine");
+         EXPECT_TRUE(copyFile(kSource, path));
+         return QByteArray("new");
+       },
+       "mine"},
+      {"a text read",
+       [&] {
+         TextFileReader text(path);
+         QString line;
+         EXPECT_TRUE(text.open() && text.readLine(line) && text.readLine(line));
+         return line.mid(2).toUtf8();
+       },
+       waiting},
+      {"a text write",
+       [&] {
+         TextFileWriter text(path);
+         EXPECT_TRUE(text.open());
+         text.writeLine(QStringLiteral("mine"));
+         EXPECT_TRUE(text.commit());
+         return QByteArray("new");
+       },
+       "mine\r\n"},
+  };
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.road);
+    drive.writeFile(path, "[s]\r\nk=old\r\n");
+    drive.writeFile(folder + QStringLiteral("other.ini"), "other old");
+    leavePending(host, drive.host(folder + QStringLiteral("other.ini")), waiting);
+    ASSERT_EQ(hostContent(host), "[s]\r\nk=old\r\n");
+    EXPECT_EQ(r.use(), "new");
+    settleFolder(drive.host(folder)); // as the next start does
+    EXPECT_EQ(hostContent(host), r.after);
+    EXPECT_EQ(hostContent(drive.host(folder + QStringLiteral("other.ini"))), "other new");
+    QFile::remove(drive.host(folder + QStringLiteral("copied.ini")));
+  }
 }

@@ -5,6 +5,7 @@
 #include "platform/core/error.h"
 #include "platform/core/flushgroup.h"
 #include "platform/core/tablereplace.h"
+#include "support/file_size_limit.h"
 #include "support/temp_drive.h"
 
 #include <QDir>
@@ -483,6 +484,8 @@ QString stepName(ReplaceStep step) {
     return QStringLiteral("group marked");
   case ReplaceStep::IntentRemoved:
     return QStringLiteral("intent removed");
+  case ReplaceStep::SaveGivenUp:
+    return QStringLiteral("save given up");
   }
   return QString();
 }
@@ -1200,4 +1203,86 @@ TEST(PlainFileReplacement, AnObstacleIsSeenBeforehand) {
   EXPECT_EQ(replaceObstacle(plain.fileName()), QString());
   ASSERT_TRUE(QDir().mkpath(dir.filePath("folder.ini")));
   EXPECT_EQ(replaceObstacle(dir.filePath("folder.ini")), "на его месте папка");
+}
+
+// What a copy cut short while staging leaves beside its targets (a table
+// and its memo file under the staged names, in either letter case) goes with
+// the settling of the folder; a file of another kind that only looks alike
+// stays.
+TEST(FolderSettling, StagedTablesThatNoRecordNamesGo) {
+  QTemporaryDir dir;
+  const QStringList staged = {"plist~new.dbf", "plist~new.dbt", "PERSONS~new.DBF", "PERSONS~new.DBT",
+                              "union~new.dbt"};
+  const QStringList kept = {"plist.dbf", "notes~new.txt", "~new.dbf"};
+  for (const QString& name : staged + kept) {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+  }
+  EXPECT_EQ(settleFolder(dir.path()), QStringList());
+  QStringList expected = kept;
+  expected.sort();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+}
+
+// The table layer's errors about a table being built beside its target name
+// the target, which the operator knows: here a write past a file size limit.
+TEST(StagedTableErrors, AWriteThatFailsNamesTheTargetNotTheStagedFile) {
+  QTemporaryDir dir;
+  const QString target = dir.filePath("plist.dbf");
+  DbfTable::create(target, kFields);
+  TableReplacement replacement(target);
+  DbfTable::create(replacement.asidePath(), kFields);
+  QString message;
+  {
+    const testsupport::FileSizeLimit limit(4096);
+    try {
+      DbfTable table(replacement.asidePath(), DbfTable::ReadWrite);
+      for (int row = 0; row < 1000; ++row) {
+        DbfRecord record = table.blankRecord();
+        table.setText(record, 0, QStringLiteral("строка"));
+        table.setText(record, 1, QString("примечание ").repeated(20));
+        table.append(record);
+      }
+    } catch (const Error& e) {
+      message = e.message();
+    }
+  }
+  ASSERT_FALSE(message.isEmpty()) << "the size limit did not stop the writes";
+  EXPECT_TRUE(message.contains(QStringLiteral("plist.dbf\""))) << message.toStdString();
+  EXPECT_FALSE(message.contains(QStringLiteral("~new"))) << message.toStdString();
+}
+
+// A group whose commit mark cannot be written (a folder in its place, which
+// the tables' settling cannot read either, so that they are staged under
+// their own names) is not committed: every table stays old, the message
+// names the first table and the system's reason once, and nothing of the
+// attempt is left beside them.
+TEST_F(GroupReplacementTest, AMarkThatCannotBeWrittenNamesTheTableAndLeavesNothing) {
+  writeOld();
+  ASSERT_TRUE(QDir().mkpath(path(0) + "~group/inside"));
+  QString message;
+  try {
+    std::vector<std::unique_ptr<TableReplacement>> group;
+    std::vector<TableReplacement*> pointers;
+    for (int table = 0; table < kGroup.size(); ++table) {
+      group.push_back(std::make_unique<TableReplacement>(path(table), Staging::OwnName));
+      fill(group.back()->asidePath(), newRows());
+      pointers.push_back(group.back().get());
+    }
+    commitTogether(pointers);
+    ADD_FAILURE() << "the group committed";
+  } catch (const Error& e) {
+    message = e.message();
+  }
+  EXPECT_TRUE(message.startsWith(QStringLiteral("Таблица \"")) &&
+              message.contains(QStringLiteral("plist.dbf\": не удаётся начать замену (")) &&
+              message.count(QStringLiteral("plist.dbf")) == 1)
+      << message.toStdString();
+  EXPECT_FALSE(message.contains("~group")) << message.toStdString();
+  ASSERT_TRUE(QDir(path(0) + "~group").removeRecursively());
+  for (int table = 0; table < kGroup.size(); ++table)
+    EXPECT_EQ(rowsOf(path(table)), oldRows()) << kGroup[table].toStdString();
+  EXPECT_EQ(files(), (QStringList{"jlist.dbf", "jlist.dbt", "plist.dbf", "plist.dbt", "sub/pres.dbf",
+                                  "sub/pres.dbt"}));
 }
