@@ -118,7 +118,8 @@ public:
   void Button1Click();
   void ComboBox1Change();
   void ComboBox1KeyDown(int key);
-  void SelectCampaign(const QString& name);
+  // False when the campaign's files cannot be settled (the box said so).
+  bool SelectCampaign(const QString& name);
   void N25Click();
   void N33Click();
 

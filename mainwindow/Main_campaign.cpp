@@ -41,7 +41,7 @@ void TMainForm::Button1Click() {
                      platform::kAttentionCaption);
       return;
     }
-    SelectCampaign(ComboBox1->currentText());
+    if (!SelectCampaign(ComboBox1->currentText())) return;
     Button1->setText(kRelease);
     ComboBox1->setEnabled(false);
     if (ComboBox1->count() == 1) Button1->hide();
@@ -72,7 +72,7 @@ void TMainForm::N25Click() {
 
 void TMainForm::N33Click() {}
 
-void TMainForm::SelectCampaign(const QString& name) {
+bool TMainForm::SelectCampaign(const QString& name) {
   Label1->show();
   Memo1->show();
   Memo1->setPlainText(name);
@@ -86,8 +86,12 @@ void TMainForm::SelectCampaign(const QString& name) {
   Engine->SwitchCampaign(n);
   // The chosen campaign's files are whole before its commands read them
   // (the start settles the first three only); what cannot be is named in a
-  // box.
-  Engine->SettleCampaigns({n});
+  // box, and the campaign is not chosen: its menus would read those files.
+  if (!Engine->SettleCampaigns({n})) {
+    Label1->hide();
+    Memo1->hide();
+    return false;
+  }
 
   bool candidate = false, association = false;
   int refer = 0, vtype = -1, vsys = 2, urovproved = 1;
@@ -146,6 +150,7 @@ void TMainForm::SelectCampaign(const QString& name) {
   setVisible({N40, N49}, false);
   layoutDivision();
   layoutSignatureSheets();
+  return true;
 }
 
 void TMainForm::followSelfNomination() {

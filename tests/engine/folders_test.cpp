@@ -921,7 +921,7 @@ TEST_F(WholeRestores, SavesLeftWaitingStayWholeUntilTheRestoreCommits) {
                      std::to_string(kill));
         lay(r);
         leaveWaiting(saves);
-        const bool killed = killedAtStep(kill, [&] { return r.restore().restored; });
+        const bool killed = killedAtStep(kill, [&] { return r.restore(); });
         engine->SettleCampaignFolders(1); // the next run: the saves still wait
         QStringList names = actualFiles();
         for (const auto& [table, blocker] : saves) {
@@ -972,7 +972,7 @@ TEST_F(WholeRestores, ACommandKilledWhileStagingLeavesNothingBesideAfterTheNextR
   };
   std::vector<Command> commands;
   for (const Restore& r : restores())
-    commands.push_back({std::string(r.what) + " restored", r.folder, [r] { return r.restore().restored; }});
+    commands.push_back({std::string(r.what) + " restored", r.folder, [r] { return r.restore(); }});
   commands.push_back({"an exit copy", "base1\\backup\\2024_5_3\\exit",
                       [this] { return engine->BackupDatabase(1, "2024_5_3\\exit"); }});
   commands.push_back(

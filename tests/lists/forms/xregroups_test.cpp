@@ -219,7 +219,7 @@ TEST_F(RegionalGroupsEditor, ARenameAfterARestoreLeftTheGroupsFileWaitingStaysAf
     });
     const auto unhook = qScopeGuard([] { platform::setReplaceHook({}); });
     dialogs.ok();
-    EXPECT_TRUE(engine->RestoreDatabase(1, "2024_5_3\\manual").restored);
+    EXPECT_TRUE(engine->RestoreDatabase(1, "2024_5_3\\manual"));
   }
   ASSERT_FALSE(dialogs.boxes().isEmpty());
   EXPECT_TRUE(dialogs.boxes().last().text.startsWith("Изменения записаны; замена файла "))

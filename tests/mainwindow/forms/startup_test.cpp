@@ -268,15 +268,21 @@ TEST_F(StartUp, ADailyCopyThatFailedIsNotRecorded) {
 // A restore stopped past its commit leaves its files to the next settling;
 // with regroups.ini refusing any change that settling cannot finish it. The
 // start settles campaigns 1 to 3 and names the file with its cause in one
-// box; the choice of a campaign settles it (campaign 4 only there) and says
-// so again, while regroups.ini stays the old one. Once the cause is gone the
-// next start finishes the restore quietly.
+// box; the choice of a campaign settles it (campaign 4 only there), says so
+// again and leaves the campaign unchosen, while regroups.ini stays the old
+// one. Once the cause is gone the next start finishes the restore quietly.
 TEST_F(StartUp, ASettlingThatCannotFinishIsNamedAtTheStartAndAtTheChoice) {
   install();
   writeMainIni({"Выборы депутатов=1", "Выборы губернатора=2", "Референдум=3", "Выборы главы=4"});
   makeCampaign(4, QStringLiteral("[defaults]\r\nvtype=1\r\n"));
   const QList<int> campaigns = {1, 4};
   const auto base = [](int n) { return pelvorn(QStringLiteral("base%1\\").arg(n)); };
+  // What the disk holds, read past the platform's readers, which would finish
+  // a waiting replacement first.
+  const auto onDisk = [this](const QString& winPath) {
+    QFile file(drive.host(winPath));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+  };
   for (int n : campaigns) {
     for (const char* name : {"plist.dbf", "p2list.ini", "regroups.ini"})
       writeText(base(n) + "backup\\2024_5_3\\manual\\" + name, "copy");
@@ -293,7 +299,7 @@ TEST_F(StartUp, ASettlingThatCannotFinishIsNamedAtTheStartAndAtTheChoice) {
     for (int n : campaigns) {
       dialogs.ok(); // the restore is left to the next settling
       ASSERT_TRUE(window->Engine->RestoreDatabase(n, "2024_5_3\\manual"));
-      ASSERT_EQ(readText(base(n) + "actual\\p2list.ini"), "old");
+      ASSERT_EQ(onDisk(base(n) + "actual\\p2list.ini"), "old");
     }
   }
   dialogs.verify();
@@ -325,13 +331,15 @@ TEST_F(StartUp, ASettlingThatCannotFinishIsNamedAtTheStartAndAtTheChoice) {
 
   open(QStringLiteral("Петров"), {QString()});
   expectBoxOn(1);
-  EXPECT_EQ(readText(base(1) + "list\\regroups.ini"), "old");
+  EXPECT_EQ(onDisk(base(1) + "list\\regroups.ini"), "old");
 
   dialogs.ok();
   choose(3);
   expectBoxOn(4);
-  EXPECT_EQ(readText(base(4) + "list\\regroups.ini"), "old");
-  window->Button1Click(); // released again
+  EXPECT_EQ(onDisk(base(4) + "list\\regroups.ini"), "old");
+  // Not chosen: its menus would read the file that stayed.
+  EXPECT_EQ(window->Button1->text(), "Выбрать");
+  EXPECT_TRUE(window->ComboBox1->isEnabled());
   dialogs.ok();
   choose(0);
   expectBoxOn(1);
@@ -339,13 +347,13 @@ TEST_F(StartUp, ASettlingThatCannotFinishIsNamedAtTheStartAndAtTheChoice) {
   locks.clear();
   open();
   EXPECT_EQ(messages(), QStringList());
-  EXPECT_EQ(readText(base(1) + "list\\regroups.ini"), "copy");
-  EXPECT_EQ(readText(base(4) + "list\\regroups.ini"), "old"); // not settled at the start
+  EXPECT_EQ(onDisk(base(1) + "list\\regroups.ini"), "copy");
+  EXPECT_EQ(onDisk(base(4) + "list\\regroups.ini"), "old"); // not settled at the start
   choose(3);
   EXPECT_EQ(messages(), QStringList());
   for (int n : campaigns)
     for (const char* name : {"actual\\plist.dbf", "actual\\p2list.ini", "list\\regroups.ini"})
-      EXPECT_EQ(readText(base(n) + name), "copy") << n << name;
+      EXPECT_EQ(onDisk(base(n) + name), "copy") << n << name;
 }
 
 TEST_F(StartUp, FirstLaunchInstallsThenClosesAndClearsTheFlag) {
