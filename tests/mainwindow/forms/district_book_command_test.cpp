@@ -203,38 +203,22 @@ TEST_F(DistrictBookCommand, AControlCharacterPastedIntoANameIsRefused) {
 TEST_F(DistrictBookCommand, ALineSeparatorPastedIntoANameIsOneBlank) {
   dialogs.ok("Количество мандатов не соответствует введенному максимальному числу кандидатов по "
              "мажоритарной системе");
-  bool late = false, editChosen = false, edited = false;
-  QElapsedTimer clock;
-  clock.start();
-  QTimer operatorAtTheWindows;
-  QObject::connect(&operatorAtTheWindows, &QTimer::timeout, [&] {
-    if (clock.elapsed() > 10000) {
-      late = true;
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-      return;
-    }
-    if (auto* chooser = activeModal<TForm8>(); chooser && chooser->isActiveWindow()) {
-      if (!editChosen) {
-        editChosen = true;
-        QTimer::singleShot(0, chooser, [chooser] { QTest::mouseClick(chooser->Button2, Qt::LeftButton); });
-      } else if (edited) {
-        QTest::mouseClick(chooser->Button4, Qt::LeftButton);
-      }
-      return;
-    }
-    TfTEdit* editor = activeModal<TfTEdit>();
-    if (edited || !editor || !editor->isActiveWindow()) return;
-    edited = true;
-    enter(*editor, 0, "ONAME", QStringLiteral("Тверской\u2028северный"), Entry::Pasted);
-    enter(*editor, 1, "ONAME", QStringLiteral("Восьмой\u0085южный"), Entry::Pasted);
-    enter(*editor, 2, "SNAME", QStringLiteral("Тверская\u2029область"), Entry::Pasted);
-    QTest::mouseClick(editor->btSave, Qt::LeftButton);
+  whenModal<TfTEdit>([](TfTEdit& editor) {
+    enter(editor, 0, "ONAME", QStringLiteral("Тверской\u2028северный"), Entry::Pasted);
+    enter(editor, 1, "ONAME", QStringLiteral("Восьмой\u0085южный"), Entry::Pasted);
+    enter(editor, 2, "SNAME", QStringLiteral("Тверская\u2029область"), Entry::Pasted);
+    QTest::mouseClick(editor.btSave, Qt::LeftButton);
   });
-  operatorAtTheWindows.start(0);
+  // The chooser's "Редактировать справочник" runs the editor in its own loop;
+  // the chooser is closed once the editor is done.
+  whenModal<TForm8>([](TForm8& chooser) {
+    QTimer::singleShot(0, &chooser, [&chooser] {
+      QTest::mouseClick(chooser.Button2, Qt::LeftButton);
+      QTest::mouseClick(chooser.Button4, Qt::LeftButton);
+    });
+  });
   window->N36->trigger();
-  operatorAtTheWindows.stop();
   dialogs.verify();
-  EXPECT_FALSE(late) << "a window the operator waited for never came";
   EXPECT_EQ(rowsInFile(book(), {"ONAME", "SNAME"}),
             QStringList({"Тверской северный|Область", "Восьмой южный|Область", "Девятый|Тверская область"}));
   EXPECT_TRUE(platform::files::fileExists(pelvorn("base1\\list\\obase.txt")));
