@@ -203,12 +203,19 @@ TEST_F(DistrictBookCommand, AControlCharacterPastedIntoANameIsRefused) {
 TEST_F(DistrictBookCommand, ALineSeparatorPastedIntoANameIsOneBlank) {
   dialogs.ok("Количество мандатов не соответствует введенному максимальному числу кандидатов по "
              "мажоритарной системе");
-  whenModal<TfTEdit>([](TfTEdit& editor) {
-    enter(editor, 0, "ONAME", QStringLiteral("Тверской\u2028северный"), Entry::Pasted);
-    enter(editor, 1, "ONAME", QStringLiteral("Восьмой\u0085южный"), Entry::Pasted);
-    enter(editor, 2, "SNAME", QStringLiteral("Тверская\u2029область"), Entry::Pasted);
-    QTest::mouseClick(editor.btSave, Qt::LeftButton);
-  });
+  // Once the editor is the active window, as the operator's keys need.
+  untilDone(
+      [] {
+        const QPointer<TfTEdit> editor = activeModal<TfTEdit>();
+        if (!editor || !editor->isActiveWindow()) return false;
+        enter(*editor, 0, "ONAME", QStringLiteral("Тверской\u2028северный"), Entry::Pasted);
+        enter(*editor, 1, "ONAME", QStringLiteral("Восьмой\u0085южный"), Entry::Pasted);
+        enter(*editor, 2, "SNAME", QStringLiteral("Тверская\u2029область"), Entry::Pasted);
+        QTest::mouseClick(editor->btSave, Qt::LeftButton);
+        if (editor) failIfLeftOpen(editor, 10000, QStringLiteral("\"Выход с сохранением\""));
+        return true;
+      },
+      10000, QStringLiteral("the edit of the book"));
   // The chooser's "Редактировать справочник" runs the editor in its own loop;
   // the chooser is closed once the editor is done.
   whenModal<TForm8>([](TForm8& chooser) {
