@@ -70,6 +70,19 @@ protected:
     return values;
   }
 
+  // "Формирование справочника округов", then the chooser's "Редактировать
+  // справочник", which runs the editor in its own loop (driven by the
+  // caller's watch); the chooser is closed once the editor is done.
+  void editOnceThroughTheChooser() {
+    whenModal<TForm8>([](TForm8& chooser) {
+      QTimer::singleShot(0, &chooser, [&chooser] {
+        QTest::mouseClick(chooser.Button2, Qt::LeftButton);
+        QTest::mouseClick(chooser.Button4, Qt::LeftButton);
+      });
+    });
+    window->N36->trigger();
+  }
+
   // The operator at each window that comes up, once it is active and the
   // editor before it is gone: the chooser's edit, the edit and its save, the
   // edit looked at and left, the chooser closed. What the editor holds when it
@@ -216,15 +229,7 @@ TEST_F(DistrictBookCommand, ALineSeparatorPastedIntoANameIsOneBlank) {
         return true;
       },
       10000, QStringLiteral("the edit of the book"));
-  // The chooser's "Редактировать справочник" runs the editor in its own loop;
-  // the chooser is closed once the editor is done.
-  whenModal<TForm8>([](TForm8& chooser) {
-    QTimer::singleShot(0, &chooser, [&chooser] {
-      QTest::mouseClick(chooser.Button2, Qt::LeftButton);
-      QTest::mouseClick(chooser.Button4, Qt::LeftButton);
-    });
-  });
-  window->N36->trigger();
+  editOnceThroughTheChooser();
   dialogs.verify();
   EXPECT_EQ(rowsInFile(book(), {"ONAME", "SNAME"}),
             QStringList({"Тверской северный|Область", "Восьмой южный|Область", "Девятый|Тверская область"}));
@@ -259,15 +264,7 @@ TEST_F(DistrictBookCommand, AFractionPastedIntoAnOpenCellIsRefusedAndTheStoredCo
       }
       QTest::mouseClick(editor.btSave, Qt::LeftButton);
     });
-    // The chooser's "Редактировать справочник" runs the editor in its own loop;
-    // the chooser is closed once the editor is done.
-    whenModal<TForm8>([](TForm8& chooser) {
-      QTimer::singleShot(0, &chooser, [&chooser] {
-        QTest::mouseClick(chooser.Button2, Qt::LeftButton);
-        QTest::mouseClick(chooser.Button4, Qt::LeftButton);
-      });
-    });
-    window->N36->trigger();
+    editOnceThroughTheChooser();
     dialogs.verify();
     EXPECT_EQ(pasted, "7,5") << "the clipboard in place of what the cell held, row copied " << rowCopied;
     EXPECT_EQ(rowsInFile(book(), {"ONUM", "MNUM"}), QStringList({"7|1", "8|1", "9|1"}))
