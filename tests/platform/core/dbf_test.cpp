@@ -39,6 +39,15 @@ QString expectThrowText(const std::function<void()>& f) {
   return {};
 }
 
+// Every road that reads the memo of a row's field 1 fails with the message.
+void expectEveryMemoReadFails(DbfTable& t, int row, const QString& expected) {
+  EXPECT_EQ(expectThrowText([&] { t.text(row, 1); }), expected);
+  QByteArray bytes;
+  EXPECT_EQ(expectThrowText([&] { t.appendCp1251(row, 1, bytes); }), expected);
+  EXPECT_EQ(expectThrowText([&] { t.recordWithMemos(row); }), expected);
+  EXPECT_EQ(expectThrowText([&] { t.text(t.record(row), 1); }), expected);
+}
+
 } // namespace
 
 TEST_F(DbfTest, CreatesEmptyTableWithFields) {
@@ -629,11 +638,7 @@ TEST(DbfMemoDamage, AMemoWithoutItsEndOrWithZerosIsAnErrorNamingTableRecordAndFi
                                             "\"C:\\m.dbt\" повреждено: %2")
                                  .arg(c.row + 1)
                                  .arg(QString::fromUtf8(c.error));
-    EXPECT_EQ(expectThrowText([&] { t.text(c.row, 1); }), expected);
-    QByteArray bytes;
-    EXPECT_EQ(expectThrowText([&] { t.appendCp1251(c.row, 1, bytes); }), expected);
-    EXPECT_EQ(expectThrowText([&] { t.recordWithMemos(c.row); }), expected);
-    EXPECT_EQ(expectThrowText([&] { t.text(t.record(c.row), 1); }), expected);
+    expectEveryMemoReadFails(t, c.row, expected);
   }
 }
 
@@ -726,11 +731,7 @@ TEST(DbfMemoDamage, PointersSharedByLiveRecordsOrBrokenNameTheRecord) {
     const QString expected = QStringLiteral("Таблица \"C:\\m.dbf\", запись %1, поле NOTE: %2")
                                  .arg(c.row + 1)
                                  .arg(QString::fromUtf8(c.error));
-    EXPECT_EQ(expectThrowText([&] { t.text(c.row, 1); }), expected);
-    QByteArray bytes;
-    EXPECT_EQ(expectThrowText([&] { t.appendCp1251(c.row, 1, bytes); }), expected);
-    EXPECT_EQ(expectThrowText([&] { t.recordWithMemos(c.row); }), expected);
-    EXPECT_EQ(expectThrowText([&] { t.text(t.record(c.row), 1); }), expected);
+    expectEveryMemoReadFails(t, c.row, expected);
   }
 }
 
