@@ -608,3 +608,46 @@ TEST_F(FilesTest, AFileLeftWaitingIsPutInPlaceBeforeItsNextReadOrWrite) {
     QFile::remove(drive.host(folder + QStringLiteral("copied.ini")));
   }
 }
+
+// An ini file opened before a commit left its new version waiting sees that
+// version at its next read or write: it is put in place first, so the read
+// gives the new value and the write keeps it, rather than writing the text
+// read before over it (which the next start's settling would then undo).
+TEST_F(FilesTest, AnIniFileOpenAcrossAReplacementLeftWaitingTakesTheNewVersion) {
+  const QString folder = QStringLiteral("c:\\pelvorn\\base1\\actual\\");
+  const QString path = folder + QStringLiteral("groups.ini");
+  const QString host = drive.host(path);
+  const struct {
+    const char* road;
+    std::function<QString(IniFile&)> use; // the value of k the road read
+    QByteArray after;                     // the file after the next start
+  } roads[] = {
+      {"a read", [](IniFile& ini) { return ini.readString("s", "k", ""); }, "[s]\r\nk=new\r\n"},
+      {"a write",
+       [](IniFile& ini) {
+         ini.writeString("s", "e", "1");
+         return ini.readString("s", "k", "");
+       },
+       "[s]\r\nk=new\r\ne=1\r\n"},
+      {"a run of writes",
+       [](IniFile& ini) {
+         ini.beginUpdate();
+         ini.writeString("s", "e", "1");
+         ini.endUpdate();
+         return ini.readString("s", "k", "");
+       },
+       "[s]\r\nk=new\r\ne=1\r\n"},
+  };
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.road);
+    drive.writeFile(path, "[s]\r\nk=old\r\n");
+    drive.writeFile(folder + QStringLiteral("other.ini"), "other old");
+    IniFile ini(path);
+    ASSERT_EQ(ini.readString("s", "k", ""), "old");
+    leavePending(host, drive.host(folder + QStringLiteral("other.ini")), "[s]\r\nk=new\r\n");
+    ASSERT_EQ(hostContent(host), "[s]\r\nk=old\r\n");
+    EXPECT_EQ(r.use(ini), "new");
+    settleFolder(drive.host(folder)); // as the next start does
+    EXPECT_EQ(hostContent(host), r.after);
+  }
+}
