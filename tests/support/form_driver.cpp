@@ -77,6 +77,49 @@ void failIfLeftOpen(QWidget* window, int timeoutMs, const QString& what, std::so
   if (window->isVisible()) new LeftOpenWatch(window, timeoutMs, what, where);
 }
 
+ModalShowings::ModalShowings(std::function<QWidget*()> find, std::function<void(QWidget&, int)> act,
+                             int showings, int timeoutMs, const QString& what, std::source_location where)
+    : find_(std::move(find)), act_(std::move(act)), showings_(showings), timeoutMs_(timeoutMs), what_(what),
+      where_(where) {
+  QObject::connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+  timer_.start(10);
+}
+
+ModalShowings::~ModalShowings() {
+  timer_.stop();
+  if (count_ < showings_)
+    ADD_FAILURE_AT(where_.file_name(), int(where_.line()))
+        << "Only " << count_ << " of " << showings_ << " showings came for " << what_.toStdString();
+}
+
+bool ModalShowings::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Hide && driven_.removeAll(watched) > 0) watched->removeEventFilter(this);
+  return false;
+}
+
+void ModalShowings::poll() {
+  const QPointer<QWidget> shown = find_();
+  if (!shown || !shown->isVisible() || driven_.contains(shown.data())) return;
+  driven_.append(shown.data());
+  shown->installEventFilter(this);
+  // One gone without hiding must not match another made at its address.
+  QObject::connect(shown, &QObject::destroyed, this, [this](QObject* gone) { driven_.removeAll(gone); });
+  const int showing = count_++;
+  if (showing >= showings_) {
+    ADD_FAILURE_AT(where_.file_name(), int(where_.line()))
+        << "The window came up again (showing " << count_ << ") after the " << showings_ << " that "
+        << what_.toStdString() << " drives";
+    closeModal(shown);
+    return;
+  }
+  // Not called again from a loop the act itself runs (a window it opens, a
+  // wait for the window manager).
+  timer_.stop();
+  act_(*shown, showing);
+  if (shown) failIfLeftOpen(shown, timeoutMs_, what_, where_);
+  timer_.start();
+}
+
 int execWhile(QDialog& dialog, const std::function<void()>& action, int timeoutMs,
               std::source_location where) {
   bool ran = false;

@@ -3,8 +3,10 @@
 // running, and find the modal window that is up.
 #include <QApplication>
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <source_location>
 
@@ -60,6 +62,52 @@ void whenModal(std::function<void(T&)> action, int timeoutMs = 10000,
       },
       timeoutMs, what, where);
 }
+
+// Drives every showing of a modal window of type T for as long as it lives
+// (around the command that shows them): each new showing is found by a poll,
+// as whenModal finds its window, and act gets it once with its number from 0.
+// act is expected to end the showing: one still open timeoutMs after its act
+// fails the test at where and is closed (failIfLeftOpen), whatever the act
+// did or failed to do. A showing past the number given has no act: it fails
+// the test at where and is closed at once. Fewer showings than that number
+// by the end fail it there too. So the command returns, whichever window
+// stays open, and the test ends at its line instead of waiting in a loop.
+class ModalShowings : public QObject {
+public:
+  ModalShowings(std::function<QWidget*()> find, std::function<void(QWidget&, int)> act, int showings,
+                int timeoutMs, const QString& what, std::source_location where);
+  ~ModalShowings() override;
+
+  // The showings found so far.
+  int count() const { return count_; }
+
+protected:
+  // A driven window that hides ends its showing: shown again, it is a new one.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void poll();
+
+  std::function<QWidget*()> find_;
+  std::function<void(QWidget&, int)> act_;
+  int showings_;
+  int timeoutMs_;
+  QString what_;
+  std::source_location where_;
+  int count_ = 0;
+  QList<QObject*> driven_; // the windows whose showing was driven and has not ended
+  QTimer timer_;
+};
+
+template <class T> class EachModal : public ModalShowings {
+public:
+  EachModal(std::function<void(T&, int)> act, int showings, int timeoutMs = 10000,
+            std::source_location where = std::source_location::current())
+      : ModalShowings(
+            [] { return static_cast<QWidget*>(activeModal<T>()); },
+            [act](QWidget& shown, int showing) { act(static_cast<T&>(shown), showing); }, showings, timeoutMs,
+            QStringLiteral("the action on a modal %1").arg(T::staticMetaObject.className()), where) {}
+};
 
 // Types text into the widget one key at a time, Cyrillic included (QTest's own
 // typing knows only ASCII).

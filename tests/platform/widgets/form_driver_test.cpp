@@ -53,6 +53,16 @@ void expectOneFailureAt(const std::vector<Failure>& failures, int line, const ch
   EXPECT_THAT(failures[0].message, HasSubstr(says));
 }
 
+// The same for a statement of several lines (a driver declared with its act),
+// which a compiler may place at any of its lines.
+void expectOneFailureWithin(const std::vector<Failure>& failures, int first, int last, const char* says) {
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].file, __FILE__);
+  EXPECT_GE(failures[0].line, first);
+  EXPECT_LE(failures[0].line, last);
+  EXPECT_THAT(failures[0].message, HasSubstr(says));
+}
+
 // Ends the dialog with kBackstop five seconds on, where the driver did not
 // end it first: a driver that leaves it open fails these tests, not hangs them.
 constexpr int kBackstop = 99;
@@ -134,6 +144,118 @@ TEST(WhenModal, AnActionThatEndsItsWindowPasses) {
       0);
   EXPECT_EQ(result, 5);
   EXPECT_TRUE(failures.empty()) << failures.front().message;
+}
+
+// Shows the dialog modally the given number of times, as a command that
+// offers its window again after each answer does, each showing ended with
+// kBackstop after backstopMs; gives each showing's result.
+std::vector<int> showTimes(QDialog& dialog, int times, int backstopMs = 5000) {
+  std::vector<int> results;
+  for (int i = 0; i < times; ++i) {
+    QTimer stop;
+    stop.setSingleShot(true);
+    QObject::connect(&stop, &QTimer::timeout, &dialog, [&dialog] { dialog.done(kBackstop); });
+    stop.start(backstopMs);
+    results.push_back(dialog.exec());
+  }
+  return results;
+}
+
+// Each showing gets the act once, with its number; acts that end their
+// showings pass.
+TEST(EachModal, EachShowingGetsItsActOnce) {
+  QDialog dialog;
+  std::vector<int> acted;
+  std::vector<int> results;
+  const std::vector<Failure> failures = failuresOf(
+      [&] {
+        EachModal<QDialog> driver(
+            [&acted](QDialog& shown, int showing) {
+              acted.push_back(showing);
+              shown.done(10 + showing);
+            },
+            3);
+        results = showTimes(dialog, 3);
+        EXPECT_EQ(driver.count(), 3);
+      },
+      0);
+  EXPECT_EQ(acted, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(results, (std::vector<int>{10, 11, 12}));
+  EXPECT_TRUE(failures.empty()) << failures.front().message;
+}
+
+// A showing its act leaves open (a refused button, an expectation that
+// failed before the click) fails at the line that drove it and is closed;
+// the next showing is driven as before.
+TEST(EachModal, AShowingItsActLeavesOpenFailsAtItsLineAndIsClosed) {
+  QDialog dialog;
+  std::vector<int> results;
+  int first = 0;
+  int last = 0;
+  const std::vector<Failure> failures = failuresOf([&] {
+    first = __LINE__ + 1;
+    EachModal<QDialog> driver(
+        [](QDialog& shown, int showing) {
+          if (showing == 1) shown.done(7);
+        },
+        2, 200);
+    last = __LINE__ - 1;
+    results = showTimes(dialog, 2);
+  });
+  EXPECT_EQ(results, (std::vector<int>{QDialog::Rejected, 7}));
+  expectOneFailureWithin(failures, first, last,
+                         "The window was still open 200 ms after the action on a modal QDialog");
+}
+
+// A showing past those the test drives (the window offered once more than
+// it expects) has no act: it fails at the line and is closed at once, so the
+// command goes on instead of waiting in its loop.
+TEST(EachModal, AShowingPastTheLastDrivenFailsAtItsLineAndIsClosed) {
+  QDialog dialog;
+  std::vector<int> results;
+  int line = 0;
+  const std::vector<Failure> failures = failuresOf([&] {
+    line = __LINE__ + 1;
+    EachModal<QDialog> driver([](QDialog& shown, int) { shown.done(7); }, 1);
+    results = showTimes(dialog, 2);
+  });
+  EXPECT_EQ(results, (std::vector<int>{7, QDialog::Rejected}));
+  expectOneFailureAt(
+      failures, line,
+      "The window came up again (showing 2) after the 1 that the action on a modal QDialog drives");
+}
+
+// Fewer showings than the test drives fail it at the line when the driver
+// ends, so a test cannot pass because the window was not offered again.
+TEST(EachModal, FewerShowingsThanDrivenFailAtItsLine) {
+  QDialog dialog;
+  int line = 0;
+  const std::vector<Failure> failures = failuresOf(
+      [&] {
+        line = __LINE__ + 1;
+        EachModal<QDialog> driver([](QDialog& shown, int) { shown.done(7); }, 2);
+        showTimes(dialog, 1);
+      },
+      0);
+  expectOneFailureAt(failures, line, "Only 1 of 2 showings came for the action on a modal QDialog");
+}
+
+// Once the driver has ended nothing polls: a window shown then is left to
+// whoever shows it.
+TEST(EachModal, NothingIsDrivenAfterTheDriverEnds) {
+  QDialog dialog;
+  std::vector<int> results;
+  const std::vector<Failure> failures = failuresOf(
+      [&] {
+        {
+          EachModal<QDialog> driver([](QDialog& shown, int) { shown.done(7); }, 1);
+        }
+        results = showTimes(dialog, 1, 300);
+      },
+      0);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_THAT(failures[0].message, HasSubstr("Only 0 of 1"));
+  EXPECT_EQ(results, (std::vector<int>{kBackstop}));
 }
 
 // A dialog that ends as soon as it is shown, before its loop runs anything.

@@ -113,33 +113,36 @@ TEST_F(DemonstrationPrints, PropertyDocumentsStayReachableBesideTheChooser) {
   window.show();
 
   QPointer<platform::DocumentPreview> printed;
-  bool reopened = false;
-  whenModal<TForm9>([&](TForm9& modalWindow) {
-    auto* chooser = &modalWindow;
-    chooser->ListBox1->setCurrentRow(0);
-    chooser->Button1Click();
-    whenModal<TForm9>([&](TForm9& reopenedChooser) {
-      auto* again = &reopenedChooser;
-      reopened = true;
-      QCoreApplication::processEvents();
-      for (QWidget* shown : QApplication::topLevelWidgets())
-        if (auto* preview = qobject_cast<platform::DocumentPreview*>(shown); preview && preview->isVisible())
-          printed = preview;
-      ASSERT_TRUE(printed);
-      QToolButton* zoom = nullptr;
-      for (QToolButton* button : printed->findChildren<QToolButton*>())
-        if (button->text() == QStringLiteral("Страница целиком")) zoom = button;
-      ASSERT_NE(zoom, nullptr);
-      bool pressed = false;
-      QObject::connect(zoom, &QToolButton::clicked, [&pressed] { pressed = true; });
-      QTest::mouseClick(printed->windowHandle(), Qt::LeftButton, {},
-                        zoom->mapTo(printed, zoom->rect().center()));
-      EXPECT_TRUE(pressed) << "the chooser blocks the printed document";
-      again->Button2Click();
-    });
-  });
-  window.RunCommand(&TMainForm::N42Click);
-  EXPECT_TRUE(reopened);
+  {
+    // The first showing prints the first person; the one opened after the
+    // print looks at the document and chooses nobody.
+    EachModal<TForm9> chooser(
+        [&](TForm9& shown, int showing) {
+          if (showing == 0) {
+            shown.ListBox1->setCurrentRow(0);
+            shown.Button1->click();
+            return;
+          }
+          QCoreApplication::processEvents();
+          for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<platform::DocumentPreview*>(top);
+                preview && preview->isVisible())
+              printed = preview;
+          ASSERT_TRUE(printed);
+          QToolButton* zoom = nullptr;
+          for (QToolButton* button : printed->findChildren<QToolButton*>())
+            if (button->text() == QStringLiteral("Страница целиком")) zoom = button;
+          ASSERT_NE(zoom, nullptr);
+          bool pressed = false;
+          QObject::connect(zoom, &QToolButton::clicked, [&pressed] { pressed = true; });
+          QTest::mouseClick(printed->windowHandle(), Qt::LeftButton, {},
+                            zoom->mapTo(printed, zoom->rect().center()));
+          EXPECT_TRUE(pressed) << "the chooser blocks the printed document";
+          shown.Button2->click();
+        },
+        2);
+    window.RunCommand(&TMainForm::N42Click);
+  }
   ASSERT_TRUE(printed);
   QCoreApplication::processEvents();
   EXPECT_EQ(QApplication::activeWindow(), printed.data());
@@ -153,9 +156,7 @@ TEST_F(DemonstrationPrints, PrintedDocumentsStandInFrontOfTheReopenedChooser) {
   RUN_UNDER_WINDOW_MANAGER();
   TMainForm& window = campaignOneShown();
 
-  int rounds = 0;
-  const QDeadlineTimer deadline(60000);
-  // The documents shown, and those printed before this round.
+  // The documents shown, and those printed before this showing.
   const auto shownPreviews = [] {
     QList<const QWidget*> previews;
     for (QWidget* shown : QApplication::topLevelWidgets())
@@ -163,45 +164,39 @@ TEST_F(DemonstrationPrints, PrintedDocumentsStandInFrontOfTheReopenedChooser) {
     return previews;
   };
   QList<const QWidget*> earlier;
-  std::function<void()> step = [&] {
-    // The print runs between two showings of the chooser; wait for the next.
-    auto* chooser = activeModal<TForm9>();
-    if (!chooser || !chooser->isVisible()) {
-      ASSERT_FALSE(deadline.hasExpired()) << "the chooser did not open again";
-      QTimer::singleShot(20, step);
-      return;
-    }
-    if (rounds > 0) {
-      const QList<const QWidget*> printed = shownPreviews();
-      ASSERT_EQ(printed.size(), rounds);
-      // Looked at afresh at each look: the one printed last is the one that
-      // was not there before this round, whatever the stacking shows yet.
-      const auto inFront = [&] {
-        const QWidget* newest = nullptr;
-        for (const QWidget* document : shownPreviews()) {
-          if (!desktop::above(document, {chooser, &window})) return false;
-          if (!earlier.contains(document)) newest = document;
+  // Three persons printed one at a time, the chooser opening again after
+  // each print, and then nobody chosen.
+  EachModal<TForm9> chooser(
+      [&](TForm9& shown, int showing) {
+        if (showing > 0) {
+          const QList<const QWidget*> printed = shownPreviews();
+          ASSERT_EQ(printed.size(), showing);
+          // Looked at afresh at each look: the one printed last is the one
+          // that was not there before this showing, whatever the stacking
+          // shows yet.
+          const auto inFront = [&] {
+            const QWidget* newest = nullptr;
+            for (const QWidget* document : shownPreviews()) {
+              if (!desktop::above(document, {&shown, &window})) return false;
+              if (!earlier.contains(document)) newest = document;
+            }
+            return newest && desktop::activeWindow() == newest;
+          };
+          // And it holds: nothing puts the chooser back over them.
+          EXPECT_TRUE(desktop::waitForSteady(inFront))
+              << "print " << showing << ": " << desktop::describe().toStdString();
+          desktop::screenshot(QStringLiteral("demo_chooser_after_print_%1").arg(showing));
+          earlier = printed;
         }
-        return newest && desktop::activeWindow() == newest;
-      };
-      // And it holds: nothing puts the chooser back over them.
-      EXPECT_TRUE(desktop::waitForSteady(inFront))
-          << "print " << rounds << ": " << desktop::describe().toStdString();
-      desktop::screenshot(QStringLiteral("demo_chooser_after_print_%1").arg(rounds));
-      earlier = printed;
-    }
-    if (rounds == 3) {
-      chooser->Button2Click();
-      return;
-    }
-    ++rounds;
-    chooser->ListBox1->setCurrentRow(rounds);
-    QTimer::singleShot(0, step);
-    chooser->Button1Click();
-  };
-  QTimer::singleShot(0, step);
+        if (showing == 3) {
+          shown.Button2->click();
+          return;
+        }
+        shown.ListBox1->setCurrentRow(showing + 1);
+        shown.Button1->click();
+      },
+      4);
   window.RunCommand(&TMainForm::N42Click);
-  EXPECT_EQ(rounds, 3);
 }
 
 // Under a window manager: the check's report printed, its final box comes
