@@ -14,7 +14,7 @@ export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 TEST_TIMEOUT ?= 300
 CTEST = ctest --output-on-failure --no-tests=error --timeout $(TEST_TIMEOUT) -j$(JOBS)
 
-.PHONY: run test test-sanitized deps configure build program
+.PHONY: run test test-sanitized run-sanitized deps configure configure-sanitized build program
 
 deps:
 	@sh tools/install-deps.sh
@@ -43,13 +43,26 @@ test: build
 
 # Every test again under the address and undefined-behaviour sanitizers: any
 # report ends its program with an error, so the test fails. Leaks are checked
-# too: Qt frees its own allocations at exit, so no report needs suppressing.
-# The options also hold while the build lists each program's tests.
+# too: offscreen, Qt frees its own allocations at exit, so no report needs
+# suppressing. The options also hold while the build lists each program's tests.
 SANITIZER_ENV = UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1
+# On a display Qt also starts its D-Bus thread, whose buffer the system's D-Bus
+# library still holds at exit: the program's runs there pass over leaks made
+# inside that library, and only there.
+DISPLAY_LSAN_OPTIONS = LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-display.supp
 
-test-sanitized: deps
+configure-sanitized: deps
 	@gen=; [ -f $(SANITIZED)/CMakeCache.txt ] || gen="-G Ninja"; \
 	cmake -S . -B $(SANITIZED) $$gen -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSTERRA_CCACHE=$(CCACHE) \
 		-DROSTERRA_TEST_TIMEOUT=$(TEST_TIMEOUT) -DROSTERRA_SANITIZE=ON >/dev/null
+
+test-sanitized: configure-sanitized
 	$(SANITIZER_ENV) cmake --build $(SANITIZED) -j$(JOBS)
 	cd $(SANITIZED) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen $(CTEST)
+
+# The program under the sanitizers, on the display, as `make run` starts it:
+# any report at all (a leak of ours at its exit included) ends it with an error.
+run-sanitized: configure-sanitized
+	cmake --build $(SANITIZED) -j$(JOBS) --target program
+	sh tools/prepare-data.sh $(SANITIZED)
+	$(SANITIZER_ENV) $(DISPLAY_LSAN_OPTIONS) $(SANITIZED)/bin/Rosterra
