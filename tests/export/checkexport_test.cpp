@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -314,6 +315,41 @@ TEST_F(CheckExport, ANulInAValueIsWrittenAsABlank) {
   EXPECT_FALSE(text.contains('\0'));
   EXPECT_TRUE(text.contains(platform::toCp1251(";Дир ектор#"))) << text.toStdString();
   EXPECT_TRUE(text.contains(platform::toCp1251("#первый#"))) << text.toStdString();
+}
+
+// A control character that an older table still holds (a NUL, a 0x01, a TAB,
+// a 0x1A, a DEL) reaches none of the texts raw: the association's text, the
+// list's text and its final layout's companion get a blank in its place.
+TEST_F(CheckExport, AControlCharacterInAValueIsWrittenAsABlank) {
+  settings("vtype=1\r\nvsys=1\r\n");
+  outSection("union=union.txt\r\nprop=kand_pr.txt\r\n");
+  for (const char control : {'\0', '\x01', '\t', '\x1A', '\x7F'}) {
+    SCOPED_TRACE(int(control));
+    const QString plist = table("plist", "a", "plist.dbf",
+                                {{{"LAST_NAME", "Семенов"}, {"JPOS", "ДирZектор"}, {"UINFO", "первый"}}});
+    const QString association = table("union", "a", "union.dbf", {{{"CONFNAME", "СъездZпартии"}}});
+    for (const auto& [file, value] :
+         {std::pair{plist, "ДирZектор"}, std::pair{association, "СъездZпартии"}}) {
+      const QString text = QString::fromUtf8(value);
+      testsupport::replaceBytes(drive.host(file), platform::toCp1251(text),
+                                platform::toCp1251(text.section('Z', 0, 0)) + control +
+                                    platform::toCp1251(text.section('Z', 1)));
+    }
+    ExportMenuGates gates;
+    gates.N7 = gates.N28 = true;
+    run(gates);
+    for (const char* name : {"union.txt", "kand_pr.txt", "m_kand_pr.txt"}) {
+      const QByteArray text = platform::files::readFile(path("o", name));
+      EXPECT_FALSE(text.isEmpty()) << name;
+      EXPECT_FALSE(std::any_of(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n') || c == '\x7F';
+      })) << name;
+    }
+    EXPECT_TRUE(
+        platform::files::readFile(path("o", "union.txt")).contains(platform::toCp1251("Съезд партии")));
+    EXPECT_TRUE(
+        platform::files::readFile(path("o", "kand_pr.txt")).contains(platform::toCp1251("Дир ектор")));
+  }
 }
 
 // A memo whose end marks are lost is no text at all: the export stops,
