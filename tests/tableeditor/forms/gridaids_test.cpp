@@ -189,8 +189,9 @@ TEST_F(GridAidsFormTest, EnterOnACellItsFieldRefusesOpensNoForm) {
   EXPECT_EQ(grid.model()->data(grid.model()->index(0, grid.columnOfField("LNUM"))).toString(), "3");
 
   QTest::keyClick(&grid, Qt::Key_F2);
-  cell = grid.viewport()->findChild<QLineEdit*>();
-  ASSERT_NE(cell, nullptr);
+  // The new cell's editor, not the one just closed and left for deletion.
+  cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(cell && grid.isAncestorOf(cell));
   cell->selectAll();
   typeText(cell, "5");
   QTest::keyClick(cell, Qt::Key_Return);

@@ -474,11 +474,13 @@ TEST_F(TableEditorTest, ASaveWritesTheCellBeingTypedIntoWithItsChecks) {
     if (c.refused) dialogs.ok();
     if (QString::fromUtf8(c.command) == "Выход") dialogs.yes("Сохранить?");
     (QString::fromUtf8(c.command) == "Выход" ? editor.exit : editor.save)->trigger();
+    const auto boxes = dialogs.boxes();
     dialogs.verify();
     EXPECT_EQ(editor.modalResult(), c.refused ? mrNone : mrSaved);
     EXPECT_EQ(grid.editing(), c.refused);
     if (c.refused) {
-      EXPECT_TRUE(dialogs.boxes().last().text.contains("«7,5»")) << dialogs.boxes().last().text.toStdString();
+      ASSERT_FALSE(boxes.isEmpty());
+      EXPECT_TRUE(boxes.last().text.contains("«7,5»")) << boxes.last().text.toStdString();
       EXPECT_EQ(cell->text(), "7,5");
     }
     engine->CloseGrid(grid);
