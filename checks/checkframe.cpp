@@ -182,7 +182,7 @@ QStringList PersonlessEntries(tdbengine& engine, const QString& linkTable, const
   return lines;
 }
 
-QStringList EndMarkLines(tdbengine& engine, const QString& tableName) {
+QStringList ControlCharacterLines(tdbengine& engine, const QString& tableName) {
   auto table = OpenListTable(engine, tableName);
   if (!table || table->eof()) return {};
   const QString tablePath = engine.PathOf(QStringLiteral("a"), tableName);
@@ -200,7 +200,7 @@ QStringList EndMarkLines(tdbengine& engine, const QString& tableName) {
     QString line;
     for (size_t k = 0; k < fields.size(); ++k) {
       fields[k]->readString(value);
-      const auto mark = std::find_if(value.cbegin(), value.cend(), hashtext::isEndMark);
+      const auto mark = std::find_if(value.cbegin(), value.cend(), hashtext::isBlankedInText);
       if (mark == value.cend()) continue;
       const QString who = QStringLiteral("Запись ") + QString::number(table->recNo());
       AddRecordMessage(line, who, persons ? PersonText(*table) : tableName,

@@ -121,12 +121,13 @@ extern const QString kPersonless;
 
 // The values of a table of the actual folder ("plist.dbf") that its export
 // (the fields of the [export] section of its dictionary in the list folder)
-// cannot write as they stand: one record line for each field that holds a NUL
-// or a 0x1A, which the text gets as a blank, each followed by an empty line.
+// cannot write as they stand: one record line for each field that holds a
+// control character other than a line break (a NUL, a 0x1A, a TAB ...), which
+// the text gets as a blank, each followed by an empty line.
 // None when the table is missing. A damaged memo throws the table layer's
 // error naming the table, the record and the field, as reading it for the
 // export would.
-QStringList EndMarkLines(tdbengine& engine, const QString& tableName);
+QStringList ControlCharacterLines(tdbengine& engine, const QString& tableName);
 
 // Appends the record line and an empty line to the block, when the line holds
 // anything.

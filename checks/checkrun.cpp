@@ -116,8 +116,8 @@ private:
 
   // The values of an exported table that its text cannot take as they stand,
   // in their own block; they fail the section.
-  void endMarks(const char* tableName, bool& ok) {
-    const QStringList block = checks::EndMarkLines(engine_, QString::fromLatin1(tableName));
+  void controlCharacters(const char* tableName, bool& ok) {
+    const QStringList block = checks::ControlCharacterLines(engine_, QString::fromLatin1(tableName));
     if (block.isEmpty()) return;
     checks::AppendBlock(report, block);
     ok = false;
@@ -168,7 +168,7 @@ private:
       report << text(t.noRecord);
       groupRecordOk_ = false;
     }
-    endMarks(t.record, groupRecordOk_);
+    controlCharacters(t.record, groupRecordOk_);
     if (groupRecordOk_) report << text(t.recordOk);
 
     header(text(t.membersTitle));
@@ -179,7 +179,7 @@ private:
     }
     membersRan_ = true;
     membersOk_ = CheckGroupMembers(engine_, members, report) && membersOk_;
-    endMarks(t.members, membersOk_);
+    controlCharacters(t.members, membersOk_);
     if (membersOk_ && membersRan_) report << text(t.membersOk);
   }
 
@@ -194,7 +194,7 @@ private:
       nominationOk_ = false;
     }
     nominationOk_ = CheckCandidate(engine_, QStringLiteral("jlist.dbf"), report) && nominationOk_;
-    endMarks("jlist.dbf", nominationOk_);
+    controlCharacters("jlist.dbf", nominationOk_);
     if (nominationOk_) report << QStringLiteral("Файл сведений о выдвижении сформирован без ошибок");
   }
 
@@ -222,7 +222,7 @@ private:
         fault(QStringLiteral("Должны быть заполнены все сведения о мажоритарном списке"));
       if (const QString count = countFault(QStringLiteral("NUMCLM"), f.numclm); !count.isEmpty())
         fault(count);
-      endMarks("union.dbf", associationOk_);
+      controlCharacters("union.dbf", associationOk_);
     }
     if (associationOk_)
       report << QStringLiteral("Файл сведений об избирательном объединении сформирован без ошибок");
@@ -371,7 +371,7 @@ private:
     if (!asStated(n, figures_.numclp)) proportionalOk_ = false;
     const ListCheckFn check = numbered ? CheckPartyList1 : CheckPartyList;
     proportionalOk_ = check(engine_, QStringLiteral("plist.dbf"), report) && proportionalOk_;
-    endMarks("plist.dbf", proportionalOk_);
+    controlCharacters("plist.dbf", proportionalOk_);
     if (!figures_.numclp.isEmpty() && n < s_.rgq) {
       report << QString()
              << QStringLiteral("Введенное число кандидатов (%1) меньше числа региональных групп %2")
@@ -398,7 +398,7 @@ private:
     if (!candidateLimit(n, s_.maxmnum)) majoritarianOk_ = false;
     if (!asStated(n, figures_.numclm)) majoritarianOk_ = false;
     majoritarianOk_ = CheckDistrictList(engine_, QStringLiteral("mlist.dbf"), report) && majoritarianOk_;
-    endMarks("mlist.dbf", majoritarianOk_);
+    controlCharacters("mlist.dbf", majoritarianOk_);
     if (majoritarianOk_ && majoritarianRan_)
       report << QStringLiteral("Мажоритарный список сформирован без ошибок");
   }
@@ -427,7 +427,7 @@ private:
     }
     ran = true;
     ok = p.check(engine_, table, report) && ok;
-    endMarks(p.table, ok);
+    controlCharacters(p.table, ok);
     if (p.tooMany && !withinLimit(n, limit, QString::fromUtf8(p.tooMany), QString::fromUtf8(p.allowed),
                                   QString::fromUtf8(p.counted))) {
       report << QString();

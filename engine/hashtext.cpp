@@ -1,5 +1,6 @@
 #include "engine/hashtext.h"
 
+#include "platform/core/controltext.h"
 #include "platform/core/error.h"
 
 #include <algorithm>
@@ -56,32 +57,33 @@ bool keyMatches(const QString& line, int from, const QString& personKey) {
   return key == personKey;
 }
 
-// A NUL ends the line for a reader in C and 0x1A a text read in text mode:
-// neither reaches a text, a blank takes its place.
-void blankEndMarks(QString& line, qsizetype from) {
+// A NUL ends the line for a reader in C, 0x1A a text read in text mode, and
+// the other control characters show nothing of their own: none reaches a
+// text, a blank takes its place.
+void blankControls(QString& line, qsizetype from) {
   QChar* c = line.data();
   for (qsizetype i = from; i < line.size(); ++i)
-    if (isEndMark(c[i])) c[i] = QLatin1Char(' ');
+    if (isBlankedInText(c[i])) c[i] = QLatin1Char(' ');
 }
 
 } // namespace
 
-bool isEndMark(QChar c) {
-  return c.unicode() == 0 || c.unicode() == 0x1A;
+bool isBlankedInText(QChar c) {
+  return c != QLatin1Char('\r') && c != QLatin1Char('\n') && platform::isControlCharacter(c);
 }
 
 QString join(const QStringList& fields) {
   QString line = fields.join(kSep);
-  if (std::any_of(line.cbegin(), line.cend(), isEndMark)) blankEndMarks(line, 0);
+  if (std::any_of(line.cbegin(), line.cend(), isBlankedInText)) blankControls(line, 0);
   return line;
 }
 
 void appendField(QString& line, qsizetype position, const QString& value) {
   if (position > 0) line += kSep;
-  if (std::any_of(value.cbegin(), value.cend(), isEndMark)) {
+  if (std::any_of(value.cbegin(), value.cend(), isBlankedInText)) {
     const qsizetype from = line.size();
     line += value;
-    blankEndMarks(line, from);
+    blankControls(line, from);
     return;
   }
   line += value;

@@ -10,16 +10,17 @@
 
 namespace hashtext {
 
-// Joins field values with a single "#", nothing quoted. A NUL or a 0x1A in a
-// value (isEndMark), which a reader of the text would take for its end, is
-// written as a blank.
+// Joins field values with a single "#", nothing quoted. A control character
+// in a value (isBlankedInText: a NUL or a 0x1A, which a reader of the text
+// would take for its end, a TAB, ...) is written as a blank.
 QString join(const QStringList& fields);
 // The same, one field at a time into a line being built (a writer that reuses
 // its line for every record): the separator goes before every field but the
 // one at position 0.
 void appendField(QString& line, qsizetype position, const QString& value);
-// A NUL or the end-of-text mark 0x1A.
-bool isEndMark(QChar c);
+// A control character other than CR and LF (whose writing each text's mode
+// decides): below 0x20, and 0x7F.
+bool isBlankedInText(QChar c);
 // The separator of the fields, for a writer that builds its lines in code
 // page 1251 itself.
 constexpr char kSeparatorByte = '#';

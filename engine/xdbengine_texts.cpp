@@ -189,9 +189,9 @@ const QString& exportLine(platform::Table& table, const QString& tablePath, cons
 
 // A row whose values need no cleaning, as its line in code page 1251 made
 // from the values as the table stores them (no text is decoded and encoded
-// again). False when a value holds a line break, a "#", a NUL or a 0x1A, or a
-// character the code page lacks: that row goes through exportLine, which
-// writes it as its mode says. value is a buffer for the values that are not stored as text.
+// again). False when a value holds a line break, a "#", any other control
+// character (a NUL, a 0x1A, a TAB ...), or a character the code page lacks: that row goes through exportLine,
+// which writes it as its mode says. value is a buffer for the values that are not stored as text.
 bool storedLine(const std::vector<platform::Field*>& fields, std::string& line, QByteArray& value) {
   line.clear();
   for (size_t k = 0; k < fields.size(); ++k) {
@@ -204,7 +204,7 @@ bool storedLine(const std::vector<platform::Field*>& fields, std::string& line, 
     }
     const char* end = bytes.data() + bytes.size();
     if (std::find_if(bytes.data(), end, [](char c) {
-          return c == '\r' || c == '\n' || c == hashtext::kSeparatorByte || c == '\0' || c == '\x1A';
+          return c == hashtext::kSeparatorByte || static_cast<unsigned char>(c) < 0x20 || c == '\x7F';
         }) != end)
       return false;
     line.append(bytes.data(), size_t(bytes.size()));

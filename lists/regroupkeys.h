@@ -6,7 +6,7 @@
 #include <QString>
 
 // True when the text can key a group: no blank at either end, none of "=",
-// "[", "]", ";" and "#", every character in code page 1251, and, in any
-// letter case, no section name of regroups.ini itself (settings, subjects,
-// regroups, avaliable, rgnum, rgdata, "rgd" and digits).
+// "[", "]", ";" and "#", no control character, every character in code page
+// 1251, and, in any letter case, no section name of regroups.ini itself
+// (settings, subjects, regroups, avaliable, rgnum, rgdata, "rgd" and digits).
 bool IsValidGroupKey(const QString& key);

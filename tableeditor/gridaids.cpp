@@ -2,6 +2,8 @@
 
 #include "persons/routines.h"
 #include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "platform/core/fieldinput.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 
@@ -70,17 +72,40 @@ void WriteCopyIni(const QString& copyIniPath, const platform::DataSet& dataset) 
 
 void ReadCopyIni(const QString& copyIniPath, platform::DataSet& dataset,
                  const QList<GridColumnView>& columns) {
-  if (!RowPending(dataset)) dataset.edit();
+  // Every value is checked as a cell checks a value typed before any is
+  // written, and written all or none: a refusal leaves the row as it was.
   const platform::IniFile ini(copyIniPath);
+  QList<QPair<platform::Field*, QString>> values;
   for (const QString& key : ini.readSection(kCopy)) {
     for (const GridColumnView& column : columns) {
       if (!column.visible || column.field.toUpper() != key) continue;
-      if (platform::Field* field = dataset.findField(column.field))
-        field->setAsString(ini.readString(kCopy, key, QString()));
+      if (platform::Field* field = dataset.findField(column.field)) {
+        const QString text = platform::tabsAsBlanks(ini.readString(kCopy, key, QString()));
+        const QString refusal =
+            platform::typedTextRefusal(*field, column.title.isEmpty() ? column.field : column.title, text);
+        if (!refusal.isEmpty()) throw platform::Error(refusal);
+        values.append({field, text});
+      }
       break;
     }
   }
-  dataset.post();
+  const bool pending = RowPending(dataset);
+  const QStringList before = platform::rowTexts(dataset);
+  if (!pending) dataset.edit();
+  try {
+    for (const auto& [field, text] : values)
+      field->setAsString(text);
+    dataset.post();
+  } catch (const platform::Error&) {
+    if (!pending) {
+      dataset.cancel();
+    } else {
+      // Changes typed before the paste stay, as they were.
+      for (const auto& [field, text] : values)
+        if (field->asString() != before[field->index()]) field->setAsString(before[field->index()]);
+    }
+    throw;
+  }
 }
 
 QString DeletionQuestion(const QStringList& identity) {

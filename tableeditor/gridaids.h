@@ -25,7 +25,11 @@ void WriteCopyIni(const QString& copyIniPath, const platform::DataSet& dataset);
 // Fills the current row from [copy] and posts it: each key goes into the field
 // of that upper-cased name when its grid column is visible; other keys and
 // hidden columns are skipped. The row is put into edit unless it already holds
-// changes. A text the field cannot take throws and the row stays in edit.
+// changes. Each value is checked as a typed cell's text (typedTextRefusal; a
+// TAB is a blank, as in any paste) before any is written. A text the field
+// cannot take, or a post that fails, throws platform::Error naming the field,
+// and the row is left as it was before the paste (changes typed before it
+// stay, unposted).
 void ReadCopyIni(const QString& copyIniPath, platform::DataSet& dataset,
                  const QList<GridColumnView>& columns);
 

@@ -61,6 +61,7 @@ void CapitaliseRowNames(platform::DataSet& dataset, const NameRules& rules, cons
 struct GridColumnView {
   QString field;
   bool visible = true;
+  QString title; // as the operator knows the column; the field name when empty
 };
 
 // settings.ini [defaults] and the other campaign files one save reads, each

@@ -277,6 +277,6 @@ QList<GridColumnView> TfTEdit::GridColumns() const {
   QList<GridColumnView> columns;
   const int count = DBGrid1->dataModel()->columnCount();
   for (int i = 0; i < count; ++i)
-    columns.append({DBGrid1->columnField(i), DBGrid1->columnVisible(i)});
+    columns.append({DBGrid1->columnField(i), DBGrid1->columnVisible(i), DBGrid1->columnTitle(i)});
   return columns;
 }

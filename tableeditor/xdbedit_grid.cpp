@@ -40,6 +40,13 @@ void TfTEdit::DBGrid1KeyDown(int& key, Qt::KeyboardModifiers shift) {
   } else if (record && isKey(key, Qt::Key_V, u'М')) {
     PasteRecordFromIni(*this, *data);
   } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // A cell's text its field refused (the box shown) opens no form, and the
+    // key ends with that one box: the cell stays open with the text to mend,
+    // and is not committed, nor refused, a second time by the key.
+    if (!DBGrid1->commitEditor()) {
+      key = 0;
+      return;
+    }
     DBGrid1DblClick();
   }
 }

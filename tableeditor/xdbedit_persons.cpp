@@ -34,7 +34,9 @@ void TfTEdit::DBGrid1DblClick() {
   QStringList identity = {QString(), QString(), QString(), QString()};
   // An empty table gains no empty row: the identity box says what is missing.
   if (hasRow()) {
-    DBGrid1->commitEditor();
+    // A text the cell refused (its box shown) opens no form: the operator
+    // mends the cell first.
+    if (!DBGrid1->commitEditor()) return;
     if (!RowPending(*data)) data->edit();
     data->post();
     const QString selected = DBGrid1->columnField(DBGrid1->selectedIndex()).toUpper();

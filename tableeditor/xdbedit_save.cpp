@@ -36,6 +36,10 @@ void TfTEdit::saveWith(bool panel) {
     setModalResult(platform::mrSaved);
     return;
   }
+  // A cell still being typed into is written with its checks first: a menu
+  // command or a key takes no focus from it, and a save must not close over
+  // a text the grid shows. A text its field refuses keeps the editor open.
+  if (!DBGrid1->commitEditor()) return;
   try {
     if (RowPending(*data)) data->post();
   } catch (const platform::Error& e) {

@@ -1,6 +1,7 @@
 // Ini files on disk: an IniText kept in step with the file.
 #include "platform/core/ini.h"
 
+#include "platform/core/controltext.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/initext.h"
@@ -12,8 +13,10 @@
 #include <QHash>
 #include <QMutex>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
+#include <exception>
 #include <optional>
 
 #include <sys/stat.h>
@@ -106,6 +109,7 @@ struct IniFile::Impl {
   quint64 saves = 0;
   int updateDepth = 0;
   bool pending = false;
+  int unwinding = 0; // errors on their way when the outermost update began
   Link link = Link::Follow;
 
   QString hostPath() const { return toHostPath(winPath); }
@@ -164,9 +168,21 @@ struct IniFile::Impl {
 
   void checkNames(const QString& section, const QString* key) const {
     if (!IniText::validSectionName(section))
-      throw Error(QStringLiteral("Недопустимое имя раздела \"%1\" в файле %2").arg(section, path));
+      throw Error(QStringLiteral("Недопустимое имя раздела \"%1\" в файле %2").arg(shownName(section), path) +
+                  controlNamed(section));
     if (key && !IniText::validKeyName(*key))
-      throw Error(QStringLiteral("Недопустимое имя ключа \"%1\" в файле %2").arg(*key, path));
+      throw Error(QStringLiteral("Недопустимое имя ключа \"%1\" в файле %2").arg(shownName(*key), path) +
+                  controlNamed(*key));
+  }
+
+  // A name as a box can show it: a control character as a blank, named by
+  // its code after the text.
+  static QString shownName(const QString& name) { return controlCharactersAsBlanks(name); }
+  static QString controlNamed(const QString& name) {
+    const auto control = std::find_if(name.cbegin(), name.cend(), isControlCharacter);
+    return control == name.cend()
+               ? QString()
+               : QStringLiteral(": управляющий знак с кодом %1").arg(int(control->unicode()));
   }
 };
 
@@ -179,6 +195,9 @@ IniFile::IniFile(const QString& winPath, Link link) : d(std::make_unique<Impl>()
 
 IniFile::~IniFile() {
   if (!d->pending) return;
+  // An update that an error left unfinished writes nothing: the file keeps
+  // its whole old text, not a half of the new one.
+  if (d->updateDepth > 0 && std::uncaught_exceptions() > d->unwinding) return;
   try {
     d->save();
   } catch (const Error& e) {
@@ -284,7 +303,10 @@ void IniFile::eraseSection(const QString& section) {
 }
 
 void IniFile::beginUpdate() {
-  if (d->updateDepth == 0) d->refresh();
+  if (d->updateDepth == 0) {
+    d->refresh();
+    d->unwinding = std::uncaught_exceptions();
+  }
   ++d->updateDepth;
 }
 

@@ -1,8 +1,10 @@
 #include "platform/core/initext.h"
 
+#include "platform/core/controltext.h"
 #include "platform/core/text.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -308,15 +310,24 @@ bool IniText::removeSection(const QString& section) {
   return changed;
 }
 
+namespace {
+
+// A NUL cuts the line for a reader in C, a line break ends it; none of the
+// control characters shows in a name the operator reads.
+bool hasControlCharacter(const QString& name) {
+  return std::any_of(name.cbegin(), name.cend(), isControlCharacter);
+}
+
+} // namespace
+
 bool IniText::validSectionName(const QString& name) {
-  return !name.isEmpty() && name.trimmed() == name && !name.contains(u']') && !name.contains(u'\n') &&
-         !name.contains(u'\r');
+  return !name.isEmpty() && name.trimmed() == name && !name.contains(u']') && !hasControlCharacter(name);
 }
 
 bool IniText::validKeyName(const QString& key) {
   const QString name = keyName(key);
-  return !name.isEmpty() && name.trimmed() == name && !name.contains(u'=') && !name.contains(u'\n') &&
-         !name.contains(u'\r') && !name.startsWith(u'[') && !name.startsWith(u';');
+  return !name.isEmpty() && name.trimmed() == name && !name.contains(u'=') && !hasControlCharacter(name) &&
+         !name.startsWith(u'[') && !name.startsWith(u';');
 }
 
 } // namespace platform

@@ -46,7 +46,8 @@ public:
   bool removeKey(const QString& section, const QString& key);
   bool removeSection(const QString& section);
 
-  // Whether a name can be written: not empty, no line break, and for a key
+  // Whether a name can be written: not empty, no control character (a line
+  // break, a NUL, a TAB ... isControlCharacter), and for a key
   // no "=" and no leading "[" or ";" once its outer blanks are dropped, for a
   // section no "]" and no blanks around it.
   static bool validSectionName(const QString& name);

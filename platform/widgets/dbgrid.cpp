@@ -1,6 +1,7 @@
 #include "platform/widgets/dbgrid.h"
 
 #include "platform/core/error.h"
+#include "platform/core/fieldinput.h"
 #include "platform/widgets/keyfilter.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 namespace platform {
@@ -18,14 +18,6 @@ namespace platform {
 namespace {
 
 constexpr int kWidestDefault = 30; // characters
-
-// A number with a fraction typed for a field that stores none: the field
-// would round it without a word.
-bool fractionForWholeField(const Field& f, const QString& text) {
-  if ((f.type() != FieldType::Numeric && f.type() != FieldType::Float) || f.decimals() > 0) return false;
-  static const QRegularExpression fraction(QStringLiteral("^\\s*[+-]?\\d*[.,]\\d*[1-9]\\d*\\s*$"));
-  return fraction.match(text).hasMatch();
-}
 
 // The text a cell editor showed when it opened: a cell left as it was writes
 // nothing, so that a value the editor shows otherwise than it is stored (a
@@ -227,9 +219,9 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
   Field* f = set->findField(columns_[index.column()].fieldName);
   if (!f) return false;
   const QString text = value.toString();
-  if (fractionForWholeField(*f, text)) {
-    showDataError(QStringLiteral("В графу «%1» можно ввести только целое число, а не «%2».")
-                      .arg(columns_[index.column()].title, text.trimmed()));
+  if (const QString refusal = typedTextRefusal(*f, columns_[index.column()].title, text);
+      !refusal.isEmpty()) {
+    showDataError(refusal);
     return false;
   }
   try {
@@ -284,8 +276,12 @@ public:
 
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     const QString text = editorText(editor);
-    if (text != editor->property(kShownText).toString()) model->setData(index, text, Qt::EditRole);
+    if (text != editor->property(kShownText).toString() && !model->setData(index, text, Qt::EditRole))
+      refused = true;
   }
+
+  // Set when a cell's text was refused; whoever asks clears it first.
+  mutable bool refused = false;
 
 protected:
   bool eventFilter(QObject* editor, QEvent* event) override {
@@ -306,9 +302,10 @@ private:
 
 // ------------------------------------------------------------------ DBGrid
 
-DBGrid::DBGrid(QWidget* parent) : DragDropView(parent), model_(new DataSetModel(this)) {
+DBGrid::DBGrid(QWidget* parent)
+    : DragDropView(parent), model_(new DataSetModel(this)), delegate_(new GridDelegate(this)) {
   setModel(model_);
-  setItemDelegate(new GridDelegate(this));
+  setItemDelegate(delegate_);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
@@ -389,10 +386,12 @@ Field* DBGrid::selectedField() const {
   return set->findField(columnField(selectedColumn_));
 }
 
-void DBGrid::commitEditor() {
-  if (state() != QAbstractItemView::EditingState) return;
+bool DBGrid::commitEditor() {
+  if (state() != QAbstractItemView::EditingState) return true;
+  delegate_->refused = false;
   for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (qobject_cast<QLineEdit*>(editor) || qobject_cast<QComboBox*>(editor)) commitData(editor);
+  return !delegate_->refused;
 }
 
 void DBGrid::followDataSet(int row) {

@@ -77,6 +77,8 @@ private:
   mutable QSet<QString> unreadable_; // the reasons told by cellUnreadable
 };
 
+class GridDelegate;
+
 class DBGrid : public DragDropView<QTableView> {
   Q_OBJECT
 public:
@@ -110,7 +112,9 @@ public:
   bool editing() const { return state() == QAbstractItemView::EditingState; }
   // Writes the text of an open cell editor into its field, as leaving the cell
   // would (the row stays in edit); nothing when no cell is being edited.
-  void commitEditor();
+  // False when the field refused the text (its box was shown); the editor
+  // then stays open with it.
+  bool commitEditor();
 
 signals:
   void colEnter(); // the cell cursor came into a column (selectedField() is the new one)
@@ -132,6 +136,7 @@ private:
   void followDataSet(int row);
   void applyDefaultWidths();
   DataSetModel* model_;
+  GridDelegate* delegate_;
   int selectedColumn_ = 0;
   bool following_ = false;
   bool viewMoving_ = false;       // the dataset is moving to the view's row

@@ -187,8 +187,9 @@ TEST(CheckFrame, AWholeNumberTooLargeIsNamedSo) {
             "Значение \"9а\" поля \"Число кандидатов\" не является целым числом");
 }
 
-// A NUL or a 0x1A in an exported value would end the commission's text for
-// its reader: the check names the record and the field, and fails. A memo
+// A control character in an exported value (a NUL or a 0x1A would end the
+// commission's text for its reader; a TAB, a 0x01 or a DEL shows nothing):
+// the check names the record, the field and the code, and fails. A memo
 // whose end marks are lost is an error naming the table, the record and the
 // field, and so is one whose pointer another record's memo starts at.
 TEST_F(CheckRunFixture, ExportedValuesThatEndATextAreNamedAndADamagedMemoStopsTheCheck) {
@@ -197,7 +198,7 @@ TEST_F(CheckRunFixture, ExportedValuesThatEndATextAreNamedAndADamagedMemoStopsTh
            "[caption]\r\nJPOS=Занимаемая должность\r\n[export]\r\nLAST_NAME=\r\nJPOS=\r\nUINFO=\r\n");
   association();
   const QString person = "Иванов Иван Иванович, 01.02.1960";
-  for (const char mark : {'\0', '\x1A'}) {
+  for (const char mark : {'\0', '\x01', '\t', '\x1A', '\x7F'}) {
     SCOPED_TRACE(int(mark));
     const QString plist = listTable("plist", "plist.dbf",
                                     {completeCandidate(0, 1, {{"JPOS", "врач"}, {"UINFO", "первый"}}),

@@ -53,15 +53,24 @@ TEST(HashText, EachLineBreakBecomesOneBlank) {
   EXPECT_TRUE(hasLineBreak("a\rb"));
 }
 
-// A NUL or a 0x1A ends a text for its reader: neither reaches a line, a
-// blank takes its place, however the line is built.
-TEST(HashText, EndMarksInAValueBecomeBlanks) {
+// A NUL or a 0x1A ends a text for its reader, and no control character
+// shows in it: none reaches a line, a blank takes its place, however the line
+// is built. CR and LF are left to the text's mode, which decides their fate.
+TEST(HashText, ControlCharactersInAValueBecomeBlanks) {
   const QString nul = QString(QChar(0)), eof = QString(QChar(0x1A));
   EXPECT_EQ(join({"Дир" + nul + "ектор", eof + "x", "y"}), "Дир ектор# x#y");
   QString built = "a";
   appendField(built, 1, "b" + eof + nul);
   appendField(built, 2, "c");
   EXPECT_EQ(built, "a#b  #c");
+  for (const char16_t code : {0x01, 0x09, 0x0B, 0x1B, 0x1F, 0x7F}) {
+    const QString control(QChar{code});
+    EXPECT_EQ(join({"а" + control + "б", "в"}), "а б#в") << int(code);
+    QString line = "x";
+    appendField(line, 1, control + "y");
+    EXPECT_EQ(line, "x# y") << int(code);
+  }
+  EXPECT_EQ(join({"а\r\nб"}), "а\r\nб");
 }
 
 TEST(HashText, TidyAddress) {

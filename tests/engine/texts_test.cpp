@@ -172,9 +172,10 @@ TEST_F(TableExport, ThePersonIndexIsSettledOncePerRun) {
   EXPECT_EQ(exported(), crlfLines({"A1#Иванов#Иван#зарплата", "B2#Петров#Пётр#пенсия"}));
 }
 
-// A NUL or a 0x1A in a stored value ends the text for its reader: the row
-// leaves the fast path and a blank takes its place.
-TEST_F(TableExport, EndMarksInStoredValuesBecomeBlanks) {
+// A NUL or a 0x1A in a stored value ends the text for its reader, and no
+// other control character shows in it: the row leaves the fast path and a
+// blank takes its place.
+TEST_F(TableExport, ControlCharactersInStoredValuesBecomeBlanks) {
   writeIni("l", "plist.ini", "[export]\r\nLAST_NAME=\r\nFIRST_NAME=\r\nLNUM=\r\nUINFO=\r\n");
   const QChar nul(0), eof(0x1A);
   const QString p =
@@ -182,10 +183,13 @@ TEST_F(TableExport, EndMarksInStoredValuesBecomeBlanks) {
             {{{"LAST_NAME", QString("Иван") + nul + "ов"}, {"LNUM", "1"}, {"UINFO", "врач"}},
              {{"LAST_NAME", "Петров"}, {"FIRST_NAME", QString("Пё") + eof + "тр"}, {"LNUM", "2"}},
              {{"LAST_NAME", "Сидоров"}, {"LNUM", "3"}},
-             {{"LAST_NAME", QString(eof) + "Ор" + nul + "лов"}, {"LNUM", "4"}}});
+             {{"LAST_NAME", QString(eof) + "Ор" + nul + "лов"}, {"LNUM", "4"}},
+             {{"LAST_NAME", QString("Та\tб") + QChar(1) + "ов"},
+              {"LNUM", "5"},
+              {"UINFO", QString("x") + QChar(0x7F)}}});
   EXPECT_TRUE(engine->ExportTable(path("o", "prop.txt"), p));
   EXPECT_EQ(bytesOf(path("o", "prop.txt")),
-            crlfLines({"Иван ов##1#врач", "Петров#Пё тр#2#", "Сидоров##3#", " Ор лов##4#"}));
+            crlfLines({"Иван ов##1#врач", "Петров#Пё тр#2#", "Сидоров##3#", " Ор лов##4#", "Та б ов##5#x "}));
 }
 
 TEST_F(TableExport, RowLeftOutByTheFilterIsStillCleaned) {

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -314,6 +315,39 @@ TEST_F(CheckExport, ANulInAValueIsWrittenAsABlank) {
   EXPECT_FALSE(text.contains('\0'));
   EXPECT_TRUE(text.contains(platform::toCp1251(";Дир ектор#"))) << text.toStdString();
   EXPECT_TRUE(text.contains(platform::toCp1251("#первый#"))) << text.toStdString();
+}
+
+// A control character that an older table still holds (a NUL, a 0x01, a TAB,
+// a 0x1A, a DEL) reaches none of the texts raw: the association's text, the
+// list's text and its final layout's companion get a blank in its place.
+TEST_F(CheckExport, AControlCharacterInAValueIsWrittenAsABlank) {
+  settings("vtype=1\r\nvsys=1\r\n");
+  outSection("union=union.txt\r\nprop=kand_pr.txt\r\n");
+  const char controls[] = {'\0', '\x01', '\t', '\x1A', '\x7F'};
+  const QString plist = table("plist", "a", "plist.dbf",
+                              {{{"LAST_NAME", "Семенов"}, {"JPOS", "Дир0ектор"}, {"UINFO", "первый"}},
+                               {{"LAST_NAME", "Семенов"}, {"JPOS", "Дир1ектор"}, {"UINFO", "первый"}},
+                               {{"LAST_NAME", "Семенов"}, {"JPOS", "Дир2ектор"}, {"UINFO", "первый"}},
+                               {{"LAST_NAME", "Семенов"}, {"JPOS", "Дир3ектор"}, {"UINFO", "первый"}},
+                               {{"LAST_NAME", "Семенов"}, {"JPOS", "Дир4ектор"}, {"UINFO", "первый"}}});
+  const QString association = table("union", "a", "union.dbf", {{{"CONFNAME", "Съезд9партии"}}});
+  for (int i = 0; i < 5; ++i)
+    testsupport::replaceBytes(drive.host(plist), platform::toCp1251(QString("Дир%1ектор").arg(i)),
+                              platform::toCp1251("Дир") + controls[i] + platform::toCp1251("ектор"));
+  testsupport::replaceBytes(drive.host(association), platform::toCp1251("Съезд9партии"),
+                            platform::toCp1251("Съезд") + '\t' + platform::toCp1251("партии"));
+  ExportMenuGates gates;
+  gates.N7 = gates.N28 = true;
+  run(gates);
+  for (const char* name : {"union.txt", "kand_pr.txt", "m_kand_pr.txt"}) {
+    const QByteArray text = platform::files::readFile(path("o", name));
+    EXPECT_FALSE(text.isEmpty()) << name;
+    EXPECT_FALSE(std::any_of(text.begin(), text.end(), [](char c) {
+      return (static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n') || c == '\x7F';
+    })) << name;
+  }
+  EXPECT_TRUE(platform::files::readFile(path("o", "union.txt")).contains(platform::toCp1251("Съезд партии")));
+  EXPECT_EQ(platform::files::readFile(path("o", "kand_pr.txt")).count(platform::toCp1251("Дир ектор")), 5);
 }
 
 // A memo whose end marks are lost is no text at all: the export stops,

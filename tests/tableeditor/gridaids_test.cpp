@@ -3,6 +3,7 @@
 #include "tests/support/engine_tables_fixture.h"
 
 #include "platform/core/dataset.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "tableeditor/gridaids.h"
@@ -19,7 +20,7 @@ protected:
   QList<GridColumnView> allVisible(const DataSet& data) const {
     QList<GridColumnView> columns;
     for (const QString& field : data.fieldNames())
-      columns.append({field, true});
+      columns.append({field, true, {}});
     return columns;
   }
 };
@@ -106,21 +107,88 @@ TEST_F(GridAidsTest, PasteFillsTheSameNamedVisibleColumnsAndPosts) {
   }
 }
 
-TEST_F(GridAidsTest, APastedTextTheFieldCannotTakeNamesItAndLeavesTheRowInEdit) {
-  IniFile(listFile("copy.ini")).writeString("copy", "LNUM", "пятый");
-  const QString to = table("plist", "t", "plist.dbf", {{{"LNUM", "2"}}});
-  Table target(to);
-  target.open();
-  try {
-    ReadCopyIni(listFile("copy.ini"), target, allVisible(target));
-    FAIL() << "a word went into a number";
-  } catch (const Error& e) {
-    EXPECT_TRUE(e.message().contains("LNUM")) << e.message().toStdString();
+// A paste brings its values all or none. Each is checked as a cell checks a
+// text typed into it before any is written (a fraction for a whole number, a
+// control character; a TAB is a blank, as in any paste), and a value its
+// field cannot take, first or last in the file, leaves the row as it was:
+// browsing and unchanged, or, when the operator was typing into it, with
+// what was typed before the paste and still unposted.
+TEST_F(GridAidsTest, APasteIsWrittenWholeOrLeavesTheRowAsItWas) {
+  struct Case {
+    const char* what;
+    QList<QPair<QString, QString>> copy; // keys in file order
+    bool typing;                         // LAST_NAME typed, not posted, before the paste
+    const char* refusal;                 // part of the error; null when taken
+    const char* row;                     // LNUM|LAST_NAME|JPOS afterwards
+  };
+  const Case cases[] = {
+      {"taken",
+       {{"LNUM", "5"}, {"LAST_NAME", "Петров"}, {"JPOS", "врач\tхирург"}},
+       false,
+       nullptr,
+       "5|Петров|врач хирург"},
+      {"taken over typing", {{"LNUM", "5"}, {"JPOS", "врач"}}, true, nullptr, "5|Сидоров|врач"},
+      {"a word for a number first",
+       {{"LNUM", "пятый"}, {"LAST_NAME", "Петров"}, {"JPOS", "врач"}},
+       false,
+       "LNUM",
+       "2|Иванов|инженер"},
+      {"a word for a number last",
+       {{"LAST_NAME", "Петров"}, {"JPOS", "врач"}, {"LNUM", "пятый"}},
+       false,
+       "LNUM",
+       "2|Иванов|инженер"},
+      {"a word for a number last, over typing",
+       {{"LAST_NAME", "Петров"}, {"JPOS", "врач"}, {"LNUM", "пятый"}},
+       true,
+       "LNUM",
+       "2|Сидоров|инженер"},
+      {"a fraction for a whole number",
+       {{"LAST_NAME", "Петров"}, {"LNUM", "7,5"}},
+       false,
+       "В графу «LNUM» можно ввести только целое число, а не «7,5».",
+       "2|Иванов|инженер"},
+      {"a control character",
+       {{"LAST_NAME", "Петров"}, {"JPOS", QString("вр") + QChar(1) + "ач"}},
+       true,
+       "Значение поля «JPOS» содержит управляющий знак с кодом 1.",
+       "2|Сидоров|инженер"},
+      {"a DEL",
+       {{"JPOS", QString("врач") + QChar(0x7F)}},
+       false,
+       "Значение поля «JPOS» содержит управляющий знак с кодом 127.",
+       "2|Иванов|инженер"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IniFile ini(listFile("copy.ini"));
+    ini.eraseSection("copy");
+    for (const auto& [key, value] : c.copy)
+      ini.writeString("copy", key, value);
+    const QString to =
+        table("plist", "t", "plist.dbf", {{{"LNUM", "2"}, {"LAST_NAME", "Иванов"}, {"JPOS", "инженер"}}});
+    Table target(to);
+    target.open();
+    if (c.typing) target.fieldByName("LAST_NAME")->setAsString("Сидоров");
+    try {
+      ReadCopyIni(listFile("copy.ini"), target, allVisible(target));
+      EXPECT_EQ(c.refusal, nullptr) << "taken";
+    } catch (const Error& e) {
+      ASSERT_NE(c.refusal, nullptr) << e.message().toStdString();
+      EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.refusal))) << e.message().toStdString();
+    }
+    EXPECT_EQ(
+        QStringList({target.fieldByName("LNUM")->asString(), target.fieldByName("LAST_NAME")->asString(),
+                     target.fieldByName("JPOS")->asString()})
+            .join('|'),
+        QString::fromUtf8(c.row));
+    const bool posted = !c.refusal;
+    EXPECT_EQ(target.state(), posted || !c.typing ? DataSetState::Browse : DataSetState::Edit);
+    if (target.state() != DataSetState::Browse) target.cancel();
+    target.close();
+    EXPECT_EQ(rows(to, {"LNUM", "LAST_NAME", "JPOS"}),
+              QStringList(posted ? QString::fromUtf8(c.row) : QStringLiteral("2|Иванов|инженер")));
   }
-  EXPECT_EQ(target.state(), DataSetState::Edit);
-  target.cancel();
-  target.close();
-  EXPECT_EQ(column(to, "LNUM"), QStringList({"2"}));
 }
 
 TEST_F(GridAidsTest, TheDeletionQueueNumbersItsSectionsAndKeepsEmptyFieldsAsBarePrefixes) {

@@ -63,7 +63,7 @@ protected:
     t.open();
     QList<GridColumnView> columns;
     for (const QString& field : t.fieldNames())
-      columns.append({field, !hidden.contains(field)});
+      columns.append({field, !hidden.contains(field), {}});
     ListSave save(TableFileName(file), engine->ListDir(), columns);
     SaveMessages messages;
     Outcome outcome;

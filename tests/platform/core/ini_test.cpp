@@ -234,6 +234,41 @@ TEST_F(IniTest, RefusedWritesChangeNothing) {
   EXPECT_EQ(ini.readSections(), QStringList{"a"});
 }
 
+// A control character in a section's or a key's name (a NUL would cut the
+// line for a reader in C; none shows in a list the operator reads) is
+// refused, naming the file and the code, and the file stays as it was, one
+// key at a time or many together.
+TEST_F(IniTest, ControlCharactersInNamesAreRefusedByTheirCode) {
+  put("[a]\r\nx=1\r\n");
+  IniFile ini(kPath);
+  const struct {
+    QString section, key;
+    const char* named;
+    int code;
+  } cases[] = {
+      {"a", QString("Юг") + QChar(0) + "1", "Недопустимое имя ключа \"Юг 1\"", 0},
+      {"a", "Юг\tЗапад", "Недопустимое имя ключа \"Юг Запад\"", 9},
+      {"a", QString("y") + QChar(0x7F) + "z", "Недопустимое имя ключа \"y z\"", 127},
+      {QString("Юг") + QChar(1) + "2", "x", "Недопустимое имя раздела \"Юг 2\"", 1},
+      {"Юг\tЗапад", "x", "Недопустимое имя раздела \"Юг Запад\"", 9},
+  };
+  for (const auto& c : cases) {
+    for (const bool together : {false, true}) {
+      try {
+        if (together)
+          ini.writeStrings(c.section, {{"z", "1"}, {c.key, "2"}});
+        else
+          ini.writeString(c.section, c.key, "2");
+        ADD_FAILURE() << "written: " << c.named;
+      } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8(c.named) + " в файле " + kPath +
+                                   QStringLiteral(": управляющий знак с кодом %1").arg(c.code));
+      }
+    }
+  }
+  EXPECT_EQ(bytes(), "[a]\r\nx=1\r\n");
+}
+
 TEST_F(IniTest, MissingFileReadsEmptyAndNewFileIsCrLf) {
   IniFile ini(QStringLiteral("c:\\new.ini"));
   EXPECT_EQ(ini.readString("a", "x", "def"), "def");
@@ -288,6 +323,23 @@ TEST_F(IniTest, UpdatesCollectWritesAndSaveOnce) {
     ini.writeString("a", "last", "1");
   } // an update left open is saved when the object goes
   EXPECT_TRUE(bytes().endsWith("k999=999\r\nlast=1\r\n"));
+}
+
+// An update that an error leaves unfinished (a name refused midway, after
+// a section was erased) writes nothing of it: the file keeps its old text.
+TEST_F(IniTest, AnUpdateAnErrorLeavesUnfinishedWritesNothing) {
+  put("[groups]\r\nSouth=\r\nNorth=\r\n");
+  try {
+    IniFile ini(kPath);
+    ini.beginUpdate();
+    ini.eraseSection("groups");
+    ini.writeString("groups", "North", "");
+    ini.writeString("groups", "South\tWest", "");
+    ini.endUpdate();
+    ADD_FAILURE() << "written";
+  } catch (const Error&) {
+  }
+  EXPECT_EQ(bytes(), "[groups]\r\nSouth=\r\nNorth=\r\n");
 }
 
 // Many keys of a section written at once give the text of writing them one

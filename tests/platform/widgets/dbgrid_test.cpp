@@ -211,6 +211,76 @@ TEST_F(DBGridTest, AnOpenCellEditorIsCommittedOnRequest) {
   EXPECT_EQ(columnInFile(kList, QStringLiteral("LAST_NAME")).at(1), QStringLiteral("Петренко"));
 }
 
+// A commit on request says whether the field took the cell's text: a text
+// it refuses is its box, and the editor stays open with it, the field as it
+// was; nothing to commit is taken.
+TEST_F(DBGridTest, ACommitOnRequestSaysWhetherTheCellsTextWasTaken) {
+  ScriptedDialogs dialogs;
+  EXPECT_TRUE(grid->commitEditor()) << "no editor";
+  grid->setFocus();
+  grid->setCurrentIndex(cell(0, "LNUM"));
+  QTest::keyClick(grid, Qt::Key_F2);
+  auto* editor = cellEditor<QLineEdit>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(grid->commitEditor()) << "left as it was";
+  editor->selectAll();
+  typeText(editor, QStringLiteral("7,5"));
+  dialogs.ok(QStringLiteral("В графу «LNUM» можно ввести только целое число, а не «7,5»."));
+  EXPECT_FALSE(grid->commitEditor());
+  dialogs.verify();
+  EXPECT_TRUE(grid->editing());
+  EXPECT_EQ(editor->text(), QStringLiteral("7,5"));
+  EXPECT_EQ(table.fieldByName("LNUM")->asString(), QStringLiteral("1"));
+  editor->selectAll();
+  typeText(editor, QStringLiteral("7"));
+  EXPECT_TRUE(grid->commitEditor());
+  EXPECT_EQ(table.fieldByName("LNUM")->asString(), QStringLiteral("7"));
+  table.cancel();
+}
+
+// A paste into a cell makes a TAB one blank, as a line break; any other
+// control character, pasted, is refused when the cell's text is written,
+// naming the column and the code, and the field keeps its value.
+TEST_F(DBGridTest, ATabPastedIntoACellIsABlankAndAnotherControlCharacterIsRefused) {
+  ScriptedDialogs dialogs;
+  grid->setColumnTitle(grid->columnOfField(QStringLiteral("LAST_NAME")), QStringLiteral("Фамилия"));
+  const struct {
+    QString pasted;
+    QString stored;
+    int refusedCode; // -1: taken
+  } cases[] = {
+      {QStringLiteral("Иван\tпетр"), QStringLiteral("Иван петр"), -1},
+      {QStringLiteral("Иван\t\r\nпетр"), QStringLiteral("Иван  петр"), -1},
+      {QStringLiteral("Иван") + QChar(1) + QStringLiteral("петр"), QStringLiteral("Иванов"), 1},
+      {QStringLiteral("Иван") + QChar(0x1B), QStringLiteral("Иванов"), 27},
+      {QStringLiteral("Иван") + QChar(0x7F), QStringLiteral("Иванов"), 127},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted.toStdString());
+    table.first();
+    table.edit();
+    table.fieldByName(QStringLiteral("LAST_NAME"))->setAsString(QStringLiteral("Иванов"));
+    table.post();
+    grid->setFocus();
+    grid->setCurrentIndex(cell(0, "LAST_NAME"));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor && grid->isAncestorOf(editor));
+    editor->selectAll();
+    QGuiApplication::clipboard()->setText(c.pasted);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    if (c.refusedCode >= 0)
+      dialogs.ok(
+          QStringLiteral("Значение поля «Фамилия» содержит управляющий знак с кодом %1.").arg(c.refusedCode));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits from the event loop
+    grid->setCurrentIndex(cell(1, "LAST_NAME"));
+    dialogs.verify();
+    EXPECT_EQ(table.state(), DataSetState::Browse);
+    EXPECT_EQ(columnInFile(kList, QStringLiteral("LAST_NAME")).at(0), c.stored);
+  }
+}
+
 TEST_F(DBGridTest, AKeyTheCellEditorLeavesReachesTheGridsHandlersOnce) {
   int returns = 0;
   onKeyDown(grid, [&](int& key, Qt::KeyboardModifiers) {

@@ -114,15 +114,90 @@ TEST_F(GridAidsFormTest, CtrlCAndCtrlVCarryARowIntoAnotherTablesVisibleColumns) 
   EXPECT_EQ(column(path("t", "mlist.dbf"), "LAST_NAME"), QStringList({"Иванов"}));
 }
 
-TEST_F(GridAidsFormTest, APasteTheFieldCannotTakeIsNamedAndTheRowStaysInEdit) {
-  IniFile(path("l", "copy.ini")).writeString("copy", "LNUM", "пятый");
-  TfTEdit& editor = open("plist", "plist.dbf", {kIvanovRow});
-  dialogs.ok();
-  key(editor, Qt::Key_V, Qt::ControlModifier);
-  ASSERT_EQ(dialogs.boxes().size(), 1);
-  EXPECT_TRUE(dialogs.boxes()[0].text.contains("LNUM")) << dialogs.boxes()[0].text.toStdString();
-  EXPECT_EQ(editor.Data()->state(), DataSetState::Edit);
-  editor.Data()->cancel();
+// Ctrl+V on a row pastes copy.ini through the checks a typed cell passes, all
+// or nothing: a fraction for a whole number is refused with the cell's box
+// (never rounded), and a word for a number, last in the file, leaves the row
+// as it was, with nothing of the paste in an open edit for the next move to
+// post.
+TEST_F(GridAidsFormTest, ARecordPasteIsCheckedAsATypedCellAndWrittenWholeOrNotAtAll) {
+  const struct {
+    const char* what;
+    QList<QPair<QString, QString>> copy;
+    const char* box;
+  } cases[] = {
+      {"a fraction", {{"ONAME", "Другой"}, {"MNUM", "7,5"}}, "можно ввести только целое число, а не «7,5»."},
+      {"a word last", {{"ONAME", "Другой"}, {"SNAME", "Край"}, {"MNUM", "пять"}}, "MNUM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    IniFile copy(path("l", "copy.ini"));
+    copy.eraseSection("copy");
+    for (const auto& [key, value] : c.copy)
+      copy.writeString("copy", key, value);
+    TfTEdit& editor = open("obase", "obase.dbf",
+                           {{{"ONUM", "7"}, {"ONAME", "Седьмой"}, {"MNUM", "1"}, {"SNAME", "Область"}},
+                            {{"ONUM", "8"}, {"ONAME", "Восьмой"}, {"MNUM", "2"}, {"SNAME", "Область"}}});
+    DBGrid& grid = *editor.DBGrid1;
+    grid.setFocus();
+    cursorTo(editor, "ONAME");
+    dialogs.ok();
+    key(editor, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_TRUE(dialogs.boxes()[0].text.contains(QString::fromUtf8(c.box)))
+        << dialogs.boxes()[0].text.toStdString();
+    dialogs.verify();
+    EXPECT_EQ(editor.Data()->state(), DataSetState::Browse);
+    EXPECT_EQ(grid.model()->data(grid.model()->index(0, grid.columnOfField("ONAME"))).toString(), "Седьмой");
+    key(editor, Qt::Key_Down); // a move posts nothing of the paste
+    EXPECT_EQ(rows(path("t", "obase.dbf"), {"ONAME", "MNUM", "SNAME"}),
+              QStringList({"Седьмой|1|Область", "Восьмой|2|Область"}));
+    engine->CloseGrid(grid);
+    editors.clear();
+  }
+}
+
+// LNUM of a group member: F2, End, BackSpace, a fraction pasted and Enter.
+// The cell's box comes once, no person form opens, the cell stays open with
+// the text to mend and the table keeps its number; Escape then shows the
+// stored number, and a good number with Enter opens the form once.
+TEST_F(GridAidsFormTest, EnterOnACellItsFieldRefusesOpensNoForm) {
+  TfTEdit& editor =
+      open("reflist", "rsg_reflist.dbf",
+           {{{"LNUM", "3"}, {"LAST_NAME", "Иванов"}, {"FIRST_NAME", "Иван"}, {"DATE_BIRTH", "01.02.1970"}}});
+  DBGrid& grid = *editor.DBGrid1;
+  grid.setFocus();
+  cursorTo(editor, "LNUM");
+  QTest::keyClick(&grid, Qt::Key_F2);
+  QPointer<QLineEdit> cell = grid.viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(cell, nullptr);
+  QTest::keyClick(cell, Qt::Key_End);
+  QTest::keyClick(cell, Qt::Key_Backspace);
+  QGuiApplication::clipboard()->setText("7,5");
+  QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+  dialogs.ok(QStringLiteral("В графу «%1» можно ввести только целое число, а не «7,5».")
+                 .arg(grid.columnTitle(grid.columnOfField("LNUM"))));
+  QTest::keyClick(cell, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  dialogs.verify();
+  EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
+  ASSERT_FALSE(cell.isNull());
+  EXPECT_TRUE(grid.editing());
+  EXPECT_EQ(cell->text(), "7,5");
+  EXPECT_EQ(column(path("t", "rsg_reflist.dbf"), "LNUM"), QStringList({"3"}));
+  QTest::keyClick(cell, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.editing(); }, 5000));
+  EXPECT_EQ(grid.model()->data(grid.model()->index(0, grid.columnOfField("LNUM"))).toString(), "3");
+
+  QTest::keyClick(&grid, Qt::Key_F2);
+  // The new cell's editor, not the one just closed and left for deletion.
+  cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(cell && grid.isAncestorOf(cell));
+  cell->selectAll();
+  typeText(cell, "5");
+  QTest::keyClick(cell, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(opened, QStringList({"TForm11"}));
+  EXPECT_EQ(column(path("t", "rsg_reflist.dbf"), "LNUM"), QStringList({"5"}));
 }
 
 // A key whose handler fails runs under the command guard: its box, not the

@@ -438,6 +438,56 @@ TEST_F(TableEditorTest, AMemoCellLeftAsItWasKeepsItsLineBreak) {
   }
 }
 
+// A save from the menu or the keys takes no focus from a cell still being
+// typed into: the save writes the cell's text with its checks first. A text
+// the field refuses is its box, and the editor stays open with the cell; a
+// good one is stored, by "Сохранить" and by "Выход" → "Да" alike.
+TEST_F(TableEditorTest, ASaveWritesTheCellBeingTypedIntoWithItsChecks) {
+  const struct {
+    const char* command;
+    const char* typed;
+    const char* stored;
+    bool refused;
+  } cases[] = {
+      {"Сохранить", "Петрович", "Петрович", false},
+      {"Выход", "Петрович", "Петрович", false},
+      {"Сохранить", "7,5", "Иванович", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.typed);
+    const QString file = table("pubun", "t", "pubun.dbf", {{{"NAMOO", "Иванович"}, {"NUM", "1"}}});
+    TfTEdit editor(nullptr, engine.get());
+    editor.TableName = "pubun.dbf";
+    editor.SettingsFolder = engine->ListDir();
+    engine->OpenInGrid(file, *editor.DBGrid1);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    DBGrid& grid = *editor.DBGrid1;
+    grid.setFocus();
+    const char* field = c.refused ? "NUM" : "NAMOO";
+    grid.setCurrentIndex(grid.model()->index(0, grid.columnOfField(field)));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(cell && grid.isAncestorOf(cell));
+    cell->selectAll();
+    typeText(cell, QString::fromUtf8(c.typed));
+    if (c.refused) dialogs.ok();
+    if (QString::fromUtf8(c.command) == "Выход") dialogs.yes("Сохранить?");
+    (QString::fromUtf8(c.command) == "Выход" ? editor.exit : editor.save)->trigger();
+    const auto boxes = dialogs.boxes();
+    dialogs.verify();
+    EXPECT_EQ(editor.modalResult(), c.refused ? mrNone : mrSaved);
+    EXPECT_EQ(grid.editing(), c.refused);
+    if (c.refused) {
+      ASSERT_FALSE(boxes.isEmpty());
+      EXPECT_TRUE(boxes.last().text.contains("«7,5»")) << boxes.last().text.toStdString();
+      EXPECT_EQ(cell->text(), "7,5");
+    }
+    engine->CloseGrid(grid);
+    EXPECT_EQ(column(file, field), QStringList({QString::fromUtf8(c.refused ? "1" : c.stored)}));
+  }
+}
+
 TEST_F(TableEditorTest, TheThreeSaveCommandsCheckListsAndBranchesAndPassOtherTables) {
   ini("flc.ini").writeString("rsg_reflist.dbf", "LNUM:notempty", "");
   struct Case {

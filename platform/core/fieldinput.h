@@ -1,0 +1,27 @@
+#pragma once
+// What the operator types or pastes into a field, checked before it is
+// written: the grid's cells and the table editor's record paste refuse the
+// same texts with the same box, so a value never reaches a row by one road
+// that the other would refuse.
+#include <QString>
+
+namespace platform {
+
+class Field;
+
+// A number with a fraction for a field that stores none: the field would
+// round it without a word.
+bool fractionForWholeField(const Field& field, const QString& text);
+// The code of the first control character of a text (isControlCharacter: below
+// 0x20, 0x7F), or -1 when it holds none.
+int controlCharacterCode(const QString& text);
+// The text of a paste into a field of one line: a TAB is one blank, as a
+// line break is.
+QString tabsAsBlanks(const QString& text);
+// The box that refuses a text brought into the field, which the operator
+// knows as caption (a grid column's title): a fraction for a whole number,
+// a control character (named by its code). Empty when the field may take it;
+// the field's own type checks come when it is written.
+QString typedTextRefusal(const Field& field, const QString& caption, const QString& text);
+
+} // namespace platform
