@@ -1156,3 +1156,38 @@ TEST_F(MediaTest, ASetUpMediumWhoseArchiveNeverArrivedIsRefused) {
     }
   }
 }
+
+// The distributed set-up reader takes the settings.ini its medium lists from
+// beside the archive; gone from the medium (taken out as it is read), the
+// set-up stops with a box naming what it did not find, before the settings
+// or the role change. A branches table the main machine did not have is
+// passed over.
+TEST_F(MediaTest, ADistributedSetUpWhoseSettingsAreGoneStopsBeforeTheRoleChanges) {
+  const auto writeDivisionMedium = [&] {
+    dialogs.ok(exchange::kSetupDone);
+    EXPECT_TRUE(exchange::WriteTransferMedium(
+        *engine,
+        {"divide", "no", exchange::DistributedSetupFiles(-1), true, false, exchange::kSetupDone, 204},
+        kMedium));
+    dialogs.verify();
+  };
+  writeDivisionMedium();
+  onMachine(2);
+  const QByteArray settingsBefore = bytes(path("l", "settings.ini"));
+  drive.writeFile(path("arc", "earlier.dbf"), "an earlier medium's");
+  const QString medium = drive.host(kMedium);
+  files::setRemoveHook([medium](const QString&) { QFile::remove(medium + "/settings.ini"); });
+  dialogs.ok("Настройка с носителя не завершена: на носителе не найдены файлы, указанные в его auto.ini: "
+             "A:\\settings.ini, A:\\pubun_p.dbf (носитель извлечён?); настройки и роль машины не изменены");
+  EXPECT_FALSE(exchange::ReadDistributedSetupMedium(*engine, choose()));
+  files::setRemoveHook({});
+  dialogs.verify();
+  EXPECT_EQ(bytes(path("l", "settings.ini")), settingsBefore);
+
+  onMachine(1);
+  writeDivisionMedium();
+  onMachine(2);
+  EXPECT_TRUE(exchange::ReadDistributedSetupMedium(*engine, choose()));
+  EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).machineRole(), "divide");
+  EXPECT_FALSE(files::fileExists(path("l", "pubun_p.dbf")));
+}
