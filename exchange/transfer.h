@@ -179,8 +179,12 @@ using WriterFiles = std::function<QList<MediumFile>(const QString& role)>;
 // files into their folders. A [files] line that the role's writer does not
 // write refuses the medium before any file is copied, and the files that
 // travel beside the archive (settings.ini, pubun_p.dbf) are never taken from
-// it. The medium's role, or nothing when it stopped (after its box, or
-// silently when the chooser was cancelled); the medium folder is left in
+// it. A medium of which nothing of its archive arrived (no send.arj while
+// [files] names files from it, an archive that unpacks to none of them, an
+// auto.ini gone from the medium as it is read) is refused with a box before
+// the journal record and before any file is copied. The medium's role, or
+// nothing when it stopped (after its box, or silently when the chooser was
+// cancelled); the medium folder, with one separator, is left in
 // *mediumFolder for the command's own copies.
 std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& choose, bool restoreShortNames,
                                        const WriterFiles& writerFiles, QString* mediumFolder = nullptr);
