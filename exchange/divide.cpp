@@ -6,6 +6,7 @@
 #include "engine/xlog.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
 
 #include <tuple>
@@ -116,6 +117,14 @@ MediumSpec partMedium(const Division& d) {
                     static_cast<int>(ActionCode::ListSetupMediumWritten)};
 }
 
+// The files a part's build writes into the temporary folder: its persons
+// table with the memo file and, where they travel, the declaration tables.
+QStringList partTemporaryNames(const tdbengine& engine, const Division& d) {
+  QStringList names{d.personsTable, memoName(d.personsTable)};
+  if (d.declarationsTravel) names << DeclarationTableNames(engine);
+  return names;
+}
+
 void run(tdbengine& engine, const MediumChooser& choose, const Division& d, int n) {
   const QString list = engine.PathOf(kA, d.listTable);
   const int count = files::fileExists(list) ? engine.RecordCount(list) : 0;
@@ -142,10 +151,13 @@ void run(tdbengine& engine, const MediumChooser& choose, const Division& d, int 
       passed = false;
     }
     if (!passed) continue;
-    const QString medium = choose(QStringLiteral("Выбор места сохранения"));
+    const QString label = PartLabel(k, n);
+    const QString medium = choose(PartChooserCaption(label));
     if (medium.isEmpty()) continue;
-    buildPart(engine, d, k * per, sizes[k]);
-    WriteTransferMedium(engine, partMedium(d), medium);
+    if (!BuildPart(engine, label, partTemporaryNames(engine, d), {},
+                   [&] { buildPart(engine, d, k * per, sizes[k]); }))
+      continue;
+    WriteTransferMedium(engine, partMedium(d), medium, {}, label);
   }
 }
 
@@ -168,6 +180,45 @@ void AppendDivisionRow(platform::DataSet& from, platform::DataSet& to, const QSt
     }
   }
   to.post();
+}
+
+QString PartLabel(int k, int n, const QString& carrier) {
+  if (carrier.isEmpty()) return QStringLiteral("Носитель %1 из %2").arg(k + 1).arg(n);
+  return QStringLiteral("Носитель «%1», %2 из %3").arg(carrier).arg(k + 1).arg(n);
+}
+
+QString PartChooserCaption(const QString& label) {
+  return QStringLiteral("Выбор места сохранения — ") + label.left(1).toLower() + label.mid(1);
+}
+
+QStringList DeclarationTableNames(const tdbengine& engine) {
+  QStringList names;
+  for (const QString& table : kDeclarations) {
+    names << table;
+    // A template with a memo file gives its copy one.
+    if (files::fileExists(engine.PathOf(kC, memoName(table)))) names << memoName(table);
+  }
+  return names;
+}
+
+bool BuildPart(tdbengine& engine, const QString& label, const QStringList& temporaryNames,
+               const QStringList& actualNames, const std::function<void()>& build) {
+  QStringList found = WriteObstacles(engine.PathOf(kT, QString()), QStringLiteral("во временную папку"),
+                                     QStringLiteral("во временной папке"), temporaryNames);
+  if (!actualNames.isEmpty())
+    found << WriteObstacles(engine.PathOf(kA, QString()), QStringLiteral("в папку рабочих таблиц"),
+                            QStringLiteral("в папке рабочих таблиц"), actualNames);
+  if (found.isEmpty()) {
+    try {
+      build();
+      return true;
+    } catch (const platform::Error& error) {
+      found << error.message();
+    }
+  }
+  platform::tell(label + QStringLiteral(" не записан:\n") + found.join(QLatin1Char('\n')),
+                 platform::Icon::Error);
+  return false;
 }
 
 QList<MediumFile> DivisionDeclarationFiles() {

@@ -4,6 +4,7 @@
 // part on a set-up medium of its own with the role "divide".
 #include "exchange/transfer.h"
 
+#include <functional>
 #include <optional>
 
 class tdbengine;
@@ -29,6 +30,10 @@ inline const QStringList kDeclarations{QStringLiteral("income.dbf"), QStringLite
 // trash folder, set up into the actual folder.
 QList<MediumFile> DivisionDeclarationFiles();
 
+// The declaration tables a part's build writes, each with its memo file
+// where its clean template has one.
+QStringList DeclarationTableNames(const tdbengine& engine);
+
 // How a row reaches a division's table: fields by name as text (the link
 // rows), as a division's persons row (AppendDivisionRow), or whole through
 // the engine's record buffer.
@@ -46,6 +51,20 @@ std::optional<int> AskMediaCount();
 
 // The rows of each part: per = count / n, the last part the remainder.
 QList<int> PartSizes(int count, int n);
+
+// The name a division's part goes by in its boxes: "Носитель 2 из 3", or
+// with a carrier's name "Носитель «Север», 2 из 3" (k counted from 0).
+QString PartLabel(int k, int n, const QString& carrier = QString());
+// The medium chooser's caption for a part: "Выбор места сохранения — носитель 2 из 3".
+QString PartChooserCaption(const QString& label);
+
+// Builds a part's tables in the temporary folder (and, for the names in
+// `actualNames`, in the actual folder), having first looked, as the medium
+// writer does, for whatever would stop writing the files named there: all of
+// it is said in one box naming the part, and nothing is built. A build that
+// fails all the same is said in a box naming the part too. True when built.
+bool BuildPart(tdbengine& engine, const QString& label, const QStringList& temporaryNames,
+               const QStringList& actualNames, const std::function<void()>& build);
 
 // The proportional list (first "p", second empty) and the lists of
 // representatives and trusted persons (first "u", second "u", "d", "ru" or

@@ -155,7 +155,8 @@ void PrepareCarrierMedia(tdbengine& engine, const MediumChooser& choose, const G
                    platform::Icon::Warning, QStringLiteral("Ошибка!"));
     return;
   }
-  for (const Carrier& carrier : carriers) {
+  for (int k = 0; k < carriers.size(); ++k) {
+    const Carrier& carrier = carriers[k];
     bool passed = true;
     if (!files::fileExists(engine.PathOf(kA, QStringLiteral("union.dbf")))) {
       platform::tell(
@@ -175,17 +176,28 @@ void PrepareCarrierMedia(tdbengine& engine, const MediumChooser& choose, const G
       platform::tell(fault + QStringLiteral(" Носитель не создан."), platform::Icon::Warning);
       continue;
     }
-    const QString medium = choose(QStringLiteral("Выбор места сохранения"));
+    const QString label = PartLabel(k, int(carriers.size()), carrier.name);
+    const QString medium = choose(PartChooserCaption(label));
     if (medium.isEmpty()) continue;
     const QString numbers = *groups.numberList(carrier);
-    buildCarrierList(engine, numbers);
-    for (const QString& table : kDeclarations) {
-      // Kept as the command always did: a missing declaration table is made.
-      if (!files::fileExists(engine.PathOf(kA, table)))
-        tablefiles::copyTemplateFiles(engine.PathOf(kC, table), engine.PathOf(kA, table));
-      fillFromQuery(engine, carrierRowsQuery(engine, table, numbers), engine.PathOf(kC, table),
-                    engine.PathOf(kT, table), RowCopy::Record);
-    }
+    // Kept as the command always did: a missing declaration table is made
+    // in the actual folder.
+    QStringList missing;
+    for (const QString& table : kDeclarations)
+      if (!files::fileExists(engine.PathOf(kA, table))) missing << table;
+    const QStringList temporary = QStringList{QStringLiteral("p2list.dbf"), QStringLiteral("persons.dbf"),
+                                              QStringLiteral("persons.dbt")}
+                                  << DeclarationTableNames(engine);
+    const bool built = BuildPart(engine, label, temporary, missing, [&] {
+      buildCarrierList(engine, numbers);
+      for (const QString& table : kDeclarations) {
+        if (!files::fileExists(engine.PathOf(kA, table)))
+          tablefiles::copyTemplateFiles(engine.PathOf(kC, table), engine.PathOf(kA, table));
+        fillFromQuery(engine, carrierRowsQuery(engine, table, numbers), engine.PathOf(kC, table),
+                      engine.PathOf(kT, table), RowCopy::Record);
+      }
+    });
+    if (!built) continue;
     MediumSpec spec{MachineRole::Divide,
                     QStringLiteral("no"),
                     CarrierMediumFiles(),
@@ -193,7 +205,7 @@ void PrepareCarrierMedia(tdbengine& engine, const MediumChooser& choose, const G
                     false,
                     kSetupDone,
                     static_cast<int>(ActionCode::ListSetupMediumWritten)};
-    WriteTransferMedium(engine, spec, medium);
+    WriteTransferMedium(engine, spec, medium, {}, label);
   }
 }
 

@@ -547,7 +547,7 @@ bool IsImportableMedium(const tdbengine& engine, const QString& mediumFolder) {
 }
 
 QStringList ImportFromMedia(tdbengine& engine, const QString& mediumFolder) {
-  return Import(engine, mediumFolder).run();
+  return Import(engine, MediumFolder(mediumFolder)).run();
 }
 
 void PrintImportReport(tdbengine& engine, const QStringList& lines) {

@@ -195,6 +195,22 @@ bool ReadDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose) 
   QString medium;
   const auto role = ReadSetupMedium(engine, choose, true, SetupMediumFiles, &medium);
   if (!role) return false;
+  // Every medium carries the settings.ini it lists; without it (the medium
+  // taken out) the set-up stops before the role changes. A branches table
+  // the main machine did not have is passed over.
+  const platform::IniFile descriptor(engine.PathOf(QStringLiteral("t"), QStringLiteral("auto.ini")));
+  QStringList notFound;
+  for (const QString& name : {QStringLiteral("settings.ini"), QStringLiteral("pubun_p.dbf")})
+    if (descriptor.valueExists(QStringLiteral("files"), name) && !files::fileExists(medium + name))
+      notFound << medium + name;
+  if (!notFound.isEmpty() && notFound.first().endsWith(QLatin1String("settings.ini"))) {
+    platform::tell(
+        QStringLiteral("Настройка с носителя не завершена: на носителе не найдены файлы, указанные в "
+                       "его auto.ini: %1 (носитель извлечён?); настройки и роль машины не изменены")
+            .arg(notFound.join(QStringLiteral(", "))),
+        platform::Icon::Error);
+    return false;
+  }
   for (const QString& name : {QStringLiteral("settings.ini"), QStringLiteral("pubun_p.dbf")}) {
     if (const QString failed = files::copyIfPresent(medium + name, engine.PathOf(kL, name));
         !failed.isEmpty()) {

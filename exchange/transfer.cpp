@@ -103,22 +103,19 @@ QString memberRefusal(const tdbengine& engine, const platform::ArchiveMember& me
   return QString();
 }
 
-// Removes a file the writer writes anew. False, after a box naming it, when
+// Removes a file the writer writes anew. The text of the box naming it when
 // it stays, or when another file still answers to its name (names match
 // whatever the case of their letters): the old file would then be read for
-// the new one, or go out beside it.
-bool removeOld(const QString& path, const QString& where = QString()) {
-  if (files::fileExists(path) && !files::removeFile(path)) {
-    platform::tell(QStringLiteral("Не удалось удалить файл %1%2").arg(path, where), platform::Icon::Error);
-    return false;
-  }
+// the new one, or go out beside it. Empty when it is gone.
+QString removeOld(const QString& path, const QString& where = QString()) {
+  if (files::fileExists(path) && !files::removeFile(path))
+    return QStringLiteral("Не удалось удалить файл %1%2").arg(path, where);
   if (files::fileExists(path)) {
     const QString folder = tdbengine::DirOf(path);
     const QString twin = files::listFiles(folder, path.section(QLatin1Char('\\'), -1)).value(0);
-    platform::tell(twinText(path, where, folder + twin), platform::Icon::Error);
-    return false;
+    return twinText(path, where, folder + twin);
   }
-  return true;
+  return QString();
 }
 
 // Why no file can be made in or removed from a folder the writer writes
@@ -267,6 +264,43 @@ QString durationText(std::chrono::milliseconds limit) {
   return QStringLiteral("%1 с").arg((limit.count() + 999) / 1000);
 }
 
+// Why a run of the archiver failed, or nothing when it ended with status 0
+// (`failed` tells an exit status, with %1 for it).
+QString archiverFailure(const QStringList& commandLine, const QString& failed,
+                        std::chrono::milliseconds limit) {
+  const auto result = platform::runAndWait(commandLine.value(0), commandLine.mid(1), QString(), limit);
+  if (result.succeeded()) return QString();
+  if (!result.started) return QStringLiteral("Архиватор не запущен: %1").arg(result.error);
+  if (result.timedOut)
+    return QStringLiteral("Архиватор не закончил работу за %1 и остановлен").arg(durationText(limit));
+  if (result.crashed) return QStringLiteral("Архиватор завершился аварийно: %1").arg(result.error);
+  if (result.exitCode == kArchiverMissing) return QStringLiteral("Архиватор arj не найден");
+  if (result.exitCode == kFolderUnreachable)
+    return QStringLiteral("Архиватор не нашёл папку архива %1").arg(commandLine.value(2));
+  return failed.arg(result.exitCode);
+}
+
+// Whether the medium folder takes the new medium's files once the earlier
+// medium's are gone: the text that says what is needed and what is free,
+// else nothing (also when the free space cannot be told; the copy then says
+// what fails).
+QString roomShortfall(const QString& medium, const QList<QPair<QString, QString>>& copies) {
+  const std::optional<qint64> free = files::freeSpace(medium);
+  if (!free) return QString();
+  qint64 needed = 0;
+  for (const auto& [from, to] : copies)
+    needed += files::fileSize(from).value_or(0);
+  qint64 freed = 0;
+  for (const QString& name : kMediumNames)
+    freed += files::fileSize(medium + name).value_or(0);
+  if (needed <= *free + freed) return QString();
+  return QStringLiteral("Носитель не записан: в папке %1 недостаточно места, нужно %2 байт, свободно %3 байт "
+                        "(с местом файлов прежнего носителя); прежний носитель оставлен как был")
+      .arg(medium)
+      .arg(needed)
+      .arg(*free + freed);
+}
+
 } // namespace
 
 MediumFile Packed(const QString& kind, const QString& name, const QString& archiveName) {
@@ -287,21 +321,8 @@ QStringList UnpackCommandLine(const tdbengine& engine) {
 
 bool RunAndWait(const QStringList& commandLine, const QString& failed, std::chrono::milliseconds limit,
                 QString* reason) {
-  const auto result = platform::runAndWait(commandLine.value(0), commandLine.mid(1), QString(), limit);
-  if (result.succeeded()) return true;
-  QString text;
-  if (!result.started)
-    text = QStringLiteral("Архиватор не запущен: %1").arg(result.error);
-  else if (result.timedOut)
-    text = QStringLiteral("Архиватор не закончил работу за %1 и остановлен").arg(durationText(limit));
-  else if (result.crashed)
-    text = QStringLiteral("Архиватор завершился аварийно: %1").arg(result.error);
-  else if (result.exitCode == kArchiverMissing)
-    text = QStringLiteral("Архиватор arj не найден");
-  else if (result.exitCode == kFolderUnreachable)
-    text = QStringLiteral("Архиватор не нашёл папку архива %1").arg(commandLine.value(2));
-  else
-    text = failed.arg(result.exitCode);
+  const QString text = archiverFailure(commandLine, failed, limit);
+  if (text.isEmpty()) return true;
   platform::tell(text, platform::Icon::Error);
   if (reason) *reason = text;
   return false;
@@ -361,8 +382,37 @@ QStringList UnsoundMediumFiles(const platform::IniFile& descriptor) {
   return unsound;
 }
 
-bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QString& medium,
-                         const DivisionPart& division) {
+QStringList WriteObstacles(const QString& folder, const QString& into, const QString& where,
+                           const QStringList& names) {
+  QStringList found;
+  if (const QString refused = folderRefusal(folder, into); !refused.isEmpty()) found << refused;
+  for (const QString& name : names) {
+    const QString path = folder + name;
+    if (files::fileExists(path)) {
+      if (const QString why = fileRefusal(platform::toHostPath(path)); !why.isEmpty())
+        found << QStringLiteral("Не удалось записать файл %1: %2").arg(path, why);
+    }
+    if (const QString taken = folderInTheWay(folder, name, where); !taken.isEmpty())
+      found << QStringLiteral("Не удалось записать файл %1: %2").arg(path, taken);
+  }
+  return found;
+}
+
+QString MediumFolder(const QString& chosen) {
+  QString folder = chosen;
+  while (folder.endsWith(QLatin1String("\\\\")))
+    folder.chop(1);
+  return folder;
+}
+
+bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QString& chosen,
+                         const DivisionPart& division, const QString& part) {
+  const QString medium = MediumFolder(chosen);
+  // A division's part names itself in every box of a failure.
+  const auto fail = [&part](const QString& text) {
+    platform::tell(part.isEmpty() ? text : part + QStringLiteral(": ") + text, platform::Icon::Error);
+    return false;
+  };
   // A data medium is read through its archive, which packs what exists of
   // the list; a set-up medium may carry its files beside it only.
   QList<MediumFile> toPack;
@@ -380,27 +430,20 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
     if (files::fileExists(engine.PathOf(QStringLiteral("l"), name))) besideArchive << name;
   // Every obstacle is told at once, before anything is removed.
   if (const QStringList found = obstacles(engine, toPack, besideArchive, medium, spec.ownRoleMain);
-      !found.isEmpty()) {
-    platform::tell(found.join(QLatin1Char('\n')), platform::Icon::Error);
-    return false;
-  }
+      !found.isEmpty())
+    return fail(found.join(QLatin1Char('\n')));
   // The descriptor is written into a folder that holds none: one kept there
   // would be updated, not replaced, and go out with its stale keys.
   const QString descriptorPath = engine.PathOf(QStringLiteral("t"), kDescriptor);
-  if (!removeOld(descriptorPath)) return false;
-  // The medium's descriptor first: an old medium is then read by no one.
-  for (const QString& name : kMediumNames)
-    if (!removeOld(medium + name, kOnMedium)) return false;
+  if (const QString stayed = removeOld(descriptorPath); !stayed.isEmpty()) return fail(stayed);
   // A file left from an earlier medium would be packed into this one; the
   // clearing names what it could not delete.
   if (!engine.ClearDirectory(QStringLiteral("arc"))) return false;
   for (const MediumFile& file : toPack) {
     const QString from = engine.PathOf(file.kind, file.name);
     const QString to = engine.PathOf(QStringLiteral("arc"), file.archiveName);
-    if (const QString failed = files::copyOrFailure(from, to); !failed.isEmpty()) {
-      platform::tell(failed, platform::Icon::Error);
-      return false;
-    }
+    if (const QString failed = files::copyOrFailure(from, to); !failed.isEmpty())
+      return fail(failed + QStringLiteral("; носитель не записан"));
   }
   try {
     platform::IniFile descriptor(descriptorPath);
@@ -413,27 +456,41 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
       descriptor.writeString(kFiles, file.name, file.filesValue);
     descriptor.endUpdate();
   } catch (const platform::Error& error) {
-    // Only what no look beforehand could see gets here: the medium has no
-    // descriptor yet, so no reader takes it.
-    platform::tell(error.message() + QStringLiteral("; носитель не записан"), platform::Icon::Error);
-    return false;
+    // Only what no look beforehand could see gets here; the medium is not
+    // touched yet.
+    return fail(error.message() + QStringLiteral("; носитель не записан"));
   }
-  if (!RunAndWait(PackCommandLine(engine))) return false;
+  if (const QString failed =
+          archiverFailure(PackCommandLine(engine), kArchiverFailed, platform::kProcessTimeLimit);
+      !failed.isEmpty())
+    return fail(failed);
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
   if (!toPack.isEmpty()) {
-    if (const QString lacking = archiveShortfall(engine, archive, toPack); !lacking.isEmpty()) {
-      platform::tell(lacking, platform::Icon::Error);
-      return false;
-    }
+    if (const QString lacking = archiveShortfall(engine, archive, toPack); !lacking.isEmpty())
+      return fail(lacking);
   }
-  // Nothing goes to the medium before the archive is known to be whole; what
-  // went there is taken back when the medium cannot be completed.
+  // The earlier medium stays until the new one is known to be whole and to
+  // fit; what went there is taken back when it cannot be completed.
   QList<QPair<QString, QString>> copies;
   for (const QString& name : besideArchive)
     copies.append({engine.PathOf(QStringLiteral("l"), name), medium + name});
   // A medium with nothing to pack goes out without an archive.
   if (!toPack.isEmpty() || files::fileExists(archive)) copies.append({archive, medium + kArchive});
   copies.append({descriptorPath, medium + kDescriptor});
+  if (const QString shortfall = roomShortfall(medium, copies); !shortfall.isEmpty()) return fail(shortfall);
+  // The medium's descriptor first: an old medium is then read by no one.
+  bool earlierRemoved = false;
+  const auto notWritten = [&earlierRemoved, &medium] {
+    return earlierRemoved
+               ? QStringLiteral("; прежний носитель в папке %1 удалён, новый не записан").arg(medium)
+               : QStringLiteral("; носитель не записан");
+  };
+  for (const QString& name : kMediumNames) {
+    const bool there = files::fileExists(medium + name);
+    if (const QString stayed = removeOld(medium + name, kOnMedium); !stayed.isEmpty())
+      return fail(stayed + notWritten());
+    earlierRemoved = earlierRemoved || there;
+  }
   QStringList written;
   for (const auto& [from, to] : copies) {
     QString why;
@@ -448,8 +505,7 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
     if (!stayed.isEmpty())
       text += QStringLiteral("; не удалось удалить с носителя уже записанные файлы: %1")
                   .arg(stayed.join(QStringLiteral(", ")));
-    platform::tell(text, platform::Icon::Error);
-    return false;
+    return fail(text + notWritten());
   }
   // After the medium is complete: the settings.ini it carries keeps the role
   // the machine had before, and a failed write leaves the role alone.
@@ -461,7 +517,7 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
 
 std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& choose, bool restoreShortNames,
                                        const WriterFiles& writerFiles, QString* mediumFolder) {
-  const QString medium = choose(QStringLiteral("Выбор места загрузки"));
+  const QString medium = MediumFolder(choose(QStringLiteral("Выбор места загрузки")));
   if (medium.isEmpty()) return std::nullopt;
   if (mediumFolder) *mediumFolder = medium;
   if (!files::fileExists(medium + kDescriptor)) {
@@ -482,8 +538,18 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   // A file left from an earlier medium would be read as this one's.
   if (!engine.ClearDirectory(QStringLiteral("arc"))) return std::nullopt;
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
+  const bool archiveThere = files::fileExists(medium + kArchive);
   if (const QString failed = files::copyIfPresent(medium + kArchive, archive); !failed.isEmpty()) {
     platform::tell(failed, platform::Icon::Error);
+    return std::nullopt;
+  }
+  // A medium taken out while it is read: what was read of it may be part of
+  // another medium's, or nothing.
+  if (!files::fileExists(medium + kDescriptor)) {
+    platform::tell(QStringLiteral("Носитель не принят: файл %1 пропал с носителя во время чтения "
+                                  "(носитель извлечён?)")
+                       .arg(medium + kDescriptor),
+                   platform::Icon::Error);
     return std::nullopt;
   }
   if (!UnpackMediumArchive(engine).isEmpty()) return std::nullopt;
@@ -508,6 +574,7 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   QSet<QString> fromMediumFolder;
   for (const MediumFile& file : written)
     if (file.listedOnly) fromMediumFolder.insert(file.name.toLower());
+  QStringList fromArchive;
   for (const QString& key : descriptor.readSection(kFiles)) {
     const QString value = descriptor.readString(kFiles, key, QString());
     const bool listed = std::any_of(written.begin(), written.end(), [&](const MediumFile& file) {
@@ -515,12 +582,36 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
     });
     const QString line = key + QLatin1Char('=') + value;
     if (!listed && !unsound.contains(line)) unsound << line;
+    if (!fromMediumFolder.contains(key.toLower())) fromArchive << key;
   }
   if (!unsound.isEmpty()) {
     platform::tell(QStringLiteral("Носитель не принят: недопустимые строки [files] в auto.ini:\n") +
                        unsound.join(QLatin1Char('\n')),
                    platform::Icon::Error);
     return std::nullopt;
+  }
+  // A writer lists every file of its list, packed or not, so one file
+  // missing from the archive is no fault; none of them at all is a medium
+  // whose archive never arrived, and the machine would take a role with
+  // nothing of it installed.
+  if (!fromArchive.isEmpty()) {
+    const bool anyArrived = std::any_of(fromArchive.begin(), fromArchive.end(), [&](const QString& key) {
+      return files::fileExists(engine.PathOf(QStringLiteral("arc"), key));
+    });
+    if (!archiveThere) {
+      platform::tell(QStringLiteral("Носитель не принят: на носителе нет архива %1, а файлы из него указаны "
+                                    "в auto.ini: %2")
+                         .arg(medium + kArchive, fromArchive.join(QStringLiteral(", "))),
+                     platform::Icon::Error);
+      return std::nullopt;
+    }
+    if (!anyArrived) {
+      platform::tell(QStringLiteral("Носитель не принят: из архива %1 не распакован ни один из файлов, "
+                                    "указанных в auto.ini: %2")
+                         .arg(medium + kArchive, fromArchive.join(QStringLiteral(", "))),
+                     platform::Icon::Error);
+      return std::nullopt;
+    }
   }
   journal(engine, static_cast<int>(ActionCode::MachineSetUp));
   for (const QString& key : descriptor.readSection(kFiles)) {

@@ -126,6 +126,19 @@ QStringList RestoreShortArchiveNames(tdbengine& engine);
 // the default "t"). Each as "key=value"; empty when all are sound.
 QStringList UnsoundMediumFiles(const platform::IniFile& descriptor);
 
+// What would keep files of these names from being written into a folder
+// (ending in "\"), looked for as the writer looks before it begins: the
+// folder taking no new file or giving up none (`into` says which folder, as
+// "во временную папку"), a file of that name that refuses a change, a folder
+// under that name (`where` says where, as "во временной папке"). Each as its
+// text; empty when nothing stands in the way.
+QStringList WriteObstacles(const QString& folder, const QString& into, const QString& where,
+                           const QStringList& names);
+
+// The chosen medium folder with one separator at its end: the chooser gives
+// a drive's root as "A:\\".
+QString MediumFolder(const QString& chosen);
+
 // The writer procedure, from the emptied archive folder to the journal
 // record; medium: the chosen folder ending in "\". Every obstacle is looked
 // for before anything is removed, and all are named in one box: a temporary,
@@ -133,24 +146,30 @@ QStringList UnsoundMediumFiles(const platform::IniFile& descriptor);
 // that takes no new file or gives up none, a file there that the writer
 // removes and that refuses it (every file of the archive folder goes), a
 // folder under a name the writer writes and a file whose name differs only in
-// case from one it removes. Then the temporary folder's auto.ini and every
-// old medium file (auto.ini, send.arj, settings.ini, pubun_p.dbf, also those
-// this medium does not carry) go; one that stays stops the writer with a box
-// naming it. The archive must hold exactly the files handed over for packing,
+// case from one it removes. The archive is made and checked before the
+// medium is touched: it must hold exactly the files handed over for packing,
 // each once, as a file, with the size and check sum of the file the writer
-// has (an entry that is no file or a name stored twice is one nobody packed);
-// only then do the files reach the medium, the new auto.ini last, so a medium
-// is complete or has no descriptor, and a failed copy there takes back what
-// this run put on the medium. False (after a box naming what failed) when an
-// obstacle was found, an old file stays, a copy or the archiver failed, the
-// archive lacks a file (or holds one it was not given, or other data under a
-// file's name), or a data medium has no file to carry (kNothingToTransfer,
-// before anything is touched): then no completion box, no journal record, no
-// new file on the medium and the own role unchanged. A carrier's data medium
-// names its part's table in [general], and says there when its part persons'
+// has (an entry that is no file or a name stored twice is one nobody packed).
+// Then the medium folder must have room for the new files once the earlier
+// medium's are gone; only then does every old medium file (auto.ini first,
+// then send.arj, settings.ini, pubun_p.dbf, also those this medium does not
+// carry) go and the new files reach the medium, the new auto.ini last, so a
+// medium is complete or has no descriptor; a failed copy there takes back
+// what this run put on the medium, and its box says whether the earlier
+// medium was removed. False (after a box naming what failed; a division's
+// part names itself first) when an obstacle was found, a copy, the
+// descriptor or the archiver failed, the archive lacks a file (or holds one
+// it was not given, or other data under a file's name), the medium has no
+// room (the earlier medium then stays whole) or an old file stays, or a data
+// medium has no file to carry (kNothingToTransfer, before anything is
+// touched): then no completion box, no journal record, no new file on the
+// medium and the own role unchanged. A carrier's data medium names its
+// part's table in [general], and says there when its part persons'
 // declaration rows are all its own.
+// part: a division's part ("Носитель 1 из 3"), named first in each box of a
+// failure.
 bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QString& medium,
-                         const DivisionPart& division = {});
+                         const DivisionPart& division = {}, const QString& part = QString());
 
 // Every file that a set-up writer of a role may list (any campaign's).
 using WriterFiles = std::function<QList<MediumFile>(const QString& role)>;
@@ -160,8 +179,12 @@ using WriterFiles = std::function<QList<MediumFile>(const QString& role)>;
 // files into their folders. A [files] line that the role's writer does not
 // write refuses the medium before any file is copied, and the files that
 // travel beside the archive (settings.ini, pubun_p.dbf) are never taken from
-// it. The medium's role, or nothing when it stopped (after its box, or
-// silently when the chooser was cancelled); the medium folder is left in
+// it. A medium of which nothing of its archive arrived (no send.arj while
+// [files] names files from it, an archive that unpacks to none of them, an
+// auto.ini gone from the medium as it is read) is refused with a box before
+// the journal record and before any file is copied. The medium's role, or
+// nothing when it stopped (after its box, or silently when the chooser was
+// cancelled); the medium folder, with one separator, is left in
 // *mediumFolder for the command's own copies.
 std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& choose, bool restoreShortNames,
                                        const WriterFiles& writerFiles, QString* mediumFolder = nullptr);

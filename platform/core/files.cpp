@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -187,6 +188,36 @@ bool removeFileIn(const QString& winFolder, const QString& name, QString& why) {
 
 RemoveHook setRemoveHook(RemoveHook hook) {
   return std::exchange(removeHook(), std::move(hook));
+}
+
+std::optional<qint64> fileSize(const QString& winPath) {
+  const QString host = hostOrEmpty(winPath);
+  struct stat at {};
+  if (host.isEmpty() || ::stat(QFile::encodeName(host).constData(), &at) != 0 || !S_ISREG(at.st_mode))
+    return std::nullopt;
+  return qint64(at.st_size);
+}
+
+namespace {
+
+FreeSpaceHook& freeSpaceHook() {
+  static FreeSpaceHook hook;
+  return hook;
+}
+
+} // namespace
+
+std::optional<qint64> freeSpace(const QString& winFolder) {
+  const QString host = hostOrEmpty(winFolder);
+  if (host.isEmpty()) return std::nullopt;
+  if (freeSpaceHook()) return freeSpaceHook()(host);
+  struct statvfs fs {};
+  if (::statvfs(QFile::encodeName(host).constData(), &fs) != 0) return std::nullopt;
+  return qint64(fs.f_bavail) * qint64(fs.f_frsize);
+}
+
+FreeSpaceHook setFreeSpaceHook(FreeSpaceHook hook) {
+  return std::exchange(freeSpaceHook(), std::move(hook));
 }
 
 bool renameFile(const QString& fromWinPath, const QString& toWinPath) {

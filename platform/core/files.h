@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace platform::files {
 
@@ -43,6 +44,18 @@ bool removeFileIn(const QString& winFolder, const QString& name);
 using RemoveHook = std::function<void(const QString& hostPath)>;
 RemoveHook setRemoveHook(RemoveHook hook);
 bool renameFile(const QString& fromWinPath, const QString& toWinPath);
+
+// The size in bytes of a plain file; nothing for a missing one or another
+// kind of entry.
+std::optional<qint64> fileSize(const QString& winPath);
+// The bytes this process may still write into a folder's file system;
+// nothing when that cannot be told (a folder that does not resolve).
+std::optional<qint64> freeSpace(const QString& winFolder);
+// For tests: answers freeSpace in place of the file system, given the
+// folder's host path (an empty function asks the system again); returns the
+// one before.
+using FreeSpaceHook = std::function<std::optional<qint64>(const QString& hostFolder)>;
+FreeSpaceHook setFreeSpaceHook(FreeSpaceHook hook);
 
 // Names (not paths) of the plain files of a folder matching a wildcard pattern
 // ("*", "*.dbf"; case-insensitive), sorted case-insensitively. A missing folder

@@ -5,6 +5,7 @@
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/core/paths.h"
+#include "support/locked_file.h"
 #include "support/media_fixture.h"
 
 #include <QDir>
@@ -199,6 +200,58 @@ TEST_F(DivideTest, MoreMediaThanRowsAreRefusedNamingTheLargestCount) {
     dialogs.verify();
   }
   EXPECT_FALSE(files::fileExists("A:\\auto.ini"));
+}
+
+// A part that cannot be written names itself: with the temporary folder
+// locked its build finds that first and says so in one box, and a medium
+// that refuses the writer is told with the part too; its chooser's caption
+// names the part, and the root of a medium drive is written with one
+// separator. Every part is tried, and nothing reaches the medium.
+TEST_F(DivideTest, APartThatCannotBeWrittenIsNamedInItsBoxes) {
+  const QString persons = table("plist", "a", "persons.dbf");
+  const QString links = table("p2list", "a", "p2list.dbf");
+  addRows(persons, {{{"PERSONCODE", "P1"}, {"LAST_NAME", "Андреев"}},
+                    {{"PERSONCODE", "P2"}, {"LAST_NAME", "Борисов"}}});
+  addRows(links, {{{"PERSONCODE", "P1"}}, {{"PERSONCODE", "P2"}}});
+  table("ulist", "a", "dpersons.dbf",
+        {{{"PERSONCODE", "D1"}, {"LAST_NAME", "Орлов"}}, {{"PERSONCODE", "D2"}, {"LAST_NAME", "Петров"}}});
+  table("p2list", "a", "d2list.dbf", {{{"PERSONCODE", "D1"}}, {{"PERSONCODE", "D2"}}});
+  QStringList captions;
+  // The chooser gives the root of drive A as the folder list box has it.
+  const exchange::MediumChooser root = [&captions](const QString& caption) {
+    captions << caption;
+    return QStringLiteral("A:\\\\");
+  };
+  const QList<std::pair<const char*, std::function<void()>>> divisions{
+      {"candidates", [&] { exchange::DivideCandidates(*engine, root, "p", "", 2); }},
+      {"trusted persons", [&] { exchange::DivideRepresentatives(*engine, root, "u", "d", 2); }},
+  };
+  const QStringList chooserCaptions{"Выбор места сохранения — носитель 1 из 2",
+                                    "Выбор места сохранения — носитель 2 из 2"};
+  for (const auto& [what, divide] : divisions) {
+    SCOPED_TRACE(what);
+    captions.clear();
+    {
+      LockedFile temp(drive.host(path("t", "")));
+      if (!temp.locked()) GTEST_SKIP() << "no immutable files here";
+      for (const char* part : {"Носитель 1 из 2", "Носитель 2 из 2"})
+        dialogs.ok(QString(part) + " не записан:\nНе удалось записать файлы во временную папку " +
+                   path("t", "") + ": папка защищена от изменений");
+      divide();
+      dialogs.verify();
+    }
+    EXPECT_EQ(captions, chooserCaptions);
+    {
+      LockedFile medium(drive.host("A:\\"));
+      for (const char* part : {"Носитель 1 из 2", "Носитель 2 из 2"})
+        dialogs.ok(QString(part) +
+                   ": Не удалось записать файлы на носитель A:\\: папка защищена от изменений");
+      divide();
+      dialogs.verify();
+    }
+    EXPECT_TRUE(QDir(drive.host("A:\\")).isEmpty());
+    EXPECT_EQ(journal208(), QStringList());
+  }
 }
 
 TEST_F(DivideTest, TheOperatorsAnswer) {

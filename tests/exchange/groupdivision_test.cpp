@@ -7,6 +7,7 @@
 #include "platform/core/ini.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
+#include "support/locked_file.h"
 #include "support/media_fixture.h"
 #include "support/recording_office.h"
 
@@ -129,6 +130,40 @@ TEST_F(GroupDivision, MediaOfTwoCarriersCarryTheirGroupsOnly) {
   unpack("B:\\");
   EXPECT_EQ(columnInFile("X:\\persons.dbf", "PERSONCODE"), QStringList({"K1"}));
   EXPECT_EQ(columnInFile(winPath("base1\\log\\log.dbf"), "ACTN_CODE").filter("208").size(), 2);
+}
+
+// A carrier whose part cannot be built (the temporary folder locked, or the
+// actual folder where a missing declaration table is made) is named in one
+// box with what stands in the way, after its chooser, whose caption names
+// it too; the next carrier follows, and no medium is written.
+TEST_F(GroupDivision, ACarrierThatCannotBeBuiltIsNamedInOneBox) {
+  QStringList captions;
+  const auto choose = [&](const QString& caption) {
+    captions << caption;
+    return QStringLiteral("A:\\");
+  };
+  const QString locked = ": папка защищена от изменений";
+  const QList<std::tuple<const char*, QString, QString>> cases{
+      {"the temporary folder", drive.host(path("t", "")),
+       "Не удалось записать файлы во временную папку " + path("t", "") + locked},
+      {"the actual folder, where declaration tables are missing", drive.host(path("a", "")),
+       "Не удалось записать файлы в папку рабочих таблиц " + path("a", "") + locked},
+  };
+  for (const auto& [what, folder, line] : cases) {
+    SCOPED_TRACE(what);
+    captions.clear();
+    LockedFile lock(folder);
+    if (!lock.locked()) GTEST_SKIP() << "no immutable files here";
+    dialogs.ok("Носитель «Первый», 1 из 2 не записан:\n" + line)
+        .ok("Носитель «Второй», 2 из 2 не записан:\n" + line);
+    exchange::PrepareCarrierMedia(*engine, choose, groups(),
+                                  {{"Первый", {"Южная"}}, {"Второй", {"Северная"}}});
+    dialogs.verify();
+    EXPECT_EQ(captions, QStringList({"Выбор места сохранения — носитель «Первый», 1 из 2",
+                                     "Выбор места сохранения — носитель «Второй», 2 из 2"}));
+    EXPECT_FALSE(files::fileExists("A:\\auto.ini"));
+  }
+  EXPECT_FALSE(files::fileExists(path("a", "income.dbf")));
 }
 
 TEST_F(GroupDivision, CarriersCandidatesPrintedInNameOrder) {

@@ -11,6 +11,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/process.h"
 #include "support/archive_craft.h"
+#include "support/file_size_limit.h"
 #include "support/locked_file.h"
 #include "support/media_fixture.h"
 
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <functional>
@@ -270,21 +272,6 @@ TEST_F(MediaTest, ALeftFileThatCannotBeDeletedStopsWriterAndReader) {
   EXPECT_FALSE(files::fileExists(kMedium + "auto.ini"));
 }
 
-TEST_F(MediaTest, FailedPackLeavesNoDescriptorAndNoJournalRecord) {
-  table("union", "a", "union.dbf");
-  drive.writeFile(kMedium + "auto.ini", "old");
-  const QByteArray path0 = qgetenv("PATH");
-  qputenv("PATH", "/nonexistent");
-  dialogs.ok("Архиватор arj не найден");
-  exchange::WriteAutonomousSetupMedium(*engine, choose(), "upoldover");
-  qputenv("PATH", path0);
-  EXPECT_EQ(dialogs.texts(), QStringList({"Архиватор arj не найден"}));
-  EXPECT_FALSE(files::fileExists(kMedium + "auto.ini"));
-  EXPECT_FALSE(files::fileExists(kMedium + "send.arj"));
-  EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).machineRole(), "none");
-  EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter("204"), QStringList());
-}
-
 // An old descriptor or archive that stays under its name, locked or beside a
 // twin whose name differs only in case, would be updated in place or go out
 // with the new medium: the writer stops at it, names it and writes no
@@ -352,9 +339,7 @@ TEST_F(MediaTest, AnOldDescriptorOrArchiveThatStaysStopsTheWriter) {
 }
 
 // A data medium that no file of the list reaches, or whose packing left no
-// archive, is not written: it says so, and an older medium's archive and
-// descriptor do not go out with a new one. With nothing to carry, the older
-// medium stays as it was.
+// archive, is not written: it says so, and the older medium stays as it was.
 TEST_F(MediaTest, ADataMediumWithoutItsArchiveIsNotWritten) {
   const QString nothing = exchange::kNothingToTransfer;
   const QString notMade = "Архив c:\\Pelvorn\\base2\\arc\\send.arj не создан, носитель не записан";
@@ -399,21 +384,9 @@ TEST_F(MediaTest, ADataMediumWithoutItsArchiveIsNotWritten) {
     EXPECT_EQ(dialogs.texts(), QStringList({c.box}));
     dialogs.verify();
     EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter("200"), journalBefore.filter("200"));
-    if (!c.entered) {
-      EXPECT_EQ(contents(kMedium + "send.arj"), earlierArchive);
-      EXPECT_EQ(contents(kMedium + "auto.ini"), earlierDescriptor);
-      continue;
-    }
-    EXPECT_FALSE(files::fileExists(kMedium + "auto.ini"));
-    EXPECT_FALSE(files::fileExists(kMedium + "send.arj"));
-
-    // The main machine takes nothing from that folder.
-    onMachine(1);
-    dialogs.ok("Информация для импорта на представленной дискете не найдена!");
-    const QStringList report = exchange::ImportFromMedia(*engine, kMedium);
-    EXPECT_NE(report.value(report.size() - 1), "Импорт прошел успешно") << report.join('\n').toStdString();
-    dialogs.verify();
-    onMachine(2);
+    // Either way the earlier medium stays as it was.
+    EXPECT_EQ(contents(kMedium + "send.arj"), earlierArchive);
+    EXPECT_EQ(contents(kMedium + "auto.ini"), earlierDescriptor);
   }
 }
 
@@ -782,7 +755,8 @@ TEST_F(MediaTest, AMediumThatCannotBeCompletedKeepsNothingNew) {
                                                 realArj.toLocal8Bit() + " \"$@\" >/dev/null\n");
   drive.writeFile(kMedium + "settings.ini", "earlier medium");
   dialogs.ok(
-      files::copyFailureText(path("t", "auto.ini"), kMedium + "auto.ini", QStringLiteral("файла нет")));
+      files::copyFailureText(path("t", "auto.ini"), kMedium + "auto.ini", QStringLiteral("файла нет")) +
+      "; прежний носитель в папке A:\\ удалён, новый не записан");
   exchange::WriteDistributedSetupMedium(*engine, choose());
   dialogs.verify();
   EXPECT_TRUE(entries(drive.host(kMedium)).isEmpty())
@@ -898,7 +872,7 @@ TEST_F(MediaTest, AnArchiveHoldingWhatWasNotPackedWritesNoMedium) {
   drive.writeFile(path("a", "account.dbf"), "accounts of this machine");
   const QString standIns = drive.mapDrive(u'F');
   const QString archive = path("arc", "send.arj");
-  enum class Craft { FolderEntry, NameTwice, OtherData };
+  enum class Craft { FolderEntry, NameTwice, OtherData, ExtraFile };
   struct Case {
     const char* what;
     bool autonomous; // else the distributed-input data medium
@@ -908,9 +882,11 @@ TEST_F(MediaTest, AnArchiveHoldingWhatWasNotPackedWritesNoMedium) {
       {"set-up medium, a folder entry", true, Craft::FolderEntry},
       {"set-up medium, a name stored twice", true, Craft::NameTwice},
       {"set-up medium, a name over another file's data", true, Craft::OtherData},
+      {"set-up medium, a plain file nobody packed", true, Craft::ExtraFile},
       {"data medium, a folder entry", false, Craft::FolderEntry},
       {"data medium, a name stored twice", false, Craft::NameTwice},
       {"data medium, a name over another file's data", false, Craft::OtherData},
+      {"data medium, a plain file nobody packed", false, Craft::ExtraFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -941,10 +917,14 @@ TEST_F(MediaTest, AnArchiveHoldingWhatWasNotPackedWritesNoMedium) {
       drive.writeFile("S:\\again", otherBytes);
       crafted = RenameMember(ArchiveOf(staging, names + QStringList{"again"}), "again", first.toUtf8());
       fault = "содержит не упакованные в него файлы: " + first + " (повторно)";
-    } else {
+    } else if (c.craft == Craft::OtherData) {
       drive.writeFile("S:\\" + first, otherBytes);
       crafted = ArchiveOf(staging, names);
       fault = "хранит под именами файлов не их данные: " + first;
+    } else {
+      drive.writeFile("S:\\extra.dbf", otherBytes);
+      crafted = ArchiveOf(staging, names + QStringList{"extra.dbf"});
+      fault = "содержит не упакованные в него файлы: extra.dbf";
     }
     drive.writeFile("F:\\crafted.arj", crafted);
     const QString code = c.autonomous ? "203" : "200";
@@ -952,12 +932,262 @@ TEST_F(MediaTest, AnArchiveHoldingWhatWasNotPackedWritesNoMedium) {
     {
       StandInArchiver arj(standIns,
                           "#!/bin/sh\ncp '" + drive.host("F:\\crafted.arj").toLocal8Bit() + "' send.arj\n");
+      const auto mediumBefore = entries(drive.host(kMedium));
       dialogs.ok("Архив " + archive + " " + fault + "; носитель не записан");
       write();
       dialogs.verify();
+      // The earlier medium is left whole.
+      EXPECT_EQ(entries(drive.host(kMedium)), mediumBefore);
     }
-    EXPECT_FALSE(files::fileExists(kMedium + "auto.ini"));
     EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter(code), journalBefore);
     EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).machineRole(), "none");
   }
+}
+
+// Until the new medium is made, checked and known to fit, the earlier one is
+// left whole: an archiver missing or failing, an archive refused, a
+// descriptor that cannot be written or a medium without room for the new,
+// larger files changes nothing on it, and the box says what failed.
+TEST_F(MediaTest, TheEarlierMediumStaysWholeUntilTheNewOneIsWritten) {
+  table("union", "a", "union.dbf");
+  table("pubun_p", "l", "pubun_p.dbf");
+  const QString standIns = drive.mapDrive(u'F');
+  const QString medium = drive.host(kMedium);
+  const QString temp = drive.host(path("t", ""));
+  const QByteArray association = bytes(path("a", "union.dbf"));
+  std::unique_ptr<LockedFile> tempLocked;
+  struct Case {
+    const char* what;
+    QByteArray archiver;           // a stand-in's script; empty: the real one
+    bool noArchiver = false;       // no arj on the PATH
+    std::function<void()> arrange; // before the write, undone by the cleanup
+    QString box;                   // how the one box begins
+    QString boxEnd;                // how it ends
+  };
+  const auto noRoom = [&] {
+    // The new medium is larger than the earlier one, and the medium's drive
+    // has nothing free beyond what the earlier medium takes.
+    QByteArray noise(8192, '\0');
+    QRandomGenerator seeded(100);
+    for (char& byte : noise)
+      byte = char(seeded.bounded(256));
+    drive.writeFile(path("a", "union.dbf"), association + noise);
+    files::setFreeSpaceHook([medium](const QString& host) -> std::optional<qint64> {
+      return host == medium ? 0 : std::optional<qint64>(1 << 30);
+    });
+  };
+  const auto lockTempWhenArchiveFolderClears = [&] {
+    files::setRemoveHook([&](const QString& host) {
+      if (host.contains("/arc/") && !tempLocked) tempLocked = std::make_unique<LockedFile>(temp);
+    });
+  };
+  const QList<Case> cases{
+      {"archiver missing", {}, true, {}, "Архиватор arj не найден", {}},
+      {"archiver failing", "#!/bin/sh\nexit 3\n", false, {}, "Архиватор завершился с ошибкой (код 3)", {}},
+      {"archive refused",
+       "#!/bin/sh\n: > send.arj\n",
+       false,
+       {},
+       "Архив " + path("arc", "send.arj") + " ",
+       "; носитель не записан"},
+      {"descriptor not written", {}, false, lockTempWhenArchiveFolderClears, {}, "; носитель не записан"},
+      {"medium without room",
+       {},
+       false,
+       noRoom,
+       "Носитель не записан: в папке A:\\ недостаточно места, нужно ",
+       "прежний носитель оставлен как был"},
+  };
+  for (const bool autonomous : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (autonomous ? ", autonomous set-up" : ", distributed set-up"));
+      const auto write = [&] {
+        if (autonomous)
+          exchange::WriteAutonomousSetupMedium(*engine, choose(), "upoldover");
+        else
+          exchange::WriteDistributedSetupMedium(*engine, choose());
+      };
+      // An earlier, complete medium of the same writer; the own role set back.
+      dialogs.ok(exchange::kSetupDone);
+      write();
+      dialogs.verify();
+      CampaignSettings(path("l", "settings.ini")).setMachineRole("none");
+      const auto before = entries(medium);
+      ASSERT_TRUE(before.contains("send.arj"));
+      const QStringList journalBefore = column(path("log", "log.dbf"), "ACTN_CODE").filter("204");
+      {
+        std::unique_ptr<StandInArchiver> arj;
+        if (!c.archiver.isEmpty()) arj = std::make_unique<StandInArchiver>(standIns, c.archiver);
+        const QByteArray path0 = qgetenv("PATH");
+        if (c.noArchiver) qputenv("PATH", "/nonexistent");
+        if (c.arrange) c.arrange();
+        dialogs.ok();
+        write();
+        qputenv("PATH", path0);
+        files::setRemoveHook({});
+        files::setFreeSpaceHook({});
+        tempLocked.reset();
+        drive.writeFile(path("a", "union.dbf"), association);
+      }
+      ASSERT_EQ(dialogs.texts().size(), 1);
+      const QString box = dialogs.texts().first();
+      EXPECT_TRUE(box.startsWith(c.box)) << box.toStdString();
+      EXPECT_TRUE(box.endsWith(c.boxEnd)) << box.toStdString();
+      dialogs.verify();
+      EXPECT_EQ(entries(medium), before);
+      EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter("204"), journalBefore);
+      EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).machineRole(), "none");
+    }
+  }
+}
+
+// A copy to the medium that fails once the earlier medium's files are gone
+// (here a medium that takes no file as large as the new archive, as a full
+// one) takes back what this run put there, and the box says that the earlier
+// medium was removed and the new one is not written.
+TEST_F(MediaTest, ACopyFailingAfterTheEarlierMediumWentSaysItWasRemoved) {
+  table("union", "a", "union.dbf");
+  dialogs.ok(exchange::kSetupDone);
+  exchange::WriteDistributedSetupMedium(*engine, choose());
+  dialogs.verify();
+  const qint64 settingsSize = *files::fileSize(path("l", "settings.ini"));
+  ASSERT_GT(*files::fileSize(path("arc", "send.arj")), settingsSize);
+  std::unique_ptr<testsupport::FileSizeLimit> full;
+  files::setRemoveHook([&](const QString& host) {
+    if (host == drive.host(kMedium + "auto.ini"))
+      full = std::make_unique<testsupport::FileSizeLimit>(settingsSize);
+  });
+  dialogs.ok();
+  exchange::WriteDistributedSetupMedium(*engine, choose());
+  files::setRemoveHook({});
+  full.reset();
+  ASSERT_EQ(dialogs.texts().size(), 1);
+  const QString box = dialogs.texts().first();
+  EXPECT_TRUE(box.startsWith("Не удалось скопировать файл " + path("arc", "send.arj") + " в A:\\send.arj"))
+      << box.toStdString();
+  EXPECT_TRUE(box.endsWith("; прежний носитель в папке A:\\ удалён, новый не записан")) << box.toStdString();
+  dialogs.verify();
+  EXPECT_TRUE(entries(drive.host(kMedium)).isEmpty())
+      << entries(drive.host(kMedium)).keys().join(' ').toStdString();
+  EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter("204").size(), 1);
+}
+
+// A set-up medium of which nothing of its archive arrives (no send.arj while
+// [files] names files from it, an archive that unpacks to none of them, a
+// medium taken out while it is read) is refused with a box before the journal
+// record, before any file is installed and before the role changes, by both
+// set-up readers.
+TEST_F(MediaTest, ASetUpMediumWhoseArchiveNeverArrivedIsRefused) {
+  table("union", "a", "union.dbf");
+  writeText("base1\\list\\regroups.ini", "[regroups]\r\n1=\r\n");
+  table("p2list", "a", "p2list.dbf");
+  drive.writeFile(path("a", "persons.dbf"), "persons of the main machine");
+  const QString standIns = drive.mapDrive(u'F');
+  const QString medium = drive.host(kMedium);
+  const QString noArchive =
+      "Носитель не принят: на носителе нет архива A:\\send.arj, а файлы из него указаны в "
+      "auto.ini: ";
+  const QString nothingUnpacked =
+      "Носитель не принят: из архива A:\\send.arj не распакован ни один из файлов, указанных в auto.ini: ";
+  const QString takenOut =
+      "Носитель не принят: файл A:\\auto.ini пропал с носителя во время чтения (носитель извлечён?)";
+  struct Reader {
+    const char* what;
+    std::function<void()> write;
+    std::function<bool()> read;
+    QString listed; // the archive's files as [files] names them
+  };
+  const QList<Reader> readers{
+      {"autonomous", [&] { exchange::WriteAutonomousSetupMedium(*engine, choose(), "property"); },
+       [&] { return exchange::ReadAutonomousSetupMedium(*engine, choose()); },
+       "union.dbf, regroups.ini, p2list.dbf, persons.dbf, persons.dbt"},
+      {"distributed", [&] { exchange::WriteDistributedSetupMedium(*engine, choose()); },
+       [&] { return exchange::ReadDistributedSetupMedium(*engine, choose()); }, "union.dbf"},
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    QString box;
+    bool unpacksNothing = false; // an archiver that says it is done having unpacked nothing
+  };
+  const QList<Case> cases{
+      {"no archive", [&] { QFile::remove(medium + "/send.arj"); }, noArchive},
+      {"an archive that unpacks to nothing", {}, nothingUnpacked, true},
+      {"taken out while read",
+       [&] {
+         // Gone as the archive folder is cleared, after the descriptor was read.
+         drive.writeFile(path("arc", "earlier.dbf"), "an earlier medium's");
+         files::setRemoveHook([medium](const QString&) {
+           for (const char* name : {"auto.ini", "send.arj", "settings.ini", "pubun_p.dbf"})
+             QFile::remove(medium + "/" + name);
+         });
+       },
+       takenOut},
+  };
+  for (const Reader& r : readers) {
+    onMachine(1);
+    dialogs.ok(exchange::kSetupDone);
+    r.write();
+    dialogs.verify();
+    const auto good = entries(medium);
+    onMachine(2);
+    drive.writeFile(path("a", "union.dbf"), "local");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(r.what) + ", " + c.what);
+      for (const QString& name : entries(medium).keys())
+        QFile::remove(medium + "/" + name);
+      for (auto it = good.begin(); it != good.end(); ++it)
+        drive.writeFile(kMedium + it.key(), it.value());
+      const auto actualBefore = entries(drive.host(path("a", "")));
+      const QByteArray settingsBefore = bytes(path("l", "settings.ini"));
+      const QStringList journalBefore = column(path("log", "log.dbf"), "ACTN_CODE").filter("202");
+      std::unique_ptr<StandInArchiver> arj;
+      if (c.unpacksNothing) arj = std::make_unique<StandInArchiver>(standIns, "#!/bin/sh\nexit 0\n");
+      if (c.spoil) c.spoil();
+      const QString box = c.box == takenOut ? c.box : c.box + r.listed;
+      dialogs.ok(box);
+      EXPECT_FALSE(r.read());
+      files::setRemoveHook({});
+      arj.reset();
+      dialogs.verify();
+      EXPECT_EQ(entries(drive.host(path("a", ""))), actualBefore);
+      EXPECT_EQ(bytes(path("l", "settings.ini")), settingsBefore);
+      EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter("202"), journalBefore);
+    }
+  }
+}
+
+// The distributed set-up reader takes the settings.ini its medium lists from
+// beside the archive; gone from the medium (taken out as it is read), the
+// set-up stops with a box naming what it did not find, before the settings
+// or the role change. A branches table the main machine did not have is
+// passed over.
+TEST_F(MediaTest, ADistributedSetUpWhoseSettingsAreGoneStopsBeforeTheRoleChanges) {
+  const auto writeDivisionMedium = [&] {
+    dialogs.ok(exchange::kSetupDone);
+    EXPECT_TRUE(exchange::WriteTransferMedium(
+        *engine,
+        {"divide", "no", exchange::DistributedSetupFiles(-1), true, false, exchange::kSetupDone, 204},
+        kMedium));
+    dialogs.verify();
+  };
+  writeDivisionMedium();
+  onMachine(2);
+  const QByteArray settingsBefore = bytes(path("l", "settings.ini"));
+  drive.writeFile(path("arc", "earlier.dbf"), "an earlier medium's");
+  const QString medium = drive.host(kMedium);
+  files::setRemoveHook([medium](const QString&) { QFile::remove(medium + "/settings.ini"); });
+  dialogs.ok("Настройка с носителя не завершена: на носителе не найдены файлы, указанные в его auto.ini: "
+             "A:\\settings.ini, A:\\pubun_p.dbf (носитель извлечён?); настройки и роль машины не изменены");
+  EXPECT_FALSE(exchange::ReadDistributedSetupMedium(*engine, choose()));
+  files::setRemoveHook({});
+  dialogs.verify();
+  EXPECT_EQ(bytes(path("l", "settings.ini")), settingsBefore);
+
+  onMachine(1);
+  writeDivisionMedium();
+  onMachine(2);
+  EXPECT_TRUE(exchange::ReadDistributedSetupMedium(*engine, choose()));
+  EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).machineRole(), "divide");
+  EXPECT_FALSE(files::fileExists(path("l", "pubun_p.dbf")));
 }

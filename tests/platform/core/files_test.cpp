@@ -134,6 +134,26 @@ TEST_F(FilesTest, Folders) {
   EXPECT_EQ(why, "на его месте файл");
 }
 
+TEST_F(FilesTest, SizesOfFilesAndTheRoomLeftInAFolder) {
+  EXPECT_EQ(fileSize(QStringLiteral("c:\\pelvorn\\base1\\actual\\plist.dbf")), 5);
+  EXPECT_EQ(fileSize(QStringLiteral("c:\\pelvorn\\base1\\actual\\none.dbf")), std::nullopt);
+  EXPECT_EQ(fileSize(QStringLiteral("c:\\pelvorn\\base1\\actual\\sub")), std::nullopt);
+  // The file system's own answer, as statvfs gives it.
+  const std::optional<qint64> room = freeSpace(QStringLiteral("c:\\pelvorn\\base1\\actual"));
+  ASSERT_TRUE(room.has_value());
+  EXPECT_GT(*room, 0);
+  EXPECT_EQ(freeSpace(QStringLiteral("q:\\unmapped")), std::nullopt);
+  // A test may answer in its place, given the folder's host path.
+  QString asked;
+  const FreeSpaceHook before = setFreeSpaceHook([&asked](const QString& host) -> std::optional<qint64> {
+    asked = host;
+    return 1234;
+  });
+  EXPECT_EQ(freeSpace(QStringLiteral("C:\\PELVORN")), 1234);
+  EXPECT_EQ(asked, drive.root() + "/Pelvorn");
+  setFreeSpaceHook(before);
+}
+
 TEST_F(FilesTest, ReadAndAtomicSave) {
   EXPECT_EQ(readFile(QStringLiteral("c:\\pelvorn\\base1\\actual\\plist.dbf")), "plist");
   const QString target = QStringLiteral("c:\\pelvorn\\saved.txt");

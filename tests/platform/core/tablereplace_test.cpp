@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1203,6 +1204,32 @@ TEST(PlainFileReplacement, AnObstacleIsSeenBeforehand) {
   EXPECT_EQ(replaceObstacle(plain.fileName()), QString());
   ASSERT_TRUE(QDir().mkpath(dir.filePath("folder.ini")));
   EXPECT_EQ(replaceObstacle(dir.filePath("folder.ini")), "на его месте папка");
+}
+
+// A folder the process may not write into is named so, though no flag of
+// the folder says it. Root may write anywhere, so the look runs in a child
+// process that gives up root for the unprivileged user "nobody" (as it is
+// when the tests run as root) or keeps the user it has.
+TEST(FolderObstacle, AFolderThisProcessMayNotWriteIntoIsNamed) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QList<std::pair<mode_t, QString>> cases{{0555, "папка недоступна для записи"}, {0777, QString()}};
+  for (const auto& [mode, expected] : cases) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), mode), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      constexpr uid_t nobody = 65534;
+      if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(2);
+      ::_exit(folderObstacle(dir.path()) == expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "0 the expected text, 1 another, 2 root not given up";
+  }
+  ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
 }
 
 // What a copy cut short while staging leaves beside its targets (a table
