@@ -874,8 +874,8 @@ QStringList settleFolder(const QString& hostFolder) {
   for (const QString& target : targets) {
     try {
       settleTable(folder.filePath(target));
-    } catch (const Error&) {
-      unsettled << target;
+    } catch (const Error& e) {
+      unsettled << e.message();
     }
   }
   return unsettled;

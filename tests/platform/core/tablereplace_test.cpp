@@ -6,6 +6,7 @@
 #include "platform/core/flushgroup.h"
 #include "platform/core/tablereplace.h"
 #include "support/file_size_limit.h"
+#include "support/locked_file.h"
 #include "support/temp_drive.h"
 
 #include <QDir>
@@ -184,6 +185,25 @@ TEST_F(TableReplacementTest, AProcessKilledAtEachStepLeavesAllOldOrAllNew) {
     EXPECT_EQ(files().contains("plist.dbf~intent"), at.inCommit);
     expectWhole(at);
   }
+}
+
+// A table whose replacement cannot be finished (it refuses any change)
+// comes back from its folder's settling with the cause, and stays as it was
+// until the cause is gone.
+TEST_F(TableReplacementTest, AFolderSettlingGivesTheCauseOfWhatItCouldNotSettle) {
+  writeOld();
+  ASSERT_TRUE(killedInChild([&] { rewrite(kStops[2], [] { ::raise(SIGKILL); }); }));
+  {
+    const LockedFile locked(path());
+    if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
+    const QStringList unsettled = settleFolder(dir.path());
+    ASSERT_EQ(unsettled.size(), 1) << unsettled.join('\n').toStdString();
+    EXPECT_TRUE(unsettled.first().contains(QStringLiteral("plist.dbf\": ") + LockedFile::reason()))
+        << unsettled.first().toStdString();
+    EXPECT_TRUE(files().contains("plist.dbf~intent"));
+  }
+  EXPECT_EQ(settleFolder(dir.path()), QStringList());
+  expectWhole(kStops[2]);
 }
 
 namespace {
