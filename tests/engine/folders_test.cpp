@@ -835,6 +835,47 @@ TEST_F(WholeRestores, AnObstacleOnAFileRestoresNothingAndIsNamed) {
   }
 }
 
+// A restore stopped past its commit, then both of its tables refuse any
+// change: the next start names both in its one box and finishes nothing;
+// once they are free the campaign is wholly the copy's.
+TEST_F(WholeRestores, AStoppedRestoreNamesEveryTableItCannotFinishInOneBox) {
+  for (const Restore& r : restores()) {
+    SCOPED_TRACE(r.what);
+    lay(r);
+    {
+      platform::setReplaceHook([](platform::ReplaceStep step, int) {
+        if (step == platform::ReplaceStep::BeforeRename) throw platform::Error("Не удаётся заменить файл");
+      });
+      const auto unhook = qScopeGuard([] { platform::setReplaceHook({}); });
+      dialogs.ok(); // the restore is left to the next settling
+      ASSERT_TRUE(r.restore());
+    }
+    dialogs.verify();
+    {
+      std::vector<std::unique_ptr<LockedFile>> locks;
+      for (const QString& table : kTables) {
+        locks.push_back(std::make_unique<LockedFile>(drive.host(winPath("base1\\actual\\" + table))));
+        if (!locks.back()->locked()) GTEST_SKIP() << "no immutable files here";
+      }
+      dialogs.ok();
+      EXPECT_FALSE(engine->SettleCampaigns({1}));
+      ASSERT_EQ(dialogs.boxes().size(), 1);
+      const QString text = dialogs.boxes().last().text;
+      dialogs.verify();
+      EXPECT_EQ(text.count('\n'), 2) << text.toStdString();
+      for (const QString& table : kTables)
+        EXPECT_TRUE(text.contains("c:\\Pelvorn\\base1\\actual\\" + table + "\": файл защищён от изменений",
+                                  Qt::CaseInsensitive))
+            << text.toStdString();
+      for (const QString& table : kTables)
+        EXPECT_TRUE(QFile::exists(drive.host(winPath("base1\\actual\\" + table)) + "~intent"));
+    }
+    EXPECT_TRUE(engine->SettleCampaigns({1}));
+    EXPECT_EQ(campaignState(r), "copy");
+    EXPECT_EQ(filesIn("base1\\actual"), actualFiles());
+  }
+}
+
 // A save left waiting on persons.dbf (its group's other table cannot be put
 // in place yet) is given up by a restore only just before its commit: a
 // restore whose persons.dbf copy fails (the disk full) keeps it, and the

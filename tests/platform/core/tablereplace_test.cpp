@@ -1011,6 +1011,29 @@ TEST_F(GroupReplacementTest, ATableWhoseRenamesFailTwiceIsLeftToTheNextOpen) {
   }
 }
 
+// A committed group whose two tables refuse any change: the settling of
+// their folder looks at every table before it finishes one, names both in
+// the cause it gives for each, and finishes none until both are free.
+TEST_F(GroupReplacementTest, EveryTableThatStopsTheGroupIsNamedBeforeAnyIsFinished) {
+  writeOld();
+  killedAt(kGroupStops[3]); // right after the mark: every table has its record
+  {
+    const LockedFile first(path(0));
+    const LockedFile second(path(1));
+    if (!first.locked() || !second.locked()) GTEST_SKIP() << "no immutable files here";
+    const QStringList unsettled = settleFolder(dir.path());
+    ASSERT_EQ(unsettled.size(), 2) << unsettled.join('\n').toStdString();
+    for (const QString& cause : unsettled)
+      for (const QString& table : {kGroup[0], kGroup[1]})
+        EXPECT_TRUE(cause.contains(table + QStringLiteral("\": файл защищён от изменений")))
+            << cause.toStdString();
+    for (int table = 0; table < kGroup.size(); ++table)
+      EXPECT_TRUE(QFile::exists(path(table) + "~intent")) << kGroup[table].toStdString();
+  }
+  EXPECT_EQ(settleFolder(dir.path()), QStringList());
+  expectAllOneVersion(kGroupStops[3], {2, 0, 1});
+}
+
 // What stops a replacement is told by the table's Windows path, which the
 // operator knows, not by the host's.
 TEST(TableReplacementErrors, NameTheTableByItsWindowsPath) {
