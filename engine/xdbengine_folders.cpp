@@ -455,35 +455,58 @@ bool tdbengine::BackupDatabase(int n, const QString& subFolder) {
   return true;
 }
 
-QStringList tdbengine::SettleCampaignFolders(int n) const {
+tdbengine::UnsettledFiles tdbengine::SettleCampaignFolders(int n) const {
   const QString campaign = CampaignFolderOf(n);
-  QStringList folders{campaign + ActualSubDir, campaign + ListSubDir};
+  UnsettledFiles unsettled;
+  unsettled.own = tablefiles::settleFolders({campaign + ActualSubDir, campaign + ListSubDir});
   // The archives, the copies of a day and the copies of each kind under them.
+  QStringList copies;
   const QString archives = DirOf(campaign) + DirOf(ArcSubDir);
   for (const QString& archive : files::listDirs(archives))
-    folders << archives + archive + u'\\';
+    copies << archives + archive + u'\\';
   const QString backups = campaign + BackupSubDir;
   for (const QString& day : files::listDirs(backups)) {
-    folders << backups + day + u'\\';
+    copies << backups + day + u'\\';
     for (const QString& kind : files::listDirs(backups + day + u'\\'))
-      folders << backups + day + u'\\' + kind + u'\\';
+      copies << backups + day + u'\\' + kind + u'\\';
   }
-  return tablefiles::settleFolders(folders);
+  for (const QString& copy : copies)
+    if (QStringList left = tablefiles::settleFolders({copy}); !left.isEmpty()) {
+      // A table of a group stays for the same cause as the group's other files.
+      left.removeDuplicates();
+      unsettled.copies.append({copy, left});
+    }
+  return unsettled;
 }
 
 bool tdbengine::SettleCampaigns(const QList<int>& campaigns) {
-  QStringList unsettled;
+  QStringList own;
+  QStringList copies;
   for (int n : campaigns) {
-    unsettled << SettleCampaignFolders(n);
+    const UnsettledFiles left = SettleCampaignFolders(n);
+    own << left.own;
+    for (const auto& [folder, names] : left.copies)
+      copies << QStringLiteral("Папка копии %1: %2").arg(folder, names.join(QStringLiteral("; ")));
     tellArchiveCutShort(*this, n);
   }
   // A table of a group stays for the same cause as the group's other files.
-  unsettled.removeDuplicates();
-  if (unsettled.isEmpty()) return true;
-  showError(
-      QStringLiteral("Не удалось завершить прерванную запись файлов:\n") + unsettled.join(QLatin1Char('\n')) +
-      QStringLiteral("\nЭти файлы остаются в прежнем виде. Устраните причину и запустите программу снова."));
-  return false;
+  own.removeDuplicates();
+  QStringList parts;
+  if (!own.isEmpty())
+    parts << QStringLiteral("Не удалось завершить прерванную запись файлов:\n") +
+                 own.join(QLatin1Char('\n')) +
+                 QStringLiteral(
+                     "\nЭти файлы остаются в прежнем виде. Устраните причину и запустите программу "
+                     "снова.");
+  // A copy is read only by its restore, which refuses it while it is so; the
+  // campaign's own files are whole without it.
+  if (!copies.isEmpty())
+    parts << QStringLiteral("Не удалось завершить прерванную запись копий сведений:\n") +
+                 copies.join(QLatin1Char('\n')) +
+                 QStringLiteral("\nЭти копии остаются в прежнем виде; сведения из них не восстанавливаются, "
+                                "пока причина не устранена.");
+  if (!parts.isEmpty()) showError(parts.join(QStringLiteral("\n\n")));
+  return own.isEmpty();
 }
 
 bool tdbengine::RestoreDatabase(int n, const QString& subFolder) {
