@@ -333,16 +333,20 @@ TEST_F(StartUp, ASettlingThatCannotFinishIsNamedAtTheStartAndAtTheChoice) {
   expectBoxOn(1);
   EXPECT_EQ(onDisk(base(1) + "list\\regroups.ini"), "old");
 
+  mainIni().writeInteger("settings", "cnum", 2);
   dialogs.ok();
   choose(3);
   expectBoxOn(4);
   EXPECT_EQ(onDisk(base(4) + "list\\regroups.ini"), "old");
-  // Not chosen: its menus would read the file that stayed.
+  // Not chosen: its menus would read the file that stayed, and the copies
+  // keep the campaign chosen before for the current one.
   EXPECT_EQ(window->Button1->text(), "Выбрать");
   EXPECT_TRUE(window->ComboBox1->isEnabled());
+  EXPECT_EQ(mainIni().readInteger("settings", "cnum", -1), 2);
   dialogs.ok();
   choose(0);
   expectBoxOn(1);
+  EXPECT_EQ(mainIni().readInteger("settings", "cnum", -1), 2);
 
   locks.clear();
   open();
