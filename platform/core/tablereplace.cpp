@@ -1001,12 +1001,6 @@ TableReplacement::~TableReplacement() {
 
 void TableReplacement::commit() {
   if (started_ || handedOver_) return;
-  // Over a save left waiting: that save is given up only once the mark of
-  // this commit stands.
-  if (staging_ == Staging::OwnName) {
-    commitTogether({this});
-    return;
-  }
   if (committingBatch) {
     committingBatch->take(*this);
     return;

@@ -89,6 +89,7 @@ public:
   // one, in place of the target; a memo file of the target that the new
   // version does not have is removed. Throws platform::Error naming the table,
   // ReplacementPending when the new version was committed but not put in place.
+  // Not for Staging::OwnName, which commits only through commitTogether.
   void commit();
 
 private:
