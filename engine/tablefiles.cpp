@@ -409,15 +409,7 @@ QStringList settleFolders(const QStringList& folders) {
     } catch (const platform::Error&) {
       continue; // on no drive: nothing there to settle
     }
-    for (const QString& name : platform::settleFolder(host)) {
-      // The folder's settling keeps the cause to itself; a second try of the
-      // one file gives it (and may finish it, should the cause be gone).
-      try {
-        platform::settleTable(host + u'/' + name);
-      } catch (const platform::Error& e) {
-        unsettled << e.message();
-      }
-    }
+    unsettled << platform::settleFolder(host);
   }
   return unsettled;
 }

@@ -346,18 +346,26 @@ public:
   // the actual folder. False (with a box) for a missing backup or a failed
   // copy, which leaves the campaign as it was.
   bool RestoreDatabase(int n, const QString& subFolder);
+  // What the settling of a campaign's folders could not finish: each file
+  // named with its cause, those of its own actual and list folders apart
+  // from those of each copy folder (an archive or a backup copy).
+  struct UnsettledFiles {
+    QStringList own;
+    QList<QPair<QString, QStringList>> copies; // the copy folder, its files
+  };
   // Settles what a crash left of the steps that replace files of campaign n
   // whole (platform::settleFolder): in its actual and list folders, its
   // archives and its backup copies. The files beside the tables are read
-  // without the table layer, which settles only a table at its open. Each
-  // file that cannot be settled comes back named with its cause; it stays as
-  // it was until its next settling.
-  QStringList SettleCampaignFolders(int n) const;
+  // without the table layer, which settles only a table at its open. A file
+  // that cannot be settled stays as it was until its next settling.
+  UnsettledFiles SettleCampaignFolders(int n) const;
   // For the start of a run and the choice of a campaign: settles the
   // campaigns (SettleCampaignFolders), names in one box each file that could
-  // not be settled, and tells of an archive of one of them that a stop cut
-  // short while its files left their folder (the archive is whole; nothing
-  // more is removed). False when a file could not be settled.
+  // not be settled (and the copy folder of each such copy, which a restore
+  // then refuses to read), and tells of an archive of one of them that a
+  // stop cut short while its files left their folder (the archive is whole;
+  // nothing more is removed). False when a file of a campaign's own folders
+  // could not be settled; a copy folder alone does not stop the campaign.
   bool SettleCampaigns(const QList<int>& campaigns);
   // The archive folder of a name, without trailing backslash.
   QString ArchiveFolder(const QString& name) const;

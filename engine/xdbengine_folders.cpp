@@ -5,6 +5,7 @@
 #include "engine/aftersave.h"
 #include "engine/settings.h"
 #include "engine/tablefiles.h"
+#include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/fileremoval.h"
@@ -136,10 +137,12 @@ bool restoreFiles(tdbengine& engine, const QString& source, const QStringList& t
   return true;
 }
 
-// The mark an archive leaves in its campaign's list folder while its files
-// leave their folder (hidden, so that no listing of the folder takes it): a
-// stop there leaves the folder part-cleared with the archive whole, and the
-// next start tells so. Its lines: the archive folder and the folder emptied.
+// The mark an archive leaves in its campaign's list folder from before its
+// files leave their folder until its journal record is written (hidden, so
+// that no listing of the folder takes it): a stop there leaves the folder
+// part-cleared, or emptied without the record, with the archive whole, and
+// the next start tells so. Its lines: the archive folder, the folder
+// emptied and the operator.
 QString archiveMarkOf(const tdbengine& engine, const QString& campaign) {
   return tdbengine::DirOf(campaign) + tdbengine::DirOf(engine.ListSubDir) +
          QStringLiteral(".archive~leaving");
@@ -154,9 +157,25 @@ QString campaignNameOf(const tdbengine& engine, int n) {
   return QStringLiteral("в папке %1").arg(engine.CampaignFolderOf(n));
 }
 
-// Tells of an archive of campaign n that a stop cut short while its files
-// left their folder, then drops the mark: nothing more is removed without
-// the operator.
+// Whether the journal's latest record is this one: an archive stopped just
+// after its record and before its mark went has it there already.
+bool journalEndsWith(const TLog& journal, ActionCode code, const QString& target) {
+  const QString path = journal.LogFolder + QStringLiteral("log.dbf");
+  if (!files::fileExists(path)) return false;
+  platform::Table table(path);
+  table.setReadOnly(true);
+  table.open();
+  if (table.isEmpty()) return false;
+  table.last();
+  return table.fieldByName(QStringLiteral("ACTN_CODE"))->asInteger() == int(code) &&
+         table.fieldByName(QStringLiteral("ACTN_TRGT"))->asString() == target;
+}
+
+// Tells of an archive of campaign n that a stop cut short once its copy was
+// whole, by what its folder holds: the files still there, which stay (nothing
+// more is removed without the operator); or none, and then the archive's
+// journal record is written, as the archive would have. The mark goes once
+// told, or stays while the record cannot be written.
 void tellArchiveCutShort(const tdbengine& engine, int n) {
   const QString mark = archiveMarkOf(engine, engine.CampaignFolderOf(n));
   if (!files::fileExists(mark)) return;
@@ -167,13 +186,40 @@ void tellArchiveCutShort(const tdbengine& engine, int n) {
     // named by the box below all the same
   }
   const QString archive = lines.value(0).trimmed();
-  const QString folder = lines.value(1).trimmed();
-  showError(QStringLiteral("Перенос сведений кампании %1 в архив %2 был прерван. Архив создан полностью; "
-                           "из папки %3 удалены не все файлы. Оставшиеся файлы не удалялись: удалите их "
-                           "или восстановите сведения из архива.")
-                .arg(campaignNameOf(engine, n),
-                     archive.isEmpty() ? QStringLiteral("(имя не прочитано)") : archive,
-                     folder.isEmpty() ? QStringLiteral("актуальных сведений") : folder));
+  QString folder = lines.value(1).trimmed();
+  // The folder that the archive command empties, should the mark not say.
+  if (folder.isEmpty()) folder = engine.CampaignFolderOf(n) + engine.ActualSubDir;
+  const QString cutShort =
+      QStringLiteral("Перенос сведений кампании %1 в архив %2 был прерван")
+          .arg(campaignNameOf(engine, n), archive.isEmpty() ? QStringLiteral("(имя не прочитано)") : archive);
+  const QStringList left = tablefiles::plainFiles(folder);
+  bool told = true;
+  if (!left.isEmpty()) {
+    showError(cutShort + QStringLiteral(". Архив создан полностью; в папке %1 остались файлы: %2. Они не "
+                                        "удалялись: удалите их или восстановите сведения из архива.")
+                             .arg(folder, left.join(QStringLiteral(", "))));
+  } else {
+    QString text = cutShort + QStringLiteral(" на последнем шаге. Архив создан полностью; все файлы из папки "
+                                             "%1 перенесены в него.")
+                                  .arg(folder);
+    if (!archive.isEmpty() && engine.Journal) {
+      const QString campaign = engine.CampaignFolderOf(n);
+      TLog journal(nullptr, campaign + engine.LogSubDir, campaign + engine.ListSubDir);
+      const QString oper = lines.value(2).trimmed();
+      try {
+        if (!journalEndsWith(journal, ActionCode::FolderArchived, archive))
+          journal.WriteAction(ActionCode::FolderArchived, archive,
+                              oper.isEmpty() ? engine.OperatorName : oper);
+      } catch (const platform::Error& e) {
+        text += QStringLiteral(" Запись об этом в журнал не сделана: %1. Она будет сделана при следующем "
+                               "запуске.")
+                    .arg(e.message());
+        told = false;
+      }
+    }
+    platform::tell(text, told ? platform::Icon::Information : platform::Icon::Warning);
+  }
+  if (!told) return;
   files::removeFile(mark);
   files::flushFolder(tdbengine::DirOf(mark));
 }
@@ -378,11 +424,15 @@ bool tdbengine::ArchiveDirectory(const QString& kind, const QString& name) {
               (copy.done ? copy.pending : failedFilesText(copy.failed)));
     return false;
   }
-  // A stop from here on leaves the folder part-cleared: the mark lets the
-  // next start say so.
+  // A stop from here until the journal record is written (or a record that
+  // fails) leaves the folder part-cleared or emptied without its record: the
+  // mark lets the next start say which, and write the record once the folder
+  // is empty.
   const QString mark = archiveMarkOf(*this, CampaignFolder);
   try {
-    files::saveFileAtomic(mark, (archive + QLatin1Char('\n') + folder + QLatin1Char('\n')).toUtf8());
+    files::saveFileAtomic(
+        mark,
+        (QStringList{archive, folder, OperatorName}.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
   } catch (const platform::Error& e) {
     showError(QStringLiteral("Архив %1 создан, но файлы из папки %2 не удалены: %3")
                   .arg(archive, folder, e.message()));
@@ -455,35 +505,58 @@ bool tdbengine::BackupDatabase(int n, const QString& subFolder) {
   return true;
 }
 
-QStringList tdbengine::SettleCampaignFolders(int n) const {
+tdbengine::UnsettledFiles tdbengine::SettleCampaignFolders(int n) const {
   const QString campaign = CampaignFolderOf(n);
-  QStringList folders{campaign + ActualSubDir, campaign + ListSubDir};
+  UnsettledFiles unsettled;
+  unsettled.own = tablefiles::settleFolders({campaign + ActualSubDir, campaign + ListSubDir});
   // The archives, the copies of a day and the copies of each kind under them.
+  QStringList copies;
   const QString archives = DirOf(campaign) + DirOf(ArcSubDir);
   for (const QString& archive : files::listDirs(archives))
-    folders << archives + archive + u'\\';
+    copies << archives + archive + u'\\';
   const QString backups = campaign + BackupSubDir;
   for (const QString& day : files::listDirs(backups)) {
-    folders << backups + day + u'\\';
+    copies << backups + day + u'\\';
     for (const QString& kind : files::listDirs(backups + day + u'\\'))
-      folders << backups + day + u'\\' + kind + u'\\';
+      copies << backups + day + u'\\' + kind + u'\\';
   }
-  return tablefiles::settleFolders(folders);
+  for (const QString& copy : copies)
+    if (QStringList left = tablefiles::settleFolders({copy}); !left.isEmpty()) {
+      // A table of a group stays for the same cause as the group's other files.
+      left.removeDuplicates();
+      unsettled.copies.append({copy, left});
+    }
+  return unsettled;
 }
 
 bool tdbengine::SettleCampaigns(const QList<int>& campaigns) {
-  QStringList unsettled;
+  QStringList own;
+  QStringList copies;
   for (int n : campaigns) {
-    unsettled << SettleCampaignFolders(n);
+    const UnsettledFiles left = SettleCampaignFolders(n);
+    own << left.own;
+    for (const auto& [folder, names] : left.copies)
+      copies << QStringLiteral("Папка копии %1: %2").arg(folder, names.join(QStringLiteral("; ")));
     tellArchiveCutShort(*this, n);
   }
   // A table of a group stays for the same cause as the group's other files.
-  unsettled.removeDuplicates();
-  if (unsettled.isEmpty()) return true;
-  showError(
-      QStringLiteral("Не удалось завершить прерванную запись файлов:\n") + unsettled.join(QLatin1Char('\n')) +
-      QStringLiteral("\nЭти файлы остаются в прежнем виде. Устраните причину и запустите программу снова."));
-  return false;
+  own.removeDuplicates();
+  QStringList parts;
+  if (!own.isEmpty())
+    parts << QStringLiteral("Не удалось завершить прерванную запись файлов:\n") +
+                 own.join(QLatin1Char('\n')) +
+                 QStringLiteral(
+                     "\nЭти файлы остаются в прежнем виде. Устраните причину и запустите программу "
+                     "снова.");
+  // A copy is read only by its restore, which refuses it while it is so; the
+  // campaign's own files are whole without it.
+  if (!copies.isEmpty())
+    parts << QStringLiteral("Не удалось завершить прерванную запись копий сведений:\n") +
+                 copies.join(QLatin1Char('\n')) +
+                 QStringLiteral("\nЭти копии остаются в прежнем виде; сведения из них не восстанавливаются, "
+                                "пока причина не устранена.");
+  if (!parts.isEmpty()) showError(parts.join(QStringLiteral("\n\n")));
+  return own.isEmpty();
 }
 
 bool tdbengine::RestoreDatabase(int n, const QString& subFolder) {

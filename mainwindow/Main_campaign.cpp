@@ -77,12 +77,7 @@ bool TMainForm::SelectCampaign(const QString& name) {
   Memo1->show();
   Memo1->setPlainText(name);
 
-  int n = 1;
-  {
-    MainSettings main(MainIniPath);
-    n = main.campaignNumber(name, CampaignNumberReader::SelectCampaign);
-    main.setCnum(n);
-  }
+  const int n = MainSettings(MainIniPath).campaignNumber(name, CampaignNumberReader::SelectCampaign);
   Engine->SwitchCampaign(n);
   // The chosen campaign's files are whole before its commands read them
   // (the start settles the first three only); what cannot be is named in a
@@ -92,6 +87,8 @@ bool TMainForm::SelectCampaign(const QString& name) {
     Memo1->hide();
     return false;
   }
+  // Recorded once chosen: the copies and the restore take it for the current one.
+  MainSettings(MainIniPath).setCnum(n);
 
   bool candidate = false, association = false;
   int refer = 0, vtype = -1, vsys = 2, urovproved = 1;

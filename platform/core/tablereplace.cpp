@@ -562,31 +562,73 @@ QString markedTable(const QString& mark) {
   return folderOf(table) + QLatin1Char('/') + name.mid(1);
 }
 
+// What would stop the renames a whole record asks (those not made yet) or,
+// over a save left waiting, the removal of that save's record, as far as
+// can be told before trying; each named with its file and the obstacle.
+QStringList obstaclesTo(const QString& table, const Intent& intent, bool overWaiting) {
+  QStringList paths;
+  if (overWaiting && exists(intentPath(table))) paths << intentPath(table);
+  for (const Step& s : intent.steps)
+    if (!s.from.isEmpty() && exists(folderOf(table) + QLatin1Char('/') + s.from))
+      paths << folderOf(table) + QLatin1Char('/') + s.from << folderOf(table) + QLatin1Char('/') + s.to;
+  if (paths.isEmpty()) return {};
+  QStringList found;
+  if (const QString obstacle = folderObstacle(folderOf(table)); !obstacle.isEmpty())
+    found << QStringLiteral("не удаётся заменить файлы в папке \"%1\": %2")
+                 .arg(shownPath(folderOf(table)), obstacle);
+  for (const QString& path : paths)
+    if (const QString obstacle = replaceObstacle(path); !obstacle.isEmpty())
+      found << QStringLiteral("не удаётся заменить файл \"%1\": %2").arg(shownPath(path), obstacle);
+  return found;
+}
+
 // Finishes the tables of a committed group whose records name this commit,
 // the group's first table last: its record goes only once no other record of
-// the group is left (see settleTable).
+// the group is left (see settleTable). Every table's record is read, and
+// what would stop its renames looked for, before the first is finished: the
+// obstacles are named together, and nothing is finished while one stands.
 void finishTables(QStringList tables, const QString& mark, const QString& token) {
   const QString first = keyOf(markedTable(mark));
   std::stable_partition(tables.begin(), tables.end(), [&](const QString& t) { return t != first; });
+  // A record that does not read, of a table of the group, belongs to this
+  // commit.
+  const auto ours = [&](const Intent& intent) {
+    return intent.group.token == token || (!intent.whole && intent.group.token.isEmpty());
+  };
+  struct Left {
+    QString table;
+    QString record; // the table's own record (over a save left waiting), or empty
+    Intent intent;
+  };
+  std::vector<Left> left;
+  QStringList obstacles;
   for (const QString& table : tables) {
-    // A record that does not read, of a table of the group, belongs to this
-    // commit.
-    const auto ours = [&](const Intent& intent) {
-      return intent.group.token == token || (!intent.whole && intent.group.token.isEmpty());
-    };
     // Replaced over a save left waiting: the save goes first, and the record
     // of this commit stays until it is gone, so that the save never runs
     // over what the group put in place.
     if (const QString own = ownRecordPath(table); exists(own)) {
-      const Intent intent = readIntent(table, own);
+      Intent intent = readIntent(table, own);
       if (ours(intent)) {
-        giveUpWaiting(table);
-        finishRecorded(table, intent, own);
+        obstacles << obstaclesTo(table, intent, true);
+        left.push_back({table, own, std::move(intent)});
+        continue; // the waiting save's record goes with it
       }
     }
     if (!exists(intentPath(table))) continue; // finished before
-    const Intent intent = readIntent(table);
-    if (ours(intent)) finishRecorded(table, intent);
+    Intent intent = readIntent(table);
+    if (!ours(intent)) continue;
+    obstacles << obstaclesTo(table, intent, false);
+    left.push_back({table, QString(), std::move(intent)});
+  }
+  obstacles.removeDuplicates(); // a folder in the way of several tables
+  if (!obstacles.isEmpty()) {
+    QString message = obstacles.join(QStringLiteral("; "));
+    message[0] = message[0].toUpper();
+    throw Error(message);
+  }
+  for (const Left& l : left) {
+    if (!l.record.isEmpty()) giveUpWaiting(l.table);
+    finishRecorded(l.table, l.intent, l.record);
   }
 }
 
@@ -874,8 +916,8 @@ QStringList settleFolder(const QString& hostFolder) {
   for (const QString& target : targets) {
     try {
       settleTable(folder.filePath(target));
-    } catch (const Error&) {
-      unsettled << target;
+    } catch (const Error& e) {
+      unsettled << e.message();
     }
   }
   return unsettled;
@@ -959,12 +1001,6 @@ TableReplacement::~TableReplacement() {
 
 void TableReplacement::commit() {
   if (started_ || handedOver_) return;
-  // Over a save left waiting: that save is given up only once the mark of
-  // this commit stands.
-  if (staging_ == Staging::OwnName) {
-    commitTogether({this});
-    return;
-  }
   if (committingBatch) {
     committingBatch->take(*this);
     return;

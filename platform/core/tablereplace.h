@@ -89,6 +89,7 @@ public:
   // one, in place of the target; a memo file of the target that the new
   // version does not have is removed. Throws platform::Error naming the table,
   // ReplacementPending when the new version was committed but not put in place.
+  // Not for Staging::OwnName, which commits only through commitTogether.
   void commit();
 
 private:
@@ -154,8 +155,8 @@ void discardReplacement(const QString& hostTable);
 // nothing opens. Staged files that no record names ("x~new.dbf", a copy cut
 // short) go. For the start of a run, the choice of
 // a campaign and a command about to read or write the folder's files whole.
-// A target that cannot be settled stays for its next settling; its names
-// come back.
+// A target that cannot be settled stays for its next settling; for each,
+// the error that stopped it comes back (naming the file and the cause).
 QStringList settleFolder(const QString& hostFolder);
 
 // Why a file (host path) cannot be replaced by a rename, as far as can be

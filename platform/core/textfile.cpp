@@ -152,6 +152,7 @@ bool TextFileWriter::open() {
   try {
     settleFile(d->file.hostPath);
   } catch (const Error& e) {
+    recordFailure(winPath_, e.message());
     error_ = QStringLiteral("Не удалось создать файл %1: %2").arg(winPath_, e.message());
     return false;
   }

@@ -835,6 +835,47 @@ TEST_F(WholeRestores, AnObstacleOnAFileRestoresNothingAndIsNamed) {
   }
 }
 
+// A restore stopped past its commit, then both of its tables refuse any
+// change: the next start names both in its one box and finishes nothing;
+// once they are free the campaign is wholly the copy's.
+TEST_F(WholeRestores, AStoppedRestoreNamesEveryTableItCannotFinishInOneBox) {
+  for (const Restore& r : restores()) {
+    SCOPED_TRACE(r.what);
+    lay(r);
+    {
+      platform::setReplaceHook([](platform::ReplaceStep step, int) {
+        if (step == platform::ReplaceStep::BeforeRename) throw platform::Error("Не удаётся заменить файл");
+      });
+      const auto unhook = qScopeGuard([] { platform::setReplaceHook({}); });
+      dialogs.ok(); // the restore is left to the next settling
+      ASSERT_TRUE(r.restore());
+    }
+    dialogs.verify();
+    {
+      std::vector<std::unique_ptr<LockedFile>> locks;
+      for (const QString& table : kTables) {
+        locks.push_back(std::make_unique<LockedFile>(drive.host(winPath("base1\\actual\\" + table))));
+        if (!locks.back()->locked()) GTEST_SKIP() << "no immutable files here";
+      }
+      dialogs.ok();
+      EXPECT_FALSE(engine->SettleCampaigns({1}));
+      ASSERT_EQ(dialogs.boxes().size(), 1);
+      const QString text = dialogs.boxes().last().text;
+      dialogs.verify();
+      EXPECT_EQ(text.count('\n'), 2) << text.toStdString();
+      for (const QString& table : kTables)
+        EXPECT_TRUE(text.contains("c:\\Pelvorn\\base1\\actual\\" + table + "\": файл защищён от изменений",
+                                  Qt::CaseInsensitive))
+            << text.toStdString();
+      for (const QString& table : kTables)
+        EXPECT_TRUE(QFile::exists(drive.host(winPath("base1\\actual\\" + table)) + "~intent"));
+    }
+    EXPECT_TRUE(engine->SettleCampaigns({1}));
+    EXPECT_EQ(campaignState(r), "copy");
+    EXPECT_EQ(filesIn("base1\\actual"), actualFiles());
+  }
+}
+
 // A save left waiting on persons.dbf (its group's other table cannot be put
 // in place yet) is given up by a restore only just before its commit: a
 // restore whose persons.dbf copy fails (the disk full) keeps it, and the
@@ -1260,8 +1301,8 @@ TEST_F(Folders, AnArchiveKilledWhileItsFilesLeaveIsToldAtTheNextStart) {
   EXPECT_EQ(journal(), QStringList());
 
   dialogs.ok("Перенос сведений кампании «Выборы депутатов» в архив c:\\Pelvorn\\base1\\arc\\arc01 был "
-             "прерван. Архив создан полностью; из папки c:\\Pelvorn\\base1\\actual\\ удалены не все файлы. "
-             "Оставшиеся файлы не удалялись: удалите их или восстановите сведения из архива.");
+             "прерван. Архив создан полностью; в папке c:\\Pelvorn\\base1\\actual\\ остались файлы: c.ini, "
+             "d.ini. Они не удалялись: удалите их или восстановите сведения из архива.");
   EXPECT_TRUE(engine->SettleCampaigns(tdbengine::InstalledCampaigns()));
   dialogs.verify();
   EXPECT_EQ(filesIn("base1\\actual"), QStringList({"c.ini", "d.ini"}));
@@ -1275,6 +1316,81 @@ TEST_F(Folders, AnArchiveKilledWhileItsFilesLeaveIsToldAtTheNextStart) {
   EXPECT_EQ(filesIn("base1\\list"), QStringList());
   EXPECT_TRUE(engine->SettleCampaigns(tdbengine::InstalledCampaigns()));
   EXPECT_EQ(dialogs.boxes().size(), 0);
+}
+
+// An archive killed at each removal of its files and of its mark, then the
+// next start: the box names the files still in the folder, which stay; with
+// none left it says that all went into the archive, and the journal then
+// holds the archive's one record 3, written by the start when the stop came
+// before it.
+TEST_F(Folders, AnArchiveKilledAtEachRemovalIsToldAsItsFolderStands) {
+  writeText("Main.ini", databaseDirsSection() + "[campaigns]\r\nВыборы депутатов=1\r\n");
+  const QStringList names = {"a.ini", "b.ini", "c.ini"};
+  const QString actualHost = drive.host(winPath("base1\\actual")) + "/";
+  const QString markHost = drive.host(winPath("base1\\list")) + "/.archive~leaving";
+  const QString start =
+      "Перенос сведений кампании «Выборы депутатов» в архив c:\\Pelvorn\\base1\\arc\\arc01 был "
+      "прерван";
+  for (int kill = 0; kill <= names.size(); ++kill) {
+    SCOPED_TRACE(kill);
+    QDir(drive.host(winPath("base1\\arc\\arc01"))).removeRecursively();
+    QFile::remove(drive.host(winPath("base1\\log\\log.dbf")));
+    engine->SwitchCampaign(1); // a clean journal
+    fill("base1\\actual", names);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int removal = 0;
+      platform::files::setRemoveHook([&](const QString& host) {
+        if ((host.startsWith(actualHost) || host == markHost) && removal++ == kill) ::raise(SIGKILL);
+      });
+      ::_exit(engine->ArchiveDirectory("a", "arc01") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the archive was not killed";
+    const QStringList left = names.mid(kill);
+    ASSERT_EQ(filesIn("base1\\actual"), left);
+    if (left.isEmpty())
+      dialogs.ok(start + " на последнем шаге. Архив создан полностью; все файлы из папки "
+                         "c:\\Pelvorn\\base1\\actual\\ перенесены в него.");
+    else
+      dialogs.ok(start + ". Архив создан полностью; в папке c:\\Pelvorn\\base1\\actual\\ остались файлы: " +
+                 left.join(", ") + ". Они не удалялись: удалите их или восстановите сведения из архива.");
+    EXPECT_TRUE(engine->SettleCampaigns(tdbengine::InstalledCampaigns()));
+    dialogs.verify();
+    EXPECT_EQ(filesIn("base1\\actual"), left);
+    EXPECT_EQ(filesIn("base1\\arc\\arc01"), names);
+    EXPECT_EQ(journal(), left.isEmpty() ? QStringList("3 c:\\Pelvorn\\base1\\arc\\arc01") : QStringList());
+    EXPECT_FALSE(QFile::exists(markHost));
+    EXPECT_TRUE(engine->SettleCampaigns(tdbengine::InstalledCampaigns()));
+    dialogs.verify();
+  }
+}
+
+// An archive whose journal record cannot be written once its files are gone
+// keeps its mark: the next start, with the journal whole, writes the record
+// and says that the files all went into the archive.
+TEST_F(Folders, AnArchiveWhoseRecordFailedHasItWrittenByTheNextStart) {
+  writeText("Main.ini", databaseDirsSection() + "[campaigns]\r\nВыборы депутатов=1\r\n");
+  fill("base1\\actual", {"a.ini", "b.ini"});
+  {
+    const LockedFile locked(drive.host(winPath("base1\\log\\log.dbf")));
+    if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
+    EXPECT_THROW(engine->ArchiveDirectory("a", "arc01"), platform::Error);
+  }
+  EXPECT_EQ(filesIn("base1\\actual"), QStringList());
+  EXPECT_EQ(journal(), QStringList());
+  dialogs.ok(
+      "Перенос сведений кампании «Выборы депутатов» в архив c:\\Pelvorn\\base1\\arc\\arc01 был прерван "
+      "на последнем шаге. Архив создан полностью; все файлы из папки c:\\Pelvorn\\base1\\actual\\ "
+      "перенесены в него.");
+  EXPECT_TRUE(engine->SettleCampaigns(tdbengine::InstalledCampaigns()));
+  dialogs.verify();
+  EXPECT_EQ(journal(), QStringList("3 c:\\Pelvorn\\base1\\arc\\arc01"));
+  EXPECT_TRUE(engine->SettleCampaigns(tdbengine::InstalledCampaigns()));
+  dialogs.verify();
+  EXPECT_EQ(journal(), QStringList("3 c:\\Pelvorn\\base1\\arc\\arc01"));
 }
 
 // A copy stopped past its commit and restored before any start settled it:

@@ -4,9 +4,13 @@
 #include "lists/xregroups.h"
 #include "mainwindow_fixture.h"
 #include "platform/core/asidefile.h"
+#include "platform/core/tablereplace.h"
 #include "support/form_driver.h"
+#include "support/locked_file.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cerrno>
 
@@ -73,6 +77,31 @@ TEST_F(RegionalGroupsCommand, AGroupsTextNotWrittenIsNamedWithItsReason) {
   openAndClose("Не удалось записать файл c:\\Pelvorn\\out\\groups.txt: " + platform::systemErrorText(EISDIR));
   dialogs.verify();
   EXPECT_FALSE(platform::files::fileExists(pelvorn("out\\groups.txt")));
+}
+
+// A groups text whose replacement was left waiting and cannot be put in
+// place (the old text refuses any change): the box gives that cause.
+TEST_F(RegionalGroupsCommand, AGroupsTextWhoseWaitingReplacementStaysIsNamedWithTheCause) {
+  const QString text = pelvorn("out\\groups.txt");
+  writeText(text, "old");
+  {
+    platform::TableReplacement groups(drive.host(text), platform::Staging::PlainFile);
+    platform::TableReplacement other(drive.host(pelvorn("out\\other.txt")), platform::Staging::PlainFile);
+    for (const platform::TableReplacement* r : {&groups, &other}) {
+      QFile file(r->asidePath());
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    platform::setReplaceHook([](platform::ReplaceStep step, int) {
+      if (step == platform::ReplaceStep::BeforeRename) throw platform::Error("Не удаётся заменить файл");
+    });
+    const auto unhook = qScopeGuard([] { platform::setReplaceHook({}); });
+    EXPECT_THROW(platform::commitTogether({&groups, &other}), platform::ReplacementPending);
+  }
+  const LockedFile locked(drive.host(text));
+  if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
+  openAndClose("Не удалось записать файл " + text + ": Не удаётся заменить файл \"C" + text.mid(1) +
+               "\": файл защищён от изменений");
+  dialogs.verify();
 }
 
 // A "#" in a group's key and a territory's name: the groups text leaves it out

@@ -333,16 +333,20 @@ TEST_F(StartUp, ASettlingThatCannotFinishIsNamedAtTheStartAndAtTheChoice) {
   expectBoxOn(1);
   EXPECT_EQ(onDisk(base(1) + "list\\regroups.ini"), "old");
 
+  mainIni().writeInteger("settings", "cnum", 2);
   dialogs.ok();
   choose(3);
   expectBoxOn(4);
   EXPECT_EQ(onDisk(base(4) + "list\\regroups.ini"), "old");
-  // Not chosen: its menus would read the file that stayed.
+  // Not chosen: its menus would read the file that stayed, and the copies
+  // keep the campaign chosen before for the current one.
   EXPECT_EQ(window->Button1->text(), "Выбрать");
   EXPECT_TRUE(window->ComboBox1->isEnabled());
+  EXPECT_EQ(mainIni().readInteger("settings", "cnum", -1), 2);
   dialogs.ok();
   choose(0);
   expectBoxOn(1);
+  EXPECT_EQ(mainIni().readInteger("settings", "cnum", -1), 2);
 
   locks.clear();
   open();
@@ -351,9 +355,63 @@ TEST_F(StartUp, ASettlingThatCannotFinishIsNamedAtTheStartAndAtTheChoice) {
   EXPECT_EQ(onDisk(base(4) + "list\\regroups.ini"), "old"); // not settled at the start
   choose(3);
   EXPECT_EQ(messages(), QStringList());
+  EXPECT_EQ(mainIni().readInteger("settings", "cnum", -1), 4);
   for (int n : campaigns)
     for (const char* name : {"actual\\plist.dbf", "actual\\p2list.ini", "list\\regroups.ini"})
       EXPECT_EQ(onDisk(base(n) + name), "copy") << n << name;
+}
+
+// A backup copy stopped past its commit whose file then refuses any change:
+// the start and the choice name the copy folder and the file with its cause,
+// and the campaign, whose own files are whole, is chosen all the same; a
+// restore from that copy stops with its box. Once the cause is gone the next
+// start finishes the copy quietly.
+TEST_F(StartUp, ACopyThatCannotBeSettledIsNamedAndTheCampaignIsStillChosen) {
+  install();
+  const QString copy = pelvorn("base1\\backup\\2024_5_3\\manual\\");
+  writeText(pelvorn("base1\\actual\\p2list.ini"), "first");
+  writeText(pelvorn("base1\\list\\regroups.ini"), "first");
+  open();
+  ASSERT_TRUE(window->Engine->BackupDatabase(1, "2024_5_3\\manual"));
+  writeText(pelvorn("base1\\actual\\p2list.ini"), "second");
+  {
+    platform::setReplaceHook([](platform::ReplaceStep step, int) {
+      if (step == platform::ReplaceStep::BeforeRename) throw platform::Error("Не удаётся заменить файл");
+    });
+    const auto unhook = qScopeGuard([] { platform::setReplaceHook({}); });
+    dialogs.ok(); // the copy is left to the next settling
+    ASSERT_TRUE(window->Engine->BackupDatabase(1, "2024_5_3\\manual"));
+  }
+  dialogs.verify();
+  window.reset();
+  const QString box = "Не удалось завершить прерванную запись копий сведений:\nПапка копии " + copy +
+                      ": Не удаётся заменить файл \"C" + copy.mid(1) +
+                      "p2list.ini\": файл защищён от изменений\nЭти "
+                      "копии остаются в прежнем виде; сведения из них не восстанавливаются, пока причина не "
+                      "устранена.";
+  {
+    const LockedFile locked(drive.host(copy + "p2list.ini"));
+    if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
+    open(QStringLiteral("Петров"), {box});
+    dialogs.verify();
+    dialogs.ok(box);
+    window->ComboBox1->setCurrentIndex(0);
+    QTest::keyClick(window->ComboBox1, Qt::Key_Return);
+    dialogs.verify();
+    EXPECT_EQ(window->Button1->text(), "Закрыть");
+    EXPECT_TRUE(window->N6->isEnabled());
+    EXPECT_EQ(mainIni().readString("settings", "cnum", "?"), "1");
+    dialogs.ok();
+    EXPECT_FALSE(window->Engine->RestoreDatabase(1, "2024_5_3\\manual"));
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_TRUE(dialogs.boxes().last().text.startsWith("Ошибка восстановления! Не скопированы файлы: "))
+        << dialogs.boxes().last().text.toStdString();
+    dialogs.verify();
+    EXPECT_EQ(readText(pelvorn("base1\\actual\\p2list.ini")), "second");
+  }
+  open();
+  dialogs.verify();
+  EXPECT_EQ(readText(copy + "p2list.ini"), "second");
 }
 
 TEST_F(StartUp, FirstLaunchInstallsThenClosesAndClearsTheFlag) {

@@ -7,6 +7,7 @@
 #include "platform/core/tablereplace.h"
 #include "platform/core/textfile.h"
 #include "support/file_size_limit.h"
+#include "support/locked_file.h"
 #include "support/temp_drive.h"
 
 #include <QDir>
@@ -500,6 +501,45 @@ TEST_F(FilesTest, ATextThatFailedKeepsItsReasonUntilItIsWritten) {
   EXPECT_EQ(textWriteFailure(target), systemErrorText(ENOSPC));
   // Another path's failure is its own.
   EXPECT_EQ(textWriteFailure(target + QStringLiteral("2")), QString());
+}
+
+// A text whose replacement was left waiting and cannot be put in place (the
+// old text refuses any change) is not written, and keeps that cause for its
+// path; once the cause is gone the next write puts the waiting one in place
+// first and then writes.
+TEST_F(FilesTest, ATextWhoseWaitingReplacementCannotBeSettledKeepsTheCause) {
+  const QString target = QStringLiteral("c:\\pelvorn\\base1\\actual\\reason.txt");
+  const auto write = [&target] {
+    TextFileWriter out(target);
+    if (!out.open()) return false;
+    out.writeLine(QStringLiteral("строка"));
+    return out.commit();
+  };
+  ASSERT_TRUE(write());
+  {
+    // The text and another file put in place together, their renames failing.
+    TableReplacement text(drive.host(target), Staging::PlainFile);
+    TableReplacement other(drive.host(target) + QStringLiteral("2"), Staging::PlainFile);
+    for (const TableReplacement* r : {&text, &other}) {
+      QFile file(r->asidePath());
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("waiting");
+    }
+    setReplaceHook([](ReplaceStep step, int) {
+      if (step == ReplaceStep::BeforeRename) throw Error(QStringLiteral("Не удаётся заменить файл"));
+    });
+    const auto unhook = qScopeGuard([] { setReplaceHook({}); });
+    EXPECT_THROW(commitTogether({&text, &other}), ReplacementPending);
+  }
+  {
+    const LockedFile locked(drive.host(target));
+    if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
+    EXPECT_FALSE(write());
+    const QString why = textWriteFailure(target);
+    EXPECT_TRUE(why.contains(QStringLiteral("reason.txt\": "), Qt::CaseInsensitive)) << why.toStdString();
+  }
+  EXPECT_TRUE(write());
+  EXPECT_EQ(textWriteFailure(target), QString());
 }
 
 // A write of a target that starts while another write of it has its file

@@ -6,6 +6,7 @@
 #include "platform/core/flushgroup.h"
 #include "platform/core/tablereplace.h"
 #include "support/file_size_limit.h"
+#include "support/locked_file.h"
 #include "support/temp_drive.h"
 
 #include <QDir>
@@ -185,6 +186,25 @@ TEST_F(TableReplacementTest, AProcessKilledAtEachStepLeavesAllOldOrAllNew) {
     EXPECT_EQ(files().contains("plist.dbf~intent"), at.inCommit);
     expectWhole(at);
   }
+}
+
+// A table whose replacement cannot be finished (it refuses any change)
+// comes back from its folder's settling with the cause, and stays as it was
+// until the cause is gone.
+TEST_F(TableReplacementTest, AFolderSettlingGivesTheCauseOfWhatItCouldNotSettle) {
+  writeOld();
+  ASSERT_TRUE(killedInChild([&] { rewrite(kStops[2], [] { ::raise(SIGKILL); }); }));
+  {
+    const LockedFile locked(path());
+    if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
+    const QStringList unsettled = settleFolder(dir.path());
+    ASSERT_EQ(unsettled.size(), 1) << unsettled.join('\n').toStdString();
+    EXPECT_TRUE(unsettled.first().contains(QStringLiteral("plist.dbf\": ") + LockedFile::reason()))
+        << unsettled.first().toStdString();
+    EXPECT_TRUE(files().contains("plist.dbf~intent"));
+  }
+  EXPECT_EQ(settleFolder(dir.path()), QStringList());
+  expectWhole(kStops[2]);
 }
 
 namespace {
@@ -990,6 +1010,29 @@ TEST_F(GroupReplacementTest, ATableWhoseRenamesFailTwiceIsLeftToTheNextOpen) {
     EXPECT_FALSE(files().contains("sub/pres.dbf~intent"));
     expectAllOneVersion(failing, order);
   }
+}
+
+// A committed group whose two tables refuse any change: the settling of
+// their folder looks at every table before it finishes one, names both in
+// the cause it gives for each, and finishes none until both are free.
+TEST_F(GroupReplacementTest, EveryTableThatStopsTheGroupIsNamedBeforeAnyIsFinished) {
+  writeOld();
+  killedAt(kGroupStops[3]); // right after the mark: every table has its record
+  {
+    const LockedFile first(path(0));
+    const LockedFile second(path(1));
+    if (!first.locked() || !second.locked()) GTEST_SKIP() << "no immutable files here";
+    const QStringList unsettled = settleFolder(dir.path());
+    ASSERT_EQ(unsettled.size(), 2) << unsettled.join('\n').toStdString();
+    for (const QString& cause : unsettled)
+      for (const QString& table : {kGroup[0], kGroup[1]})
+        EXPECT_TRUE(cause.contains(table + QStringLiteral("\": файл защищён от изменений")))
+            << cause.toStdString();
+    for (int table = 0; table < kGroup.size(); ++table)
+      EXPECT_TRUE(QFile::exists(path(table) + "~intent")) << kGroup[table].toStdString();
+  }
+  EXPECT_EQ(settleFolder(dir.path()), QStringList());
+  expectAllOneVersion(kGroupStops[3], {2, 0, 1});
 }
 
 // What stops a replacement is told by the table's Windows path, which the
