@@ -1,5 +1,6 @@
 #include "platform/widgets/keyfilter.h"
 
+#include "platform/core/controltext.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/guard.h"
 #include "platform/core/textutil.h"
@@ -178,10 +179,10 @@ private:
   // False when the field's own paste is to run: nothing to make one line.
   bool paste(QClipboard::Mode mode) {
     const QString text = QGuiApplication::clipboard()->text(mode);
-    if (field_->isReadOnly() || !hasLineBreak(text)) return false;
+    if (field_->isReadOnly() || !hasPastedBreak(text)) return false;
     if (mode == QClipboard::Selection) field_->deselect(); // it goes where the click put the cursor
     endUndoStep();
-    field_->insert(lineBreaksAsBlanks(text));
+    field_->insert(pastedAsOneLine(text));
     endUndoStep();
     return true;
   }
@@ -205,9 +206,9 @@ private:
   // filter without a break and goes the field's own way.
   bool drop(QDropEvent* event) {
     const QMimeData* data = event->mimeData();
-    if (field_->isReadOnly() || !data || !data->hasText() || !hasLineBreak(data->text())) return false;
+    if (field_->isReadOnly() || !data || !data->hasText() || !hasPastedBreak(data->text())) return false;
     QMimeData line;
-    line.setText(lineBreaksAsBlanks(data->text()));
+    line.setText(pastedAsOneLine(data->text()));
     QDropEvent oneLine(event->position(), event->possibleActions(), &line, event->buttons(),
                        event->modifiers());
     oneLine.setDropAction(event->dropAction());
