@@ -132,6 +132,9 @@ bool TfmChildren::ValidateChild() {
 
 void TfmChildren::SaveChild() {
   if (!table_ || !table_->active() || !ValidateChild()) return;
+  // A name the field refuses stops the save before the code and the relation
+  // are set: a later exit of a name would post them with the row.
+  table_->writePendingTexts();
   if (table_->state() == platform::DataSetState::Browse) table_->edit();
   if (table_->fieldByName(QStringLiteral("PERSONCODE"))->asString().isEmpty())
     table_->fieldByName(QStringLiteral("PERSONCODE"))->setAsString(GeneratePersonCode(*Engine, 16));

@@ -42,6 +42,10 @@ bool TxPrez::ValidateCandidate() {
 
 void TxPrez::btSaveClick() {
   if (!ValidateCandidate()) return;
+  // Every text typed goes into its field before any table posts: one the
+  // field refuses stops the save with nothing posted.
+  for (platform::Table* table : {Header, Candidate, Spouse})
+    if (isOpen(table)) table->writePendingTexts();
   for (platform::Table* table : {Header, Candidate, Spouse})
     postEdits(table);
   SaveCardPersons(*Engine, *Header, *Candidate, *Spouse, CandidateTexts(), SpouseTexts(),

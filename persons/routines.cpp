@@ -272,6 +272,8 @@ bool CopyPersonDetailsFromTable(platform::DataSet& dataset, const QString& table
 
 void PostFieldValue(platform::DataSet& dataset, const QString& fieldName, const QString& value) {
   editRecord(dataset);
+  // What the operator typed goes first, so that the value set here stands.
+  dataset.writePendingTexts();
   dataset.fieldByName(fieldName)->setAsString(value);
   dataset.post();
 }

@@ -80,7 +80,7 @@ void ReadCopyIni(const QString& copyIniPath, platform::DataSet& dataset,
     for (const GridColumnView& column : columns) {
       if (!column.visible || column.field.toUpper() != key) continue;
       if (platform::Field* field = dataset.findField(column.field)) {
-        const QString text = platform::tabsAsBlanks(ini.readString(kCopy, key, QString()));
+        const QString text = platform::pastedAsOneLine(ini.readString(kCopy, key, QString()));
         const QString refusal =
             platform::typedTextRefusal(*field, column.title.isEmpty() ? column.field : column.title, text);
         if (!refusal.isEmpty()) throw platform::Error(refusal);

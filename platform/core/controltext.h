@@ -15,4 +15,13 @@ bool isControlCharacter(QChar c);
 // value quoted in a text the operator reads.
 QString controlCharactersAsBlanks(const QString& value);
 
+// What a field of one line makes of a text pasted into it: each line break
+// (lineBreaksAsBlanks) and each tab one blank. hasPastedBreak tells whether
+// there is anything to make.
+QString pastedAsOneLine(const QString& value);
+bool hasPastedBreak(const QString& value);
+// What a text of several lines makes of one pasted into it: NEL, U+2028 and
+// U+2029 are line breaks (LF) as CR and LF are.
+QString pastedLineBreaks(const QString& value);
+
 } // namespace platform

@@ -12,6 +12,7 @@
 #include "platform/core/textutil.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <functional>
 #include <limits>
 
@@ -238,6 +239,12 @@ struct DataSet::Impl {
   sql::Params params;
 
   bool isQuery = false; // refresh runs the statement again
+
+  struct PendingWriter {
+    QPointer<QObject> owner;
+    std::function<void()> write;
+  };
+  std::vector<PendingWriter> pendingWriters;
 
   int currentRecord() const { return cur >= 0 && cur < int(visible.size()) ? visible[cur] : -1; }
   const sql::Column& column(int index) const { return backend->columns()[index]; }
@@ -660,8 +667,28 @@ void DataSet::edit() {
   emit stateChanged();
 }
 
+void DataSet::addPendingWriter(QObject* owner, std::function<void()> write) {
+  removePendingWriter(owner);
+  d->pendingWriters.push_back({owner, std::move(write)});
+}
+
+void DataSet::removePendingWriter(QObject* owner) {
+  auto& writers = d->pendingWriters;
+  writers.erase(std::remove_if(writers.begin(), writers.end(),
+                               [owner](const auto& w) { return !w.owner || w.owner == owner; }),
+                writers.end());
+}
+
+void DataSet::writePendingTexts() {
+  // A writer may change the list (a control bound anew): run a copy.
+  const std::vector<Impl::PendingWriter> writers = d->pendingWriters;
+  for (const Impl::PendingWriter& w : writers)
+    if (w.owner) w.write();
+}
+
 void DataSet::post() {
   if (d->state == DataSetState::Inactive) inactive();
+  writePendingTexts();
   if (d->state == DataSetState::Browse) return;
   const int rec = d->backend->postBuffer();
   if (d->state == DataSetState::Insert) {

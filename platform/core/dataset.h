@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -117,6 +118,19 @@ public:
   void post(); // writes the row to disk at once
   void cancel();
   void deleteRecord(); // marks the row deleted on disk; moves to the following row
+
+  // Controls bound to the dataset may hold a text their field has not taken
+  // yet (typed or pasted and refused, say). Each such control registers a
+  // writer, which writes its text with the field's checks (throwing
+  // platform::Error, after it took the focus back, when the field refuses it)
+  // and does nothing when it holds no such text. post() runs them first, so a
+  // refusal stops the post with nothing posted. A writer stays until its
+  // owner removes it or is destroyed.
+  void addPendingWriter(QObject* owner, std::function<void()> write);
+  void removePendingWriter(QObject* owner);
+  // What post() does first: for code that sets a field and then posts, so that
+  // the value it sets is not overwritten by an older text the operator typed.
+  void writePendingTexts();
 
   // Moves to the first row whose fields (names joined by ";") equal the values.
   bool locate(const QString& fieldNames, const QStringList& values, int options = LocateDefault);

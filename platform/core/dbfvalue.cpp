@@ -348,10 +348,12 @@ void storeValue(const DbfField& f, const QString& value, char* p) {
   switch (f.type) {
   case 'C': {
     // Longer text is cut to the field's width, as the table layer always did;
-    // the part cut off must still be text the code page can hold.
+    // the part cut off must still be text the code page can hold. The whole
+    // text is checked before a byte is written: a refused text leaves the
+    // field as it was, not its head over the old text's tail.
+    encodeInto(value.constData(), int(value.size()), nullptr);
     const int n = std::min(int(value.size()), f.length);
     encodeInto(value.constData(), n, p);
-    if (n < value.size()) encodeInto(value.constData() + n, int(value.size()) - n, nullptr);
     std::memset(p + n, ' ', size_t(f.length - n));
     return;
   }

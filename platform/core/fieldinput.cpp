@@ -15,14 +15,15 @@ bool fractionForWholeField(const Field& field, const QString& text) {
   return fraction.match(text).hasMatch();
 }
 
-int controlCharacterCode(const QString& text) {
-  const auto control = std::find_if(text.cbegin(), text.cend(), isControlCharacter);
-  return control == text.cend() ? -1 : int(control->unicode());
-}
-
-QString tabsAsBlanks(const QString& text) {
-  QString line = text;
-  return line.replace(QLatin1Char('\t'), QLatin1Char(' '));
+QString controlCharacterFault(const QString& fieldName, const QString& text, bool multiLine) {
+  for (const QChar c : text) {
+    if (multiLine && (c == QLatin1Char('\r') || c == QLatin1Char('\n'))) continue;
+    if (isControlCharacter(c))
+      return QStringLiteral("Значение поля %1 содержит управляющий знак с кодом %2")
+          .arg(fieldName)
+          .arg(c.unicode());
+  }
+  return {};
 }
 
 QString typedTextRefusal(const Field& field, const QString& caption, const QString& text) {
@@ -31,8 +32,7 @@ QString typedTextRefusal(const Field& field, const QString& caption, const QStri
         .arg(caption, text.trimmed());
   // A control character shows nothing of its own and cuts the line of a text
   // that reads the value: the operator could not see what is stored.
-  if (const int code = controlCharacterCode(text); code >= 0)
-    return QStringLiteral("Значение поля «%1» содержит управляющий знак с кодом %2.").arg(caption).arg(code);
+  if (QString fault = controlCharacterFault(caption, text, false); !fault.isEmpty()) return fault;
   return QString();
 }
 

@@ -12,12 +12,10 @@ class Field;
 // A number with a fraction for a field that stores none: the field would
 // round it without a word.
 bool fractionForWholeField(const Field& field, const QString& text);
-// The code of the first control character of a text (isControlCharacter: below
-// 0x20, 0x7F), or -1 when it holds none.
-int controlCharacterCode(const QString& text);
-// The text of a paste into a field of one line: a TAB is one blank, as a
-// line break is.
-QString tabsAsBlanks(const QString& text);
+// The message that refuses a control character (isControlCharacter: below
+// 0x20, 0x7F) in a field's text, named as the operator knows the field, or
+// empty when the text holds none (CR and LF pass in a text of several lines).
+QString controlCharacterFault(const QString& fieldName, const QString& text, bool multiLine);
 // The box that refuses a text brought into the field, which the operator
 // knows as caption (a grid column's title): a fraction for a whole number,
 // a control character (named by its code). Empty when the field may take it;

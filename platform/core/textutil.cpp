@@ -283,6 +283,23 @@ QString controlCharactersAsBlanks(const QString& value) {
   return asBlanks(value, true);
 }
 
+QString pastedAsOneLine(const QString& value) {
+  QString out = lineBreaksAsBlanks(value);
+  out.replace(QLatin1Char('\t'), QLatin1Char(' '));
+  return out;
+}
+
+bool hasPastedBreak(const QString& value) {
+  return hasLineBreak(value) || value.contains(QLatin1Char('\t'));
+}
+
+QString pastedLineBreaks(const QString& value) {
+  QString out = value;
+  for (QChar& c : out)
+    if (c.unicode() == 0x0085 || c.unicode() == 0x2028 || c.unicode() == 0x2029) c = QLatin1Char('\n');
+  return out;
+}
+
 bool isTooLargeWholeNumber(const QString& text) {
   const QString t = text.trimmed();
   const qsizetype digitsFrom = t.startsWith(u'+') || t.startsWith(u'-') ? 1 : 0;

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QWidget;
 
@@ -46,6 +47,7 @@ class FieldLink : public QObject {
   Q_OBJECT
 public:
   explicit FieldLink(QWidget* control);
+  ~FieldLink() override;
 
   DataSource* dataSource() const { return source_; }
   void setDataSource(DataSource* source);
@@ -66,14 +68,43 @@ public:
   // must not be shown back into the control.
   bool writing() const { return writing_; }
 
+  // What the operator typed or pasted: written into the field when the field
+  // takes it, else (a character the field cannot hold, a control character)
+  // kept as the control's pending text. True when the field took it.
+  bool typed(const QString& text);
+  // True while the control holds a text its field has not taken. It stays so
+  // until the field takes the text, the row moves or the edit is cancelled;
+  // before its dataset posts, the text is written (a refusal stops the post,
+  // the control taking the focus back).
+  bool pending() const { return pending_; }
+  // The pending text written now; false, and the box shown when showError,
+  // when the field refuses it.
+  bool writePending(bool showError);
+  // How the control's text is read for the pending write.
+  void setTextOf(std::function<QString()> textOf) { textOf_ = std::move(textOf); }
+  // A text of several lines keeps its CR and LF; every other control
+  // character is refused.
+  void setMultiLine(bool on) { multiLine_ = on; }
+  // The control takes the focus back, as a window gives it back: the control
+  // that has it runs no exit of its own. Pages of tabs that hide the control
+  // are shown.
+  void bringBack();
+
 signals:
   void changed(); // anything the control shows may have changed
 
 private:
+  void enrol();
+  void store(const QString& text);
+  void writeBeforePost();
   QPointer<DataSource> source_;
+  QPointer<DataSet> enrolled_;
   QList<QMetaObject::Connection> connections_;
   QString fieldName_;
+  std::function<QString()> textOf_;
   bool writing_ = false;
+  bool pending_ = false;
+  bool multiLine_ = false;
 };
 
 // Shows a failure of a dataset operation that the operator started.

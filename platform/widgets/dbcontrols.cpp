@@ -1,5 +1,6 @@
 #include "platform/widgets/dbcontrols.h"
 
+#include "platform/core/controltext.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/textutil.h"
@@ -41,15 +42,14 @@ template <class F> void guarded(F action) {
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), FieldBinding(this) {
   keepOneLine(this);
+  link_->setTextOf([this] { return text(); });
   connect(link_, &FieldLink::changed, this, &DBEdit::refresh);
-  connect(this, &QLineEdit::textEdited, this,
-          [this](const QString& text) { pending_ = !link_->write(text, false); });
+  connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { link_->typed(text); });
   refresh();
 }
 
 void DBEdit::refresh() {
-  if (pending_ && hasFocus()) return; // keep what is being typed
-  pending_ = false;
+  if (link_->pending()) return; // keep what was typed until the field takes it
   const Field* f = link_->field();
   if ((maxLength() == kNoLimit || maxLength() == autoLimit_) && f) {
     autoLimit_ = f->type() == FieldType::Character ? f->size() : kNoLimit;
@@ -68,13 +68,10 @@ void DBEdit::focusInEvent(QFocusEvent* event) {
 void DBEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   if (!isControlFocusChange(event->reason())) return;
-  if (pending_) {
-    if (!link_->write(text(), true)) {
-      // The text does not fit the field: back to it, as the operator must mend it.
-      QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
-      return;
-    }
-    pending_ = false;
+  if (!link_->writePending(true)) {
+    // The text does not fit the field: back to it, as the operator must mend it.
+    QTimer::singleShot(0, link_, [this] { link_->bringBack(); });
+    return;
   }
   refresh(); // the field's own spelling of what was typed
   emit exited();
@@ -84,6 +81,8 @@ void DBEdit::focusOutEvent(QFocusEvent* event) {
 
 DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), FieldBinding(this) {
   setTabChangesFocus(true);
+  link_->setTextOf([this] { return text(); });
+  link_->setMultiLine(true);
   connect(link_, &FieldLink::changed, this, &DBMemo::refresh);
   connect(this, &QPlainTextEdit::textChanged, this, &DBMemo::typed);
   refresh();
@@ -105,7 +104,13 @@ QString DBMemo::text() const {
   return toField(toPlainText());
 }
 
+void DBMemo::setOneLine(bool oneLine) {
+  oneLine_ = oneLine;
+  link_->setMultiLine(!oneLine);
+}
+
 void DBMemo::refresh() {
+  if (link_->pending()) return; // keep what was typed until the field takes it
   const QString value = toEditor(link_->text());
   if (toPlainText() != value) {
     refreshing_ = true;
@@ -127,7 +132,7 @@ void DBMemo::typed() {
     moveCursor(QTextCursor::End);
     refreshing_ = false;
   }
-  link_->write(text(), false);
+  link_->typed(text());
 }
 
 void DBMemo::focusInEvent(QFocusEvent* event) {
@@ -137,14 +142,22 @@ void DBMemo::focusInEvent(QFocusEvent* event) {
 
 void DBMemo::focusOutEvent(QFocusEvent* event) {
   QPlainTextEdit::focusOutEvent(event);
-  if (isControlFocusChange(event->reason())) emit exited();
+  if (!isControlFocusChange(event->reason())) return;
+  if (!link_->writePending(true)) {
+    QTimer::singleShot(0, link_, [this] { link_->bringBack(); });
+    return;
+  }
+  refresh();
+  emit exited();
 }
 
 void DBMemo::insertFromMimeData(const QMimeData* source) {
-  if (oneLine_ && source->hasText())
-    insertPlainText(lineBreaksAsBlanks(source->text()));
-  else
+  if (!source->hasText())
     QPlainTextEdit::insertFromMimeData(source);
+  else if (oneLine_)
+    insertPlainText(pastedAsOneLine(source->text()));
+  else
+    insertPlainText(pastedLineBreaks(source->text()));
 }
 
 // ------------------------------------------------------------------ DBComboBox
@@ -153,6 +166,7 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), FieldBinding(this) 
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   connectEditor();
+  link_->setTextOf([this] { return currentText(); });
   connect(link_, &FieldLink::changed, this, &DBComboBox::refresh);
   // Items filled after binding: show the field again, not the first item.
   for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
@@ -174,7 +188,7 @@ void DBComboBox::connectEditor() {
   keepOneLine(this);
   if (QLineEdit* editor = lineEdit())
     connect(editor, &QLineEdit::textEdited, this, [this](const QString& text) {
-      link_->write(text, false);
+      link_->typed(text);
       emit changed();
     });
 }
@@ -190,6 +204,7 @@ void DBComboBox::setPickOnly(bool on) {
 }
 
 void DBComboBox::refresh() {
+  if (link_->pending() && isEditable()) return; // keep what was typed until the field takes it
   const QString value = link_->text();
   refreshing_ = true;
   {
@@ -211,7 +226,13 @@ void DBComboBox::focusInEvent(QFocusEvent* event) {
 
 void DBComboBox::focusOutEvent(QFocusEvent* event) {
   QComboBox::focusOutEvent(event);
-  if (isControlFocusChange(event->reason())) emit exited();
+  if (!isControlFocusChange(event->reason())) return;
+  if (!link_->writePending(true)) {
+    QTimer::singleShot(0, link_, [this] { link_->bringBack(); });
+    return;
+  }
+  refresh();
+  emit exited();
 }
 
 // ------------------------------------------------------------------ DBLookupComboBox

@@ -1,10 +1,13 @@
 #pragma once
 // Data-aware controls: each shows one field of the current row of its data
 // source and writes what the operator types into that field (the dataset goes
-// into edit; the form posts). A text the field cannot take (a bad date, say)
-// is kept in the control and reported when the control is left, and the focus
-// stays there. entered() and exited() report moves of the focus between
-// controls, not a window or a drop-down list taking it for a moment.
+// into edit; the form posts). A text the field cannot take (a bad date, a
+// character code page 1251 lacks, a control character) is kept in the control
+// and reported when the control is left, and the focus stays there; it is
+// written before the dataset posts, a refusal stopping the post (FieldLink).
+// entered() and exited() report moves of the focus between controls, not a
+// window or a drop-down list taking it for a moment; exited() comes only once
+// the field took the text.
 #include "platform/widgets/datasource.h"
 
 #include <QCheckBox>
@@ -49,8 +52,7 @@ protected:
 
 private:
   void refresh();
-  bool pending_ = false; // the text typed is not in the field yet
-  int autoLimit_ = 0;    // the limit taken from the field, while no other is set
+  int autoLimit_ = 0; // the limit taken from the field, while no other is set
 };
 
 class DBMemo : public QPlainTextEdit, public FieldBinding {
@@ -63,9 +65,10 @@ public:
   int maxLength() const { return maxLength_; }
   // The text as the field holds it: lines joined by CR LF.
   QString text() const;
-  // A memo of one line (its form drops Enter) makes each line break of a text
-  // pasted or dropped in one blank.
-  void setOneLine(bool oneLine) { oneLine_ = oneLine; }
+  // A memo of one line (its form drops Enter) makes each line break and tab of
+  // a text pasted or dropped in one blank; a memo of several lines takes the
+  // line breaks of other programs (NEL, U+2028, U+2029) as its own.
+  void setOneLine(bool oneLine);
 
 signals:
   void entered();

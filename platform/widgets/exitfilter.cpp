@@ -1,5 +1,7 @@
 #include "platform/widgets/exitfilter.h"
 
+#include "platform/widgets/dbcontrols.h"
+
 #include <QFocusEvent>
 
 namespace platform {
@@ -10,7 +12,12 @@ class ExitFilter : public QObject {
 public:
   explicit ExitFilter(QWidget* widget) : QObject(widget) {
     setObjectName(QStringLiteral("platform_exitfilter"));
-    widget->installEventFilter(this);
+    // A data-aware control is left once it wrote its text into its field: its
+    // handler sees the field as the control shows it, and a text the field
+    // refuses gives one box, the control's own, and no exit.
+    if (!onExited<DBEdit>(widget) && !onExited<DBMemo>(widget) && !onExited<DBComboBox>(widget) &&
+        !onExited<DBLookupComboBox>(widget))
+      widget->installEventFilter(this);
   }
 
   static ExitFilter* of(QWidget* widget) {
@@ -20,6 +27,16 @@ public:
   }
 
   std::function<void()> handler;
+
+private:
+  template <class Control> bool onExited(QWidget* widget) {
+    auto* control = qobject_cast<Control*>(widget);
+    if (!control) return false;
+    connect(control, &Control::exited, this, [this, control] {
+      if (handler && control->isVisible()) handler();
+    });
+    return true;
+  }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {

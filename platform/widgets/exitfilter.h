@@ -3,6 +3,8 @@
 // runs when the operator leaves a control for another control of the window
 // (by Tab, a click, a shortcut). Switching to another window or opening a menu
 // or a box is no exit, and neither is the focus a closing window takes away.
+// A data-aware control's handler runs on its exited(), once its field took
+// the text it shows (a refused text keeps the focus and runs no handler).
 //
 //   platform::onExit(Edit1, [this] { Edit1Exit(); });
 #include <QWidget>

@@ -1,5 +1,6 @@
 #include "platform/widgets/keyfilter.h"
 
+#include "platform/core/controltext.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/fieldinput.h"
 #include "platform/core/guard.h"
@@ -144,15 +145,6 @@ QAction* pasteAction(const QMenu& menu) {
   return nullptr;
 }
 
-// What the operator brings into a field of one line from another program:
-// each line break and each TAB (a spreadsheet's cell separator) is one blank.
-bool needsOneLine(const QString& text) {
-  return hasLineBreak(text) || text.contains(QLatin1Char('\t'));
-}
-QString asOneLine(const QString& text) {
-  return tabsAsBlanks(lineBreaksAsBlanks(text));
-}
-
 // A paste, a middle click's selection or a drop that holds a line break or a
 // TAB, made one line before the field takes it. Left to the field, it would be cut to
 // the field's width with its breaks still in it, and the validator's new text
@@ -188,10 +180,10 @@ private:
   // False when the field's own paste is to run: nothing to make one line.
   bool paste(QClipboard::Mode mode) {
     const QString text = QGuiApplication::clipboard()->text(mode);
-    if (field_->isReadOnly() || !needsOneLine(text)) return false;
+    if (field_->isReadOnly() || !hasPastedBreak(text)) return false;
     if (mode == QClipboard::Selection) field_->deselect(); // it goes where the click put the cursor
     endUndoStep();
-    field_->insert(asOneLine(text));
+    field_->insert(pastedAsOneLine(text));
     endUndoStep();
     return true;
   }
@@ -215,9 +207,9 @@ private:
   // filter without a break and goes the field's own way.
   bool drop(QDropEvent* event) {
     const QMimeData* data = event->mimeData();
-    if (field_->isReadOnly() || !data || !data->hasText() || !needsOneLine(data->text())) return false;
+    if (field_->isReadOnly() || !data || !data->hasText() || !hasPastedBreak(data->text())) return false;
     QMimeData line;
-    line.setText(asOneLine(data->text()));
+    line.setText(pastedAsOneLine(data->text()));
     QDropEvent oneLine(event->position(), event->possibleActions(), &line, event->buttons(),
                        event->modifiers());
     oneLine.setDropAction(event->dropAction());

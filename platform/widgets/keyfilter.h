@@ -34,9 +34,9 @@ bool runKeyHandlers(QWidget* owner, QObject* target, QKeyEvent* event);
 // A field of one line keeps one line: each line break that reaches it (by a
 // paste, a middle click or a drop, which pass by the key handlers, or a text
 // set by the program) becomes one blank before anyone who listens to its edits
-// sees it. What is pasted or dropped is measured against the field's maximum
-// length as one line, and Ctrl+Z takes it back as any paste. Sets the field's
-// validator. The combo box's form is for an editable box's line.
+// sees it; so does a tab pasted or dropped in. What is pasted or dropped is measured against the field's
+// maximum length as one line, and Ctrl+Z takes it back as any paste. Sets the field's validator. The combo
+// box's form is for an editable box's line.
 void keepOneLine(QLineEdit* field);
 void keepOneLine(QComboBox* box);
 

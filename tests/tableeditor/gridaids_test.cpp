@@ -151,12 +151,12 @@ TEST_F(GridAidsTest, APasteIsWrittenWholeOrLeavesTheRowAsItWas) {
       {"a control character",
        {{"LAST_NAME", "Петров"}, {"JPOS", QString("вр") + QChar(1) + "ач"}},
        true,
-       "Значение поля «JPOS» содержит управляющий знак с кодом 1.",
+       "Значение поля JPOS содержит управляющий знак с кодом 1",
        "2|Сидоров|инженер"},
       {"a DEL",
        {{"JPOS", QString("врач") + QChar(0x7F)}},
        false,
-       "Значение поля «JPOS» содержит управляющий знак с кодом 127.",
+       "Значение поля JPOS содержит управляющий знак с кодом 127",
        "2|Иванов|инженер"},
   };
   for (const Case& c : cases) {

@@ -7,7 +7,9 @@
 #include "support/form_driver.h"
 #include "support/snapshot.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -119,6 +121,51 @@ TEST_F(ChildRecord, ACorrectionLeftWithoutSavingKeepsTheChild) {
     EXPECT_EQ(rows(jlist, {"PERSONCODE", "FIRST_NAME", "DATE_BIRTH", "RELATION"})[2],
               "KID1|Пётр|05.05.1990|сын");
   }
+}
+
+// A name pasted that its field cannot store: the save with the focus left in
+// it gives one box and stores nothing; Tab out of it gives the name's one box
+// and stores nothing of it; mended, the name is capitalised and the child
+// saved.
+TEST_F(ChildRecord, ANameTheFieldRefusesStopsTheSaveAndTheExit) {
+  dialogs.verify(); // the operator's question of the engine
+  TfmChildren form(nullptr, jlist, "", engine.get());
+  const int result = execWhile(form, [&] {
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    fill(form, "Иванова", "Анна", "", "02.01.1983", 2);
+    platform::DBEdit* name = form.dbeCFirstName;
+    const auto paste = [&](const QString& text) {
+      name->setFocus();
+      name->selectAll();
+      QGuiApplication::clipboard()->setText(text);
+      QTest::keySequence(name, QKeySequence::Paste);
+    };
+    paste("Артем Сәләт−1");
+    dialogs.ok();
+    form.Button1->click();
+    ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join("; ").toStdString();
+    EXPECT_TRUE(dialogs.texts()[0].contains("FIRST_NAME") && dialogs.texts()[0].contains("\"ә\""))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_TRUE(name->hasFocus());
+    EXPECT_EQ(name->text(), "Артем Сәләт−1");
+    dialogs.verify();
+    dialogs.ok();
+    QTest::keyClick(name, Qt::Key_Tab);
+    EXPECT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }));
+    EXPECT_EQ(rows(jlist, {"FIRST_NAME", "PERSONCODE"}).value(3), "Анна|")
+        << "the last name's exit stored the row, without the refused name or a code";
+    dialogs.verify();
+    paste("артем");
+    QTest::keyClick(name, Qt::Key_Tab);
+    EXPECT_EQ(rows(jlist, {"FIRST_NAME"}).value(3), "Артем");
+    form.Button1->click();
+  });
+  dialogs.verify();
+  EXPECT_EQ(result, platform::mrCancel);
+  EXPECT_EQ(rows(jlist, {"LAST_NAME", "FIRST_NAME", "RELATION"}).value(3), "Иванова|Артем|дочь");
+  EXPECT_EQ(column(jlist, "PERSONCODE").value(3).size(), 16);
 }
 
 TEST_F(ChildRecord, Picture) {

@@ -9,9 +9,13 @@
 #include "support/snapshot.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -282,3 +286,74 @@ TEST_F(PersonalDataForm, Pictures) {
 }
 
 } // namespace
+
+// A text pasted that its field cannot store, the focus left in the control:
+// "Сохранить" and "Выход" answered "Да" each stop with one box naming the field
+// and the character, the form open on the control with the text and nothing
+// stored; once mended, the form stores what it shows.
+TEST_F(PersonalDataForm, ATextTheFieldRefusesStopsEverySaveRoad) {
+  const struct {
+    const char* what;
+    std::function<QWidget*(TForm7&)> control;
+    const char* field;
+    QString refused;
+    QString named;
+    QString mended;
+  } cases[] = {
+      {"the address", [](TForm7& f) -> QWidget* { return f.DBEdit4; }, "LADDRESS", "ул. Мира, подъезд 2ә−3",
+       "\"ә\"", "ул. Мира, подъезд 2-3"},
+      {"a memo", [](TForm7& f) -> QWidget* { return f.DBMemo2; }, "UINFO", "Член союза ә", "\"ә\"",
+       "Член союза"},
+      {"a control character in a memo", [](TForm7& f) -> QWidget* { return f.DBMemo2; }, "UINFO",
+       "Член\x01союза", "содержит управляющий знак с кодом 1", "Член союза"},
+  };
+  for (const auto& c : cases)
+    for (const bool exitYes : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (exitYes ? ", Выход" : ", Сохранить"));
+      person->cancel();
+      auto form = makeForm("p2list.dbf");
+      form->FormShow();
+      form->show();
+      form->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+      typeText(form->DBEdit4, "ул. Мира, 1");
+      QWidget* control = c.control(*form);
+      const auto paste = [&](const QString& text) {
+        control->setFocus();
+        if (auto* line = qobject_cast<QLineEdit*>(control)) line->selectAll();
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) memo->selectAll();
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keySequence(control, QKeySequence::Paste);
+      };
+      const auto shown = [&] {
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) return memo->toPlainText();
+        return static_cast<QLineEdit*>(control)->text();
+      };
+      const QString before = field(c.field);
+      paste(c.refused);
+      // The focus goes elsewhere as a window takes it for a while: the
+      // refusal brings it back to the control.
+      form->DBEdit16->setFocus(Qt::ActiveWindowFocusReason);
+      dialogs.verify();
+      // The check's own posts stop at the text, before the warning.
+      if (exitYes) dialogs.yes("Сохранить?");
+      dialogs.ok();
+      (exitYes ? form->exit : form->N1)->trigger();
+      EXPECT_EQ(form->modalResult(), platform::mrNone);
+      const QString box = dialogs.texts().value(exitYes ? 1 : 0);
+      EXPECT_TRUE(box.contains(QString::fromLatin1(c.field)) && box.contains(c.named)) << box.toStdString();
+      EXPECT_EQ(dialogs.texts().size(), exitYes ? 2 : 1) << dialogs.texts().join("; ").toStdString();
+      EXPECT_EQ(field(c.field), before) << "nothing stored";
+      EXPECT_EQ(shown(), c.refused);
+      EXPECT_TRUE(control->hasFocus());
+      dialogs.verify();
+      paste(c.mended);
+      if (exitYes) dialogs.yes("Сохранить?");
+      dialogs.ok(kWarning);
+      (exitYes ? form->exit : form->N1)->trigger();
+      EXPECT_EQ(form->modalResult(), platform::mrSaved) << dialogs.texts().join("; ").toStdString();
+      dialogs.verify();
+      EXPECT_EQ(field(c.field), c.mended);
+      form->close();
+    }
+}

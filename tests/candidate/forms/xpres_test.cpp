@@ -8,9 +8,12 @@
 #include "platform/widgets/dbgrid.h"
 #include "support/snapshot.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -320,3 +323,51 @@ TEST_F(Card, Pictures) {
 }
 
 } // namespace
+
+// A name pasted that its field cannot store: Tab out of it gives the name's
+// one box, the focus back and nothing stored (the capitalisation waits for a
+// text the field takes); "Выход с сохранением" with the focus left in it gives
+// one box too and saves nothing. Mended, the name is stored as shown.
+TEST_F(Card, ANameTheFieldRefusesGivesOneBoxOnEveryRoad) {
+  for (const bool tab : {true, false}) {
+    SCOPED_TRACE(tab ? "Tab" : "Выход с сохранением");
+    partyCard();
+    auto card = makeCard();
+    card->FormShow();
+    card->show();
+    card->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(card.get()));
+    platform::DBEdit* name = card->dbeSFirstName;
+    const auto paste = [&](const QString& text) {
+      name->setFocus();
+      name->selectAll();
+      QGuiApplication::clipboard()->setText(text);
+      QTest::keySequence(name, QKeySequence::Paste);
+    };
+    paste("Екатеринаа Сәләт");
+    dialogs.ok();
+    if (tab)
+      QTest::keyClick(name, Qt::Key_Tab);
+    else
+      card->btSave->click();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].contains("FIRST_NAME") && dialogs.texts()[0].contains("\"ә\""))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }));
+    EXPECT_EQ(name->text(), "Екатеринаа Сәләт");
+    EXPECT_EQ(card->modalResult(), platform::mrNone);
+    EXPECT_EQ(rows(jlist, {"FIRST_NAME"})[1], "Екатерина") << "nothing stored";
+    dialogs.verify();
+    paste("катерина");
+    if (tab) {
+      QTest::keyClick(name, Qt::Key_Tab);
+      EXPECT_EQ(rows(jlist, {"FIRST_NAME"})[1], "Катерина") << "capitalised and stored on leaving";
+      name->setFocus();
+    }
+    card->btSave->click();
+    EXPECT_EQ(card->modalResult(), platform::mrSaved) << dialogs.texts().join("; ").toStdString();
+    dialogs.verify();
+    EXPECT_EQ(rows(jlist, {"FIRST_NAME"})[1], tab ? "Катерина" : "катерина");
+    card->close();
+  }
+}

@@ -11,7 +11,12 @@
 #include "platform/core/files.h"
 #include "platform/widgets/dbcontrols.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -59,6 +64,34 @@ protected:
     f.DBComboBox1->setCurrentIndex(0);
     emit f.DBComboBox1->activated(0);
   }
+
+  // A text pasted over the control's own, the focus left there.
+  static void paste(QWidget* control, const QString& text) {
+    control->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) memo->selectAll();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keySequence(control, QKeySequence::Paste);
+  }
+  static QString shown(QWidget* control) {
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) return memo->toPlainText();
+    return static_cast<QLineEdit*>(control)->text();
+  }
+};
+
+// The two save roads of the record forms: the menu's "Сохранить", and
+// "Выход" answered "Да".
+enum class Road { Save, ExitYes };
+
+struct TypedTextCase {
+  const char* what;
+  QString defaults;
+  bool association; // else the regional subgroup's header
+  std::function<QWidget*(QWidget& form)> control;
+  const char* field;
+  QString refused;
+  QString named; // in the box, with the field
+  QString mended;
 };
 
 } // namespace
@@ -221,4 +254,79 @@ TEST_F(RecordCommandsTest, AFailedSaveOpensTheFormAgainUntilItSaves) {
   EXPECT_TRUE(dialogs.texts().at(0).startsWith("Не удалось сохранить таблицу " + actual("unionref_rsg.dbf")))
       << dialogs.texts().at(0).toStdString();
   EXPECT_EQ(rows(actual("unionref_rsg.dbf"), {"NLP1"}), QStringList({"А.А. Петров"}));
+}
+
+// A text pasted into a record form that its field cannot store, the focus
+// left in the control: every save road stops with one box naming the field
+// and the character, the form open on the control with the text; nothing is
+// stored until the text is mended, and then what the form shows is stored.
+TEST_F(RecordCommandsTest, ATextTheFieldRefusesStopsEverySaveRoad) {
+  const QString association = "urovproved=3\r\nvsys=2\r\n";
+  const QString subgroup = "refer=1\r\nref_iklevel=2\r\n";
+  const auto team2 = [](QWidget& f) -> QWidget* { return static_cast<TForm6&>(f).DBEdit2; };
+  const auto memo = [](QWidget& f) -> QWidget* { return static_cast<Txref&>(f).DBMemo1; };
+  const TypedTextCase cases[] = {
+      {"a Tatar letter and a minus sign", association, true, team2, "CONFNAME", "\"Союз садоводов Хә−1\"",
+       "\"ә\"", "\"Союз садоводов Х-1\""},
+      {"a control character", association, true, team2, "CONFNAME", "\"Союз\x01садоводов\"",
+       "содержит управляющий знак с кодом 1", "\"Союз садоводов\""},
+      {"a Tatar letter in a name", subgroup, false,
+       [](QWidget& f) -> QWidget* { return static_cast<Txref&>(f).DBEdit10; }, "NLP2", "Б.Б. Сәләтова",
+       "\"ә\"", "Б.Б. Салатова"},
+      {"a minus sign in the question", subgroup, false, memo, "QREF", "\"Согласны ли Вы − да?\"", "U+2212",
+       "\"Согласны ли Вы?\""},
+      {"a tab in the question", subgroup, false, memo, "QREF", "\"Согласны\tли Вы?\"",
+       "содержит управляющий знак с кодом 9", "\"Согласны ли Вы?\""},
+  };
+  for (const TypedTextCase& c : cases)
+    for (const Road road : {Road::Save, Road::ExitYes}) {
+      SCOPED_TRACE(std::string(c.what) + (road == Road::Save ? ", Сохранить" : ", Выход"));
+      settings(c.defaults);
+      const auto act = [&](platform::Form& f, QAction* save, QAction* exit,
+                           const std::function<void()>& fill) {
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        fill();
+        QWidget* control = c.control(f);
+        paste(control, c.refused);
+        const auto saveBy = [&] {
+          if (road == Road::ExitYes) dialogs.yes("Сохранить?");
+          dialogs.ok();
+          (road == Road::Save ? save : exit)->trigger();
+        };
+        saveBy();
+        EXPECT_EQ(f.modalResult(), mrNone);
+        ASSERT_FALSE(dialogs.texts().isEmpty());
+        const QString box = dialogs.texts().last();
+        EXPECT_TRUE(box.contains(QString::fromLatin1(c.field)) && box.contains(c.named)) << box.toStdString();
+        EXPECT_EQ(dialogs.texts().size(), road == Road::ExitYes ? 2 : 1)
+            << dialogs.texts().join("; ").toStdString();
+        EXPECT_EQ(shown(control), c.refused);
+        EXPECT_TRUE(control->hasFocus());
+        dialogs.verify();
+        paste(control, c.mended);
+        if (road == Road::ExitYes) dialogs.yes("Сохранить?");
+        (road == Road::Save ? save : exit)->trigger();
+        EXPECT_EQ(f.modalResult(), mrSaved) << dialogs.texts().join("; ").toStdString();
+        if (f.modalResult() != mrSaved) f.setModalResult(mrDiscarded);
+      };
+      QString stored;
+      if (c.association) {
+        onModal<TForm6>([&](TForm6& f) {
+          act(f, f.N2, f.N1, [&] {
+            type(f.DBEdit1, "конференции");
+            f.DBComboBox1->setCurrentIndex(1);
+            emit f.DBComboBox1->activated(1);
+          });
+        });
+        EnterAssociationRecord(nullptr, *engine);
+        stored = rows(actual("union.dbf"), {c.field}).value(0);
+      } else {
+        onModal<Txref>([&](Txref& f) { act(f, f.N2, f.N1, [&] { fillGroupHeader(f); }); });
+        EnterGroupHeader(nullptr, *engine, "unionref_rsg");
+        stored = rows(actual("unionref_rsg.dbf"), {c.field}).value(0);
+      }
+      dialogs.verify();
+      EXPECT_EQ(stored, c.mended);
+    }
 }

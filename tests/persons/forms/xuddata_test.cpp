@@ -15,8 +15,12 @@
 #include "platform/widgets/xkeyboard.h"
 #include "tests/support/xvfb_server.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -709,4 +713,68 @@ TEST_F(RepresentativeFormTest, Pictures) {
     snapshot(*form, QString::fromLatin1(c.name));
     form->hide();
   }
+}
+
+// A text pasted that its field cannot store, the focus left in the control:
+// "Сохранить" and "Выход" answered "Да" each stop with one box naming the field
+// and the character, the form open on the control with the text and nothing
+// stored; once mended, the form stores what it shows.
+TEST_F(RepresentativeFormTest, ATextTheFieldRefusesStopsEverySaveRoad) {
+  const struct {
+    const char* what;
+    const char* schema;
+    const char* list;
+    QString defaults;
+    std::function<QLineEdit*(TForm11&)> control;
+    const char* field;
+    QString refused;
+    QString named;
+    QString mended;
+  } cases[] = {
+      {"a representative's street", "ulist", "u2list.dbf", "", [](TForm11& f) { return f.DBEdit4; }, "STREET",
+       "ул. Тукая, д. 1ә−2", "\"ә\"", "ул. Тукая, д. 1-2"},
+      {"a representative's telephone", "ulist", "u2list.dbf", "", [](TForm11& f) { return f.DBEdit8; },
+       "TELEFAX", "8-48251-2ә", "\"ә\"", "8-48251-2"},
+      {"a group member's street", "reflist", "rsg_reflist.dbf", "refer=1\r\n",
+       [](TForm11& f) { return f.DBEdit4; }, "STREET", "ул. Тукая, д. 1−2", "U+2212", "ул. Тукая, д. 1-2"},
+  };
+  for (const auto& c : cases)
+    for (const bool exitYes : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (exitYes ? ", Выход" : ", Сохранить"));
+      settings(c.defaults);
+      person(c.schema);
+      auto form = open(c.list);
+      const QString before = field(c.field);
+      QAction* road = exitYes ? form->Dsjl1 : form->N1;
+      const int result = execWhile(*form, [&] {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QLineEdit* control = c.control(*form);
+        const auto paste = [&](const QString& text) {
+          control->setFocus();
+          control->selectAll();
+          QGuiApplication::clipboard()->setText(text);
+          QTest::keySequence(control, QKeySequence::Paste);
+        };
+        paste(c.refused);
+        if (exitYes) dialogs.yes("Сохранить?");
+        dialogs.ok();
+        road->trigger();
+        EXPECT_EQ(form->modalResult(), mrNone);
+        const QString box = dialogs.texts().value(exitYes ? 1 : 0);
+        EXPECT_TRUE(box.contains(QString::fromLatin1(c.field)) && box.contains(c.named)) << box.toStdString();
+        EXPECT_EQ(dialogs.texts().size(), exitYes ? 2 : 1) << dialogs.texts().join("; ").toStdString();
+        EXPECT_EQ(field(c.field), before) << "nothing stored";
+        EXPECT_EQ(control->text(), c.refused);
+        EXPECT_TRUE(control->hasFocus());
+        dialogs.verify();
+        paste(c.mended);
+        if (exitYes) dialogs.yes("Сохранить?");
+        road->trigger();
+        if (form->modalResult() == mrNone) form->setModalResult(mrCancel);
+      });
+      EXPECT_EQ(result, mrSaved) << dialogs.texts().join("; ").toStdString();
+      dialogs.verify();
+      EXPECT_EQ(field(c.field), c.mended);
+    }
 }

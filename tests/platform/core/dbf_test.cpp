@@ -134,6 +134,44 @@ TEST_F(DbfTest, InvalidValuesNameFileAndField) {
   }
 }
 
+// A value the field refuses leaves the record as it was: a character text is
+// checked whole, the part past the field's width included, before a byte of
+// it is written, and so is every other type.
+TEST_F(DbfTest, RefusedValueLeavesTheRecordAsItWas) {
+  DbfTable::create(
+      file("t.dbf"),
+      {{"S", 'C', 8}, {"NUM", 'N', 6, 2}, {"RATE", 'F', 8, 3}, {"BORN", 'D'}, {"OK", 'L'}, {"NOTE", 'M'}});
+  DbfTable t(file("t.dbf"), DbfTable::ReadWrite);
+  const struct {
+    int field;
+    const char* stored;
+    const char* refused;
+  } cases[] = {
+      {0, "Кравцова", "әравцова"},         // at the start, over a text as long
+      {0, "Кравцова", "Гәрәева"},          // in the middle, over a longer text
+      {0, "Кравцова", "Гареевә"},          // at the end
+      {0, "Лавр", "Миңнуллина"},           // in the middle, over a shorter text
+      {0, "Лавр", "Мироновав ә"},          // past the field's width only
+      {0, "Кравцова", "Гареева−1"},        // a minus sign, past the width
+      {1, "12.5", "12a"},                  // not a number
+      {1, "12.5", "12345.6"},              // too wide
+      {2, "1.5", "1,5x"},                  // not a number
+      {3, "01.02.2003", "31.02.2003"},     // no such day
+      {4, "T", "maybe"},                   // not a logical value
+      {5, "старое примечание", "новое ә"}, // a memo
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused);
+    DbfRecord r = t.blankRecord();
+    t.setText(r, c.field, QString::fromUtf8(c.stored));
+    const QString before = t.text(r, c.field);
+    expectThrowText([&] { t.setText(r, c.field, QString::fromUtf8(c.refused)); });
+    EXPECT_EQ(t.text(r, c.field), before);
+    const int row = t.append(r);
+    EXPECT_EQ(t.text(row, c.field), before);
+  }
+}
+
 TEST_F(DbfTest, LongCharacterTextIsCutToWidth) {
   DbfTable::create(file("t.dbf"), {{"S", 'C', 3}});
   DbfTable t(file("t.dbf"), DbfTable::ReadWrite);

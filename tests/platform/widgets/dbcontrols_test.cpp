@@ -6,12 +6,15 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_drive.h"
 
+#include "platform/core/error.h"
 #include "platform/widgets/dbcontrols.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -267,4 +270,197 @@ TEST_F(DBControls, NavigatorMovesAndDeletesAfterAsking) {
   EXPECT_EQ(persons.recordCount(), 2);
   navigator.press(DBNavigator::Delete);
   EXPECT_EQ(columnInFile(kPersons, QStringLiteral("PERSONCODE")), QStringList({"K1"}));
+}
+
+// A text the field does not take (a character code page 1251 lacks, a
+// control character) stays in its control, the focus left there, until the
+// dataset posts: the post writes it, and a refusal stops the post with the
+// field and the character named, nothing posted, the control keeping its text
+// and the focus. Once mended, the post stores what the control shows.
+TEST_F(DBControls, APostWritesTheTextsTypedAndARefusalStopsIt) {
+  ScriptedDialogs dialogs;
+  const struct {
+    const char* name;
+    QString field;
+    std::function<QWidget*(DBControls&)> make;
+    QString refused;
+    QString named; // in the refusal
+    QString mended;
+    QString stored;
+  } cases[] = {
+      {"edit, a Tatar letter", "JPOS", [](DBControls& t) { return t.add<DBEdit>("JPOS"); },
+       QStringLiteral("Инженер Сәләт"), QStringLiteral("\"ә\""), QStringLiteral("Инженер Салат"),
+       QStringLiteral("Инженер Салат")},
+      {"edit, a minus sign", "SCODE", [](DBControls& t) { return t.add<DBEdit>("SCODE"); },
+       QStringLiteral("1−2"), QStringLiteral("U+2212"), QStringLiteral("12"), QStringLiteral("12")},
+      {"edit, a control character", "JPOS", [](DBControls& t) { return t.add<DBEdit>("JPOS"); },
+       QStringLiteral("Врач\x01"), QStringLiteral("JPOS содержит управляющий знак с кодом 1"),
+       QStringLiteral("Врач"), QStringLiteral("Врач")},
+      {"edit, a date", "DDATE", [](DBControls& t) { return t.add<DBEdit>("DDATE"); },
+       QStringLiteral("31.02.1990"), QStringLiteral("31.02.1990"), QStringLiteral("28.02.1990"),
+       QStringLiteral("28.02.1990")},
+      {"memo, a Tatar letter", "UINFO", [](DBControls& t) { return t.add<DBMemo>("UINFO"); },
+       QStringLiteral("Член\nсоюза ә"), QStringLiteral("\"ә\""), QStringLiteral("Член\nсоюза"),
+       QStringLiteral("Член\r\nсоюза")},
+      {"memo, a tab", "UINFO", [](DBControls& t) { return t.add<DBMemo>("UINFO"); },
+       QStringLiteral("Член\tсоюза"), QStringLiteral("UINFO содержит управляющий знак с кодом 9"),
+       QStringLiteral("Член союза"), QStringLiteral("Член союза")},
+      {"editable combo", "DTYPE", [](DBControls& t) { return t.add<DBComboBox>("DTYPE"); },
+       QStringLiteral("справка ә"), QStringLiteral("\"ә\""), QStringLiteral("справка"),
+       QStringLiteral("справка")},
+  };
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    persons.first();
+    const QStringList before = rowsInFile(kPersons);
+    QWidget* control = c.make(*this);
+    auto* other = add<DBEdit>(QStringLiteral("PERSONCODE"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control->isVisible() && other->isVisible(); }));
+    control->setFocus();
+    const auto put = [&](const QString& text) {
+      if (auto* memo = qobject_cast<DBMemo*>(control)) {
+        memo->selectAll();
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keySequence(memo, QKeySequence::Paste);
+      } else {
+        QLineEdit* line = qobject_cast<QComboBox*>(control) ? static_cast<QComboBox*>(control)->lineEdit()
+                                                            : static_cast<QLineEdit*>(control);
+        line->setText(text);
+        emit line->textEdited(text);
+      }
+    };
+    const auto shown = [&] {
+      if (auto* memo = qobject_cast<DBMemo*>(control)) return memo->toPlainText();
+      if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText();
+      return static_cast<QLineEdit*>(control)->text();
+    };
+    put(c.refused);
+    other->setFocus(Qt::ActiveWindowFocusReason); // a menu or a box takes it for a while
+    const QString message = [&] {
+      try {
+        persons.post();
+      } catch (const Error& e) {
+        return e.message();
+      }
+      return QString();
+    }();
+    EXPECT_TRUE(message.contains(c.field)) << message.toStdString();
+    EXPECT_TRUE(message.contains(c.named)) << message.toStdString();
+    EXPECT_EQ(rowsInFile(kPersons), before) << "nothing posted";
+    EXPECT_NE(persons.state(), DataSetState::Browse);
+    EXPECT_TRUE(control->hasFocus()) << "the focus goes back to the control";
+    EXPECT_EQ(shown(), c.refused) << "the control keeps the text";
+    persons.fieldByName(QStringLiteral("PERSONCODE"))->setAsString(QStringLiteral("K9"));
+    EXPECT_EQ(shown(), c.refused) << "kept while the row changes";
+    put(c.mended);
+    persons.post();
+    EXPECT_EQ(columnInFile(kPersons, c.field).at(0), c.stored);
+    EXPECT_EQ(dialogs.boxes().size(), 0);
+    persons.edit();
+    persons.fieldByName(QStringLiteral("PERSONCODE"))->setAsString(QStringLiteral("K1"));
+    persons.post();
+    qDeleteAll(window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+  }
+}
+
+// A refused control that another page of tabs hides is shown and takes the
+// focus back; the control that had it runs no exit.
+TEST_F(DBControls, ARefusalShowsTheControlsPage) {
+  auto* tabs = new QTabWidget;
+  layout->addWidget(tabs);
+  auto* first = new DBEdit;
+  auto* second = new DBEdit;
+  for (auto [edit, field] : {std::pair{first, "PERSONCODE"}, {second, "JPOS"}}) {
+    edit->setDataSource(&source);
+    edit->setDataField(QString::fromLatin1(field));
+  }
+  tabs->addTab(first, QStringLiteral("1"));
+  tabs->addTab(second, QStringLiteral("2"));
+  int exits = 0;
+  QObject::connect(first, &DBEdit::exited, [&] { ++exits; });
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  tabs->setCurrentIndex(1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second->isVisible(); }));
+  second->setFocus();
+  second->setText(QStringLiteral("Инженер ә"));
+  emit second->textEdited(second->text());
+  // Another window takes the focus for a while; the operator comes back to
+  // the first page.
+  window.setFocus(Qt::ActiveWindowFocusReason);
+  tabs->setCurrentIndex(0);
+  first->setFocus(Qt::ActiveWindowFocusReason);
+  ASSERT_TRUE(first->hasFocus());
+  EXPECT_THROW(persons.post(), Error);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  EXPECT_TRUE(second->hasFocus());
+  EXPECT_EQ(exits, 0);
+}
+
+// A refused text goes when the row it was typed for does: a cancel or a move
+// shows the field again, and the next post stores nothing of it.
+TEST_F(DBControls, ARefusedTextGoesWithACancelOrAMove) {
+  auto* edit = add<DBEdit>(QStringLiteral("JPOS"));
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  edit->setFocus();
+  for (const auto& leave :
+       {std::function<void()>([&] { persons.cancel(); }), std::function<void()>([&] { persons.next(); })}) {
+    persons.first();
+    edit->setText(QStringLiteral("Инженер ә"));
+    emit edit->textEdited(edit->text());
+    leave();
+    EXPECT_EQ(edit->text(), persons.fieldByName(QStringLiteral("JPOS"))->asString());
+    persons.edit();
+    persons.post();
+  }
+  EXPECT_EQ(columnInFile(kPersons, QStringLiteral("JPOS")), QStringList({"Инженер", "Врач"}));
+}
+
+// A paste into a field of one line makes each tab one blank, as it does each
+// line break; a memo of several lines takes the line breaks of other
+// programs as its own.
+TEST_F(DBControls, APasteMakesTabsBlanksAndForeignLineBreaksLineBreaks) {
+  const struct {
+    const char* name;
+    std::function<QWidget*(DBControls&)> make;
+    QString pasted;
+    QString stored;
+  } cases[] = {
+      {"edit", [](DBControls& t) { return t.add<DBEdit>("JPOS"); }, QStringLiteral("Старший\tинженер"),
+       QStringLiteral("Старший инженер")},
+      {"editable combo", [](DBControls& t) { return t.add<DBComboBox>("DTYPE"); },
+       QStringLiteral("справка\tформы 9"), QStringLiteral("справка формы 9")},
+      {"memo of one line",
+       [](DBControls& t) {
+         auto* memo = t.add<DBMemo>("UINFO");
+         memo->setOneLine(true);
+         return memo;
+       },
+       QStringLiteral("Член\tсоюза\r\nс 1990"), QStringLiteral("Член союза с 1990")},
+      {"memo", [](DBControls& t) { return t.add<DBMemo>("UINFO"); },
+       QStringLiteral("a\u0085b\u2028c\u2029d\r\ne"), QStringLiteral("a\r\nb\r\nc\r\nd\r\ne")},
+  };
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    persons.first();
+    QWidget* control = c.make(*this);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control->isVisible(); }));
+    control->setFocus();
+    if (auto* memo = qobject_cast<DBMemo*>(control)) memo->selectAll();
+    if (auto* line = qobject_cast<QLineEdit*>(control)) line->selectAll();
+    if (auto* combo = qobject_cast<QComboBox*>(control)) combo->lineEdit()->selectAll();
+    QGuiApplication::clipboard()->setText(c.pasted);
+    QTest::keySequence(control, QKeySequence::Paste);
+    persons.post();
+    const QString field = qobject_cast<DBMemo*>(control)   ? QStringLiteral("UINFO")
+                          : qobject_cast<DBEdit*>(control) ? QStringLiteral("JPOS")
+                                                           : QStringLiteral("DTYPE");
+    EXPECT_EQ(columnInFile(kPersons, field).at(0), c.stored);
+    qDeleteAll(window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+  }
 }

@@ -271,7 +271,7 @@ TEST_F(DBGridTest, ATabPastedIntoACellIsABlankAndAnotherControlCharacterIsRefuse
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     if (c.refusedCode >= 0)
       dialogs.ok(
-          QStringLiteral("Значение поля «Фамилия» содержит управляющий знак с кодом %1.").arg(c.refusedCode));
+          QStringLiteral("Значение поля Фамилия содержит управляющий знак с кодом %1").arg(c.refusedCode));
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents(); // the editor commits from the event loop
     grid->setCurrentIndex(cell(1, "LAST_NAME"));
