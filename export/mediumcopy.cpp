@@ -150,25 +150,23 @@ void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const Exp
   }
 
   const QString destination = steps.chooseFolder ? steps.chooseFolder() : QString();
-  QStringList failed;
-  QStringList missing;
-  if (!destination.isEmpty()) {
-    const ExportSettings settings = ReadExportSettings(engine, VtypeReader::CopyToMedia);
-    MediumWriter out(engine, mainIniPath, destination, exported.failedTexts);
-    copyTexts(engine, out, settings, gates, destination);
-    failed = out.failed;
-    missing = out.missing;
-    try {
-      failed << offerDocuments(vtype, settings, destination, steps);
-    } catch (const platform::Error& e) {
-      // The box of the stopped run is the only one: it names the texts that
-      // already failed to reach the medium too.
-      if (failed.isEmpty() && missing.isEmpty()) throw;
-      throw platform::Error(e.message() + QStringLiteral("\n\n") +
-                            incompleteCopyText(missing, exported.failureReasons, failed));
-    }
-    if (regionalCandidate) CopyToMedium(engine, QStringLiteral("Kand_S.xls"), destination, failed);
+  // A cancelled choice copied nothing: no box calls it done.
+  if (destination.isEmpty()) return;
+  const ExportSettings settings = ReadExportSettings(engine, VtypeReader::CopyToMedia);
+  MediumWriter out(engine, mainIniPath, destination, exported.failedTexts);
+  copyTexts(engine, out, settings, gates, destination);
+  QStringList failed = out.failed;
+  const QStringList missing = out.missing;
+  try {
+    failed << offerDocuments(vtype, settings, destination, steps);
+  } catch (const platform::Error& e) {
+    // The box of the stopped run is the only one: it names the texts that
+    // already failed to reach the medium too.
+    if (failed.isEmpty() && missing.isEmpty()) throw;
+    throw platform::Error(e.message() + QStringLiteral("\n\n") +
+                          incompleteCopyText(missing, exported.failureReasons, failed));
   }
+  if (regionalCandidate) CopyToMedium(engine, QStringLiteral("Kand_S.xls"), destination, failed);
   if (failed.isEmpty() && missing.isEmpty()) {
     platform::tell(QStringLiteral("Копирование сведений завершено"));
     return;

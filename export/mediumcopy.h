@@ -28,7 +28,7 @@ struct MediumCopySteps {
 // check, read after it, set by the operator's Yes to go on despite errors.
 // Ends with "Копирование сведений завершено", or, when files of the copy are
 // not on the medium (the export failed to write them, or their copy failed),
-// with one box naming them. An error of the ini or table services (or of the
+// with one box naming them. A cancelled folder choice ends it without a box. An error of the ini or table services (or of the
 // check-and-export) throws platform::Error and ends it; nothing is copied
 // when the check-and-export ended before writing.
 void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const ExportMenuGates& gates,

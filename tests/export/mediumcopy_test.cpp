@@ -114,10 +114,12 @@ TEST_F(MediumCopy, AnExportThatStoppedCopiesNothing) {
   EXPECT_TRUE(medium().isEmpty());
 }
 
-TEST_F(MediumCopy, ACancelledChoiceCopiesNothingAndSaysDone) {
+// Nothing was copied, so nothing says the copy is done: the association's
+// review prompt is the only box.
+TEST_F(MediumCopy, ACancelledChoiceCopiesNothingAndEndsWithoutABox) {
   destination.clear();
   settings("vtype=1\r\n");
-  dialogs.ok().ok(kDone);
+  dialogs.ok();
   run(ExportMenuGates());
   dialogs.verify();
   EXPECT_EQ(reviews, 1);

@@ -1,5 +1,5 @@
 // The copy to a medium from the main window: the check-and-export runs whole
-// inside it, a cancel in the chooser copies nothing and still says it is done,
+// inside it, a cancel in the chooser copies nothing and ends it without a box,
 // texts the export could not write keep it from saying done, and the
 // progress panel of the document runs as the operator sees it.
 #include "../../mainwindow/forms/mainwindow_fixture.h"
@@ -12,6 +12,8 @@
 #include "support/snapshot.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 
 #include <cerrno>
 
@@ -34,13 +36,21 @@ protected:
   void TearDown() override { CheckReportWindowHook().install({}); }
 };
 
-TEST_F(MediumCommand, ACancelledChoiceCopiesNothingAndSaysDone) {
+// The operator's "Отмена" in the chooser ends the command: the check's boxes
+// are the last ones, none says the copy is done.
+TEST_F(MediumCommand, ACancelledChoiceCopiesNothingAndEndsWithoutABox) {
   dialogs.ok("Проверка сведений завершена");
   dialogs.yes(); // the check finds the candidate's card missing
-  dialogs.ok("Копирование сведений завершено");
   window->CheckPassed = true;
-  whenModal<TForm15>([](TForm15& chooser) { chooser.Button3Click(); });
+  bool cancelled = false;
+  whenModal<TForm15>([&](TForm15& chooser) {
+    ASSERT_EQ(chooser.windowTitle(), "Выбор места сохранения");
+    ASSERT_EQ(chooser.Button3->text(), "Отмена");
+    QTest::mouseClick(chooser.Button3, Qt::LeftButton);
+    cancelled = true;
+  });
   window->N13->trigger();
+  EXPECT_TRUE(cancelled);
   dialogs.verify();
   EXPECT_TRUE(window->CheckPassed);
   EXPECT_TRUE(platform::files::fileExists(pelvorn("out\\ig.txt")));
