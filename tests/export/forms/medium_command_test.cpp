@@ -88,6 +88,44 @@ TEST_F(MediumCommand, TextsTheExportCouldNotWriteKeepTheCopyFromSayingDone) {
   EXPECT_FALSE(medium.contains("doxod.txt") || medium.contains("akcii.txt"));
 }
 
+// The same texts over a medium that holds an earlier copy: their older files
+// go, so the commission never reads them beside this run's, and the last box
+// says so; the texts that reached the medium are this run's.
+TEST_F(MediumCommand, TextsTheExportCouldNotWriteLeaveNoOlderOnesOnTheMedium) {
+  copySchemaTemplate("jlist", drive.host(pelvorn("base2\\actual\\jlist.dbf")));
+  addRows(pelvorn("base2\\actual\\jlist.dbf"), {{{"LNUM", "1"}, {"FIRST_NAME", "Олег"}}});
+  writeText(pelvorn("Main.ini"),
+            readText(pelvorn("Main.ini")) + "[out]\r\nincome=doxod.txt\r\nstock=akcii.txt\r\n");
+  for (const char* name : {"doxod.txt", "akcii.txt"})
+    ASSERT_TRUE(QDir().mkpath(drive.host(pelvorn("out\\") + QString::fromLatin1(name))));
+  QDir().mkpath(drive.host(pelvorn("medium")));
+  for (const char* name : {"doxod.txt", "akcii.txt", "ig.txt"})
+    writeText(pelvorn("medium\\") + QString::fromLatin1(name), "older");
+  const QString reason = platform::systemErrorText(EISDIR);
+  const QString failed = "doxod.txt (" + reason + "), akcii.txt (" + reason + ")";
+  dialogs.ok("Проверка сведений завершена\n\nНе удалось записать файлы (их нет в папке выгрузки): " + failed);
+  dialogs.yes(); // the check finds the candidate's card incomplete
+  dialogs.no("Преобразовать экспортируемые сведения в файлы Microsoft Word? В зависимости от объема "
+             "представляемых сведений и производительности ПК для выполнения данной операции может "
+             "потребоваться до 30 минут");
+  dialogs.ok(
+      "Копирование сведений не завершено: файлы, которые не удалось записать при выгрузке, на "
+      "носитель не скопированы: " +
+      failed +
+      "\n\nПрежние файлы, не замененные файлами этой выгрузки, удалены с носителя: doxod.txt, akcii.txt");
+  whenModal<TForm15>([](TForm15& chooser) {
+    chooser.DirectoryListBox1->setDirectory("c:\\Pelvorn\\medium");
+    chooser.Button2->click();
+  });
+  window->N13->trigger();
+  dialogs.verify();
+  const QStringList medium = platform::files::listFiles(pelvorn("medium"));
+  EXPECT_TRUE(medium.contains("ig.txt") && medium.contains("account.txt")) << medium.join(" ").toStdString();
+  EXPECT_FALSE(medium.contains("doxod.txt") || medium.contains("akcii.txt"))
+      << medium.join(" ").toStdString();
+  EXPECT_NE(readText(pelvorn("medium\\ig.txt")), "older");
+}
+
 TEST_F(MediumCommand, ProgressPanelPicture) {
   SKIP_UNLESS_SNAPSHOTS_WANTED();
   window->Panel2->show();
