@@ -55,29 +55,29 @@ void TMainForm::N13Click() {
   CopyExportToMedium(*Engine, MainIniPath, menuGates(*this), RegionalCandidateFlag, CheckPassed,
                      {[this] { N7Click(); }, [this] { return RunCheckAndExport(*this); },
                       [this] { return ChooseMediumFolder(this); },
-                      [this](ExportDocsKind kind, const QString& destination) {
+                      [this](ExportDocsKind kind, const QString& destination, MediumCopyReport& report) {
                         switch (kind) {
                         case ExportDocsKind::Federal:
-                          return PrepareExportDocsFederal(destination);
+                          return PrepareExportDocsFederal(destination, report);
                         case ExportDocsKind::Candidate:
-                          return PrepareExportDocsCandidate(destination);
+                          return PrepareExportDocsCandidate(destination, report);
                         case ExportDocsKind::Regional:
                           break;
                         }
-                        return PrepareExportDocsRegional(destination);
+                        PrepareExportDocsRegional(destination, report);
                       }});
 }
 
-QStringList TMainForm::PrepareExportDocsFederal(const QString& destination) {
-  return PrepareExportDocs(*Engine, ExportDocsKind::Federal, destination, MainWindowProgress(*this));
+void TMainForm::PrepareExportDocsFederal(const QString& destination, MediumCopyReport& report) {
+  PrepareExportDocs(*Engine, ExportDocsKind::Federal, destination, MainWindowProgress(*this), report);
 }
 
-QStringList TMainForm::PrepareExportDocsCandidate(const QString& destination) {
-  return PrepareExportDocs(*Engine, ExportDocsKind::Candidate, destination, MainWindowProgress(*this));
+void TMainForm::PrepareExportDocsCandidate(const QString& destination, MediumCopyReport& report) {
+  PrepareExportDocs(*Engine, ExportDocsKind::Candidate, destination, MainWindowProgress(*this), report);
 }
 
-QStringList TMainForm::PrepareExportDocsRegional(const QString& destination) {
-  return PrepareExportDocs(*Engine, ExportDocsKind::Regional, destination, MainWindowProgress(*this));
+void TMainForm::PrepareExportDocsRegional(const QString& destination, MediumCopyReport& report) {
+  PrepareExportDocs(*Engine, ExportDocsKind::Regional, destination, MainWindowProgress(*this), report);
 }
 
 QStringList TMainForm::ChoosePersons(const QString& tablePath, bool textsOnly) {

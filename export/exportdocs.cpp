@@ -4,6 +4,7 @@
 #include "export/chooserrows.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
+#include "platform/core/fileremoval.h"
 #include "platform/core/files.h"
 #include "platform/core/textfile.h"
 
@@ -109,10 +110,31 @@ QString MediumPath(const QString& destination, const QString& name) {
 }
 
 void CopyToMedium(const tdbengine& engine, const QString& name, const QString& destination,
-                  QStringList& failed) {
+                  MediumCopyReport& report) {
   const QString source = engine.PathOf(kOut, name);
-  if (!files::fileExists(source)) return;
-  if (!files::copyFile(source, MediumPath(destination, name))) failed << name;
+  if (files::fileExists(source)) {
+    if (files::copyFile(source, MediumPath(destination, name))) {
+      if (!report.written.contains(name, Qt::CaseInsensitive)) report.written << name;
+      return;
+    }
+    if (!report.failed.contains(name, Qt::CaseInsensitive)) report.failed << name;
+  }
+  LeaveNoOlderOnMedium(destination, name, report);
+}
+
+void LeaveNoOlderOnMedium(const QString& destination, const QString& name, MediumCopyReport& report) {
+  // The header texts travel twice: this run's first copy is no older file.
+  if (report.written.contains(name, Qt::CaseInsensitive)) return;
+  const QString folder = MediumPath(destination, QString());
+  for (const QString& found : files::listFiles(folder, name)) {
+    if (found.compare(name, Qt::CaseInsensitive) != 0) continue; // a wildcard in the name
+    QString why;
+    if (files::removeFileIn(folder, found, why)) {
+      if (!report.removed.contains(found)) report.removed << found;
+    } else {
+      report.kept << QStringLiteral("%1 (%2)").arg(found, why);
+    }
+  }
 }
 
 void CutCandidateDeclarationTexts(tdbengine& engine) {
@@ -147,13 +169,12 @@ void CutCandidateDeclarationTexts(tdbengine& engine) {
   }
 }
 
-QStringList PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QString& destination,
-                              const DocsProgress& progress) {
+void PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QString& destination,
+                       const DocsProgress& progress, MediumCopyReport& report) {
   const bool candidate = kind == ExportDocsKind::Candidate;
   const bool selfNominated = candidate && engine.IsSelfNominated();
   const std::vector<Stage> stages = stagesOf(kind, selfNominated);
   if (progress.start) progress.start(candidate ? int(stages.size()) : 5);
-  QStringList failed;
   try {
     if (!candidate && progress.caption) progress.caption(kGroupsCaption);
     if (const QString failed = engine.CopySettingsToOut(); !failed.isEmpty())
@@ -171,9 +192,12 @@ QStringList PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QStr
         const QString document = QLatin1String(stage.document);
         if (candidate && document == QLatin1String("ist_dxd.doc")) CutCandidateDeclarationTexts(engine);
         // Only this run's document goes to the medium: after a failed run the
-        // out folder may hold an older one of that name.
+        // out folder may hold an older one of that name, and the medium too.
         const QString templatePath = engine.PathOf(QStringLiteral("d"), QLatin1String(stage.templateName));
-        if (engine.RunWordMacro(templatePath, 0, 1)) CopyToMedium(engine, document, destination, failed);
+        if (engine.RunWordMacro(templatePath, 0, 1))
+          CopyToMedium(engine, document, destination, report);
+        else
+          LeaveNoOlderOnMedium(destination, document, report);
       }
       call(progress.step);
     }
@@ -183,5 +207,4 @@ QStringList PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QStr
     throw;
   }
   call(progress.finish);
-  return failed;
 }

@@ -21,15 +21,27 @@ struct DocsProgress {
   std::function<void()> finish;                // panel hidden
 };
 
+// What a copy to a medium did with its files. A file of the copy that does
+// not reach the medium leaves no older file of its name there, so that no one
+// reading the medium takes an earlier run's file for this run's.
+struct MediumCopyReport {
+  QStringList written; // put on the medium by this run (on the diskette in the drive)
+  QStringList failed;  // whose copy failed
+  QStringList removed; // did not reach the medium; the medium's older file was removed
+  QStringList kept;    // "name (reason)": did not reach it; its older file could not be removed
+};
+
 // Runs the operation: the handoff copies (settings.ini, code.ini, sub.txt of
 // the list folder into the out folder), then each stage's question (caption
 // "Списки БД"); on Yes its template, and the document copied to destination +
-// name only when the run succeeded. Returns the names of the documents whose
-// copy to the medium failed. A handoff file that is there but cannot be
-// copied, or a declaration text that cannot be cut, stops the run: it throws
-// platform::Error naming the file, with the panel hidden.
-QStringList PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QString& destination,
-                              const DocsProgress& progress);
+// name only when the run succeeded (CopyToMedium); a document the run did not
+// make leaves no older one on the medium (LeaveNoOlderOnMedium). Both go
+// into report. A handoff file that is there but cannot be copied, or a
+// declaration text that cannot be cut, stops the run: it throws
+// platform::Error naming the file, with the panel hidden and report holding
+// the stages done.
+void PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QString& destination,
+                       const DocsProgress& progress, MediumCopyReport& report);
 
 // The candidate's declaration texts cut per person: for each of akcii, cenbm,
 // deneg, doxod, ist_dxd, nedv, nedv_ob, prch_ob, trans the full text
@@ -45,7 +57,13 @@ void CutCandidateDeclarationTexts(tdbengine& engine);
 // backslash, two at a drive's root) and the name.
 QString MediumPath(const QString& destination, const QString& name);
 
-// Copies an out-folder file to the medium. A missing source is passed over;
-// a copy that failed adds the name to failed.
+// Copies an out-folder file to the medium: the name goes to written, or to
+// failed when the copy failed. A failed copy or a missing source then leaves
+// no older file of that name on the medium (LeaveNoOlderOnMedium).
 void CopyToMedium(const tdbengine& engine, const QString& name, const QString& destination,
-                  QStringList& failed);
+                  MediumCopyReport& report);
+
+// A file of the copy that does not reach the medium: the medium's file of that
+// name (whatever the case of its letters), unless this run wrote it, is
+// removed (removed), or named with the reason it stays (kept).
+void LeaveNoOlderOnMedium(const QString& destination, const QString& name, MediumCopyReport& report);

@@ -20,15 +20,18 @@ public:
   void copy(OutFileKey key) { copyNamed(main_.outFileName(key)); }
   void copyNamed(const QString& name) {
     // The export's own failure is no kind left out by design: the medium
-    // lacks it.
+    // lacks it, and an older text of its name would pass for this run's.
     if (unwritten_.contains(name)) {
       if (!missing.contains(name)) missing << name;
+      LeaveNoOlderOnMedium(destination_, name, report);
       return;
     }
-    CopyToMedium(engine_, name, destination_, failed);
+    CopyToMedium(engine_, name, destination_, report);
   }
+  // Another diskette in the drive holds none of this run's files.
+  void newDiskette() { report.written.clear(); }
 
-  QStringList failed;
+  MediumCopyReport report;
   QStringList missing; // texts of the copy that this run's export failed to write
 
 private:
@@ -71,8 +74,10 @@ void copyTexts(tdbengine& engine, MediumWriter& out, const ExportSettings& s, co
   if (gates.nkpdover) out.copy(OutFileKey::Kdover);
 
   if (!hasDeclarations(engine)) return;
-  if (destination.toUpper().contains(QLatin1String("A:\\\\")))
+  if (destination.toUpper().contains(QLatin1String("A:\\\\"))) {
     platform::tell(QStringLiteral("Вставьте новую дискету для экспорта сведений о доходах кандидатов"));
+    out.newDiskette();
+  }
   if (gates.N8) {
     out.copy(OutFileKey::Pres);
     out.copyNamed(QStringLiteral("ig.txt"));
@@ -89,9 +94,9 @@ void copyTexts(tdbengine& engine, MediumWriter& out, const ExportSettings& s, co
 }
 
 // The one document operation the settings call for, asked first.
-QStringList offerDocuments(int vtype, const ExportSettings& s, const QString& destination,
-                           const MediumCopySteps& steps) {
-  if (s.refer == 1) return {};
+void offerDocuments(int vtype, const ExportSettings& s, const QString& destination,
+                    const MediumCopySteps& steps, MediumCopyReport& report) {
+  if (s.refer == 1) return;
   std::optional<ExportDocsKind> kind;
   if (s.urovproved == 1 && vtype == 1)
     kind = ExportDocsKind::Federal;
@@ -99,28 +104,38 @@ QStringList offerDocuments(int vtype, const ExportSettings& s, const QString& de
     kind = ExportDocsKind::Candidate;
   else if ((s.urovproved == 2 || s.urovproved == 3) && vtype == 1)
     kind = ExportDocsKind::Regional;
-  if (!kind) return {};
+  if (!kind) return;
   if (!platform::askYes(QStringLiteral(
           "Преобразовать экспортируемые сведения в файлы Microsoft Word? В зависимости от объема "
           "представляемых сведений и производительности ПК для выполнения данной операции может "
           "потребоваться до 30 минут")))
-    return {};
-  return steps.documents ? steps.documents(*kind, destination) : QStringList();
+    return;
+  if (steps.documents) steps.documents(*kind, destination, report);
 }
 
 // The box of a copy that left files off the medium: those the export failed
-// to write, then those whose copy failed.
+// to write, then those whose copy failed, then what became of the medium's
+// older files of the names that did not reach it. Empty when the copy is
+// whole and no older file was there.
 QString incompleteCopyText(const QStringList& missing, const QHash<QString, QString>& reasons,
-                           const QStringList& failed) {
+                           const MediumCopyReport& report) {
   QStringList parts;
   if (!missing.isEmpty())
     parts << QStringLiteral("Копирование сведений не завершено: файлы, которые не удалось записать при "
                             "выгрузке, на носитель не скопированы: ") +
                  FailedTextsText(missing, reasons);
-  if (!failed.isEmpty())
+  if (!report.failed.isEmpty())
     parts << QStringLiteral(
                  "Не удалось скопировать на носитель файлы (носитель заполнен или защищен от записи?): ") +
-                 failed.join(QStringLiteral(", "));
+                 report.failed.join(QStringLiteral(", "));
+  if (!report.removed.isEmpty())
+    parts << QStringLiteral("Прежние файлы, не замененные файлами этой выгрузки, удалены с носителя: ") +
+                 report.removed.join(QStringLiteral(", "));
+  if (!report.kept.isEmpty())
+    parts << QStringLiteral(
+                 "Прежние файлы, не замененные файлами этой выгрузки, остались на носителе (удалить "
+                 "их не удалось): ") +
+                 report.kept.join(QStringLiteral(", "));
   return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -150,29 +165,31 @@ void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const Exp
   }
 
   const QString destination = steps.chooseFolder ? steps.chooseFolder() : QString();
-  QStringList failed;
-  QStringList missing;
-  if (!destination.isEmpty()) {
-    const ExportSettings settings = ReadExportSettings(engine, VtypeReader::CopyToMedia);
-    MediumWriter out(engine, mainIniPath, destination, exported.failedTexts);
-    copyTexts(engine, out, settings, gates, destination);
-    failed = out.failed;
-    missing = out.missing;
-    try {
-      failed << offerDocuments(vtype, settings, destination, steps);
-    } catch (const platform::Error& e) {
-      // The box of the stopped run is the only one: it names the texts that
-      // already failed to reach the medium too.
-      if (failed.isEmpty() && missing.isEmpty()) throw;
-      throw platform::Error(e.message() + QStringLiteral("\n\n") +
-                            incompleteCopyText(missing, exported.failureReasons, failed));
-    }
-    if (regionalCandidate) CopyToMedium(engine, QStringLiteral("Kand_S.xls"), destination, failed);
+  // A cancelled choice copied nothing: no box calls it done.
+  if (destination.isEmpty()) return;
+  const ExportSettings settings = ReadExportSettings(engine, VtypeReader::CopyToMedia);
+  MediumWriter out(engine, mainIniPath, destination, exported.failedTexts);
+  copyTexts(engine, out, settings, gates, destination);
+  try {
+    offerDocuments(vtype, settings, destination, steps, out.report);
+  } catch (const platform::Error& e) {
+    // The box of the stopped run is the only one: it names the files that
+    // already failed to reach the medium too.
+    const QString gaps = incompleteCopyText(out.missing, exported.failureReasons, out.report);
+    if (gaps.isEmpty()) throw;
+    throw platform::Error(e.message() + QStringLiteral("\n\n") + gaps);
   }
-  if (failed.isEmpty() && missing.isEmpty()) {
+  if (regionalCandidate) CopyToMedium(engine, QStringLiteral("Kand_S.xls"), destination, out.report);
+  const QString gaps = incompleteCopyText(out.missing, exported.failureReasons, out.report);
+  if (gaps.isEmpty()) {
     platform::tell(QStringLiteral("Копирование сведений завершено"));
     return;
   }
-  platform::dialogs().message(incompleteCopyText(missing, exported.failureReasons, failed),
-                              platform::kListsCaption, platform::Buttons::Ok, platform::Icon::Warning);
+  // Every file of the copy is there, yet older files it did not replace were
+  // found: the box says what became of them.
+  const bool whole = out.missing.isEmpty() && out.report.failed.isEmpty();
+  platform::dialogs().message(whole ? QStringLiteral("Копирование сведений завершено\n\n") + gaps : gaps,
+                              platform::kListsCaption, platform::Buttons::Ok,
+                              whole && out.report.kept.isEmpty() ? platform::Icon::Information
+                                                                 : platform::Icon::Warning);
 }

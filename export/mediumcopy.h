@@ -20,16 +20,19 @@ struct MediumCopySteps {
   // false when it stopped before writing) and the texts it failed to write.
   std::function<CheckExportOutcome()> checkAndExport;
   std::function<QString()> chooseFolder; // the destination text, empty on cancel
-  // One of the three document operations; the documents whose copy failed.
-  std::function<QStringList(ExportDocsKind, const QString&)> documents;
+  // One of the three document operations, its documents noted in the report.
+  std::function<void(ExportDocsKind, const QString&, MediumCopyReport&)> documents;
 };
 
 // Runs the copy. checkPassed is the main window's flag: reset before the
 // check, read after it, set by the operator's Yes to go on despite errors.
 // Ends with "Копирование сведений завершено", or, when files of the copy are
 // not on the medium (the export failed to write them, or their copy failed),
-// with one box naming them. An error of the ini or table services (or of the
-// check-and-export) throws platform::Error and ends it; nothing is copied
-// when the check-and-export ended before writing.
+// with one box naming them. A file of the copy that does not reach the medium
+// (those, and one missing from the out folder) leaves no older file of its
+// name there: the last box names the older files removed, and those that
+// could not be removed. A cancelled folder choice ends it without a box. An error of the ini or table
+// services (or of the check-and-export) throws platform::Error and ends it; nothing is copied when the
+// check-and-export ended before writing.
 void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const ExportMenuGates& gates,
                         bool regionalCandidate, bool& checkPassed, const MediumCopySteps& steps);

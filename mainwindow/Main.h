@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+struct MediumCopyReport;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -221,11 +222,11 @@ public:
   // N79Click, mode 4 from the check-and-export command.
   void CallCreateExcelFile(int mode);
   // The Word documents of the commission's medium, made from the out folder
-  // and copied to the destination (export/Main_export.cpp); each returns the
-  // documents whose copy failed.
-  QStringList PrepareExportDocsFederal(const QString& destination);
-  QStringList PrepareExportDocsCandidate(const QString& destination);
-  QStringList PrepareExportDocsRegional(const QString& destination);
+  // and copied to the destination (export/Main_export.cpp); each notes in the
+  // report the documents that did or did not reach the medium.
+  void PrepareExportDocsFederal(const QString& destination, MediumCopyReport& report);
+  void PrepareExportDocsCandidate(const QString& destination, MediumCopyReport& report);
+  void PrepareExportDocsRegional(const QString& destination, MediumCopyReport& report);
   // The person chooser shown over a table (or, with textsOnly, over the out
   // folder's kept list text): the keys of the chosen rows in row order, none
   // after a cancel (export/Main_export.cpp).

@@ -29,6 +29,18 @@
 
 namespace {
 
+// Whether a table reads whole, its memos too.
+bool readsWhole(const QString& tablePath) {
+  try {
+    platform::Query query;
+    query.setSql(QStringLiteral("SELECT * FROM ") + platform::sqlQuote(tablePath));
+    query.open();
+    return true;
+  } catch (const platform::Error&) {
+    return false;
+  }
+}
+
 QPushButton* boldButton(const QString& caption, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
   QFont font = button->font();
@@ -164,14 +176,29 @@ void TfTEdit::run(const std::function<void()>& handler) {
     try {
       handler();
     } catch (const platform::Error& e) {
-      throw platform::Error(ActualNamed(e.message()));
+      throw platform::Error(FailureNamed(e.message()));
     }
   });
 }
 
-QString TfTEdit::ActualNamed(const QString& message) const {
+QString TfTEdit::WorkingTable() const {
   const auto* table = qobject_cast<const platform::Table*>(Data());
-  return ActualTableNamed(message, table ? table->tableName() : TablePath, ActualTable);
+  return table ? table->tableName() : TablePath;
+}
+
+QString TfTEdit::ActualNamed(const QString& message) const {
+  return ActualTableNamed(message, WorkingTable(), ActualTable);
+}
+
+QString TfTEdit::FailureNamed(const QString& message) const {
+  const QString actual = ActualNamed(message);
+  if (actual == message) return message; // no working copy in use, or none named
+  // What the working copy cannot give back came with it from the actual
+  // table, which the operator repairs. A copy that still reads whole failed
+  // by itself (a write, a full disk): the actual table was never touched.
+  if (!readsWhole(WorkingTable())) return actual;
+  return message +
+         QStringLiteral("\nЭто рабочая копия таблицы %1; сама таблица не изменена.").arg(ActualTable);
 }
 
 void TfTEdit::DBGrid1Unreadable(const QString& why) {

@@ -154,6 +154,11 @@ public:
   platform::DataSet* Data() const;
   // A message about the edited table (or its memo file) naming ActualTable.
   QString ActualNamed(const QString& message) const;
+  // A handler's failure that names the working copy: told as about the
+  // actual table when the copy cannot be read whole (the damage came from
+  // there); otherwise the working copy stays named and the actual table is
+  // said to be unchanged.
+  QString FailureNamed(const QString& message) const;
   // A cell of the grid cannot be read (a damaged memo): the first one is a
   // box naming the table to repair; the cell shows empty.
   void DBGrid1Unreadable(const QString& why);
@@ -165,6 +170,7 @@ private:
   // A handler started by the operator: what it throws is shown in one box.
   void run(const std::function<void()>& handler);
   bool hasRow() const;
+  QString WorkingTable() const; // the table the grid edits
   bool unreadableTold_ = false;
   void openCandidate(platform::DataSet& data, const QStringList& identity);
   void openDistrictCandidate(platform::DataSet& data, const QStringList& identity);

@@ -43,7 +43,7 @@ void TfTEdit::saveWith(bool panel) {
   try {
     if (RowPending(*data)) data->post();
   } catch (const platform::Error& e) {
-    platform::tell(ActualNamed(e.message()), platform::Icon::Warning);
+    platform::tell(FailureNamed(e.message()), platform::Icon::Warning);
     return;
   }
   if (panel) showChecking(true, data->recordCount());
@@ -78,7 +78,7 @@ bool TfTEdit::CheckTable(platform::DataSet& data) {
   } catch (const platform::Error& e) {
     // What the rules could not judge: the rows stay as they were posted.
     if (RowPending(data)) data.cancel();
-    platform::tell(ActualNamed(e.message()), platform::Icon::Warning);
+    platform::tell(FailureNamed(e.message()), platform::Icon::Warning);
     return false;
   }
 }

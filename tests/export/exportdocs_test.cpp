@@ -5,9 +5,11 @@
 #include "export/exportdocs.h"
 #include "platform/core/asidefile.h"
 #include "support/engine_tables_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/recording_office.h"
 
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -24,12 +26,14 @@ protected:
       writeText(QStringLiteral("out\\") + document, QString::fromLatin1(document));
   }
 
-  QStringList run(ExportDocsKind kind) {
+  MediumCopyReport run(ExportDocsKind kind) {
     events.clear();
     const DocsProgress progress{[this](int max) { events << QStringLiteral("start %1").arg(max); },
                                 [this](const QString& caption) { events << caption; },
                                 [this] { events << "step"; }, [this] { events << "finish"; }};
-    return PrepareExportDocs(*engine, kind, winPath("medium\\"), progress);
+    MediumCopyReport report;
+    PrepareExportDocs(*engine, kind, winPath("medium\\"), progress, report);
+    return report;
   }
 
   QStringList templatesRun() const {
@@ -115,7 +119,8 @@ TEST_F(ExportDocs, EveryStageShowsItsCaptionThenAsksItsQuestion) {
                       QStringLiteral(" | %1").arg(expected.size() - (op.handoffCaption ? 1 : 0));
       dialogs.no(QString::fromUtf8(stage.question));
     }
-    PrepareExportDocs(*engine, op.kind, winPath("medium\\"), progress);
+    MediumCopyReport report;
+    PrepareExportDocs(*engine, op.kind, winPath("medium\\"), progress, report);
     EXPECT_EQ(shown, expected) << op.name;
     for (const ScriptedDialogs::Box& box : dialogs.boxes()) {
       EXPECT_EQ(box.caption, "Списки БД") << op.name;
@@ -127,7 +132,7 @@ TEST_F(ExportDocs, EveryStageShowsItsCaptionThenAsksItsQuestion) {
 
 TEST_F(ExportDocs, TheFederalStagesRunTheirTemplatesAndCopyTheirDocuments) {
   answers(5);
-  EXPECT_TRUE(run(ExportDocsKind::Federal).isEmpty());
+  EXPECT_TRUE(run(ExportDocsKind::Federal).failed.isEmpty());
   dialogs.verify();
   EXPECT_EQ(templatesRun(), QStringList({"d_prop_gd07.doc", "d_upol_gd07.doc", "d_dover_gd07.doc",
                                          "d_rupol_gd07.doc", "d_lux_gd07.doc"}));
@@ -186,6 +191,44 @@ TEST_F(ExportDocs, AFailedRunCopiesNoDocument) {
   run(ExportDocsKind::Federal);
   dialogs.verify();
   EXPECT_TRUE(medium().isEmpty());
+}
+
+// A document of this run that does not reach a medium holding an earlier
+// one (its Word run failed, the run left no document, its copy failed) leaves
+// no older document of its name there, and the report says so; a document the
+// operator did not ask for stays as it was.
+TEST_F(ExportDocs, ADocumentThatDoesNotReachTheMediumLeavesNoOlderOneThere) {
+  enum Cause { NoDocument, CopyFails, WordFails }; // a Word run that failed fails every later one
+  const QStringList documents{"dover.doc", "ist_dxd.doc", "kand_pr.doc", "upol.doc", "upol_r.doc"};
+  for (const Cause cause : {NoDocument, CopyFails, WordFails}) {
+    SCOPED_TRACE(int(cause));
+    for (const QString& name : documents)
+      writeText("medium\\" + name, "older " + name);
+    writeText("out\\kand_pr.doc", "kand_pr.doc");
+    dialogs.yes();
+    if (cause == WordFails) {
+      office.failAt("runMacro");
+      dialogs.ok("Возникла ошибка при выполнении макроса в документе Word");
+    }
+    if (cause == NoDocument) platform::files::removeFile(winPath("out\\kand_pr.doc"));
+    if (cause == CopyFails) writeText("out\\kand_pr.doc", QString(600000, 'x'));
+    answers(0, 4);
+    MediumCopyReport report;
+    {
+      // A medium without room for the document: no file grows past 300,000
+      // bytes (the journal stays below).
+      std::optional<testsupport::FileSizeLimit> full;
+      if (cause == CopyFails) full.emplace(300000);
+      report = run(ExportDocsKind::Federal);
+    }
+    dialogs.verify();
+    EXPECT_EQ(report.failed, cause == CopyFails ? QStringList("kand_pr.doc") : QStringList());
+    EXPECT_EQ(report.removed, QStringList("kand_pr.doc"));
+    EXPECT_TRUE(report.kept.isEmpty());
+    EXPECT_EQ(medium(), QStringList({"dover.doc", "ist_dxd.doc", "upol.doc", "upol_r.doc"}));
+    for (const QString& name : medium())
+      EXPECT_EQ(readText("medium\\" + name), "older " + name);
+  }
 }
 
 // A file the documents read that this run cannot write (a folder stands in

@@ -6,10 +6,14 @@
 #include "platform/core/asidefile.h"
 #include "platform/core/paths.h"
 #include "support/engine_tables_fixture.h"
+#include "support/file_size_limit.h"
+#include "support/locked_file.h"
+#include "support/recording_office.h"
 
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -64,9 +68,9 @@ protected:
       return outcome;
     };
     steps.chooseFolder = [this] { return destination; };
-    steps.documents = [this](ExportDocsKind kind, const QString& dest) {
+    steps.documents = [this](ExportDocsKind kind, const QString& dest, MediumCopyReport& report) {
       documents << QStringLiteral("%1 %2").arg(int(kind)).arg(dest);
-      return makeDocuments ? makeDocuments(kind, dest) : QStringList();
+      if (makeDocuments) makeDocuments(kind, dest, report);
     };
     CopyExportToMedium(*engine, winPath("Main.ini"), gates, regional, checkPassed, steps);
   }
@@ -84,7 +88,7 @@ protected:
   QString destination = winPath("medium\\");
   QStringList documents;
   // The documents' run itself; none unless a test sets it.
-  std::function<QStringList(ExportDocsKind, const QString&)> makeDocuments;
+  std::function<void(ExportDocsKind, const QString&, MediumCopyReport&)> makeDocuments;
 };
 
 QStringList sorted(QStringList names) {
@@ -114,10 +118,12 @@ TEST_F(MediumCopy, AnExportThatStoppedCopiesNothing) {
   EXPECT_TRUE(medium().isEmpty());
 }
 
-TEST_F(MediumCopy, ACancelledChoiceCopiesNothingAndSaysDone) {
+// Nothing was copied, so nothing says the copy is done: the association's
+// review prompt is the only box.
+TEST_F(MediumCopy, ACancelledChoiceCopiesNothingAndEndsWithoutABox) {
   destination.clear();
   settings("vtype=1\r\n");
-  dialogs.ok().ok(kDone);
+  dialogs.ok();
   run(ExportMenuGates());
   dialogs.verify();
   EXPECT_EQ(reviews, 1);
@@ -269,13 +275,86 @@ TEST_F(MediumCopy, TextsTheExportFailedToWriteAreNamedInsteadOfDone) {
   EXPECT_TRUE(boxes.last().text.contains("account.txt"));
 }
 
+// A declaration text of this copy that does not reach a medium holding an
+// earlier copy leaves no older text of its name there beside the new ones:
+// the older one is removed and the last box says so, or, where it cannot be
+// removed, says that it is still there. The other texts are this run's.
+TEST_F(MediumCopy, ATextThatDoesNotReachTheMediumLeavesNoOlderOneThere) {
+  settings("vtype=2\r\n");
+  declarations();
+  enum Cause { Unwritten, NoOutFile, CopyFails };
+  const QString unwritten = "Копирование сведений не завершено: файлы, которые не удалось записать при "
+                            "выгрузке, на носитель не скопированы: income.txt (Is a directory)";
+  const QString copyFailed =
+      "Не удалось скопировать на носитель файлы (носитель заполнен или защищен от записи?): income.txt";
+  const QString removed =
+      "Прежние файлы, не замененные файлами этой выгрузки, удалены с носителя: income.txt";
+  const QString kept =
+      "Прежние файлы, не замененные файлами этой выгрузки, остались на носителе (удалить их не "
+      "удалось): income.txt (" +
+      LockedFile::reason() + ")";
+  const QString done = "Копирование сведений завершено";
+  const struct {
+    const char* name;
+    Cause cause;
+    bool locked; // the older text cannot be removed
+    QString box;
+    platform::Icon icon;
+  } cases[] = {
+      {"the export could not write it", Unwritten, false, unwritten + "\n\n" + removed,
+       platform::Icon::Warning},
+      {"its out file is missing", NoOutFile, false, done + "\n\n" + removed, platform::Icon::Information},
+      {"its copy fails", CopyFails, false, copyFailed + "\n\n" + removed, platform::Icon::Warning},
+      {"the export could not write it, kept", Unwritten, true, unwritten + "\n\n" + kept,
+       platform::Icon::Warning},
+      {"its out file is missing, kept", NoOutFile, true, done + "\n\n" + kept, platform::Icon::Warning},
+      {"its copy fails, kept", CopyFails, true, copyFailed + "\n\n" + kept, platform::Icon::Warning},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const QString& name : kDeclarations)
+      writeText("medium\\" + name, "older " + name);
+    exportFailed.clear();
+    exportReasons.clear();
+    writeText("out\\income.txt", "income.txt");
+    if (c.cause == Unwritten) {
+      exportFailed << "income.txt";
+      exportReasons.insert("income.txt", "Is a directory");
+    }
+    if (c.cause == NoOutFile) platform::files::removeFile(winPath("out\\income.txt"));
+    // A medium without room for the text: it cannot grow past 1,000 bytes.
+    if (c.cause == CopyFails) writeText("out\\income.txt", QString(4000, 'x'));
+    {
+      std::optional<LockedFile> lock;
+      if (c.locked) {
+        lock.emplace(drive.host(winPath("medium\\income.txt")));
+        if (!lock->locked()) GTEST_SKIP() << "no immutable flag here";
+      }
+      dialogs.ok(c.box);
+      std::optional<testsupport::FileSizeLimit> full;
+      if (c.cause == CopyFails) full.emplace(1000);
+      run(ExportMenuGates());
+    }
+    const auto boxes = dialogs.boxes();
+    dialogs.verify();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last().icon, c.icon);
+    QStringList onMedium = kDeclarations;
+    if (!c.locked) onMedium.removeOne("income.txt");
+    EXPECT_EQ(medium(), sorted(onMedium));
+    for (const QString& name : onMedium)
+      EXPECT_EQ(readText("medium\\" + name), name == "income.txt" ? "older " + name : name)
+          << name.toStdString();
+  }
+}
+
 TEST_F(MediumCopy, AStoppedDocumentsRunAlsoNamesTheFailedCopies) {
   settings("vtype=0\r\n");
   writeText("base1\\list\\code.ini", "[defaults]\r\n");
   // A folder where the documents' run must write a file stops it.
   ASSERT_TRUE(QDir().mkpath(drive.host(path("o", "code.ini"))));
-  makeDocuments = [this](ExportDocsKind kind, const QString& dest) {
-    return PrepareExportDocs(*engine, kind, dest, DocsProgress());
+  makeDocuments = [this](ExportDocsKind kind, const QString& dest, MediumCopyReport& report) {
+    PrepareExportDocs(*engine, kind, dest, DocsProgress(), report);
   };
   destination = winPath("gone\\");
   ExportMenuGates gates;
@@ -290,6 +369,37 @@ TEST_F(MediumCopy, AStoppedDocumentsRunAlsoNamesTheFailedCopies) {
                                                platform::systemErrorText(EISDIR)) +
                   ". Подготовка документов прервана.\n\nНе удалось скопировать на носитель файлы "
                   "(носитель заполнен или защищен от записи?): pres.txt, union_gl.txt");
+  }
+  dialogs.verify();
+}
+
+// The documents' run stopped after a stage whose document failed to reach the
+// medium: the one box names that document beside the texts.
+TEST_F(MediumCopy, AStoppedDocumentsRunNamesTheDocumentsThatDidNotReachTheMedium) {
+  testsupport::RecordingOffice office;
+  settings("vtype=0\r\n");
+  writeText("base1\\list\\code.ini", "[defaults]\r\n");
+  writeText("out\\upol.doc", "upol.doc");
+  table("pres", "a", "pres.dbf", {{{"CODE", "ПП"}}});
+  table("jlist", "a", "jlist.dbf");
+  // The declarations' stage cannot write a person's text.
+  ASSERT_TRUE(QDir().mkpath(drive.host(path("o", "doxod2.txt"))));
+  makeDocuments = [this](ExportDocsKind kind, const QString& dest, MediumCopyReport& report) {
+    PrepareExportDocs(*engine, kind, dest, DocsProgress(), report);
+  };
+  destination = winPath("gone\\");
+  ExportMenuGates gates;
+  gates.N8 = true;
+  dialogs.yes(kWord).yes().no().no().yes();
+  try {
+    run(gates);
+    ADD_FAILURE() << "no error";
+  } catch (const platform::Error& e) {
+    EXPECT_EQ(e.message(),
+              "Не удалось записать файл " + path("o", "doxod2.txt") + ": " +
+                  platform::systemErrorText(EISDIR) +
+                  ". Подготовка документов прервана.\n\nНе удалось скопировать на носитель файлы "
+                  "(носитель заполнен или защищен от записи?): pres.txt, union_gl.txt, upol.doc");
   }
   dialogs.verify();
 }

@@ -1,6 +1,7 @@
 // The check-and-export of the demonstration campaigns as `make run` lays them
 // out: every text a campaign's data call for gets its rows.
 #include "checks/checkreport.h"
+#include "export/exportdocs.h"
 #include "platform/core/files.h"
 #include "platform/core/office.h"
 #include "platform/core/text.h"
@@ -75,7 +76,9 @@ TEST_F(DemonstrationExport, TheMediumsDocumentsAreMade) {
   exportCampaign(1);
   for (int i = 0; i < 5; ++i)
     dialogs.yes();
-  EXPECT_EQ(window->PrepareExportDocsRegional("c:\\export1\\"), QStringList());
+  MediumCopyReport regional;
+  window->PrepareExportDocsRegional("c:\\export1\\", regional);
+  EXPECT_TRUE(regional.failed.isEmpty() && regional.removed.isEmpty() && regional.kept.isEmpty());
   dialogs.verify();
   EXPECT_EQ(platform::files::listFiles("c:\\export1"),
             QStringList({"dover.doc", "ist_dxd.doc", "kand_m.doc", "kand_pr.doc", "upol.doc"}));
@@ -84,7 +87,9 @@ TEST_F(DemonstrationExport, TheMediumsDocumentsAreMade) {
   exportCampaign(2);
   for (int i = 0; i < 4; ++i)
     dialogs.yes();
-  EXPECT_EQ(window->PrepareExportDocsCandidate("c:\\export2\\"), QStringList());
+  MediumCopyReport candidate;
+  window->PrepareExportDocsCandidate("c:\\export2\\", candidate);
+  EXPECT_TRUE(candidate.failed.isEmpty() && candidate.removed.isEmpty() && candidate.kept.isEmpty());
   dialogs.verify();
   EXPECT_EQ(platform::files::listFiles("c:\\export2"),
             QStringList({"dover.doc", "dover_k.doc", "ist_dxd.doc", "upol.doc"}));

@@ -1,5 +1,5 @@
 // The copy to a medium from the main window: the check-and-export runs whole
-// inside it, a cancel in the chooser copies nothing and still says it is done,
+// inside it, a cancel in the chooser copies nothing and ends it without a box,
 // texts the export could not write keep it from saying done, and the
 // progress panel of the document runs as the operator sees it.
 #include "../../mainwindow/forms/mainwindow_fixture.h"
@@ -12,6 +12,8 @@
 #include "support/snapshot.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 
 #include <cerrno>
 
@@ -34,13 +36,21 @@ protected:
   void TearDown() override { CheckReportWindowHook().install({}); }
 };
 
-TEST_F(MediumCommand, ACancelledChoiceCopiesNothingAndSaysDone) {
+// The operator's "Отмена" in the chooser ends the command: the check's boxes
+// are the last ones, none says the copy is done.
+TEST_F(MediumCommand, ACancelledChoiceCopiesNothingAndEndsWithoutABox) {
   dialogs.ok("Проверка сведений завершена");
   dialogs.yes(); // the check finds the candidate's card missing
-  dialogs.ok("Копирование сведений завершено");
   window->CheckPassed = true;
-  whenModal<TForm15>([](TForm15& chooser) { chooser.Button3Click(); });
+  bool cancelled = false;
+  whenModal<TForm15>([&](TForm15& chooser) {
+    ASSERT_EQ(chooser.windowTitle(), "Выбор места сохранения");
+    ASSERT_EQ(chooser.Button3->text(), "Отмена");
+    QTest::mouseClick(chooser.Button3, Qt::LeftButton);
+    cancelled = true;
+  });
   window->N13->trigger();
+  EXPECT_TRUE(cancelled);
   dialogs.verify();
   EXPECT_TRUE(window->CheckPassed);
   EXPECT_TRUE(platform::files::fileExists(pelvorn("out\\ig.txt")));
@@ -76,6 +86,44 @@ TEST_F(MediumCommand, TextsTheExportCouldNotWriteKeepTheCopyFromSayingDone) {
   const QStringList medium = platform::files::listFiles(pelvorn("medium"));
   EXPECT_TRUE(medium.contains("ig.txt") && medium.contains("account.txt")) << medium.join(" ").toStdString();
   EXPECT_FALSE(medium.contains("doxod.txt") || medium.contains("akcii.txt"));
+}
+
+// The same texts over a medium that holds an earlier copy: their older files
+// go, so the commission never reads them beside this run's, and the last box
+// says so; the texts that reached the medium are this run's.
+TEST_F(MediumCommand, TextsTheExportCouldNotWriteLeaveNoOlderOnesOnTheMedium) {
+  copySchemaTemplate("jlist", drive.host(pelvorn("base2\\actual\\jlist.dbf")));
+  addRows(pelvorn("base2\\actual\\jlist.dbf"), {{{"LNUM", "1"}, {"FIRST_NAME", "Олег"}}});
+  writeText(pelvorn("Main.ini"),
+            readText(pelvorn("Main.ini")) + "[out]\r\nincome=doxod.txt\r\nstock=akcii.txt\r\n");
+  for (const char* name : {"doxod.txt", "akcii.txt"})
+    ASSERT_TRUE(QDir().mkpath(drive.host(pelvorn("out\\") + QString::fromLatin1(name))));
+  QDir().mkpath(drive.host(pelvorn("medium")));
+  for (const char* name : {"doxod.txt", "akcii.txt", "ig.txt"})
+    writeText(pelvorn("medium\\") + QString::fromLatin1(name), "older");
+  const QString reason = platform::systemErrorText(EISDIR);
+  const QString failed = "doxod.txt (" + reason + "), akcii.txt (" + reason + ")";
+  dialogs.ok("Проверка сведений завершена\n\nНе удалось записать файлы (их нет в папке выгрузки): " + failed);
+  dialogs.yes(); // the check finds the candidate's card incomplete
+  dialogs.no("Преобразовать экспортируемые сведения в файлы Microsoft Word? В зависимости от объема "
+             "представляемых сведений и производительности ПК для выполнения данной операции может "
+             "потребоваться до 30 минут");
+  dialogs.ok(
+      "Копирование сведений не завершено: файлы, которые не удалось записать при выгрузке, на "
+      "носитель не скопированы: " +
+      failed +
+      "\n\nПрежние файлы, не замененные файлами этой выгрузки, удалены с носителя: doxod.txt, akcii.txt");
+  whenModal<TForm15>([](TForm15& chooser) {
+    chooser.DirectoryListBox1->setDirectory("c:\\Pelvorn\\medium");
+    chooser.Button2->click();
+  });
+  window->N13->trigger();
+  dialogs.verify();
+  const QStringList medium = platform::files::listFiles(pelvorn("medium"));
+  EXPECT_TRUE(medium.contains("ig.txt") && medium.contains("account.txt")) << medium.join(" ").toStdString();
+  EXPECT_FALSE(medium.contains("doxod.txt") || medium.contains("akcii.txt"))
+      << medium.join(" ").toStdString();
+  EXPECT_NE(readText(pelvorn("medium\\ig.txt")), "older");
 }
 
 TEST_F(MediumCommand, ProgressPanelPicture) {

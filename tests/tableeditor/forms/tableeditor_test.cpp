@@ -1,6 +1,7 @@
 // The table editor's two routines and the commands that open it: what the
 // editor is given, what happens after a save or a leave, and the copies.
 #include "tests/support/engine_tables_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/form_driver.h"
 #include "tests/support/snapshot.h"
 
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -705,6 +707,63 @@ TEST_F(TableEditorTest, AFailedCopyBackOpensTheEditorAgainUntilItSaves) {
   ASSERT_EQ(dialogs.boxes().size(), 2) << dialogs.texts().join(" | ").toStdString();
   EXPECT_TRUE(dialogs.boxes()[1].text.contains("не сохранена")) << dialogs.boxes()[1].text.toStdString();
   EXPECT_EQ(column(path("l", "obshob.dbf"), "NAMOO"), QStringList({"Отделение"}));
+}
+
+// A row the working copy cannot take (a full disk), by a move or by the save,
+// is told on the working copy, and the actual table is said to be unchanged;
+// a working copy that can no longer be read is told as the actual table the
+// operator repairs. The editor stays open either way.
+TEST_F(TableEditorTest, AFailureNamesTheWorkingCopyOrTheActualTableAsFitsIt) {
+  const QString working = path("t", "iag_reflist.dbf");
+  const QString actual = path("a", "iag_reflist.dbf");
+  const struct {
+    const char* name;
+    QPushButton* TfTEdit::*button;
+    bool damaged; // the working copy is no table any more, else it cannot grow
+  } cases[] = {
+      {"a full disk at an insert", &TfTEdit::btInsert, false},
+      {"a full disk at the save", &TfTEdit::btSave, false},
+      {"a damaged working copy at a move", &TfTEdit::btNext, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.ok();
+    withEditor(
+        [&](TfTEdit& editor) {
+          editor.Data()->append();
+          editor.Data()->fieldByName("LAST_NAME")->setAsString("Новый");
+          if (c.damaged) {
+            editor.Data()->post();
+            QFile::remove(drive.host(working));
+            drive.writeFile(working, QByteArray("not a table"));
+            QTest::mouseClick(editor.*c.button, Qt::LeftButton);
+          } else {
+            const testsupport::FileSizeLimit full(QFileInfo(drive.host(working)).size());
+            QTest::mouseClick(editor.*c.button, Qt::LeftButton);
+          }
+          EXPECT_TRUE(editor.isVisible());
+          EXPECT_EQ(editor.modalResult(), mrNone);
+          editor.setModalResult(mrDiscarded);
+        },
+        [&] {
+          EditMemberList(nullptr, *engine, "iag");
+          return 0;
+        });
+    ASSERT_FALSE(dialogs.boxes().isEmpty());
+    const QString box = dialogs.boxes().last().text;
+    dialogs.verify();
+    if (c.damaged) {
+      EXPECT_TRUE(box.contains(actual, Qt::CaseInsensitive) && box.contains("повреждена"))
+          << box.toStdString();
+      EXPECT_FALSE(box.contains(working, Qt::CaseInsensitive)) << box.toStdString();
+    } else {
+      EXPECT_TRUE(box.contains(working, Qt::CaseInsensitive) && box.contains("ошибка записи"))
+          << box.toStdString();
+      EXPECT_TRUE(box.endsWith("\nЭто рабочая копия таблицы " + actual + "; сама таблица не изменена."))
+          << box.toStdString();
+    }
+    EXPECT_TRUE(column(actual, "LAST_NAME").isEmpty());
+  }
 }
 
 TEST_F(TableEditorTest, AFailedCopyBeforeTheEditorStopsTheCommand) {
