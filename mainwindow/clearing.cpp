@@ -4,6 +4,7 @@
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 
@@ -116,10 +117,21 @@ void ClearAllData(tdbengine& engine, const std::function<bool()>& backup) {
   if (!platform::askYes(QStringLiteral("ВСЕ актуальные сведения будут удалены. Продолжить?"))) return;
   if (!engine.OutFolderReady(tdbengine::OutFolderUse::Cleared, QStringLiteral("Сведения не удалены.")))
     return;
-  if (platform::askYes(QStringLiteral("Создать резервную копию?")) && !backup()) {
-    platform::tell(QStringLiteral("Резервная копия не создана. Сведения не удалены."),
-                   platform::Icon::Warning);
-    return;
+  if (platform::askYes(QStringLiteral("Создать резервную копию?"))) {
+    // Copies that cannot be recorded are not where the restore looks for
+    // them: the data stay, and the one box says both.
+    bool made = false;
+    try {
+      made = backup();
+    } catch (const platform::Error& e) {
+      platform::tell(e.message() + QStringLiteral("\nСведения не удалены."), platform::Icon::Error);
+      return;
+    }
+    if (!made) {
+      platform::tell(QStringLiteral("Резервная копия не создана. Сведения не удалены."),
+                     platform::Icon::Warning);
+      return;
+    }
   }
   QStringList parked;
   if (platform::askYes(QStringLiteral("Сохранить персональные данные?"))) {

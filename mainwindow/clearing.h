@@ -17,8 +17,9 @@ class tdbengine;
 void ClearOutFolder(tdbengine& engine);
 
 // "Очистить все". backup makes the manual backup of every campaign (the
-// backup command) and tells whether it was made; when it was not, nothing is
-// cleared. The actual folder is cleared only after the out folder was; the
+// backup command) and tells whether it was made; when it was not, or it
+// threw (copies that cannot be recorded), nothing is cleared and the box
+// says so. The actual folder is cleared only after the out folder was; the
 // persons tables kept at the operator's word are copied to the trash folder
 // and stay in the actual folder throughout.
 void ClearAllData(tdbengine& engine, const std::function<bool()>& backup);
