@@ -128,6 +128,25 @@ QString campaignNameOf(const tdbengine& engine, int n) {
   return QStringLiteral("в папке %1").arg(engine.CampaignFolderOf(n));
 }
 
+// Resets the numbers and regional groups of the campaign's settings once its
+// files are gone; false, after a box, when a settings file cannot be written.
+bool resetCampaignSettings(tdbengine& engine) {
+  try {
+    CampaignSettings settings = CampaignSettings::of(engine);
+    settings.setNumregup(QString());
+    settings.setRgqText(QString());
+    forgetRegionalGroups(engine);
+  } catch (const platform::Error& e) {
+    platform::tell(QStringLiteral("Очистка не завершена: файлы удалены, но номера и региональные группы в "
+                                  "настройках кампании могли остаться прежними. %1. Выполните «Очистить все» "
+                                  "снова.")
+                       .arg(e.message()),
+                   platform::Icon::Error);
+    return false;
+  }
+  return true;
+}
+
 } // namespace
 
 const QStringList& SavedPersonsFiles() {
@@ -196,13 +215,10 @@ void ClearAllData(tdbengine& engine, const std::function<bool()>& backup) {
     dropClearingMark(mark);
     return;
   }
-  CampaignSettings settings = CampaignSettings::of(engine);
-  settings.setNumregup(QString());
-  settings.setRgqText(QString());
-  forgetRegionalGroups(engine);
+  const bool reset = resetCampaignSettings(engine);
   dropClearingMark(mark);
-
-  platform::tell(QStringLiteral("Директория с выходными файлами очищена, актуальные сведения удалены"));
+  if (reset)
+    platform::tell(QStringLiteral("Директория с выходными файлами очищена, актуальные сведения удалены"));
 }
 
 void TellClearingsCutShort(const tdbengine& engine, const QList<int>& campaigns) {

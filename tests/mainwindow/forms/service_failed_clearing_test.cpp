@@ -235,8 +235,8 @@ TEST_F(ClearingMark, AClearingKilledAtARemovalIsToldOnceAndRemovesNothingMore) {
   }
 }
 
-// "Очистить все" stopped by a file it cannot remove, or by a list folder
-// that takes no new file: its own boxes say what happened, and the
+// "Очистить все" stopped by a file it cannot remove or write, or by a list
+// folder that takes no new file: its own boxes say what happened, and the
 // next start and choice say nothing more.
 TEST_F(ClearingMark, AClearingThatStopsWithItsBoxIsNotToldAgain) {
   const QString reason = LockedFile::reason();
@@ -257,6 +257,12 @@ TEST_F(ClearingMark, AClearingThatStopsWithItsBoxIsNotToldAgain) {
         "Очистка не завершена: не все файлы удалены из папки актуальных сведений. Директория с выходными "
         "файлами очищена, настройки не изменены."},
        {"jlist.dbf", "jlist.dbt", "persons.dbf", "persons.dbt"}},
+      {"the campaign's settings file",
+       "base1\\list\\settings.ini",
+       {"Очистка не завершена: файлы удалены, но номера и региональные группы в настройках кампании могли "
+        "остаться прежними. Не удалось записать файл C:\\Pelvorn\\base1\\list\\settings.ini: " +
+        reason + ". Выполните «Очистить все» снова."},
+       {"persons.dbf", "persons.dbt"}},
       {"the list folder",
        "base1\\list",
        {"Не удалось записать файл c:\\Pelvorn\\base1\\list\\.clearing~unfinished: " + reason +
