@@ -9,6 +9,7 @@
 #include "lists/personform.h"
 #include "lists/xadd.h"
 #include "mainwindow/backup_commands.h"
+#include "mainwindow/clearing.h"
 #include "platform/core/clock.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
@@ -276,6 +277,7 @@ bool TMainForm::LoadStartupSettings() {
   // the files beside the tables (the daily copy among them); what cannot be
   // is named in a box.
   Engine->SettleCampaigns(tdbengine::InstalledCampaigns());
+  TellClearingsCutShort(*Engine, tdbengine::InstalledCampaigns());
 
   if (firstLaunch && !Engine->OperatorName.isEmpty()) {
     try {

@@ -4,6 +4,7 @@
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 
@@ -90,6 +91,62 @@ void forgetRegionalGroups(tdbengine& engine) {
   groups.endUpdate();
 }
 
+// The mark "Очистить все" leaves in its campaign's list folder from before
+// its first removal to after its last step (hidden, so that no listing of
+// the folder takes it): a stop in between (a kill, a power cut) leaves the
+// campaign part-cleared with no box, and the next start or choice of the
+// campaign tells so. A clearing that stops with its own box drops it.
+QString clearingMarkOf(const tdbengine& engine, const QString& campaign) {
+  return tdbengine::DirOf(campaign) + tdbengine::DirOf(engine.ListSubDir) +
+         QStringLiteral(".clearing~unfinished");
+}
+
+// Leaves the mark of the current campaign; false, after a box and before
+// anything is removed, when it cannot be written.
+bool markClearing(const tdbengine& engine) {
+  try {
+    files::saveFileAtomic(clearingMarkOf(engine, engine.CampaignFolder),
+                          (engine.PathOf(kActual, QString()) + QLatin1Char('\n')).toUtf8());
+  } catch (const platform::Error& e) {
+    platform::tell(e.message() + QStringLiteral(". Сведения не удалены."), platform::Icon::Error);
+    return false;
+  }
+  return true;
+}
+
+void dropClearingMark(const QString& mark) {
+  files::removeFile(mark);
+  files::flushFolder(tdbengine::DirOf(mark));
+}
+
+// The name of campaign n in [campaigns], or its folder when none has its number.
+QString campaignNameOf(const tdbengine& engine, int n) {
+  const MainSettings main(engine.MainIniPath);
+  for (const QString& name : main.campaignNames())
+    if (main.campaignNumber(name, CampaignNumberReader::SelectCampaign) == n)
+      return QStringLiteral("«%1»").arg(name);
+  return QStringLiteral("в папке %1").arg(engine.CampaignFolderOf(n));
+}
+
+// Resets the numbers and regional groups of the campaign's settings once its
+// files are gone; false, after a box, when a settings file cannot be written.
+bool resetCampaignSettings(tdbengine& engine) {
+  try {
+    CampaignSettings settings = CampaignSettings::of(engine);
+    settings.setNumregup(QString());
+    settings.setRgqText(QString());
+    forgetRegionalGroups(engine);
+  } catch (const platform::Error& e) {
+    platform::tell(QStringLiteral("Очистка не завершена: файлы удалены, но номера и региональные группы в "
+                                  "настройках кампании могли остаться прежними. %1. Выполните «Очистить все» "
+                                  "снова.")
+                       .arg(e.message()),
+                   platform::Icon::Error);
+    return false;
+  }
+  return true;
+}
+
 } // namespace
 
 const QStringList& SavedPersonsFiles() {
@@ -116,10 +173,21 @@ void ClearAllData(tdbengine& engine, const std::function<bool()>& backup) {
   if (!platform::askYes(QStringLiteral("ВСЕ актуальные сведения будут удалены. Продолжить?"))) return;
   if (!engine.OutFolderReady(tdbengine::OutFolderUse::Cleared, QStringLiteral("Сведения не удалены.")))
     return;
-  if (platform::askYes(QStringLiteral("Создать резервную копию?")) && !backup()) {
-    platform::tell(QStringLiteral("Резервная копия не создана. Сведения не удалены."),
-                   platform::Icon::Warning);
-    return;
+  if (platform::askYes(QStringLiteral("Создать резервную копию?"))) {
+    // Copies that cannot be recorded are not where the restore looks for
+    // them: the data stay, and the one box says both.
+    bool made = false;
+    try {
+      made = backup();
+    } catch (const platform::Error& e) {
+      platform::tell(e.message() + QStringLiteral("\nСведения не удалены."), platform::Icon::Error);
+      return;
+    }
+    if (!made) {
+      platform::tell(QStringLiteral("Резервная копия не создана. Сведения не удалены."),
+                     platform::Icon::Warning);
+      return;
+    }
   }
   QStringList parked;
   if (platform::askYes(QStringLiteral("Сохранить персональные данные?"))) {
@@ -128,9 +196,14 @@ void ClearAllData(tdbengine& engine, const std::function<bool()>& backup) {
     parked = *saved;
   }
 
+  if (!markClearing(engine)) return;
+  const QString mark = clearingMarkOf(engine, engine.CampaignFolder);
   // The actual folder goes only with the out folder: a clearing that stopped
   // has named what it left.
-  if (!engine.ClearDirectory(kOut)) return;
+  if (!engine.ClearDirectory(kOut)) {
+    dropClearingMark(mark);
+    return;
+  }
   // The kept persons never leave the actual folder, so that no crash can
   // leave them only in the trash folder; the trash copies stay as the
   // operator's spare. A clearing that stopped changes no settings: the
@@ -139,14 +212,29 @@ void ClearAllData(tdbengine& engine, const std::function<bool()>& backup) {
     platform::tell(QStringLiteral("Очистка не завершена: не все файлы удалены из папки актуальных сведений. "
                                   "Директория с выходными файлами очищена, настройки не изменены."),
                    platform::Icon::Error);
+    dropClearingMark(mark);
     return;
   }
-  CampaignSettings settings = CampaignSettings::of(engine);
-  settings.setNumregup(QString());
-  settings.setRgqText(QString());
-  forgetRegionalGroups(engine);
+  const bool reset = resetCampaignSettings(engine);
+  dropClearingMark(mark);
+  if (reset)
+    platform::tell(QStringLiteral("Директория с выходными файлами очищена, актуальные сведения удалены"));
+}
 
-  platform::tell(QStringLiteral("Директория с выходными файлами очищена, актуальные сведения удалены"));
+void TellClearingsCutShort(const tdbengine& engine, const QList<int>& campaigns) {
+  for (int n : campaigns) {
+    const QString campaign = engine.CampaignFolderOf(n);
+    const QString mark = clearingMarkOf(engine, campaign);
+    if (!files::fileExists(mark)) continue;
+    platform::tell(QStringLiteral("Команда «Очистить все» для кампании %1 была прервана и не завершена: в "
+                                  "папке %2 и в папке выгрузки могли остаться файлы, а номера и региональные "
+                                  "группы в настройках кампании — прежними. Больше ничего не удалялось. "
+                                  "Выполните «Очистить все» снова.")
+                       .arg(campaignNameOf(engine, n),
+                            tdbengine::DirOf(campaign) + tdbengine::DirOf(engine.ActualSubDir)),
+                   platform::Icon::Warning);
+    dropClearingMark(mark);
+  }
 }
 
 void RestoreEnteredData(tdbengine& engine) {

@@ -676,6 +676,7 @@ TEST_F(StartUp, CopiesThatCannotBeRecordedAreToldOnce) {
     QString subFolder;
     QList<int> campaigns;
     QStringList questions; // answered yes before the box
+    QString consequence;   // what the box adds
   };
   const auto chooseFirst = [](TMainForm& w) {
     // The campaign choice records itself in the settings file.
@@ -691,6 +692,7 @@ TEST_F(StartUp, CopiesThatCannotBeRecordedAreToldOnce) {
        [](TMainForm& w) { w.show(); },
        "2024_5_31",
        {1},
+       {},
        {}},
       {"the manual copy",
        false,
@@ -698,8 +700,10 @@ TEST_F(StartUp, CopiesThatCannotBeRecordedAreToldOnce) {
        [](TMainForm& w) { w.cbackup->trigger(); },
        "2024_5_31\\manual",
        {1, 2, 3},
+       {},
        {}},
-      // The clearing stops there: its copies are not where the restore looks.
+      // The clearing stops there, and says so: its copies are not where the
+      // restore looks.
       {"the clearing's copy",
        false,
        chooseFirst,
@@ -707,13 +711,15 @@ TEST_F(StartUp, CopiesThatCannotBeRecordedAreToldOnce) {
        "2024_5_31\\manual",
        {1, 2, 3},
        {"Очистить директорию с выходными файлами и удалить актуальные сведения?",
-        "ВСЕ актуальные сведения будут удалены. Продолжить?", "Создать резервную копию?"}},
+        "ВСЕ актуальные сведения будут удалены. Продолжить?", "Создать резервную копию?"},
+       "\nСведения не удалены."},
       {"the exit copies",
        false,
        [](TMainForm&) {},
        [](TMainForm& w) { w.close(); },
        "2024_5_31\\exit",
        {1, 2, 3},
+       {},
        {}},
   };
   for (const Case& c : cases) {
@@ -722,6 +728,7 @@ TEST_F(StartUp, CopiesThatCannotBeRecordedAreToldOnce) {
     install();
     if (!c.daily) mainIni().writeString("settings", "dbcopy", "2024_5_31");
     writeText(pelvorn("base1\\actual\\union.dbf"), "table");
+    writeText(pelvorn("out\\union.txt"), "Союз");
     QStringList copies;
     for (int n : c.campaigns)
       copies << pelvorn(QStringLiteral("base%1\\backup\\%2\\").arg(n).arg(c.subFolder));
@@ -734,13 +741,15 @@ TEST_F(StartUp, CopiesThatCannotBeRecordedAreToldOnce) {
       dialogs.yes(question);
     dialogs.ok(QStringLiteral("Резервные копии созданы, но не записаны в основной файл настройки:\n") +
                copies.join("\n") +
-               QStringLiteral("\nНе удалось записать файл C:\\Pelvorn\\Main.ini: Operation not permitted"));
+               QStringLiteral("\nНе удалось записать файл C:\\Pelvorn\\Main.ini: Operation not permitted") +
+               c.consequence);
     c.act(*window);
     QTRY_COMPARE(dialogs.pending(), 0);
     for (const QString& copy : copies)
       EXPECT_TRUE(QFileInfo(fresh.host(copy)).isDir()) << copy.toStdString();
     EXPECT_EQ(readText(pelvorn("Main.ini")), before);
     EXPECT_EQ(readText(pelvorn("base1\\actual\\union.dbf")), "table");
+    EXPECT_EQ(readText(pelvorn("out\\union.txt")), "Союз");
     window.reset();
     dialogs.verify();
   }
