@@ -189,25 +189,33 @@ TEST_F(DistrictBookCommand, AHashPastedIntoANameIsRefusedAsTheImportRefusesIt) {
 }
 
 // A NUL or a 0x1A pasted into a name would end the districts' texts for their
-// readers and go raw into the keys of okrugs.ini: refused at the save as a
-// '#' is, naming the row, the field and the character.
+// readers and go raw into the keys of okrugs.ini: the cell refuses it as it
+// is left, naming the field and the character, and goes back to the stored
+// name, which the save keeps.
 TEST_F(DistrictBookCommand, AControlCharacterPastedIntoANameIsRefused) {
-  dialogs.ok("Справочник округов не сохранен: в нем есть ошибки.\n"
-             "строка 1: значение поля ONAME содержит управляющий знак с кодом 0\n"
-             "строка 3: значение поля SNAME содержит управляющий знак с кодом 26");
-  QList<QStringList> seen;
-  editRefusedAndLook(
-      [](TfTEdit& editor) {
-        enter(editor, 0, "ONAME", "Б" + QString(QChar(0)) + "ляков", Entry::Pasted);
-        enter(editor, 2, "SNAME", "Область" + QString(QChar(0x1A)), Entry::Pasted);
+  dialogs.ok("Значение поля ONAME содержит управляющий знак с кодом 0")
+      .ok("Значение поля SNAME содержит управляющий знак с кодом 26")
+      .ok("Количество мандатов не соответствует введенному максимальному числу кандидатов по "
+          "мажоритарной системе");
+  QStringList shown;
+  // Once the editor is the active window, as the operator's keys need.
+  untilDone(
+      [&shown] {
+        const QPointer<TfTEdit> editor = activeModal<TfTEdit>();
+        if (!editor || !editor->isActiveWindow()) return false;
+        enter(*editor, 0, "ONAME", "Б" + QString(QChar(0)) + "ляков", Entry::Pasted);
+        enter(*editor, 2, "SNAME", "Область" + QString(QChar(0x1A)), Entry::Pasted);
+        shown = columnOf(*editor, "ONAME") + columnOf(*editor, "SNAME");
+        QTest::mouseClick(editor->btSave, Qt::LeftButton);
+        if (editor) failIfLeftOpen(editor, 10000, QStringLiteral("\"Выход с сохранением\""));
+        return true;
       },
-      {"ONAME"}, seen);
-  ASSERT_EQ(seen.size(), 1);
-  EXPECT_EQ(seen[0], QStringList({"Б" + QString(QChar(0)) + "ляков", "Восьмой", "Девятый"}));
+      10000, QStringLiteral("the edit of the book"));
+  editOnceThroughTheChooser();
+  dialogs.verify();
+  EXPECT_EQ(shown, QStringList({"Седьмой", "Восьмой", "Девятый", "Область", "Область", "Область"}));
   EXPECT_EQ(rowsInFile(book(), {"ONAME", "SNAME"}),
             QStringList({"Седьмой|Область", "Восьмой|Область", "Девятый|Область"}));
-  EXPECT_FALSE(platform::files::fileExists(pelvorn("base1\\list\\okrugs.ini")));
-  EXPECT_FALSE(platform::files::fileExists(pelvorn("base1\\list\\obase.txt")));
 }
 
 // A name pasted from another program whose lines break with the line
@@ -237,9 +245,10 @@ TEST_F(DistrictBookCommand, ALineSeparatorPastedIntoANameIsOneBlank) {
 }
 
 // F2, End, BackSpace, Ctrl+V of a fraction and Enter on a count of mandates:
-// the cell refuses what it holds then, and the count keeps its stored value,
-// which "Выход с сохранением" saves. Neither the half-typed text nor a row
-// copied before (copy.ini) reaches the row on the way.
+// the cell refuses what it holds then and stays open with it; Escape gives
+// back the stored value, which "Выход с сохранением" saves. Neither the
+// half-typed text nor a row copied before (copy.ini) reaches the row on the
+// way.
 TEST_F(DistrictBookCommand, AFractionPastedIntoAnOpenCellIsRefusedAndTheStoredCountIsSaved) {
   for (const bool rowCopied : {false, true}) {
     if (rowCopied) platform::IniFile(pelvorn("base1\\list\\copy.ini")).writeString("copy", "MNUM", "4");
@@ -259,7 +268,9 @@ TEST_F(DistrictBookCommand, AFractionPastedIntoAnOpenCellIsRefusedAndTheStoredCo
         QTest::keyClick(cell, Qt::Key_Backspace);
         QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
         pasted = cell->text();
-        QTest::keyClick(cell, Qt::Key_Return); // the cell closes from the events that follow
+        QTest::keyClick(cell, Qt::Key_Return);
+        EXPECT_TRUE(grid.editing()) << "the refused text stays for the operator to mend";
+        if (cell) QTest::keyClick(cell, Qt::Key_Escape); // the cell closes from the events that follow
         EXPECT_TRUE(QTest::qWaitFor([&grid] { return !grid.editing(); }, 5000));
       }
       QTest::mouseClick(editor.btSave, Qt::LeftButton);
