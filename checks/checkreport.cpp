@@ -1,10 +1,10 @@
 #include "checks/checkreport.h"
 
 #include "engine/xdbengine.h"
-#include "platform/core/controltext.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/core/textutil.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "engine/hashtext.h"
 
-#include "platform/core/controltext.h"
 #include "platform/core/error.h"
+#include "platform/core/textutil.h"
 
 #include <algorithm>
 

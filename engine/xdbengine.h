@@ -71,6 +71,10 @@ public:
   void SwitchCampaign(int n);
   // The folder of campaign n (0: the stem itself), ending in a backslash.
   QString CampaignFolderOf(int n) const;
+  // Campaign n as a box names it: its name in [campaigns] of the main
+  // settings in «», or "в папке <folder>" when none has its number
+  // (xdbengine_folders.cpp).
+  QString CampaignNameForBox(int n) const;
   // The campaigns the program always installs, copies and settles: 1 to 3.
   static const QList<int>& InstalledCampaigns();
   // [defaults] `name` of a campaign settings file; empty for a missing file.

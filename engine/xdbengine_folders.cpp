@@ -8,7 +8,6 @@
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
-#include "platform/core/fileremoval.h"
 #include "platform/core/files.h"
 #include "platform/core/paths.h"
 
@@ -148,15 +147,6 @@ QString archiveMarkOf(const tdbengine& engine, const QString& campaign) {
          QStringLiteral(".archive~leaving");
 }
 
-// The name of campaign n in [campaigns], or its folder when none has its number.
-QString campaignNameOf(const tdbengine& engine, int n) {
-  const MainSettings main(engine.MainIniPath);
-  for (const QString& name : main.campaignNames())
-    if (main.campaignNumber(name, CampaignNumberReader::SelectCampaign) == n)
-      return QStringLiteral("«%1»").arg(name);
-  return QStringLiteral("в папке %1").arg(engine.CampaignFolderOf(n));
-}
-
 // Whether the journal's latest record is this one: an archive stopped just
 // after its record and before its mark went has it there already.
 bool journalEndsWith(const TLog& journal, ActionCode code, const QString& target) {
@@ -189,9 +179,9 @@ void tellArchiveCutShort(const tdbengine& engine, int n) {
   QString folder = lines.value(1).trimmed();
   // The folder that the archive command empties, should the mark not say.
   if (folder.isEmpty()) folder = engine.CampaignFolderOf(n) + engine.ActualSubDir;
-  const QString cutShort =
-      QStringLiteral("Перенос сведений кампании %1 в архив %2 был прерван")
-          .arg(campaignNameOf(engine, n), archive.isEmpty() ? QStringLiteral("(имя не прочитано)") : archive);
+  const QString cutShort = QStringLiteral("Перенос сведений кампании %1 в архив %2 был прерван")
+                               .arg(engine.CampaignNameForBox(n),
+                                    archive.isEmpty() ? QStringLiteral("(имя не прочитано)") : archive);
   const QStringList left = tablefiles::plainFiles(folder);
   bool told = true;
   if (!left.isEmpty()) {
@@ -296,6 +286,14 @@ bool isDataFolder(const QString& outFolder, const QList<DataFolder>& folders) {
 }
 
 } // namespace
+
+QString tdbengine::CampaignNameForBox(int n) const {
+  const MainSettings main(MainIniPath);
+  for (const QString& name : main.campaignNames())
+    if (main.campaignNumber(name, CampaignNumberReader::SelectCampaign) == n)
+      return QStringLiteral("«%1»").arg(name);
+  return QStringLiteral("в папке %1").arg(CampaignFolderOf(n));
+}
 
 bool tdbengine::IsPlainName(const QString& name) {
   static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));

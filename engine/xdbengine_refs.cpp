@@ -10,7 +10,6 @@
 #include "engine/hashtext.h"
 #include "engine/settings.h"
 #include "engine/tablefiles.h"
-#include "platform/core/controltext.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
@@ -19,6 +18,7 @@
 #include "platform/core/initext.h"
 #include "platform/core/text.h"
 #include "platform/core/textfile.h"
+#include "platform/core/textutil.h"
 
 #include <QHash>
 #include <algorithm>

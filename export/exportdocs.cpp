@@ -4,7 +4,6 @@
 #include "export/chooserrows.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
-#include "platform/core/fileremoval.h"
 #include "platform/core/files.h"
 #include "platform/core/textfile.h"
 

@@ -1,6 +1,5 @@
 #include "lists/regroupkeys.h"
 
-#include "platform/core/controltext.h"
 #include "platform/core/text.h"
 #include "platform/core/textutil.h"
 

@@ -119,15 +119,6 @@ void dropClearingMark(const QString& mark) {
   files::flushFolder(tdbengine::DirOf(mark));
 }
 
-// The name of campaign n in [campaigns], or its folder when none has its number.
-QString campaignNameOf(const tdbengine& engine, int n) {
-  const MainSettings main(engine.MainIniPath);
-  for (const QString& name : main.campaignNames())
-    if (main.campaignNumber(name, CampaignNumberReader::SelectCampaign) == n)
-      return QStringLiteral("«%1»").arg(name);
-  return QStringLiteral("в папке %1").arg(engine.CampaignFolderOf(n));
-}
-
 // Resets the numbers and regional groups of the campaign's settings once its
 // files are gone; false, after a box, when a settings file cannot be written.
 bool resetCampaignSettings(tdbengine& engine) {
@@ -230,7 +221,7 @@ void TellClearingsCutShort(const tdbengine& engine, const QList<int>& campaigns)
                                   "папке %2 и в папке выгрузки могли остаться файлы, а номера и региональные "
                                   "группы в настройках кампании — прежними. Больше ничего не удалялось. "
                                   "Выполните «Очистить все» снова.")
-                       .arg(campaignNameOf(engine, n),
+                       .arg(engine.CampaignNameForBox(n),
                             tdbengine::DirOf(campaign) + tdbengine::DirOf(engine.ActualSubDir)),
                    platform::Icon::Warning);
     dropClearingMark(mark);

@@ -6,6 +6,7 @@
 #include "platform/core/fieldinput.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
+#include "platform/core/textutil.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "platform/core/fieldinput.h"
 
-#include "platform/core/controltext.h"
 #include "platform/core/dataset.h"
+#include "platform/core/textutil.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -3,7 +3,6 @@
 
 #include "platform/core/asidefile.h"
 #include "platform/core/error.h"
-#include "platform/core/fileremoval.h"
 #include "platform/core/paths.h"
 #include "platform/core/tablereplace.h"
 #include "platform/core/textutil.h"

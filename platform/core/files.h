@@ -39,6 +39,10 @@ bool removeFile(const QString& winPath);
 // or listFolderLinks gave; it may hold a "\", which a Windows path would take
 // for a separator).
 bool removeFileIn(const QString& winFolder, const QString& name);
+// The same, and on failure `why` gets the system's reason, or ours for a name
+// that is no file of the folder or a folder off the drives: for a box that
+// names each file left behind with its reason.
+bool removeFileIn(const QString& winFolder, const QString& name, QString& why);
 // For tests: runs before removeFile and removeFileIn remove a name, with its
 // host path (an empty function removes it); returns the one before.
 using RemoveHook = std::function<void(const QString& hostPath)>;

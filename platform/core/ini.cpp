@@ -1,13 +1,13 @@
 // Ini files on disk: an IniText kept in step with the file.
 #include "platform/core/ini.h"
 
-#include "platform/core/controltext.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/initext.h"
 #include "platform/core/paths.h"
 #include "platform/core/tablereplace.h"
 #include "platform/core/text.h"
+#include "platform/core/textutil.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "platform/core/initext.h"
 
-#include "platform/core/controltext.h"
 #include "platform/core/text.h"
+#include "platform/core/textutil.h"
 
 #include <QSet>
 #include <algorithm>

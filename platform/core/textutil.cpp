@@ -1,7 +1,6 @@
 #include "platform/core/textutil.h"
 
 #include "platform/core/clock.h"
-#include "platform/core/controltext.h"
 
 #include <QCollator>
 #include <QLocale>

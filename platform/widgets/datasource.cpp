@@ -1,13 +1,14 @@
 #include "platform/widgets/datasource.h"
 
-#include "platform/core/controltext.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/fieldinput.h"
+#include "platform/core/textutil.h"
 
 #include <QApplication>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWidget>
 
 namespace platform {
@@ -184,6 +185,12 @@ void FieldLink::writeBeforePost() {
   writing_ = false;
   pending_ = false;
   emit changed(); // the field's own spelling of the text
+}
+
+bool FieldLink::leave() {
+  if (writePending(true)) return true;
+  QTimer::singleShot(0, this, [this] { bringBack(); });
+  return false;
 }
 
 // The refused control takes the focus back. It leaves the control that has

@@ -89,6 +89,10 @@ public:
   // that has it runs no exit of its own. Pages of tabs that hide the control
   // are shown.
   void bringBack();
+  // The control has lost the focus to another control: its pending text is
+  // written; when the field refuses it (after its box), the control takes the
+  // focus back, as the operator must mend the text, and the result is false.
+  bool leave();
 
 signals:
   void changed(); // anything the control shows may have changed

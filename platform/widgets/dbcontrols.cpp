@@ -1,6 +1,5 @@
 #include "platform/widgets/dbcontrols.h"
 
-#include "platform/core/controltext.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/textutil.h"
@@ -10,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QToolButton>
 
 namespace platform {
@@ -67,12 +65,7 @@ void DBEdit::focusInEvent(QFocusEvent* event) {
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  if (!isControlFocusChange(event->reason())) return;
-  if (!link_->writePending(true)) {
-    // The text does not fit the field: back to it, as the operator must mend it.
-    QTimer::singleShot(0, link_, [this] { link_->bringBack(); });
-    return;
-  }
+  if (!isControlFocusChange(event->reason()) || !link_->leave()) return;
   refresh(); // the field's own spelling of what was typed
   emit exited();
 }
@@ -142,11 +135,7 @@ void DBMemo::focusInEvent(QFocusEvent* event) {
 
 void DBMemo::focusOutEvent(QFocusEvent* event) {
   QPlainTextEdit::focusOutEvent(event);
-  if (!isControlFocusChange(event->reason())) return;
-  if (!link_->writePending(true)) {
-    QTimer::singleShot(0, link_, [this] { link_->bringBack(); });
-    return;
-  }
+  if (!isControlFocusChange(event->reason()) || !link_->leave()) return;
   refresh();
   emit exited();
 }
@@ -226,11 +215,7 @@ void DBComboBox::focusInEvent(QFocusEvent* event) {
 
 void DBComboBox::focusOutEvent(QFocusEvent* event) {
   QComboBox::focusOutEvent(event);
-  if (!isControlFocusChange(event->reason())) return;
-  if (!link_->writePending(true)) {
-    QTimer::singleShot(0, link_, [this] { link_->bringBack(); });
-    return;
-  }
+  if (!isControlFocusChange(event->reason()) || !link_->leave()) return;
   refresh();
   emit exited();
 }

@@ -1,6 +1,5 @@
 #include "platform/widgets/keyfilter.h"
 
-#include "platform/core/controltext.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/fieldinput.h"
 #include "platform/core/guard.h"

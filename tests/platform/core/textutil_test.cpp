@@ -1,5 +1,4 @@
 #include "platform/core/clock.h"
-#include "platform/core/controltext.h"
 #include "platform/core/textutil.h"
 #include "support/temp_drive.h"
 
