@@ -598,17 +598,13 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
     const bool anyArrived = std::any_of(fromArchive.begin(), fromArchive.end(), [&](const QString& key) {
       return files::fileExists(engine.PathOf(QStringLiteral("arc"), key));
     });
-    if (!archiveThere) {
-      platform::tell(QStringLiteral("Носитель не принят: на носителе нет архива %1, а файлы из него указаны "
-                                    "в auto.ini: %2")
-                         .arg(medium + kArchive, fromArchive.join(QStringLiteral(", "))),
-                     platform::Icon::Error);
-      return std::nullopt;
-    }
-    if (!anyArrived) {
-      platform::tell(QStringLiteral("Носитель не принят: из архива %1 не распакован ни один из файлов, "
-                                    "указанных в auto.ini: %2")
-                         .arg(medium + kArchive, fromArchive.join(QStringLiteral(", "))),
+    if (!archiveThere || !anyArrived) {
+      const QString why =
+          !archiveThere ? QStringLiteral("на носителе нет архива %1, а файлы из него указаны в auto.ini: %2")
+                        : QStringLiteral("из архива %1 не распакован ни один из файлов, указанных в "
+                                         "auto.ini: %2");
+      platform::tell(QStringLiteral("Носитель не принят: ") +
+                         why.arg(medium + kArchive, fromArchive.join(QStringLiteral(", "))),
                      platform::Icon::Error);
       return std::nullopt;
     }

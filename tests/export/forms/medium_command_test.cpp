@@ -34,6 +34,19 @@ protected:
     CheckReportWindowHook().install([](const QStringList&) { return -1; });
   }
   void TearDown() override { CheckReportWindowHook().install({}); }
+
+  // A card row and the out names of doxod.txt and akcii.txt taken by
+  // folders, so the export cannot write those two texts; an empty medium
+  // folder. False when a folder cannot be made.
+  bool plantTextsTheExportCannotWrite() {
+    copySchemaTemplate("jlist", drive.host(pelvorn("base2\\actual\\jlist.dbf")));
+    addRows(pelvorn("base2\\actual\\jlist.dbf"), {{{"LNUM", "1"}, {"FIRST_NAME", "Олег"}}});
+    writeText(pelvorn("Main.ini"),
+              readText(pelvorn("Main.ini")) + "[out]\r\nincome=doxod.txt\r\nstock=akcii.txt\r\n");
+    for (const char* name : {"doxod.txt", "akcii.txt"})
+      if (!QDir().mkpath(drive.host(pelvorn("out\\") + QString::fromLatin1(name)))) return false;
+    return QDir().mkpath(drive.host(pelvorn("medium")));
+  }
 };
 
 // The operator's "Отмена" in the chooser ends the command: the check's boxes
@@ -60,13 +73,7 @@ TEST_F(MediumCommand, ACancelledChoiceCopiesNothingAndEndsWithoutABox) {
 // medium, and the copy says so instead of calling itself done: the export's
 // box and the copy's last box name them with the system's reason.
 TEST_F(MediumCommand, TextsTheExportCouldNotWriteKeepTheCopyFromSayingDone) {
-  copySchemaTemplate("jlist", drive.host(pelvorn("base2\\actual\\jlist.dbf")));
-  addRows(pelvorn("base2\\actual\\jlist.dbf"), {{{"LNUM", "1"}, {"FIRST_NAME", "Олег"}}});
-  writeText(pelvorn("Main.ini"),
-            readText(pelvorn("Main.ini")) + "[out]\r\nincome=doxod.txt\r\nstock=akcii.txt\r\n");
-  for (const char* name : {"doxod.txt", "akcii.txt"})
-    ASSERT_TRUE(QDir().mkpath(drive.host(pelvorn("out\\") + QString::fromLatin1(name))));
-  QDir().mkpath(drive.host(pelvorn("medium")));
+  ASSERT_TRUE(plantTextsTheExportCannotWrite());
   const QString reason = platform::systemErrorText(EISDIR);
   const QString failed = "doxod.txt (" + reason + "), akcii.txt (" + reason + ")";
   dialogs.ok("Проверка сведений завершена\n\nНе удалось записать файлы (их нет в папке выгрузки): " + failed);
@@ -92,13 +99,7 @@ TEST_F(MediumCommand, TextsTheExportCouldNotWriteKeepTheCopyFromSayingDone) {
 // go, so the commission never reads them beside this run's, and the last box
 // says so; the texts that reached the medium are this run's.
 TEST_F(MediumCommand, TextsTheExportCouldNotWriteLeaveNoOlderOnesOnTheMedium) {
-  copySchemaTemplate("jlist", drive.host(pelvorn("base2\\actual\\jlist.dbf")));
-  addRows(pelvorn("base2\\actual\\jlist.dbf"), {{{"LNUM", "1"}, {"FIRST_NAME", "Олег"}}});
-  writeText(pelvorn("Main.ini"),
-            readText(pelvorn("Main.ini")) + "[out]\r\nincome=doxod.txt\r\nstock=akcii.txt\r\n");
-  for (const char* name : {"doxod.txt", "akcii.txt"})
-    ASSERT_TRUE(QDir().mkpath(drive.host(pelvorn("out\\") + QString::fromLatin1(name))));
-  QDir().mkpath(drive.host(pelvorn("medium")));
+  ASSERT_TRUE(plantTextsTheExportCannotWrite());
   for (const char* name : {"doxod.txt", "akcii.txt", "ig.txt"})
     writeText(pelvorn("medium\\") + QString::fromLatin1(name), "older");
   const QString reason = platform::systemErrorText(EISDIR);

@@ -83,6 +83,22 @@ protected:
     window->N36->trigger();
   }
 
+  // Once the editor is the active window, as the operator's keys need: the
+  // edit, then "Выход с сохранением", through the chooser once.
+  void editAndSaveThroughTheChooser(const std::function<void(TfTEdit&)>& edit) {
+    untilDone(
+        [&edit] {
+          const QPointer<TfTEdit> editor = activeModal<TfTEdit>();
+          if (!editor || !editor->isActiveWindow()) return false;
+          edit(*editor);
+          QTest::mouseClick(editor->btSave, Qt::LeftButton);
+          if (editor) failIfLeftOpen(editor, 10000, QStringLiteral("\"Выход с сохранением\""));
+          return true;
+        },
+        10000, QStringLiteral("the edit of the book"));
+    editOnceThroughTheChooser();
+  }
+
   // The operator at each window that comes up, once it is active and the
   // editor before it is gone: the chooser's edit, the edit and its save, the
   // edit looked at and left, the chooser closed. What the editor holds when it
@@ -198,20 +214,11 @@ TEST_F(DistrictBookCommand, AControlCharacterPastedIntoANameIsRefused) {
       .ok("Количество мандатов не соответствует введенному максимальному числу кандидатов по "
           "мажоритарной системе");
   QStringList shown;
-  // Once the editor is the active window, as the operator's keys need.
-  untilDone(
-      [&shown] {
-        const QPointer<TfTEdit> editor = activeModal<TfTEdit>();
-        if (!editor || !editor->isActiveWindow()) return false;
-        enter(*editor, 0, "ONAME", "Б" + QString(QChar(0)) + "ляков", Entry::Pasted);
-        enter(*editor, 2, "SNAME", "Область" + QString(QChar(0x1A)), Entry::Pasted);
-        shown = columnOf(*editor, "ONAME") + columnOf(*editor, "SNAME");
-        QTest::mouseClick(editor->btSave, Qt::LeftButton);
-        if (editor) failIfLeftOpen(editor, 10000, QStringLiteral("\"Выход с сохранением\""));
-        return true;
-      },
-      10000, QStringLiteral("the edit of the book"));
-  editOnceThroughTheChooser();
+  editAndSaveThroughTheChooser([&shown](TfTEdit& editor) {
+    enter(editor, 0, "ONAME", "Б" + QString(QChar(0)) + "ляков", Entry::Pasted);
+    enter(editor, 2, "SNAME", "Область" + QString(QChar(0x1A)), Entry::Pasted);
+    shown = columnOf(editor, "ONAME") + columnOf(editor, "SNAME");
+  });
   dialogs.verify();
   EXPECT_EQ(shown, QStringList({"Седьмой", "Восьмой", "Девятый", "Область", "Область", "Область"}));
   EXPECT_EQ(rowsInFile(book(), {"ONAME", "SNAME"}),
@@ -224,20 +231,11 @@ TEST_F(DistrictBookCommand, AControlCharacterPastedIntoANameIsRefused) {
 TEST_F(DistrictBookCommand, ALineSeparatorPastedIntoANameIsOneBlank) {
   dialogs.ok("Количество мандатов не соответствует введенному максимальному числу кандидатов по "
              "мажоритарной системе");
-  // Once the editor is the active window, as the operator's keys need.
-  untilDone(
-      [] {
-        const QPointer<TfTEdit> editor = activeModal<TfTEdit>();
-        if (!editor || !editor->isActiveWindow()) return false;
-        enter(*editor, 0, "ONAME", QStringLiteral("Тверской\u2028северный"), Entry::Pasted);
-        enter(*editor, 1, "ONAME", QStringLiteral("Восьмой\u0085южный"), Entry::Pasted);
-        enter(*editor, 2, "SNAME", QStringLiteral("Тверская\u2029область"), Entry::Pasted);
-        QTest::mouseClick(editor->btSave, Qt::LeftButton);
-        if (editor) failIfLeftOpen(editor, 10000, QStringLiteral("\"Выход с сохранением\""));
-        return true;
-      },
-      10000, QStringLiteral("the edit of the book"));
-  editOnceThroughTheChooser();
+  editAndSaveThroughTheChooser([](TfTEdit& editor) {
+    enter(editor, 0, "ONAME", QStringLiteral("Тверской\u2028северный"), Entry::Pasted);
+    enter(editor, 1, "ONAME", QStringLiteral("Восьмой\u0085южный"), Entry::Pasted);
+    enter(editor, 2, "SNAME", QStringLiteral("Тверская\u2029область"), Entry::Pasted);
+  });
   dialogs.verify();
   EXPECT_EQ(rowsInFile(book(), {"ONAME", "SNAME"}),
             QStringList({"Тверской северный|Область", "Восьмой южный|Область", "Девятый|Тверская область"}));
