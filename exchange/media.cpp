@@ -192,40 +192,20 @@ void WriteDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose)
 }
 
 bool ReadDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose) {
-  QString medium;
-  const auto role = ReadSetupMedium(engine, choose, true, SetupMediumFiles, &medium);
-  if (!role) return false;
-  // Every medium carries the settings.ini it lists; without it (the medium
-  // taken out) the set-up stops before the role changes. A branches table
-  // the main machine did not have is passed over.
-  const platform::IniFile descriptor(engine.PathOf(QStringLiteral("t"), QStringLiteral("auto.ini")));
-  QStringList notFound;
-  for (const QString& name : {QStringLiteral("settings.ini"), QStringLiteral("pubun_p.dbf")})
-    if (descriptor.valueExists(QStringLiteral("files"), name) && !files::fileExists(medium + name))
-      notFound << medium + name;
-  if (!notFound.isEmpty() && notFound.first().endsWith(QLatin1String("settings.ini"))) {
-    platform::tell(
-        QStringLiteral("Настройка с носителя не завершена: на носителе не найдены файлы, указанные в "
-                       "его auto.ini: %1 (носитель извлечён?); настройки и роль машины не изменены")
-            .arg(notFound.join(QStringLiteral(", "))),
-        platform::Icon::Error);
-    return false;
-  }
-  for (const QString& name : {QStringLiteral("settings.ini"), QStringLiteral("pubun_p.dbf")}) {
-    if (const QString failed = files::copyIfPresent(medium + name, engine.PathOf(kL, name));
-        !failed.isEmpty()) {
-      platform::tell(failed, platform::Icon::Error);
-      return false;
-    }
-  }
-  // The part stays named beside the role, for the data media this machine
+  SetupReading reading;
+  reading.restoreShortNames = true;
+  reading.writerFiles = SetupMediumFiles;
+  reading.besideArchive = {QStringLiteral("settings.ini"), QStringLiteral("pubun_p.dbf")};
+  // The main machine's settings come with the role "divide" of a division
+  // medium and the part it handed out, for the data media this machine
   // writes; any other medium leaves no part behind.
-  CampaignSettings settings = campaign(engine);
-  if (*role == MachineRole::Divide) settings.setMachineRole(MachineRole::Divide);
-  const QString part = *role == MachineRole::Divide ? handedOutPart(engine) : QString();
-  settings.setDivisionPart(part);
-  settings.setDivisionRowsWhole(partRowsHandedOut(engine, part));
-  return true;
+  reading.completeSettings = [&engine](CampaignSettings& settings, const QString& role) {
+    if (role == MachineRole::Divide) settings.setMachineRole(MachineRole::Divide);
+    const QString part = role == MachineRole::Divide ? handedOutPart(engine) : QString();
+    settings.setDivisionPart(part);
+    settings.setDivisionRowsWhole(partRowsHandedOut(engine, part));
+  };
+  return ReadSetupMedium(engine, choose, reading).has_value();
 }
 
 void WriteDistributedDataMedium(tdbengine& engine, const MediumChooser& choose) {
@@ -271,12 +251,14 @@ void WriteAutonomousSetupMedium(tdbengine& engine, const MediumChooser& choose, 
 }
 
 bool ReadAutonomousSetupMedium(tdbengine& engine, const MediumChooser& choose) {
-  const auto role = ReadSetupMedium(engine, choose, false, SetupMediumFiles);
-  if (!role) return false;
-  if (*role != MachineRole::Property && *role != MachineRole::Upoldover && *role != MachineRole::Plist)
-    return false;
-  campaign(engine).setMachineRole(*role);
-  return true;
+  SetupReading reading;
+  reading.writerFiles = SetupMediumFiles;
+  reading.roles = {MachineRole::Property, MachineRole::Upoldover, MachineRole::Plist};
+  // The machine keeps its own settings; the role goes in with the files.
+  reading.completeSettings = [](CampaignSettings& settings, const QString& role) {
+    settings.setMachineRole(role);
+  };
+  return ReadSetupMedium(engine, choose, reading).has_value();
 }
 
 void WriteAutonomousDataMedium(tdbengine& engine, const MediumChooser& choose) {

@@ -16,7 +16,8 @@ namespace exchange {
 void WriteDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose);
 // "Настроиться с носителя" of distributed input: the header tables into their
 // folders, the medium's settings.ini and pubun_p.dbf over the list folder's,
-// the role "divide" stored. True when the settings command should run.
+// the role "divide" stored, all together. True when the settings command
+// should run.
 bool ReadDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose);
 // "Сформировать данные для переноса на основную машину": the data medium of a
 // distributed-input machine (persons and declarations).
@@ -26,8 +27,9 @@ void WriteDistributedDataMedium(tdbengine& engine, const MediumChooser& choose);
 // "property", "upoldover" or "plist". The own role becomes "main".
 void WriteAutonomousSetupMedium(tdbengine& engine, const MediumChooser& choose, const QString& role);
 // "Настроиться с носителя" of an autonomous machine: the listed files into
-// their folders and the medium's role stored when it is one of the three.
-// True when the settings command should run.
+// their folders and the medium's role stored, together; a medium of a role
+// other than the three is refused before anything is installed. True when
+// the settings command should run.
 bool ReadAutonomousSetupMedium(tdbengine& engine, const MediumChooser& choose);
 // "Сформировать данные": the data medium of an autonomous machine by its role.
 void WriteAutonomousDataMedium(tdbengine& engine, const MediumChooser& choose);

@@ -1,5 +1,6 @@
 #include "exchange/transfer.h"
 
+#include "engine/aftersave.h"
 #include "engine/settings.h"
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
@@ -14,6 +15,7 @@
 #include "platform/core/tablereplace.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -515,8 +517,159 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   return true;
 }
 
-std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& choose, bool restoreShortNames,
-                                       const WriterFiles& writerFiles, QString* mediumFolder) {
+namespace {
+
+const QString kNothingChanged = QStringLiteral("; ничего не изменено");
+const QString kNotSetUp = QStringLiteral("; настройка с носителя не выполнена");
+
+// The set-up gathered in SetupFolder: the files' names there and the folder
+// each goes into.
+struct GatheredSetup {
+  QStringList names;
+  QHash<QString, QString> targets; // by the name in lower case
+};
+
+// Removes what an earlier set-up left in the folder; the box names the first
+// file that stays.
+bool emptySetupFolder(const QString& folder) {
+  for (const QString& name : tablefiles::plainFiles(folder)) {
+    QString why;
+    if (!files::removeFileIn(folder, name, why)) {
+      platform::tell(QStringLiteral("Не удалось удалить файл %1%2 (%3)").arg(folder, name, why) + kNotSetUp +
+                         kNothingChanged,
+                     platform::Icon::Error);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Gathers in SetupFolder what the set-up installs (the listed files come in
+// the archive, the files beside it that the command takes from the medium
+// folder, the completed settings.ini) and checks that they are one medium's.
+// Nothing, after a box, when a file cannot be copied, the medium's
+// settings.ini is missing or the medium changed while it was read.
+std::optional<GatheredSetup> gatherSetup(tdbengine& engine, const SetupReading& reading,
+                                         const QString& medium, const platform::IniFile& descriptor,
+                                         const QStringList& fromArchive, const QString& role) {
+  const QString folder = SetupFolder(engine);
+  const auto stop = [](const QString& text) -> std::optional<GatheredSetup> {
+    platform::tell(text, platform::Icon::Error);
+    return std::nullopt;
+  };
+  if (QString why; !files::makeDir(folder, &why))
+    return stop(QStringLiteral("Не удалось создать папку %1 (%2)").arg(folder, why) + kNotSetUp +
+                kNothingChanged);
+  if (!emptySetupFolder(folder)) return std::nullopt;
+  GatheredSetup gathered;
+  const QString list = engine.PathOf(QStringLiteral("l"), QString());
+  const auto gather = [&](const QString& from, const QString& name, const QString& target) {
+    QString why;
+    if (!files::copyFileUnflushed(from, folder + name, &why))
+      return files::copyFailureText(from, folder + name, why) + kNotSetUp + kNothingChanged;
+    gathered.names << name;
+    gathered.targets.insert(name.toLower(), target);
+    return QString();
+  };
+  for (const QString& key : fromArchive) {
+    const QString from = engine.PathOf(QStringLiteral("arc"), key);
+    // Keys that differ only in case name one file.
+    if (gathered.targets.contains(key.toLower()) || !files::fileExists(from)) continue;
+    QString kind = descriptor.readString(kFiles, key, QStringLiteral("t"));
+    if (kind.isEmpty()) kind = QStringLiteral("t");
+    if (const QString failed = gather(from, key, engine.PathOf(kind, QString())); !failed.isEmpty())
+      return stop(failed);
+  }
+  // The settings.ini a medium lists are the machine's new settings: gone
+  // (the medium taken out), nothing is set up. A branches table the main
+  // machine did not have leaves the machine its own.
+  QStringList notFound;
+  for (const QString& name : reading.besideArchive) {
+    if (files::fileExists(medium + name)) {
+      if (const QString failed = gather(medium + name, name, list); !failed.isEmpty()) return stop(failed);
+    } else if (descriptor.valueExists(kFiles, name)) {
+      notFound << medium + name;
+    }
+  }
+  if (std::any_of(notFound.begin(), notFound.end(),
+                  [](const QString& path) { return path.endsWith(kSettings, Qt::CaseInsensitive); }))
+    return stop(QStringLiteral("Настройка с носителя не выполнена: на носителе не найдены файлы, указанные в "
+                               "его auto.ini: %1 (носитель извлечён?)")
+                    .arg(notFound.join(QStringLiteral(", "))) +
+                kNothingChanged);
+  // What was read is one medium's: its descriptor is still there and the
+  // same, the settings it carries are still this campaign's.
+  if (!files::fileExists(medium + kDescriptor))
+    return stop(QStringLiteral("Носитель не принят: файл %1 пропал с носителя во время чтения "
+                               "(носитель извлечён?)")
+                    .arg(medium + kDescriptor));
+  try {
+    if (files::readFile(medium + kDescriptor) !=
+        files::readFile(engine.PathOf(QStringLiteral("t"), kDescriptor)))
+      return stop(QStringLiteral("Носитель не принят: файл %1 изменился во время чтения (носитель заменён?)")
+                      .arg(medium + kDescriptor) +
+                  kNothingChanged);
+  } catch (const platform::Error& error) {
+    return stop(QStringLiteral("Носитель не принят: ") + error.message() + kNothingChanged);
+  }
+  const QString ownSettings = list + kSettings;
+  if (gathered.targets.contains(kSettings) &&
+      tdbengine::ReadCampaignName(folder + kSettings) != tdbengine::ReadCampaignName(ownSettings))
+    return stop(QStringLiteral("Носитель создан для другой избирательной кампании!"));
+  if (reading.completeSettings) {
+    // The role goes in with the files, in the settings they come with.
+    if (!gathered.targets.contains(kSettings) && files::fileExists(ownSettings)) {
+      if (const QString failed = gather(ownSettings, kSettings, list); !failed.isEmpty()) return stop(failed);
+    }
+    try {
+      CampaignSettings settings(folder + kSettings);
+      reading.completeSettings(settings, role);
+    } catch (const platform::Error& error) {
+      return stop(error.message() + kNotSetUp + kNothingChanged);
+    }
+    if (!gathered.targets.contains(kSettings) && files::fileExists(folder + kSettings)) {
+      gathered.names << kSettings;
+      gathered.targets.insert(kSettings, list);
+    }
+  }
+  return gathered;
+}
+
+// Puts the gathered files in place as one step, as a restore does: what a
+// crash left in their folders is settled first, and once they are in, what
+// the campaign's earlier saves left waiting would follow tables that are
+// gone. The journal record comes right before.
+bool installSetup(tdbengine& engine, const GatheredSetup& gathered) {
+  const QString folder = SetupFolder(engine);
+  QStringList targets;
+  for (const QString& target : gathered.targets)
+    if (!targets.contains(target, Qt::CaseInsensitive)) targets << target;
+  tablefiles::settleFolders(QStringList{folder} + targets);
+  journal(engine, static_cast<int>(ActionCode::MachineSetUp));
+  const tablefiles::WholeFolderCopy install = tablefiles::copyFolderWhole(
+      folder, gathered.names, [&](const QString& name) { return gathered.targets.value(name.toLower()); });
+  if (!install.done) {
+    platform::tell(QStringLiteral("Настройка с носителя не выполнена: не скопированы файлы: ") +
+                       install.failed.join(QStringLiteral(", ")) + kNothingChanged,
+                   platform::Icon::Error);
+    return false;
+  }
+  aftersave::forgetCampaign(engine);
+  if (!install.pending.isEmpty()) tablefiles::tellPending(install.pending);
+  // The copies gathered are in place: what stays goes with the next set-up.
+  for (const QString& name : gathered.names)
+    files::removeFileIn(folder, name);
+  return true;
+}
+
+} // namespace
+
+QString SetupFolder(const tdbengine& engine) {
+  return engine.PathOf(QStringLiteral("t"), QStringLiteral("setup\\"));
+}
+
+std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& choose,
+                                       const SetupReading& reading, QString* mediumFolder) {
   const QString medium = MediumFolder(choose(QStringLiteral("Выбор места загрузки")));
   if (medium.isEmpty()) return std::nullopt;
   if (mediumFolder) *mediumFolder = medium;
@@ -554,7 +707,7 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   }
   if (!UnpackMediumArchive(engine).isEmpty()) return std::nullopt;
   // A table restored only in part would be set up as if the medium held none.
-  if (restoreShortNames) {
+  if (reading.restoreShortNames) {
     if (const QStringList failures = RestoreShortArchiveNames(engine); !failures.isEmpty()) {
       platform::tell(failures.first(), platform::Icon::Error);
       return std::nullopt;
@@ -567,9 +720,22 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
     platform::tell(QStringLiteral("Носитель НЕ содержит файлов настройки!"), platform::Icon::Error);
     return std::nullopt;
   }
+  // A medium for a machine of another kind: the command would install its
+  // files and then not take its role.
+  if (!reading.roles.isEmpty() && !reading.roles.contains(role)) {
+    QStringList roles;
+    for (const QString& own : reading.roles)
+      roles << QStringLiteral("«%1»").arg(own);
+    platform::tell(QStringLiteral("Носитель не принят: он подготовлен для машины с ролью «%1», а эта команда "
+                                  "настраивает машину с ролью %2")
+                           .arg(role, roles.join(QStringLiteral(", "))) +
+                       kNothingChanged,
+                   platform::Icon::Error);
+    return std::nullopt;
+  }
   // Only what the role's writer lists: a settings.ini or another file in
   // its place could set the machine up for something else.
-  const QList<MediumFile> written = writerFiles(role);
+  const QList<MediumFile> written = reading.writerFiles(role);
   QStringList unsound = UnsoundMediumFiles(descriptor);
   QSet<QString> fromMediumFolder;
   for (const MediumFile& file : written)
@@ -609,19 +775,9 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
       return std::nullopt;
     }
   }
-  journal(engine, static_cast<int>(ActionCode::MachineSetUp));
-  for (const QString& key : descriptor.readSection(kFiles)) {
-    // Files that travel beside the archive are never taken from inside it.
-    if (fromMediumFolder.contains(key.toLower())) continue;
-    QString kind = descriptor.readString(kFiles, key, QStringLiteral("t"));
-    if (kind.isEmpty()) kind = QStringLiteral("t");
-    const QString from = engine.PathOf(QStringLiteral("arc"), key);
-    const QString to = engine.PathOf(kind, key);
-    if (const QString failed = files::copyIfPresent(from, to); !failed.isEmpty()) {
-      platform::tell(failed + QStringLiteral(". Настройка с носителя не выполнена."), platform::Icon::Error);
-      return std::nullopt;
-    }
-  }
+  const std::optional<GatheredSetup> gathered =
+      gatherSetup(engine, reading, medium, descriptor, fromArchive, role);
+  if (!gathered || !installSetup(engine, *gathered)) return std::nullopt;
   return role;
 }
 

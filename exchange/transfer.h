@@ -16,6 +16,7 @@
 #include <optional>
 
 class tdbengine;
+class CampaignSettings;
 namespace platform {
 class IniFile;
 }
@@ -174,19 +175,47 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
 // Every file that a set-up writer of a role may list (any campaign's).
 using WriterFiles = std::function<QList<MediumFile>(const QString& role)>;
 
+// What a set-up command hands to ReadSetupMedium.
+struct SetupReading {
+  // The tables that travel under short names (rpersons, kpersons) are copied
+  // back to their own names first.
+  bool restoreShortNames = false;
+  WriterFiles writerFiles;
+  // The roles the command sets a machine up for: a medium of another role is
+  // refused before anything is installed. Empty: any role.
+  QStringList roles;
+  // The files beside the archive (settings.ini, pubun_p.dbf) that the command
+  // takes from the medium folder into the list folder.
+  QStringList besideArchive;
+  // Completes the settings.ini that goes in with the files (the medium's
+  // when the command takes it, else a copy of the machine's own), given the
+  // medium's role; none: the settings stay as they come.
+  std::function<void(CampaignSettings& settings, const QString& role)> completeSettings;
+};
+
+// The folder (ending in "\") where a set-up reader gathers what it installs,
+// in the temporary folder: it is emptied by each set-up.
+QString SetupFolder(const tdbengine& engine);
+
 // The set-up reader procedure: asks for the medium folder, checks the
-// descriptor and the campaign, unpacks the archive and copies the listed
-// files into their folders. A [files] line that the role's writer does not
-// write refuses the medium before any file is copied, and the files that
-// travel beside the archive (settings.ini, pubun_p.dbf) are never taken from
+// descriptor and the campaign, unpacks the archive and installs the listed
+// files. A [files] line that the role's writer does not write refuses the
+// medium, and the files that travel beside the archive are never taken from
 // it. A medium of which nothing of its archive arrived (no send.arj while
 // [files] names files from it, an archive that unpacks to none of them, an
-// auto.ini gone from the medium as it is read) is refused with a box before
-// the journal record and before any file is copied. The medium's role, or
-// nothing when it stopped (after its box, or silently when the chooser was
-// cancelled); the medium folder, with one separator, is left in
-// *mediumFolder for the command's own copies.
-std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& choose, bool restoreShortNames,
-                                       const WriterFiles& writerFiles, QString* mediumFolder = nullptr);
+// auto.ini gone from the medium as it is read) is refused with a box.
+// Everything the set-up takes (the listed files come in the archive, the
+// files beside it the command takes, the completed settings.ini) is first
+// gathered in SetupFolder and checked there: a settings.ini the descriptor
+// lists must be on the medium (a pubun_p.dbf it lacks leaves the machine its
+// own), and the medium's descriptor must still be the one read. Only then
+// come the journal record and the files, put in place all together or not
+// at all (also across a crash: the next start finishes or drops them). Every
+// box that stops the set-up comes before anything is changed. The medium's
+// role, or nothing when it stopped (after its box, or silently when the
+// chooser was cancelled); the medium folder, with one separator, is left in
+// *mediumFolder.
+std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& choose,
+                                       const SetupReading& reading, QString* mediumFolder = nullptr);
 
 } // namespace exchange

@@ -510,7 +510,10 @@ TEST_F(MediaTest, SetupReaderStopsWhenAShortNameCannotBeRestored) {
   QDir().mkpath(drive.host(path("arc", "kdpersons.dbf")));
   dialogs.ok(files::copyFailureText(path("arc", "kpersons.dbf"), path("arc", "kdpersons.dbf"),
                                     platform::systemErrorText(EISDIR)));
-  EXPECT_FALSE(exchange::ReadSetupMedium(*engine, choose(), true, [&](const QString&) { return written; }));
+  exchange::SetupReading reading;
+  reading.restoreShortNames = true;
+  reading.writerFiles = [&](const QString&) { return written; };
+  EXPECT_FALSE(exchange::ReadSetupMedium(*engine, choose(), reading));
   EXPECT_FALSE(files::fileExists(path("a", "kdpersons.dbf")));
 }
 
@@ -1177,8 +1180,8 @@ TEST_F(MediaTest, ADistributedSetUpWhoseSettingsAreGoneStopsBeforeTheRoleChanges
   drive.writeFile(path("arc", "earlier.dbf"), "an earlier medium's");
   const QString medium = drive.host(kMedium);
   files::setRemoveHook([medium](const QString&) { QFile::remove(medium + "/settings.ini"); });
-  dialogs.ok("Настройка с носителя не завершена: на носителе не найдены файлы, указанные в его auto.ini: "
-             "A:\\settings.ini, A:\\pubun_p.dbf (носитель извлечён?); настройки и роль машины не изменены");
+  dialogs.ok("Настройка с носителя не выполнена: на носителе не найдены файлы, указанные в его auto.ini: "
+             "A:\\settings.ini, A:\\pubun_p.dbf (носитель извлечён?); ничего не изменено");
   EXPECT_FALSE(exchange::ReadDistributedSetupMedium(*engine, choose()));
   files::setRemoveHook({});
   dialogs.verify();
