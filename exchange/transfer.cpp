@@ -602,7 +602,8 @@ std::optional<GatheredSetup> gatherSetup(tdbengine& engine, const SetupReading& 
   if (!files::fileExists(medium + kDescriptor))
     return stop(QStringLiteral("Носитель не принят: файл %1 пропал с носителя во время чтения "
                                "(носитель извлечён?)")
-                    .arg(medium + kDescriptor));
+                    .arg(medium + kDescriptor) +
+                kNothingChanged);
   try {
     if (files::readFile(medium + kDescriptor) !=
         files::readFile(engine.PathOf(QStringLiteral("t"), kDescriptor)))

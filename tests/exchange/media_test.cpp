@@ -14,6 +14,7 @@
 #include "support/file_size_limit.h"
 #include "support/locked_file.h"
 #include "support/media_fixture.h"
+#include "tests/exchange/medium_folders.h"
 
 #include <cerrno>
 
@@ -521,35 +522,8 @@ TEST_F(MediaTest, SetupReaderStopsWhenAShortNameCannotBeRestored) {
 
 namespace {
 
-// The entries of a host folder: each file with its bytes, each folder marked.
-QMap<QString, QByteArray> entries(const QString& hostFolder) {
-  QMap<QString, QByteArray> found;
-  for (const QFileInfo& info :
-       QDir(hostFolder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile file(info.filePath());
-    found[info.fileName()] = info.isDir() ? QByteArray("<folder>")
-                                          : (file.open(QIODevice::ReadOnly) ? file.readAll() : "<unread>");
-  }
-  return found;
-}
-
-// A stand-in archiver on a drive of its own, put first on the PATH while the
-// object lives.
-class StandInArchiver {
-public:
-  StandInArchiver(const QString& folder, const QByteArray& script) : path0_(qgetenv("PATH")) {
-    QFile arj(folder + "/arj");
-    arj.open(QIODevice::WriteOnly);
-    arj.write(script);
-    arj.close();
-    arj.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("PATH", folder.toLocal8Bit() + ":" + path0_);
-  }
-  ~StandInArchiver() { qputenv("PATH", path0_); }
-
-private:
-  QByteArray path0_;
-};
+using mediatest::entries;
+using mediatest::StandInArchiver;
 
 } // namespace
 

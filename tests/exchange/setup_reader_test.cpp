@@ -1,0 +1,330 @@
+// The two set-up readers through their commands, on two campaign folders of
+// one drive C: with the same campaign name (the main machine in base1, the
+// other machine in base2) and the medium on drive A:, through the real
+// archiver scripts and arj: whatever stops a set-up (a medium taken out or
+// changed while its archive unpacks, a failure as its files go in, a medium
+// for another kind of machine) changes nothing, and a set-up stopped by a
+// crash at any step is whole or absent once the program starts again.
+#include "exchange/media.h"
+
+#include "engine/settings.h"
+#include "exchange/divide.h"
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+#include "platform/core/flushgroup.h"
+#include "platform/core/tablereplace.h"
+#include "support/db_fixture.h"
+#include "support/media_fixture.h"
+#include "tests/exchange/medium_folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <vector>
+
+namespace files = platform::files;
+
+namespace {
+
+const QString kMedium = QStringLiteral("A:\\");
+const QString kNothingChanged = QStringLiteral("; ничего не изменено");
+
+// A folder as a command leaves it: every file, hidden ones included (a
+// replacement stages its copies under hidden names), with its bytes.
+QMap<QString, QByteArray> everyFile(const QString& hostFolder) {
+  QMap<QString, QByteArray> found;
+  for (const QFileInfo& info : QDir(hostFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+    QFile file(info.filePath());
+    found[info.fileName()] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unread>");
+  }
+  return found;
+}
+
+TEST(EveryFile, TakesHiddenFilesAndTheirBytesAndNoFolder) {
+  QTemporaryDir dir;
+  for (const auto& [name, bytes] : {std::pair{"a.dbf", "one"}, std::pair{".a~own.dbf", "two"}}) {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QDir(dir.path()).mkdir("sub");
+  const QMap<QString, QByteArray> expected{{".a~own.dbf", "two"}, {"a.dbf", "one"}};
+  EXPECT_EQ(everyFile(dir.path()), expected);
+}
+
+// What a set-up changes on the other machine: its actual and list folders.
+struct Machine {
+  QMap<QString, QByteArray> actual;
+  QMap<QString, QByteArray> list;
+  bool operator==(const Machine&) const = default;
+};
+
+class SetupReaderTest : public MediaFixture {
+protected:
+  void SetUp() override {
+    EngineTablesFixture::SetUp();
+    mapMediaDrives();
+    makeTwoCampaigns({"log"}, "[defaults]\r\nname=Выборы депутатов\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n");
+    // The main machine: the association, its groups and list, the persons
+    // of the list and of a division's part with their declarations, the
+    // association's branches.
+    table("union", "a", "union.dbf", {{{"CONFNAME", "\"Партия\""}}});
+    writeText("base1\\list\\regroups.ini", "[regroups]\r\n1=main\r\n");
+    table("p2list", "a", "p2list.dbf");
+    table("pubun_p", "l", "pubun_p.dbf");
+    for (const char* kind : {"a", "t"}) {
+      drive.writeFile(path(kind, "persons.dbf"), "persons of the main machine");
+      drive.writeFile(path(kind, "persons.dbt"), "their memo texts");
+    }
+    drive.writeFile(path("t", "account.dbf"), "accounts of the part");
+    drive.writeFile(path("t", "income.dbf"), "incomes of the part");
+    // The other machine, with tables and branches of its own.
+    onMachine(2);
+    for (const char* name : {"union.dbf", "persons.dbf", "persons.dbt", "account.dbf", "income.dbf"})
+      drive.writeFile(path("a", name), QByteArray("own ") + name);
+    drive.writeFile(path("l", "pubun_p.dbf"), "own branches");
+    onMachine(1);
+    dialogs.verify();
+  }
+
+  exchange::MediumChooser choose() {
+    return [](const QString&) { return kMedium; };
+  }
+  void onMachine(int n) { engine->SwitchCampaign(n); }
+  QString hostMedium() { return drive.host(kMedium); }
+  QMap<QString, QByteArray> medium() { return everyFile(hostMedium()); }
+  Machine machine() { return {everyFile(drive.host(path("a", ""))), everyFile(drive.host(path("l", "")))}; }
+  // Puts the other machine's folders back as they were.
+  void lay(const Machine& m) {
+    for (const auto& [kind, content] : {std::pair{"a", &m.actual}, std::pair{"l", &m.list}}) {
+      const QString folder = drive.host(path(kind, ""));
+      for (const QString& name : everyFile(folder).keys())
+        QFile::remove(folder + "/" + name);
+      for (auto it = content->begin(); it != content->end(); ++it)
+        drive.writeFile(path(kind, it.key()), it.value());
+    }
+  }
+  int setUps() { return column(path("log", "log.dbf"), "ACTN_CODE").filter("202").size(); }
+  QString role() { return CampaignSettings(path("l", "settings.ini")).machineRole(); }
+
+  struct Reader {
+    const char* what;
+    std::function<void()> write; // on the main machine
+    std::function<bool()> read;  // the command of the other machine
+  };
+  std::vector<Reader> readers() {
+    return {
+        {"the distributed set-up from a division's medium",
+         [this] {
+           EXPECT_TRUE(exchange::WriteTransferMedium(*engine,
+                                                     {exchange::MachineRole::Divide, "no",
+                                                      exchange::DivisionPartFiles("p", QString(), -1), true,
+                                                      false, exchange::kSetupDone, 208},
+                                                     kMedium));
+         },
+         [this] { return exchange::ReadDistributedSetupMedium(*engine, choose()); }},
+        {"the autonomous set-up",
+         [this] { exchange::WriteAutonomousSetupMedium(*engine, choose(), exchange::MachineRole::Property); },
+         [this] { return exchange::ReadAutonomousSetupMedium(*engine, choose()); }}};
+  }
+  // The reader's medium written on the main machine; then the other machine.
+  void writeMedium(const std::function<void()>& write) {
+    onMachine(1);
+    dialogs.ok(exchange::kSetupDone);
+    write();
+    dialogs.verify();
+    onMachine(2);
+  }
+};
+
+// The medium taken out (its files gone) or another put in (its auto.ini
+// another) while the archiver unpacks it: the set-up stops with a box that
+// says nothing was changed, and nothing was, on the machine or the medium.
+TEST_F(SetupReaderTest, AMediumTakenOutOrChangedWhileItUnpacksChangesNothing) {
+  const QString realArj = QStandardPaths::findExecutable("arj");
+  ASSERT_FALSE(realArj.isEmpty());
+  const QString standIns = drive.mapDrive(u'F');
+  const QString holding = drive.mapDrive(u'H');
+  const QByteArray unpack = "#!/bin/sh\n'" + realArj.toUtf8() + "' \"$@\"\nstatus=$?\n";
+  struct Case {
+    const char* what;
+    QByteArray then; // what the archiver does once it has unpacked
+    QString distributedBox, autonomousBox;
+  };
+  const QString takenOut =
+      "Носитель не принят: файл A:\\auto.ini пропал с носителя во время чтения (носитель "
+      "извлечён?)" +
+      kNothingChanged;
+  const QString changed =
+      "Носитель не принят: файл A:\\auto.ini изменился во время чтения (носитель заменён?)" + kNothingChanged;
+  const QList<Case> cases{
+      {"taken out", "mv '" + hostMedium().toUtf8() + "'/* '" + holding.toUtf8() + "'/\n",
+       "Настройка с носителя не выполнена: на носителе не найдены файлы, указанные в его auto.ini: "
+       "A:\\settings.ini, A:\\pubun_p.dbf (носитель извлечён?)" +
+           kNothingChanged,
+       takenOut},
+      {"another put in", "echo '; another medium' >> '" + hostMedium().toUtf8() + "/auto.ini'\n", changed,
+       changed},
+  };
+  const std::vector<Reader> all = readers();
+  for (const Reader& r : all) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(r.what) + ", " + c.what);
+      writeMedium(r.write);
+      const auto mediumBefore = medium();
+      const Machine before = machine();
+      const int setUpsBefore = setUps();
+      {
+        mediatest::StandInArchiver arj(standIns, unpack + c.then + "exit $status\n");
+        dialogs.ok(&r == &all.front() ? c.distributedBox : c.autonomousBox);
+        EXPECT_FALSE(r.read());
+      }
+      dialogs.verify();
+      // The medium put back as it was taken out.
+      for (const QString& name : everyFile(holding).keys())
+        QFile::rename(holding + "/" + name, hostMedium() + "/" + name);
+      if (QString(c.what) == "another put in")
+        drive.writeFile(kMedium + "auto.ini", mediumBefore.value("auto.ini"));
+      EXPECT_EQ(machine(), before);
+      EXPECT_EQ(setUps(), setUpsBefore);
+      EXPECT_EQ(role(), "none");
+      EXPECT_EQ(medium(), mediumBefore);
+    }
+  }
+}
+
+// A disk that fills up while the files are written beside their targets,
+// or a failure before they are all in place: the box names what was not
+// copied and says nothing was changed; no table, setting or role of the
+// machine changed, nothing is left beside them, and the medium is as it was.
+TEST_F(SetupReaderTest, AFailureWhileTheFilesGoInChangesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+  };
+  const QList<Case> cases{
+      {"a full disk",
+       [] {
+         platform::setFileSyncHook([](const QString& file) {
+           if (file.contains("~new") || file.contains("~own"))
+             throw platform::Error(file + ": на устройстве не осталось свободного места");
+         });
+       }},
+      {"a failure after the first file",
+       [] {
+         platform::setReplaceHook([](platform::ReplaceStep step, int table) {
+           if (step == platform::ReplaceStep::IntentWritten && table == 1)
+             throw platform::Error("Не удалось записать файл");
+         });
+       }},
+  };
+  for (const Reader& r : readers()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(r.what) + ", " + c.what);
+      writeMedium(r.write);
+      const auto mediumBefore = medium();
+      const Machine before = machine();
+      dialogs.ok();
+      c.arrange();
+      EXPECT_FALSE(r.read());
+      platform::setFileSyncHook({});
+      platform::setReplaceHook({});
+      ASSERT_EQ(dialogs.texts().size(), 1);
+      const QString box = dialogs.texts().first();
+      EXPECT_TRUE(box.startsWith("Настройка с носителя не выполнена: не скопированы файлы: "))
+          << box.toStdString();
+      EXPECT_TRUE(box.endsWith(kNothingChanged)) << box.toStdString();
+      dialogs.verify();
+      EXPECT_EQ(machine(), before);
+      EXPECT_EQ(role(), "none");
+      EXPECT_EQ(medium(), mediumBefore);
+    }
+  }
+}
+
+// A set-up killed at each step of putting its files in place, then the next
+// start: the machine is as it was or wholly set up (its tables, its settings
+// and its role all the medium's), and a kill past the commit is finished by
+// that start. The medium is never touched. A branches table the division's
+// medium lists but lacks leaves the machine its own.
+TEST_F(SetupReaderTest, ASetUpKilledAtAnyStepIsWholeOrAbsentAfterTheNextStart) {
+  for (const Reader& r : readers()) {
+    SCOPED_TRACE(r.what);
+    writeMedium(r.write);
+    QFile::remove(hostMedium() + "/pubun_p.dbf");
+    const auto mediumBefore = medium();
+    const Machine before = machine();
+    ASSERT_TRUE(r.read());
+    dialogs.verify();
+    const Machine after = machine();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(after.list.value("pubun_p.dbf"), "own branches");
+    EXPECT_EQ(after.actual.value("persons.dbf"), "persons of the main machine");
+    EXPECT_NE(role(), "none");
+    bool finishedByTheStart = false;
+    for (int kill = 0;; ++kill) {
+      SCOPED_TRACE("killed at step " + std::to_string(kill));
+      lay(before);
+      const bool killed = killedAtStep(kill, r.read);
+      engine->SettleCampaignFolders(2); // as the next start does
+      const Machine state = machine();
+      EXPECT_TRUE(state == before || state == after);
+      EXPECT_EQ(medium(), mediumBefore);
+      if (killed && state == after) finishedByTheStart = true;
+      if (!killed) {
+        EXPECT_EQ(state, after);
+        EXPECT_GT(kill, 2) << "the set-up took no steps";
+        break;
+      }
+    }
+    EXPECT_TRUE(finishedByTheStart);
+    lay(before);
+  }
+}
+
+// "Настроиться с носителя" of an autonomous machine given a medium for
+// another kind of machine: refused with a box before anything is installed
+// or recorded; the machine, its role and the medium stay as they were.
+TEST_F(SetupReaderTest, TheAutonomousSetUpRefusesAMediumOfAnotherRoleBeforeAnythingChanges) {
+  struct Case {
+    const char* role;
+    std::function<void()> write;
+  };
+  const QList<Case> cases{
+      {"distributed", [this] { exchange::WriteDistributedSetupMedium(*engine, choose()); }},
+      {"divide", readers().front().write},
+      {"main",
+       [this] {
+         EXPECT_TRUE(exchange::WriteTransferMedium(
+             *engine,
+             {exchange::MachineRole::Main, "no",
+              exchange::AutonomousSetupFiles(exchange::MachineRole::Property, -1), false, false,
+              exchange::kSetupDone, 203},
+             kMedium));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.role);
+    writeMedium(c.write);
+    const auto mediumBefore = medium();
+    const Machine before = machine();
+    const int setUpsBefore = setUps();
+    dialogs.ok(QStringLiteral("Носитель не принят: он подготовлен для машины с ролью «%1», а эта команда "
+                              "настраивает машину с ролью «property», «upoldover», «plist»")
+                   .arg(c.role) +
+               kNothingChanged);
+    EXPECT_FALSE(exchange::ReadAutonomousSetupMedium(*engine, choose()));
+    dialogs.verify();
+    EXPECT_EQ(machine(), before);
+    EXPECT_EQ(setUps(), setUpsBefore);
+    EXPECT_EQ(role(), "none");
+    EXPECT_EQ(medium(), mediumBefore);
+  }
+}
+
+} // namespace
