@@ -670,10 +670,9 @@ QString SetupFolder(const tdbengine& engine) {
 }
 
 std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& choose,
-                                       const SetupReading& reading, QString* mediumFolder) {
+                                       const SetupReading& reading) {
   const QString medium = MediumFolder(choose(QStringLiteral("Выбор места загрузки")));
   if (medium.isEmpty()) return std::nullopt;
-  if (mediumFolder) *mediumFolder = medium;
   if (!files::fileExists(medium + kDescriptor)) {
     platform::tell(QStringLiteral("На носителе необходимых сведений не найдено"), platform::Icon::Error);
     return std::nullopt;

@@ -210,12 +210,11 @@ QString SetupFolder(const tdbengine& engine);
 // lists must be on the medium (a pubun_p.dbf it lacks leaves the machine its
 // own), and the medium's descriptor must still be the one read. Only then
 // come the journal record and the files, put in place all together or not
-// at all (also across a crash: the next start finishes or drops them). Every
-// box that stops the set-up comes before anything is changed. The medium's
-// role, or nothing when it stopped (after its box, or silently when the
-// chooser was cancelled); the medium folder, with one separator, is left in
-// *mediumFolder.
+// at all (also across a crash: the next start finishes or drops them). A box
+// that stops the set-up leaves every file of the machine as it was. The
+// medium's role, or nothing when it stopped (after its box, or silently when
+// the chooser was cancelled).
 std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& choose,
-                                       const SetupReading& reading, QString* mediumFolder = nullptr);
+                                       const SetupReading& reading);
 
 } // namespace exchange
