@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace platform {
 
@@ -276,8 +277,10 @@ public:
 
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     const QString text = editorText(editor);
-    if (text != editor->property(kShownText).toString() && !model->setData(index, text, Qt::EditRole))
+    if (text != editor->property(kShownText).toString() && !model->setData(index, text, Qt::EditRole)) {
       refused = true;
+      grid_->cellRefused();
+    }
   }
 
   // Set when a cell's text was refused; whoever asks clears it first.
@@ -457,8 +460,17 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
   }
 }
 
+void DBGrid::cellRefused() {
+  // Known until the event that left the cell has been handled.
+  refusedNow_ = true;
+  QTimer::singleShot(0, this, [this] { refusedNow_ = false; });
+}
+
 void DBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   QTableView::mouseDoubleClickEvent(event);
+  // The click took the focus from a cell whose text was refused (its box
+  // shown): the operator mends the cell first, so nothing opens.
+  if (refusedNow_) return;
   emit dblClick();
 }
 

@@ -129,6 +129,8 @@ protected:
 
 private:
   friend class GridDelegate;
+  // A cell's text was refused as its editor was left or committed.
+  void cellRefused();
   // Runs the grid's key handlers for a key going to a cell editor.
   bool editorKey(QObject* editor, QKeyEvent* event);
   void keyPressEvent(QKeyEvent* event) override;
@@ -138,6 +140,7 @@ private:
   DataSetModel* model_;
   GridDelegate* delegate_;
   int selectedColumn_ = 0;
+  bool refusedNow_ = false; // by the event being handled
   bool following_ = false;
   bool viewMoving_ = false;       // the dataset is moving to the view's row
   QKeyEvent* passedOn_ = nullptr; // a key the grid's handlers have seen, on its way to an editor

@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -25,14 +26,30 @@ std::map<QTimer*, PendingAct>& pendingActs() {
   return acts;
 }
 
-// Ends a modal window a test left open: first the modal window above it, if
-// any, then the window itself, so the loops that wait for them return.
-void closeModal(QWidget* window) {
-  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) modal->close();
+// Ends one window as a driver must, whatever the window's own code does: a
+// dialog is done with Rejected, without the question its close may ask;
+// another window is closed. One still shown then (a close or a done that
+// does nothing) is hidden, which ends a dialog's loop too.
+void endWindow(QWidget* window) {
+  const QPointer<QWidget> shown(window);
   if (auto* dialog = qobject_cast<QDialog*>(window))
     dialog->done(QDialog::Rejected);
   else
     window->close();
+  if (shown && shown->isVisible()) shown->hide();
+}
+
+// Ends a modal window a test left open: first every modal window above it,
+// the topmost first, then the window itself, so the loops that wait for them
+// return.
+void closeModal(QWidget* window) {
+  const QPointer<QWidget> target(window);
+  for (int above = 0; above < 100; ++above) { // each one ended is hidden: the stack is finite
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == target) break;
+    endWindow(modal);
+  }
+  if (target) endWindow(target);
 }
 
 // The watch of failIfLeftOpen: a child of the window, so it goes with it; a

@@ -371,3 +371,47 @@ TEST_F(Card, ANameTheFieldRefusesGivesOneBoxOnEveryRoad) {
     card->close();
   }
 }
+
+// A name its field refuses on the spouse's side, with edits typed on the
+// header and the candidate's side: "Выход с сохранением" gives the name's
+// one box and posts none of the card's tables, so the header and the
+// candidate keep what they held. Mended, the one save stores all three.
+TEST_F(Card, ARefusedNameStopsTheSaveBeforeAnyTablePosts) {
+  partyCard();
+  auto card = makeCard();
+  card->FormShow();
+  card->show();
+  card->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(card.get()));
+  type(card->dbeDLS, "Секретарь партии");
+  type(card->dbeIMidName, "Владимировичч");
+  platform::DBEdit* name = card->dbeSFirstName;
+  const auto paste = [&](const QString& text) {
+    name->setFocus();
+    name->selectAll();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keySequence(name, QKeySequence::Paste);
+  };
+  paste("Екатерина Сәләт");
+  dialogs.ok();
+  card->btSave->click();
+  ASSERT_EQ(dialogs.texts().size(), 1);
+  EXPECT_TRUE(dialogs.texts()[0].contains("FIRST_NAME") && dialogs.texts()[0].contains("\"ә\""))
+      << dialogs.texts()[0].toStdString();
+  dialogs.verify();
+  EXPECT_EQ(card->modalResult(), platform::mrNone);
+  EXPECT_EQ(rows(pres, {"DLS"}), QStringList({"Председатель партии"})) << "the header is not posted";
+  EXPECT_EQ(rows(jlist, {"MID_NAME", "FIRST_NAME"}),
+            QStringList({"Владимирович|Олег", "Юрьевна|Екатерина", "Олегович|Артем"}))
+      << "neither person is posted";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }));
+
+  paste("Екатерина");
+  card->btSave->click();
+  EXPECT_EQ(card->modalResult(), platform::mrSaved) << dialogs.texts().join("; ").toStdString();
+  dialogs.verify();
+  EXPECT_EQ(rows(pres, {"DLS"}), QStringList({"Секретарь партии"}));
+  EXPECT_EQ(rows(jlist, {"MID_NAME", "FIRST_NAME"}),
+            QStringList({"Владимировичч|Олег", "Юрьевна|Екатерина", "Олегович|Артем"}));
+  card->close();
+}

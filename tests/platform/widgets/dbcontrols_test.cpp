@@ -464,3 +464,95 @@ TEST_F(DBControls, APasteMakesTabsBlanksAndForeignLineBreaksLineBreaks) {
     qDeleteAll(window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
   }
 }
+
+// Tab out of a pasted text its field refuses gives the control's one box,
+// naming the field and the character, and the focus back to the control; its
+// exit does not run. Mended, Tab leaves the control, its exit runs once and
+// the field holds the text.
+TEST_F(DBControls, TabOutOfARefusedTextGivesItsBoxAndKeepsTheFocus) {
+  ScriptedDialogs dialogs;
+  const struct {
+    const char* name;
+    QString field;
+    std::function<QWidget*(DBControls&, int& exits)> make;
+    QString refused;
+    QString named; // in the box
+    QString mended;
+    QString stored;
+  } cases[] = {
+      {"edit", "JPOS",
+       [](DBControls& t, int& exits) {
+         auto* edit = t.add<DBEdit>("JPOS");
+         QObject::connect(edit, &DBEdit::exited, [&exits] { ++exits; });
+         return edit;
+       },
+       QStringLiteral("Инженер Сәләт"), QStringLiteral("\"ә\""), QStringLiteral("Главный инженер"),
+       QStringLiteral("Главный инженер")},
+      {"memo, a tab", "UINFO",
+       [](DBControls& t, int& exits) {
+         auto* memo = t.add<DBMemo>("UINFO");
+         QObject::connect(memo, &DBMemo::exited, [&exits] { ++exits; });
+         return memo;
+       },
+       QStringLiteral("Член\tсоюза"), QStringLiteral("UINFO содержит управляющий знак с кодом 9"),
+       QStringLiteral("Член\nсоюза"), QStringLiteral("Член\r\nсоюза")},
+      {"memo of one line, a Tatar letter", "UINFO",
+       [](DBControls& t, int& exits) {
+         auto* memo = t.add<DBMemo>("UINFO");
+         memo->setOneLine(true);
+         QObject::connect(memo, &DBMemo::exited, [&exits] { ++exits; });
+         return memo;
+       },
+       QStringLiteral("Член союза ә"), QStringLiteral("\"ә\""), QStringLiteral("Член союза"),
+       QStringLiteral("Член союза")},
+      {"editable combo", "DTYPE",
+       [](DBControls& t, int& exits) {
+         auto* combo = t.add<DBComboBox>("DTYPE");
+         QObject::connect(combo, &DBComboBox::exited, [&exits] { ++exits; });
+         return combo;
+       },
+       QStringLiteral("справка ә"), QStringLiteral("\"ә\""), QStringLiteral("справка"),
+       QStringLiteral("справка")},
+  };
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    persons.first();
+    const QString before = persons.fieldByName(c.field)->asString();
+    int exits = 0;
+    QWidget* control = c.make(*this, exits);
+    auto* other = add<DBEdit>(QStringLiteral("PERSONCODE"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control->isVisible() && other->isVisible(); }));
+    control->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control->hasFocus(); }));
+    // Keys go where the focus is, as the keyboard's do.
+    const auto key = [](int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key(code), modifiers);
+    };
+    const auto paste = [&](const QString& text) {
+      key(Qt::Key_A, Qt::ControlModifier);
+      QGuiApplication::clipboard()->setText(text);
+      QTest::keySequence(QApplication::focusWidget(), QKeySequence::Paste);
+    };
+    paste(c.refused);
+    dialogs.ok();
+    key(Qt::Key_Tab);
+    ASSERT_EQ(dialogs.texts().size(), 1) << "the control's one box";
+    EXPECT_TRUE(dialogs.texts()[0].contains(c.field)) << dialogs.texts()[0].toStdString();
+    EXPECT_TRUE(dialogs.texts()[0].contains(c.named)) << dialogs.texts()[0].toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return control->hasFocus(); }, 5000)) << "the focus goes back";
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(persons.fieldByName(c.field)->asString(), before) << "nothing stored";
+    dialogs.verify();
+
+    paste(c.mended);
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, 5000)) << "Tab leaves the control";
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(persons.fieldByName(c.field)->asString(), c.stored);
+    EXPECT_EQ(dialogs.boxes().size(), 0);
+    persons.cancel();
+    qDeleteAll(window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+  }
+}

@@ -12,6 +12,7 @@
 #include "platform/widgets/dbgrid.h"
 #include "platform/widgets/keyfilter.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -370,6 +371,36 @@ TEST_F(DBGridTest, DoubleClickOnARowReportsThatRow) {
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(person, QStringLiteral("K3"));
   EXPECT_EQ(table.state(), DataSetState::Browse) << "a double click opens no editor";
+}
+
+// A double-click that takes the focus from a cell whose text is refused
+// gives the cell's box and reports no double click, wherever it lands; the
+// next one, with nothing refused, reports its row.
+TEST_F(DBGridTest, ADoubleClickLeavingARefusedCellReportsNothing) {
+  ScriptedDialogs dialogs;
+  int clicks = 0;
+  QObject::connect(grid, &DBGrid::dblClick, [&] { ++clicks; });
+  for (const char* target : {"LNUM", "LAST_NAME"}) {
+    SCOPED_TRACE(target);
+    grid->setFocus();
+    grid->setCurrentIndex(cell(0, "LNUM"));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor && grid->isAncestorOf(editor));
+    editor->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("7,5"));
+    QTest::keySequence(editor, QKeySequence::Paste);
+    dialogs.ok(QStringLiteral("В графу «LNUM» можно ввести только целое число, а не «7,5»."));
+    const QPoint at = grid->visualRect(cell(0, target)).center();
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    dialogs.verify();
+    EXPECT_EQ(clicks, 0);
+    QCoreApplication::processEvents();
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(table.fieldByName(QStringLiteral("LNUM"))->asString(), QStringLiteral("1"));
+    clicks = 0;
+  }
 }
 
 TEST_F(DBGridTest, GuardDropsKeysTypedIntoTheGridAndItsEditor) {

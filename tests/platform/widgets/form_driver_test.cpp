@@ -3,6 +3,7 @@
 // at the line that drove it, within seconds.
 #include "support/form_driver.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -131,6 +132,62 @@ TEST(WhenModal, AWindowLeftOpenUnderAnotherClosesWithIt) {
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_FALSE(above.isVisible());
   EXPECT_EQ(failures.size(), 1u);
+}
+
+// A dialog whose close is refused, as a form's close that asks first and
+// is told no.
+class RefusesClose : public QDialog {
+protected:
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+// A window above that would refuse its close is ended too, without its
+// question, so the loops below it return.
+TEST(WhenModal, AWindowAboveThatRefusesItsCloseIsEndedToo) {
+  QDialog dialog;
+  RefusesClose above;
+  backstop(dialog);
+  backstop(above);
+  int aboveResult = -1;
+  const std::vector<Failure> failures = failuresOf([&] {
+    whenModal<QDialog>(
+        [&](QDialog&) {
+          QMetaObject::invokeMethod(
+              &above, [&] { aboveResult = above.exec(); }, Qt::QueuedConnection);
+        },
+        200);
+    dialog.exec();
+  });
+  EXPECT_EQ(aboveResult, QDialog::Rejected);
+  EXPECT_FALSE(above.isVisible());
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(failures.size(), 1u);
+}
+
+// A dialog whose end does nothing, as a form whose close was broken.
+class IgnoresDone : public QDialog {
+public:
+  void done(int) override {}
+};
+
+// A window that its own end leaves open is hidden, which ends its loop: the
+// test fails at the driving line and goes on instead of hanging.
+TEST(WhenModal, AWindowWhoseEndDoesNothingIsHiddenAndItsLoopEnds) {
+  IgnoresDone dialog;
+  QTimer::singleShot(5000, &dialog, [&dialog] { dialog.QDialog::done(kBackstop); });
+  int result = -1;
+  int line = 0;
+  QElapsedTimer clock;
+  clock.start();
+  const std::vector<Failure> failures = failuresOf([&] {
+    line = __LINE__ + 1;
+    whenModal<QDialog>([](QDialog&) {}, 200);
+    result = dialog.exec();
+  });
+  EXPECT_LT(clock.elapsed(), 4000) << "ended by the driver, not by the backstop";
+  EXPECT_NE(result, kBackstop);
+  EXPECT_FALSE(dialog.isVisible());
+  expectOneFailureAt(failures, line, "The window was still open 200 ms after the action on a modal QDialog");
 }
 
 TEST(WhenModal, AnActionThatEndsItsWindowPasses) {

@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
@@ -209,30 +208,29 @@ TEST_F(DemonstrationPrints, TheChecksFinalBoxStandsInFrontOfThePrintedReport) {
 
   bool printed = false;
   bool answered = false;
-  whenModal<TForm13>([&](TForm13& modalWindow) {
-    auto* report = &modalWindow;
+  whenModal<TForm13>([&](TForm13& report) {
     printed = true;
-    const QDeadlineTimer deadline(60000);
-    std::function<void()> atTheBox = [&] {
-      // The report is printed first; wait for the box.
-      auto* box = activeModal<QMessageBox>();
-      if (!box) {
-        ASSERT_FALSE(deadline.hasExpired()) << "no final box";
-        QTimer::singleShot(20, atTheBox);
-        return;
-      }
-      EXPECT_EQ(box->text(), QStringLiteral("Проверка сведений завершена"));
-      const auto inFront = [&] {
-        return desktop::topmost() == box && desktop::activeWindow() == box &&
-               QApplication::activeWindow() == box;
-      };
-      EXPECT_TRUE(desktop::waitFor(inFront)) << desktop::describe().toStdString();
-      desktop::screenshot(QStringLiteral("demo_check_final_box"));
-      answered = true;
-      box->accept();
-    };
-    QTimer::singleShot(0, atTheBox);
-    report->Button2->click(); // "Печать отчета"
+    // The report is printed first; then the box comes. One that never comes
+    // fails the test when it ends, one left open fails it and is closed.
+    untilDone(
+        [&] {
+          const QPointer<QMessageBox> box = activeModal<QMessageBox>();
+          if (!box) return false;
+          EXPECT_EQ(box->text(), QStringLiteral("Проверка сведений завершена"));
+          const auto inFront = [&] {
+            return desktop::topmost() == box && desktop::activeWindow() == box &&
+                   QApplication::activeWindow() == box;
+          };
+          EXPECT_TRUE(desktop::waitFor(inFront)) << desktop::describe().toStdString();
+          desktop::screenshot(QStringLiteral("demo_check_final_box"));
+          answered = true;
+          if (!box) return true;
+          box->accept();
+          if (box) failIfLeftOpen(box, 10000, QStringLiteral("the final box's OK"));
+          return true;
+        },
+        60000, QStringLiteral("the final box"));
+    report.Button2->click(); // "Печать отчета"
   });
   window.N12->trigger();
   platform::setDialogs(scripted);

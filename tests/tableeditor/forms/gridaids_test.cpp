@@ -200,6 +200,39 @@ TEST_F(GridAidsFormTest, EnterOnACellItsFieldRefusesOpensNoForm) {
   EXPECT_EQ(column(path("t", "rsg_reflist.dbf"), "LNUM"), QStringList({"5"}));
 }
 
+// LNUM of a group member: F2, End, BackSpace, a fraction pasted, then a
+// double-click on the cell. The cell's box comes once and no person form
+// opens; the table keeps its number. The next double-click, with nothing
+// refused, opens the form once.
+TEST_F(GridAidsFormTest, ADoubleClickOnACellItsFieldRefusesOpensNoForm) {
+  TfTEdit& editor =
+      open("reflist", "rsg_reflist.dbf",
+           {{{"LNUM", "3"}, {"LAST_NAME", "Иванов"}, {"FIRST_NAME", "Иван"}, {"DATE_BIRTH", "01.02.1970"}}});
+  DBGrid& grid = *editor.DBGrid1;
+  grid.setFocus();
+  cursorTo(editor, "LNUM");
+  QTest::keyClick(&grid, Qt::Key_F2);
+  QLineEdit* cell = grid.viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(cell, nullptr);
+  QTest::keyClick(cell, Qt::Key_End);
+  QTest::keyClick(cell, Qt::Key_Backspace);
+  QGuiApplication::clipboard()->setText("7,5");
+  QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+  const QRect lnum = grid.visualRect(grid.model()->index(0, grid.columnOfField("LNUM")));
+  dialogs.ok(QStringLiteral("В графу «%1» можно ввести только целое число, а не «7,5».")
+                 .arg(grid.columnTitle(grid.columnOfField("LNUM"))));
+  QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, lnum.center());
+  QCoreApplication::processEvents();
+  dialogs.verify();
+  EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
+  EXPECT_EQ(column(path("t", "rsg_reflist.dbf"), "LNUM"), QStringList({"3"}));
+
+  QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, lnum.center());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(opened, QStringList({"TForm11"}));
+  EXPECT_EQ(column(path("t", "rsg_reflist.dbf"), "LNUM"), QStringList({"3"}));
+}
+
 // A key whose handler fails runs under the command guard: its box, not the
 // last guard's, and the editor goes on (the leak check of the sanitized build
 // sees nothing of Qt's left behind).
