@@ -1,7 +1,6 @@
 #include "engine/hashtext.h"
 
 #include "platform/core/error.h"
-#include "platform/core/textutil.h"
 
 #include <algorithm>
 
@@ -67,10 +66,6 @@ void blankControls(QString& line, qsizetype from) {
 }
 
 } // namespace
-
-bool isBlankedInText(QChar c) {
-  return c != QLatin1Char('\r') && c != QLatin1Char('\n') && platform::isControlCharacter(c);
-}
 
 QString join(const QStringList& fields) {
   QString line = fields.join(kSep);

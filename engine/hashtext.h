@@ -19,8 +19,11 @@ QString join(const QStringList& fields);
 // one at position 0.
 void appendField(QString& line, qsizetype position, const QString& value);
 // A control character other than CR and LF (whose writing each text's mode
-// decides): below 0x20, and 0x7F.
-bool isBlankedInText(QChar c);
+// decides): below 0x20, and 0x7F to 0x9F. Inline: the writers test every
+// character of every value.
+inline bool isBlankedInText(QChar c) {
+  return platform::isControlCharacter(c) && c != QLatin1Char('\r') && c != QLatin1Char('\n');
+}
 // The separator of the fields, for a writer that builds its lines in code
 // page 1251 itself.
 constexpr char kSeparatorByte = '#';

@@ -15,6 +15,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -187,6 +188,18 @@ const QString& exportLine(platform::Table& table, const QString& tablePath, cons
   return line;
 }
 
+// The stored bytes that keep a row from its stored line: the separator and
+// the control characters (below 0x20, and 0x7F; the bytes 0x80 to 0x9F are
+// letters of the code page). A table, as every byte of every value is tested.
+constexpr std::array<bool, 256> kNotStoredAsIs = [] {
+  std::array<bool, 256> stops{};
+  for (int b = 0; b < 0x20; ++b)
+    stops[size_t(b)] = true;
+  stops[0x7F] = true;
+  stops[static_cast<unsigned char>(hashtext::kSeparatorByte)] = true;
+  return stops;
+}();
+
 // A row whose values need no cleaning, as its line in code page 1251 made
 // from the values as the table stores them (no text is decoded and encoded
 // again). False when a value holds a line break, a "#", any other control
@@ -203,9 +216,8 @@ bool storedLine(const std::vector<platform::Field*>& fields, std::string& line, 
       bytes = value;
     }
     const char* end = bytes.data() + bytes.size();
-    if (std::find_if(bytes.data(), end, [](char c) {
-          return c == hashtext::kSeparatorByte || static_cast<unsigned char>(c) < 0x20 || c == '\x7F';
-        }) != end)
+    if (std::find_if(bytes.data(), end,
+                     [](char c) { return kNotStoredAsIs[static_cast<unsigned char>(c)]; }) != end)
       return false;
     line.append(bytes.data(), size_t(bytes.size()));
   }

@@ -18,9 +18,6 @@ bool pwriteAll(int fd, const void* data, size_t size, qint64 offset);
 // Field values: raw bytes of a field to text, text to raw bytes (throws a
 // platform::Error whose message the caller prefixes with file and field).
 void decodeInto(const char* p, int n, QString& out);
-// Code page 1251 bytes of n characters into out (only checked when out is
-// null); throws platform::Error for a character the code page cannot hold.
-void encodeInto(const QChar* text, int n, char* out);
 void valueText(const DbfField& f, const char* p, QString& out);
 // The length of p[0, n) without its trailing blanks (spaces and zeros).
 int withoutTrailingBlanks(const char* p, int n);

@@ -38,6 +38,26 @@ const std::array<unsigned char, 0x10000>& encodeTable() {
   return table;
 }
 
+// Code page 1251 bytes of the first n of size characters into out, each byte
+// written over kept in kept, and the rest only checked. Returns the position
+// of the first character the code page cannot hold, or size.
+int encodeKeeping(const QChar* text, int size, int n, char* out, char* kept) {
+  const auto& table = encodeTable();
+  int i = 0;
+  for (; i < n; ++i) {
+    const char16_t c = text[i].unicode();
+    const unsigned char b = c < 0x80 ? static_cast<unsigned char>(c) : table[c];
+    if (b == 0 && c != 0) return i;
+    kept[i] = out[i];
+    out[i] = char(b);
+  }
+  for (; i < size; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c >= 0x80 && table[c] == 0) return i;
+  }
+  return size;
+}
+
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -228,20 +248,6 @@ void storeLogical(const QString& value, char* p) {
 
 } // namespace
 
-void encodeInto(const QChar* text, int n, char* out) {
-  const auto& table = encodeTable();
-  for (int i = 0; i < n; ++i) {
-    const char16_t c = text[i].unicode();
-    if (c < 0x80) {
-      if (out) out[i] = char(c);
-      continue;
-    }
-    const unsigned char b = table[c];
-    if (b == 0) toCp1251(QString(text[i])); // throws, naming the character
-    if (out) out[i] = char(b);
-  }
-}
-
 void copyStoredText(const DbfField& f, QByteArrayView stored, char* p) {
   // Every byte of the code page decodes to a character of its own that
   // encodes back to it, so text read from bytes goes back as those bytes.
@@ -348,12 +354,19 @@ void storeValue(const DbfField& f, const QString& value, char* p) {
   switch (f.type) {
   case 'C': {
     // Longer text is cut to the field's width, as the table layer always did;
-    // the part cut off must still be text the code page can hold. The whole
-    // text is checked before a byte is written: a refused text leaves the
-    // field as it was, not its head over the old text's tail.
-    encodeInto(value.constData(), int(value.size()), nullptr);
-    const int n = std::min(int(value.size()), f.length);
-    encodeInto(value.constData(), n, p);
+    // the part cut off must still be text the code page can hold. One pass
+    // writes the text and checks it: a refused text puts back the bytes it
+    // wrote over, leaving the field as it was, not its head over the old
+    // text's tail. A field's width is one byte of the table's header.
+    const QChar* text = value.constData();
+    const int size = int(value.size());
+    const int n = std::min(size, f.length);
+    std::array<char, 256> kept;
+    const int good = encodeKeeping(text, size, n, p, kept.data());
+    if (good < size) {
+      std::memcpy(p, kept.data(), size_t(std::min(good, n)));
+      toCp1251(QString(text[good])); // throws, naming the character
+    }
     std::memset(p + n, ' ', size_t(f.length - n));
     return;
   }

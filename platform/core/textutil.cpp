@@ -271,10 +271,6 @@ QString lineBreaksAsBlanks(const QString& value) {
   return asBlanks(value, false);
 }
 
-bool isControlCharacter(QChar c) {
-  return c.category() == QChar::Other_Control;
-}
-
 QString controlCharactersAsBlanks(const QString& value) {
   if (std::none_of(value.cbegin(), value.cend(),
                    [](QChar c) { return isLineBreak(c) || isControlCharacter(c); }))

@@ -82,8 +82,13 @@ std::optional<QLocale> setNumberLocale(std::optional<QLocale> locale);
 // and also NEL (U+0085), the line separator (U+2028) and the paragraph
 // separator (U+2029), which a paste from another program may bring.
 // A control character (NUL, 0x1A, a tab, a line break ...): one that shows
-// nothing of its own.
-bool isControlCharacter(QChar c);
+// nothing of its own, below 0x20 or from 0x7F to 0x9F (Unicode's class of
+// control characters, which never changes). Inline and without a look-up, as
+// the loops over every character of a table's values need it.
+inline bool isControlCharacter(QChar c) {
+  const char16_t u = c.unicode();
+  return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
 // lineBreaksAsBlanks, and every other control character as a blank too: a
 // value quoted in a text the operator reads.
 QString controlCharactersAsBlanks(const QString& value);

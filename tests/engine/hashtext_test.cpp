@@ -73,6 +73,31 @@ TEST(HashText, ControlCharactersInAValueBecomeBlanks) {
   EXPECT_EQ(join({"а\r\nб"}), "а\r\nб");
 }
 
+// Every control character but CR and LF becomes a blank, and nothing else
+// does: the blanks, the letters of both alphabets, a no-break space, the
+// line separator and the characters the code page lacks stay as they are.
+TEST(HashText, OnlyControlCharactersAreBlanked) {
+  const struct {
+    char16_t code;
+    bool blanked;
+  } cases[] = {
+      {0x00, true},  {0x09, true},  {0x0A, false},   {0x0D, false},   {0x1F, true},    {0x20, false},
+      {0x7E, false}, {0x7F, true},  {0x80, true},    {0x85, true},    {0x9F, true},    {0xA0, false},
+      {u'Ж', false}, {u'ё', false}, {0x04D9, false}, {0x2028, false}, {0x2212, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.code));
+    const QChar ch(c.code);
+    EXPECT_EQ(isBlankedInText(ch), c.blanked);
+    const QString value = QStringLiteral("а") + ch + QStringLiteral("б");
+    const QString written = c.blanked ? QStringLiteral("а б") : value;
+    EXPECT_EQ(join({value, "x"}), written + "#x");
+    QString line = "x";
+    appendField(line, 1, value);
+    EXPECT_EQ(line, "x#" + written);
+  }
+}
+
 TEST(HashText, TidyAddress) {
   struct Case {
     QString place, address, expected;

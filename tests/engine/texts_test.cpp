@@ -186,10 +186,11 @@ TEST_F(TableExport, ControlCharactersInStoredValuesBecomeBlanks) {
              {{"LAST_NAME", QString(eof) + "Ор" + nul + "лов"}, {"LNUM", "4"}},
              {{"LAST_NAME", QString("Та\tб") + QChar(1) + "ов"},
               {"LNUM", "5"},
-              {"UINFO", QString("x") + QChar(0x7F)}}});
+              {"UINFO", QString("x") + QChar(0x7F)}},
+             {{"LAST_NAME", QString("Ђ") + QChar(0x1F) + "ж"}, {"LNUM", "6"}}});
   EXPECT_TRUE(engine->ExportTable(path("o", "prop.txt"), p));
-  EXPECT_EQ(bytesOf(path("o", "prop.txt")),
-            crlfLines({"Иван ов##1#врач", "Петров#Пё тр#2#", "Сидоров##3#", " Ор лов##4#", "Та б ов##5#x "}));
+  EXPECT_EQ(bytesOf(path("o", "prop.txt")), crlfLines({"Иван ов##1#врач", "Петров#Пё тр#2#", "Сидоров##3#",
+                                                       " Ор лов##4#", "Та б ов##5#x ", "Ђ ж##6#"}));
 }
 
 TEST_F(TableExport, RowLeftOutByTheFilterIsStillCleaned) {

@@ -172,6 +172,45 @@ TEST_F(DbfTest, RefusedValueLeavesTheRecordAsItWas) {
   }
 }
 
+// A character field takes each character the code page holds as its byte,
+// control characters included (what may be typed is decided above the
+// table); a character it lacks refuses the whole text, inside the field's
+// width or past it, and the field keeps its text.
+TEST_F(DbfTest, EachCharacterIsStoredAsItsByteOrRefusesTheText) {
+  DbfTable::create(file("t.dbf"), {{"S", 'C', 4}});
+  DbfTable t(file("t.dbf"), DbfTable::ReadWrite);
+  const struct {
+    char16_t code;
+    const char* stored; // nullptr: refused
+  } cases[] = {
+      {0x1F, "\x1F"}, {0x20, " "},     {0x7E, "~"},       {0x7F, "\x7F"},    {0x80, nullptr},
+      {0x98, "\x98"}, {0x9F, nullptr}, {0xA0, "\xA0"},    {u'А', "\xC0"},    {u'я', "\xFF"},
+      {u'ё', "\xB8"}, {u'Ё', "\xA8"},  {0x04D9, nullptr}, {0x2028, nullptr}, {0x2212, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.code));
+    for (const int at : {0, 3, 5}) { // the first byte, the last, past the width
+      SCOPED_TRACE(at);
+      DbfRecord r = t.blankRecord();
+      t.setText(r, 0, "ВВВВ");
+      QString value = "абвгде";
+      value[at] = QChar(c.code);
+      const int row = t.append(r);
+      if (!c.stored) {
+        expectThrowText([&] { t.setText(r, 0, value); });
+        t.update(row, r);
+        EXPECT_EQ(t.text(row, 0), "ВВВВ");
+        continue;
+      }
+      t.setText(r, 0, value);
+      t.update(row, r);
+      QByteArray expected = toCp1251("абвг");
+      if (at < 4) expected[at] = *c.stored;
+      EXPECT_EQ(t.rawField(row, 0), QByteArrayView(expected));
+    }
+  }
+}
+
 TEST_F(DbfTest, LongCharacterTextIsCutToWidth) {
   DbfTable::create(file("t.dbf"), {{"S", 'C', 3}});
   DbfTable t(file("t.dbf"), DbfTable::ReadWrite);

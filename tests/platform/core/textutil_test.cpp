@@ -1,4 +1,5 @@
 #include "platform/core/clock.h"
+#include "platform/core/fieldinput.h"
 #include "platform/core/textutil.h"
 #include "support/temp_drive.h"
 
@@ -167,4 +168,27 @@ TEST(LineBreaks, EveryKindOfBreakIsOneBlank) {
     EXPECT_EQ(lineBreaksAsBlanks(c.value), c.oneLine);
     EXPECT_EQ(controlCharactersAsBlanks(c.value), c.readable);
   }
+}
+
+// The control characters are Unicode's: below 0x20 and from 0x7F to 0x9F,
+// nothing else, and a typed or pasted text is refused for those alone.
+TEST(ControlCharacters, AreTheCodesBelow0x20AndFrom0x7FTo0x9F) {
+  const struct {
+    char16_t code;
+    bool control;
+  } cases[] = {
+      {0x00, true},    {0x09, true},    {0x1A, true},    {0x1F, true},    {0x20, false},
+      {0x7E, false},   {0x7F, true},    {0x80, true},    {0x98, true},    {0x9F, true},
+      {0xA0, false},   {u'А', false},   {u'я', false},   {u'ё', false},   {u'Ё', false},
+      {0x04D9, false}, {0x2028, false}, {0x2212, false}, {0xFEFF, false}, {0xFFFF, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.code));
+    const QChar ch(c.code);
+    EXPECT_EQ(isControlCharacter(ch), c.control);
+    const QString text = QStringLiteral("а") + ch + QStringLiteral("б");
+    EXPECT_EQ(!controlCharacterFault(QStringLiteral("Фамилия"), text, false).isEmpty(), c.control);
+  }
+  for (int code = 0; code <= 0xFFFF; ++code)
+    ASSERT_EQ(isControlCharacter(QChar(code)), QChar(code).category() == QChar::Other_Control) << code;
 }
