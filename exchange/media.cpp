@@ -191,7 +191,8 @@ void WriteDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose)
   write(engine, choose, spec);
 }
 
-bool ReadDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose) {
+bool ReadDistributedSetupMedium(tdbengine& engine, const MediumChooser& operatorChoice) {
+  const MediumChooser choose = ReaderMediumChooser(engine, operatorChoice);
   QString medium;
   const auto role = ReadSetupMedium(engine, choose, true, SetupMediumFiles, &medium);
   if (!role) return false;
@@ -270,7 +271,8 @@ void WriteAutonomousSetupMedium(tdbengine& engine, const MediumChooser& choose, 
   write(engine, choose, spec);
 }
 
-bool ReadAutonomousSetupMedium(tdbengine& engine, const MediumChooser& choose) {
+bool ReadAutonomousSetupMedium(tdbengine& engine, const MediumChooser& operatorChoice) {
+  const MediumChooser choose = ReaderMediumChooser(engine, operatorChoice);
   const auto role = ReadSetupMedium(engine, choose, false, SetupMediumFiles);
   if (!role) return false;
   if (*role != MachineRole::Property && *role != MachineRole::Upoldover && *role != MachineRole::Plist)
