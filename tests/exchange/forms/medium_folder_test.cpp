@@ -46,6 +46,15 @@ protected:
   // Runs the menu command, picking the folder in the real chooser whenever it
   // opens.
   void run(QAction* command, const QString& folder) {
+    // A window the command should not reach (the import's report, the
+    // settings after a set-up) fails the test and is closed at once.
+    const ModalShowings others(
+        [] {
+          QWidget* shown = QApplication::activeModalWidget();
+          return qobject_cast<TForm15*>(shown) ? nullptr : shown;
+        },
+        [](QWidget&, int) {}, 0, 2000, QStringLiteral("a window past the chooser"),
+        std::source_location::current());
     whenModal<TForm15>(
         [folder](TForm15& chooser) {
           chooser.DirectoryListBox1->setDirectory(folder);
@@ -109,8 +118,8 @@ TEST_F(MediumFolder, ACampaignFolderIsRefusedAsTheMediumBeforeAnythingIsTouched)
     if (c.arrange) c.arrange();
     dialogs.ok();
     run(c.action, c.folder);
-    ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join("\n").toStdString();
-    const QString box = dialogs.texts().first();
+    ASSERT_EQ(dialogs.texts().size(), c.arrange ? 2 : 1) << dialogs.texts().join("\n").toStdString();
+    const QString box = dialogs.texts().last();
     EXPECT_TRUE(box.startsWith(c.part + "Папка ")) << box.toStdString();
     EXPECT_TRUE(
         box.contains(QStringLiteral(" не может быть носителем: это %1 кампании (%2)").arg(c.kind, c.refused)))
