@@ -154,6 +154,11 @@ void run(tdbengine& engine, const MediumChooser& choose, const Division& d, int 
     const QString label = PartLabel(k, n);
     const QString medium = choose(PartChooserCaption(label));
     if (medium.isEmpty()) continue;
+    // Told before the part is built into the folders it would be refused as.
+    if (const QString refused = WriterMediumRefusal(engine, partMedium(d), medium); !refused.isEmpty()) {
+      platform::tell(label + QStringLiteral(": ") + refused, platform::Icon::Error);
+      continue;
+    }
     if (!BuildPart(engine, label, partTemporaryNames(engine, d), {},
                    [&] { buildPart(engine, d, k * per, sizes[k]); }))
       continue;

@@ -179,6 +179,18 @@ void PrepareCarrierMedia(tdbengine& engine, const MediumChooser& choose, const G
     const QString label = PartLabel(k, int(carriers.size()), carrier.name);
     const QString medium = choose(PartChooserCaption(label));
     if (medium.isEmpty()) continue;
+    const MediumSpec spec{MachineRole::Divide,
+                          QStringLiteral("no"),
+                          CarrierMediumFiles(),
+                          true,
+                          false,
+                          kSetupDone,
+                          static_cast<int>(ActionCode::ListSetupMediumWritten)};
+    // Told before the part is built into the folders it would be refused as.
+    if (const QString refused = WriterMediumRefusal(engine, spec, medium); !refused.isEmpty()) {
+      platform::tell(label + QStringLiteral(": ") + refused, platform::Icon::Error);
+      continue;
+    }
     const QString numbers = *groups.numberList(carrier);
     // Kept as the command always did: a missing declaration table is made
     // in the actual folder.
@@ -198,13 +210,6 @@ void PrepareCarrierMedia(tdbengine& engine, const MediumChooser& choose, const G
       }
     });
     if (!built) continue;
-    MediumSpec spec{MachineRole::Divide,
-                    QStringLiteral("no"),
-                    CarrierMediumFiles(),
-                    true,
-                    false,
-                    kSetupDone,
-                    static_cast<int>(ActionCode::ListSetupMediumWritten)};
     WriteTransferMedium(engine, spec, medium, {}, label);
   }
 }

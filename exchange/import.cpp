@@ -1,5 +1,6 @@
 #include "exchange/import.h"
 
+#include "engine/mediumfolder.h"
 #include "engine/personindex.h"
 #include "engine/settings.h"
 #include "engine/tablefiles.h"
@@ -531,6 +532,12 @@ void Import::discard() {
 } // namespace
 
 bool IsImportableMedium(const tdbengine& engine, const QString& mediumFolder) {
+  // The import clears and fills these folders before it reads the medium.
+  if (const QString refused = MediumFolderRefusal(engine, MediumFolder(mediumFolder), kReaderFolderKinds);
+      !refused.isEmpty()) {
+    platform::tell(refused, platform::Icon::Error);
+    return false;
+  }
   const platform::IniFile descriptor(mediumFolder + kDescriptor);
   if (descriptor.readString(kGeneral, QStringLiteral("import"), QStringLiteral("no")) !=
       QLatin1String("yes")) {
@@ -547,7 +554,12 @@ bool IsImportableMedium(const tdbengine& engine, const QString& mediumFolder) {
 }
 
 QStringList ImportFromMedia(tdbengine& engine, const QString& mediumFolder) {
-  return Import(engine, MediumFolder(mediumFolder)).run();
+  const QString medium = MediumFolder(mediumFolder);
+  if (const QString refused = MediumFolderRefusal(engine, medium, kReaderFolderKinds); !refused.isEmpty()) {
+    platform::tell(refused, platform::Icon::Error);
+    return {QString(), kNotDone, refused};
+  }
+  return Import(engine, medium).run();
 }
 
 void PrintImportReport(tdbengine& engine, const QStringList& lines) {

@@ -191,7 +191,8 @@ void WriteDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose)
   write(engine, choose, spec);
 }
 
-bool ReadDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose) {
+bool ReadDistributedSetupMedium(tdbengine& engine, const MediumChooser& operatorChoice) {
+  const MediumChooser choose = ReaderMediumChooser(engine, operatorChoice);
   SetupReading reading;
   reading.restoreShortNames = true;
   reading.writerFiles = SetupMediumFiles;
@@ -250,7 +251,8 @@ void WriteAutonomousSetupMedium(tdbengine& engine, const MediumChooser& choose, 
   write(engine, choose, spec);
 }
 
-bool ReadAutonomousSetupMedium(tdbengine& engine, const MediumChooser& choose) {
+bool ReadAutonomousSetupMedium(tdbengine& engine, const MediumChooser& operatorChoice) {
+  const MediumChooser choose = ReaderMediumChooser(engine, operatorChoice);
   SetupReading reading;
   reading.writerFiles = SetupMediumFiles;
   reading.roles = {MachineRole::Property, MachineRole::Upoldover, MachineRole::Plist};

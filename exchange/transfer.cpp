@@ -1,6 +1,7 @@
 #include "exchange/transfer.h"
 
 #include "engine/aftersave.h"
+#include "engine/mediumfolder.h"
 #include "engine/settings.h"
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
@@ -282,28 +283,73 @@ QString archiverFailure(const QStringList& commandLine, const QString& failed,
   return failed.arg(result.exitCode);
 }
 
+// The room a file of that many bytes takes on a file system that gives
+// files whole blocks of that size: at least one block, as every file has.
+qint64 blocksTaken(qint64 bytes, qint64 blockSize) {
+  return std::max<qint64>(1, (bytes + blockSize - 1) / blockSize) * blockSize;
+}
+
 // Whether the medium folder takes the new medium's files once the earlier
-// medium's are gone: the text that says what is needed and what is free,
-// else nothing (also when the free space cannot be told; the copy then says
-// what fails).
+// medium's are gone, each counted as the medium's file system counts it, in
+// whole blocks: the text that says what is needed and what is free, else
+// nothing (also when the free space cannot be told; the copy then says what
+// fails).
 QString roomShortfall(const QString& medium, const QList<QPair<QString, QString>>& copies) {
-  const std::optional<qint64> free = files::freeSpace(medium);
-  if (!free) return QString();
+  const std::optional<files::FreeRoom> room = files::freeRoom(medium);
+  if (!room) return QString();
+  const qint64 block = std::max<qint64>(room->blockSize, 1);
   qint64 needed = 0;
   for (const auto& [from, to] : copies)
-    needed += files::fileSize(from).value_or(0);
+    needed += blocksTaken(files::fileSize(from).value_or(0), block);
   qint64 freed = 0;
   for (const QString& name : kMediumNames)
-    freed += files::fileSize(medium + name).value_or(0);
-  if (needed <= *free + freed) return QString();
+    if (const std::optional<qint64> size = files::fileSize(medium + name)) freed += blocksTaken(*size, block);
+  if (needed <= room->bytes + freed) return QString();
   return QStringLiteral("Носитель не записан: в папке %1 недостаточно места, нужно %2 байт, свободно %3 байт "
                         "(с местом файлов прежнего носителя); прежний носитель оставлен как был")
       .arg(medium)
       .arg(needed)
-      .arg(*free + freed);
+      .arg(room->bytes + freed);
+}
+
+// When a file of the earlier medium is the very file that a copy of this run
+// reads (the same file named another way: a link, another drive, another
+// case of its letters), removing it would lose what the medium is to carry:
+// the text that names both, else nothing.
+QString sourceOnMedium(const QString& medium, const QList<QPair<QString, QString>>& copies) {
+  for (const QString& name : kMediumNames) {
+    if (!files::fileExists(medium + name)) continue;
+    for (const auto& [from, to] : copies)
+      if (files::sameEntry(medium + name, from))
+        return QStringLiteral("Носитель не записан: файл %1%2 — это тот же файл, что %3, который "
+                              "копируется на носитель; выберите другую папку")
+            .arg(medium + name, kOnMedium, from);
+  }
+  return QString();
 }
 
 } // namespace
+
+QString WriterMediumRefusal(const tdbengine& engine, const MediumSpec& spec, const QString& medium) {
+  QStringList kinds{QStringLiteral("l"), QStringLiteral("t"), QStringLiteral("arc")};
+  for (const MediumFile& file : spec.files)
+    if (!file.listedOnly && !kinds.contains(file.kind)) kinds << file.kind;
+  return MediumFolderRefusal(engine, MediumFolder(medium), kinds);
+}
+
+MediumChooser ReaderMediumChooser(const tdbengine& engine, const MediumChooser& choose) {
+  return [&engine, choose](const QString& caption) {
+    const QString medium = choose(caption);
+    // The set-up empties its gathering folder under the temporary one first.
+    QString refused = MediumFolderRefusal(engine, MediumFolder(medium), kReaderFolderKinds);
+    if (refused.isEmpty())
+      refused = WorkFolderRefusal(MediumFolder(medium), SetupFolder(engine),
+                                  QStringLiteral("папка сбора настроек"));
+    if (refused.isEmpty()) return medium;
+    platform::tell(refused, platform::Icon::Error);
+    return QString();
+  };
+}
 
 MediumFile Packed(const QString& kind, const QString& name, const QString& archiveName) {
   return {kind, name, archiveName.isEmpty() ? name : archiveName, kind, false};
@@ -415,6 +461,10 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
     platform::tell(part.isEmpty() ? text : part + QStringLiteral(": ") + text, platform::Icon::Error);
     return false;
   };
+  // A campaign's folder as the medium: its files would go as the earlier
+  // medium's, or with the work folders' clearing.
+  if (const QString refused = WriterMediumRefusal(engine, spec, medium); !refused.isEmpty())
+    return fail(refused);
   // A data medium is read through its archive, which packs what exists of
   // the list; a set-up medium may carry its files beside it only.
   QList<MediumFile> toPack;
@@ -480,6 +530,7 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   if (!toPack.isEmpty() || files::fileExists(archive)) copies.append({archive, medium + kArchive});
   copies.append({descriptorPath, medium + kDescriptor});
   if (const QString shortfall = roomShortfall(medium, copies); !shortfall.isEmpty()) return fail(shortfall);
+  if (const QString source = sourceOnMedium(medium, copies); !source.isEmpty()) return fail(source);
   // The medium's descriptor first: an old medium is then read by no one.
   bool earlierRemoved = false;
   const auto notWritten = [&earlierRemoved, &medium] {

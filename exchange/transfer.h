@@ -140,9 +140,26 @@ QStringList WriteObstacles(const QString& folder, const QString& into, const QSt
 // a drive's root as "A:\\".
 QString MediumFolder(const QString& chosen);
 
+// The campaign's folders that a writer refuses as its medium, since it reads
+// from them, clears them or works in them: the list folder, the temporary
+// (trash) folder, the archive folder and every folder its files come from.
+// The box naming the chosen folder (MediumFolderRefusal), or nothing.
+QString WriterMediumRefusal(const tdbengine& engine, const MediumSpec& spec, const QString& medium);
+
+// The campaign's folders that a reader of media (the set-up readers, the
+// import) unpacks in and installs into: never its medium.
+inline const QStringList kReaderFolderKinds{QStringLiteral("t"), QStringLiteral("arc"), QStringLiteral("a"),
+                                            QStringLiteral("l")};
+
+// The operator's chooser for a set-up reader: a folder of kReaderFolderKinds
+// is refused with its box and answered as a cancelled choice.
+MediumChooser ReaderMediumChooser(const tdbengine& engine, const MediumChooser& choose);
+
 // The writer procedure, from the emptied archive folder to the journal
-// record; medium: the chosen folder ending in "\". Every obstacle is looked
-// for before anything is removed, and all are named in one box: a temporary,
+// record; medium: the chosen folder ending in "\". A medium folder that is
+// one of the campaign's folders the writer works with is refused first, with
+// its box (WriterMediumRefusal). Every obstacle is looked for before
+// anything is removed, and all are named in one box: a temporary,
 // archive or medium folder (and, when the own role changes, the list folder)
 // that takes no new file or gives up none, a file there that the writer
 // removes and that refuses it (every file of the archive folder goes), a
@@ -152,8 +169,11 @@ QString MediumFolder(const QString& chosen);
 // each once, as a file, with the size and check sum of the file the writer
 // has (an entry that is no file or a name stored twice is one nobody packed).
 // Then the medium folder must have room for the new files once the earlier
-// medium's are gone; only then does every old medium file (auto.ini first,
-// then send.arj, settings.ini, pubun_p.dbf, also those this medium does not
+// medium's are gone, every file counted in the whole blocks its file system
+// gives it (at least one); and no earlier medium file may be the very file a
+// copy of this run reads, named another way (a link): that refuses the
+// medium. Only then does every old medium file (auto.ini first, then
+// send.arj, settings.ini, pubun_p.dbf, also those this medium does not
 // carry) go and the new files reach the medium, the new auto.ini last, so a
 // medium is complete or has no descriptor; a failed copy there takes back
 // what this run put on the medium, and its box says whether the earlier

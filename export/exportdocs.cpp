@@ -1,5 +1,6 @@
 #include "export/exportdocs.h"
 
+#include "engine/mediumfolder.h"
 #include "engine/xdbengine.h"
 #include "export/chooserrows.h"
 #include "platform/core/dialogs.h"
@@ -118,15 +119,22 @@ void CopyToMedium(const tdbengine& engine, const QString& name, const QString& d
     }
     if (!report.failed.contains(name, Qt::CaseInsensitive)) report.failed << name;
   }
-  LeaveNoOlderOnMedium(destination, name, report);
+  LeaveNoOlderOnMedium(engine, destination, name, report);
 }
 
-void LeaveNoOlderOnMedium(const QString& destination, const QString& name, MediumCopyReport& report) {
+void LeaveNoOlderOnMedium(const tdbengine& engine, const QString& destination, const QString& name,
+                          MediumCopyReport& report) {
   // The header texts travel twice: this run's first copy is no older file.
   if (report.written.contains(name, Qt::CaseInsensitive)) return;
   const QString folder = MediumPath(destination, QString());
   for (const QString& found : files::listFiles(folder, name)) {
     if (found.compare(name, Qt::CaseInsensitive) != 0) continue; // a wildcard in the name
+    // The out folder's own file, named another way, is what the copy reads.
+    if (files::sameEntry(folder + found, engine.PathOf(kOut, found))) {
+      report.kept
+          << QStringLiteral("%1 (это файл папки выгрузки %2)").arg(found, engine.PathOf(kOut, QString()));
+      continue;
+    }
     QString why;
     if (files::removeFileIn(folder, found, why)) {
       if (!report.removed.contains(found)) report.removed << found;
@@ -170,6 +178,10 @@ void CutCandidateDeclarationTexts(tdbengine& engine) {
 
 void PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QString& destination,
                        const DocsProgress& progress, MediumCopyReport& report) {
+  // The documents are made in the out folder and copied from it.
+  if (const QString refused = MediumFolderRefusal(engine, MediumPath(destination, QString()), {kOut});
+      !refused.isEmpty())
+    throw platform::Error(refused);
   const bool candidate = kind == ExportDocsKind::Candidate;
   const bool selfNominated = candidate && engine.IsSelfNominated();
   const std::vector<Stage> stages = stagesOf(kind, selfNominated);
@@ -196,7 +208,7 @@ void PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QString& de
         if (engine.RunWordMacro(templatePath, 0, 1))
           CopyToMedium(engine, document, destination, report);
         else
-          LeaveNoOlderOnMedium(destination, document, report);
+          LeaveNoOlderOnMedium(engine, destination, document, report);
       }
       call(progress.step);
     }

@@ -1,5 +1,6 @@
 #include "export/mediumcopy.h"
 
+#include "engine/mediumfolder.h"
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
 #include "platform/core/dialogs.h"
@@ -23,7 +24,7 @@ public:
     // lacks it, and an older text of its name would pass for this run's.
     if (unwritten_.contains(name)) {
       if (!missing.contains(name)) missing << name;
-      LeaveNoOlderOnMedium(destination_, name, report);
+      LeaveNoOlderOnMedium(engine_, destination_, name, report);
       return;
     }
     CopyToMedium(engine_, name, destination_, report);
@@ -167,6 +168,14 @@ void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const Exp
   const QString destination = steps.chooseFolder ? steps.chooseFolder() : QString();
   // A cancelled choice copied nothing: no box calls it done.
   if (destination.isEmpty()) return;
+  // The copy reads the out folder: as the medium, its files would be taken
+  // for the medium's older ones and removed.
+  if (const QString refused =
+          MediumFolderRefusal(engine, MediumPath(destination, QString()), {QStringLiteral("o")});
+      !refused.isEmpty()) {
+    platform::tell(refused, platform::Icon::Error);
+    return;
+  }
   const ExportSettings settings = ReadExportSettings(engine, VtypeReader::CopyToMedia);
   MediumWriter out(engine, mainIniPath, destination, exported.failedTexts);
   copyTexts(engine, out, settings, gates, destination);

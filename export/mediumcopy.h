@@ -3,7 +3,7 @@
 // operator's choice of a folder, the texts of the kinds of data the campaign
 // has (the referendum's or the main batch, then the declaration texts), the
 // Word documents on request and a regional candidate's signature-sheet
-// spreadsheet.
+// spreadsheet. The out folder, which the copy reads, is refused as the medium.
 #include "export/checkexport.h"
 #include "export/exportdocs.h"
 

@@ -206,17 +206,36 @@ FreeSpaceHook& freeSpaceHook() {
 
 } // namespace
 
-std::optional<qint64> freeSpace(const QString& winFolder) {
+std::optional<FreeRoom> freeRoom(const QString& winFolder) {
   const QString host = hostOrEmpty(winFolder);
   if (host.isEmpty()) return std::nullopt;
   if (freeSpaceHook()) return freeSpaceHook()(host);
   struct statvfs fs {};
   if (::statvfs(QFile::encodeName(host).constData(), &fs) != 0) return std::nullopt;
-  return qint64(fs.f_bavail) * qint64(fs.f_frsize);
+  // Free blocks are counted in fragments, the unit a file is given.
+  const qint64 block = fs.f_frsize > 0 ? qint64(fs.f_frsize) : qint64(fs.f_bsize);
+  return FreeRoom{qint64(fs.f_bavail) * block, std::max<qint64>(block, 1)};
+}
+
+std::optional<qint64> freeSpace(const QString& winFolder) {
+  const std::optional<FreeRoom> room = freeRoom(winFolder);
+  if (!room) return std::nullopt;
+  return room->bytes;
 }
 
 FreeSpaceHook setFreeSpaceHook(FreeSpaceHook hook) {
   return std::exchange(freeSpaceHook(), std::move(hook));
+}
+
+bool sameEntry(const QString& winPathA, const QString& winPathB) {
+  const QString a = hostOrEmpty(winPathA), b = hostOrEmpty(winPathB);
+  if (a.isEmpty() || b.isEmpty()) return false;
+  struct stat atA {
+  }, atB{};
+  if (::stat(QFile::encodeName(a).constData(), &atA) != 0 ||
+      ::stat(QFile::encodeName(b).constData(), &atB) != 0)
+    return false;
+  return atA.st_dev == atB.st_dev && atA.st_ino == atB.st_ino;
 }
 
 bool renameFile(const QString& fromWinPath, const QString& toWinPath) {

@@ -52,14 +52,29 @@ bool renameFile(const QString& fromWinPath, const QString& toWinPath);
 // The size in bytes of a plain file; nothing for a missing one or another
 // kind of entry.
 std::optional<qint64> fileSize(const QString& winPath);
-// The bytes this process may still write into a folder's file system;
-// nothing when that cannot be told (a folder that does not resolve).
+// The room left in a folder's file system: the bytes this process may still
+// write there, and the size of the blocks in which it gives files room (a
+// file takes whole blocks).
+struct FreeRoom {
+  qint64 bytes = 0;
+  qint64 blockSize = 1;
+};
+// The room of a folder's file system; nothing when that cannot be told (a
+// folder that does not resolve).
+std::optional<FreeRoom> freeRoom(const QString& winFolder);
+// Its free bytes alone.
 std::optional<qint64> freeSpace(const QString& winFolder);
-// For tests: answers freeSpace in place of the file system, given the
-// folder's host path (an empty function asks the system again); returns the
-// one before.
-using FreeSpaceHook = std::function<std::optional<qint64>(const QString& hostFolder)>;
+// For tests: answers freeRoom and freeSpace in place of the file system,
+// given the folder's host path (an empty function asks the system again);
+// returns the one before.
+using FreeSpaceHook = std::function<std::optional<FreeRoom>(const QString& hostFolder)>;
 FreeSpaceHook setFreeSpaceHook(FreeSpaceHook hook);
+
+// Whether two paths name the same file or folder: one entry of one file
+// system, however it is named (another case of its letters, another drive
+// mapped onto it, a link leading to it). False when either is missing or off
+// the drives.
+bool sameEntry(const QString& winPathA, const QString& winPathB);
 
 // Names (not paths) of the plain files of a folder matching a wildcard pattern
 // ("*", "*.dbf"; case-insensitive), sorted case-insensitively. A missing folder

@@ -254,6 +254,43 @@ TEST_F(DivideTest, APartThatCannotBeWrittenIsNamedInItsBoxes) {
   }
 }
 
+// A table error while a part is built (here a declaration table of the main
+// machine that is no table) is told in that part's box, and the next part's
+// chooser follows; nothing reaches a medium and no table of the main machine
+// changes.
+TEST_F(DivideTest, ATableErrorWhileAPartIsBuiltIsToldInItsBox) {
+  const QString persons = table("plist", "a", "persons.dbf");
+  const QString links = table("p2list", "a", "p2list.dbf");
+  addRows(persons, {{{"PERSONCODE", "P1"}, {"LAST_NAME", "Андреев"}},
+                    {{"PERSONCODE", "P2"}, {"LAST_NAME", "Борисов"}}});
+  addRows(links, {{{"PERSONCODE", "P1"}}, {{"PERSONCODE", "P2"}}});
+  drive.writeFile(path("a", "account.dbf"), "no table");
+  const auto folderBytes = [this](const QString& kind) {
+    QMap<QString, QByteArray> found;
+    for (const QString& name : files::listFiles(path(kind, "")))
+      found[name] = files::readFile(path(kind, name));
+    return found;
+  };
+  const auto actual = folderBytes("a");
+  const auto list = folderBytes("l");
+  dialogs.ok().ok();
+  exchange::DivideCandidates(*engine, choose({"A:\\", "B:\\"}), "p", "", 2);
+  EXPECT_EQ(asked, 2);
+  const QStringList boxes = dialogs.texts();
+  ASSERT_EQ(boxes.size(), 2) << boxes.join('\n').toStdString();
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_TRUE(boxes[k].startsWith(QStringLiteral("Носитель %1 из 2 не записан:\n").arg(k + 1)))
+        << boxes[k].toStdString();
+    EXPECT_TRUE(boxes[k].contains("account.dbf", Qt::CaseInsensitive)) << boxes[k].toStdString();
+  }
+  dialogs.verify();
+  EXPECT_TRUE(QDir(drive.host("A:\\")).isEmpty());
+  EXPECT_TRUE(QDir(drive.host("B:\\")).isEmpty());
+  EXPECT_EQ(folderBytes("a"), actual);
+  EXPECT_EQ(folderBytes("l"), list);
+  EXPECT_EQ(journal208(), QStringList());
+}
+
 TEST_F(DivideTest, TheOperatorsAnswer) {
   const QList<std::tuple<std::optional<QString>, std::optional<int>, bool>> cases{
       {QString("3"), 3, false},

@@ -949,8 +949,8 @@ TEST_F(MediaTest, TheEarlierMediumStaysWholeUntilTheNewOneIsWritten) {
     for (char& byte : noise)
       byte = char(seeded.bounded(256));
     drive.writeFile(path("a", "union.dbf"), association + noise);
-    files::setFreeSpaceHook([medium](const QString& host) -> std::optional<qint64> {
-      return host == medium ? 0 : std::optional<qint64>(1 << 30);
+    files::setFreeSpaceHook([medium](const QString& host) -> std::optional<files::FreeRoom> {
+      return files::FreeRoom{host == medium ? 0 : qint64(1) << 30, 1};
     });
   };
   const auto lockTempWhenArchiveFolderClears = [&] {
@@ -1016,6 +1016,140 @@ TEST_F(MediaTest, TheEarlierMediumStaysWholeUntilTheNewOneIsWritten) {
       EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).machineRole(), "none");
     }
   }
+}
+
+// The room check counts what the medium's file system gives each file: whole
+// blocks, at least one per file, the earlier medium's files likewise. A
+// medium with the bytes of the new files free, but not their blocks, is
+// refused and left as it was; one with just their blocks free takes them.
+TEST_F(MediaTest, RoomIsCountedInTheMediumsBlocks) {
+  table("union", "a", "union.dbf");
+  table("pubun_p", "l", "pubun_p.dbf");
+  const QString medium = drive.host(kMedium);
+  const QStringList names{"auto.ini", "send.arj", "settings.ini", "pubun_p.dbf"};
+  // The new medium's files and their sizes, from a first write.
+  dialogs.ok(exchange::kSetupDone);
+  exchange::WriteDistributedSetupMedium(*engine, choose());
+  dialogs.verify();
+  constexpr qint64 kBlock = 4096;
+  qint64 bytes = 0;
+  qint64 blocks = 0;
+  for (const QString& name : names) {
+    const qint64 size = *files::fileSize(kMedium + name);
+    ASSERT_LT(size, kBlock) << name.toStdString();
+    bytes += size;
+    blocks += kBlock;
+  }
+  // The campaign's tables and settings, which no write changes.
+  const auto dataFolders = [&] {
+    return std::make_pair(entries(drive.host(path("a", ""))), entries(drive.host(path("l", ""))));
+  };
+  const auto data = dataFolders();
+  struct Case {
+    const char* what;
+    QMap<QString, QByteArray> earlier; // the medium before the write
+    qint64 free;                       // what its drive has free
+    bool written;
+  };
+  // Two small files of an earlier medium free two whole blocks.
+  const QMap<QString, QByteArray> small{{"auto.ini", "[general]\r\n"}, {"settings.ini", ""}};
+  const QList<Case> cases{
+      {"every byte free, not every block", {}, blocks - 1, false},
+      {"every block free", {}, blocks, true},
+      {"the earlier files' blocks make the room", small, blocks - 2 * kBlock, true},
+      {"one byte short with the earlier files' blocks", small, blocks - 2 * kBlock - 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_GE(c.free, bytes);
+    QDir(medium).removeRecursively();
+    QDir().mkpath(medium);
+    for (auto it = c.earlier.begin(); it != c.earlier.end(); ++it)
+      drive.writeFile(kMedium + it.key(), it.value());
+    const auto before = entries(medium);
+    const qint64 free = c.free;
+    files::setFreeSpaceHook([medium, free](const QString& host) -> std::optional<files::FreeRoom> {
+      if (host == medium) return files::FreeRoom{free, kBlock};
+      return files::FreeRoom{qint64(1) << 30, kBlock};
+    });
+    if (c.written)
+      dialogs.ok(exchange::kSetupDone);
+    else
+      dialogs.ok(
+          QStringLiteral("Носитель не записан: в папке A:\\ недостаточно места, нужно %1 байт, свободно "
+                         "%2 байт (с местом файлов прежнего носителя); прежний носитель оставлен как был")
+              .arg(blocks)
+              .arg(c.free + kBlock * c.earlier.size()));
+    exchange::WriteDistributedSetupMedium(*engine, choose());
+    files::setFreeSpaceHook({});
+    dialogs.verify();
+    if (c.written) {
+      QStringList written = names;
+      written.sort();
+      EXPECT_EQ(entries(medium).keys(), written) << entries(medium).keys().join(' ').toStdString();
+    } else {
+      EXPECT_EQ(entries(medium), before);
+    }
+    EXPECT_EQ(dataFolders(), data);
+  }
+}
+
+// The earlier medium's descriptor goes before any other of its files: a
+// write cut short among the removals leaves no descriptor over part of an
+// earlier medium, which a reader would take for a whole one.
+TEST_F(MediaTest, TheEarlierMediumsDescriptorGoesFirst) {
+  table("union", "a", "union.dbf");
+  table("pubun_p", "l", "pubun_p.dbf");
+  dialogs.ok(exchange::kSetupDone);
+  exchange::WriteDistributedSetupMedium(*engine, choose());
+  dialogs.verify();
+  const QString medium = drive.host(kMedium);
+  const auto earlier = entries(medium);
+  ASSERT_EQ(earlier.size(), 4);
+  // The write is cut at the earlier medium's last file: it stays in the way
+  // as a folder would.
+  QStringList removed;
+  files::setRemoveHook([&](const QString& host) {
+    if (!host.startsWith(medium + "/")) return;
+    removed << host.mid(medium.size() + 1);
+    if (removed.size() == 4) {
+      QFile::remove(host);
+      QDir().mkpath(host);
+    }
+  });
+  dialogs.ok();
+  exchange::WriteDistributedSetupMedium(*engine, choose());
+  files::setRemoveHook({});
+  dialogs.verify();
+  ASSERT_EQ(removed.size(), 4);
+  EXPECT_EQ(removed.first(), "auto.ini");
+  const auto after = entries(medium);
+  EXPECT_FALSE(after.contains("auto.ini")) << after.keys().join(' ').toStdString();
+  EXPECT_EQ(after.value(removed.last()), "<folder>");
+  // The reader finds no medium there.
+  QDir(medium + "/" + removed.last()).removeRecursively();
+  onMachine(2);
+  dialogs.ok("На носителе необходимых сведений не найдено");
+  EXPECT_FALSE(exchange::ReadDistributedSetupMedium(*engine, choose()));
+  dialogs.verify();
+}
+
+// A file of the earlier medium that is the very file a copy of this run
+// reads (here the medium's settings.ini, a link to the list folder's) is
+// never removed: the write is refused before the medium is touched.
+TEST_F(MediaTest, AMediumFileThatIsTheSourceOfACopyIsNotRemoved) {
+  table("union", "a", "union.dbf");
+  const QString medium = drive.host(kMedium);
+  ASSERT_TRUE(QFile::link(drive.host(path("l", "settings.ini")), medium + "/settings.ini"));
+  const auto before = entries(medium);
+  const QByteArray settingsBytes = bytes(path("l", "settings.ini"));
+  dialogs.ok("Носитель не записан: файл A:\\settings.ini на носителе — это тот же файл, что " +
+             path("l", "settings.ini") + ", который копируется на носитель; выберите другую папку");
+  exchange::WriteDistributedSetupMedium(*engine, choose());
+  dialogs.verify();
+  EXPECT_EQ(entries(medium), before);
+  EXPECT_TRUE(QFileInfo(medium + "/settings.ini").isSymLink());
+  EXPECT_EQ(bytes(path("l", "settings.ini")), settingsBytes);
 }
 
 // A copy to the medium that fails once the earlier medium's files are gone

@@ -4,6 +4,9 @@
 // per person from full texts made once.
 #include "export/exportdocs.h"
 #include "platform/core/asidefile.h"
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "support/engine_tables_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/recording_office.h"
@@ -336,6 +339,40 @@ TEST_F(DeclarationCut, TheCoOwnersStayWholeAndTheSpouseGetsHisOwn) {
 TEST_F(DeclarationCut, MediumPathsJoinOnce) {
   EXPECT_EQ(MediumPath("A:\\\\", "upol.txt"), "A:\\upol.txt");
   EXPECT_EQ(MediumPath("c:\\export\\", "upol.txt"), "c:\\export\\upol.txt");
+}
+
+} // namespace
+
+namespace {
+
+// The out folder reached as another drive: the documents' copy refuses it
+// before anything runs, and a file of the copy that did not reach the medium
+// never takes the out folder's own file of its name with it.
+TEST_F(ExportDocs, TheOutFolderUnderAnotherNameIsNoMedium) {
+  platform::DriveMap::instance().setDrive(u'Y', drive.host(winPath("out")));
+  const QMap<QString, QByteArray> out = [this] {
+    QMap<QString, QByteArray> found;
+    for (const QString& name : platform::files::listFiles(winPath("out")))
+      found[name] = platform::files::readFile(winPath("out\\") + name);
+    return found;
+  }();
+  MediumCopyReport report;
+  try {
+    PrepareExportDocs(*engine, ExportDocsKind::Regional, "Y:\\", DocsProgress(), report);
+    ADD_FAILURE() << "the out folder was taken as the medium";
+  } catch (const platform::Error& e) {
+    EXPECT_EQ(e.message(), "Папка Y:\\ не может быть носителем: это папка выгрузки кампании (" +
+                               winPath("out\\") +
+                               "), с файлами которой работает команда. Выберите другую папку");
+  }
+  EXPECT_TRUE(office.calls().isEmpty());
+  LeaveNoOlderOnMedium(*engine, "Y:\\", "kand_pr.doc", report);
+  EXPECT_EQ(report.removed, QStringList());
+  EXPECT_EQ(report.kept, QStringList({"kand_pr.doc (это файл папки выгрузки " + winPath("out\\") + ")"}));
+  QMap<QString, QByteArray> after;
+  for (const QString& name : platform::files::listFiles(winPath("out")))
+    after[name] = platform::files::readFile(winPath("out\\") + name);
+  EXPECT_EQ(after, out);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/widgets/progressbar.h"
 #include "support/db_fixture.h"
 #include "support/form_driver.h"
+#include "support/out_folders.h"
 #include "support/snapshot.h"
 
 #include <QLabel>
@@ -125,6 +126,34 @@ TEST_F(MediumCommand, TextsTheExportCouldNotWriteLeaveNoOlderOnesOnTheMedium) {
   EXPECT_FALSE(medium.contains("doxod.txt") || medium.contains("akcii.txt"))
       << medium.join(" ").toStdString();
   EXPECT_NE(readText(pelvorn("medium\\ig.txt")), "older");
+}
+
+// The out folder picked as the medium, however it is spelt: the copy reads
+// it, so one box names it and nothing of the drive changes from the moment
+// the folder is chosen.
+TEST_F(MediumCommand, TheOutFolderIsRefusedAsTheMedium) {
+  for (const QString& folder : {pelvorn("out"), QStringLiteral("C:\\PELVORN\\OUT")}) {
+    SCOPED_TRACE(folder.toStdString());
+    dialogs.ok("Проверка сведений завершена");
+    dialogs.yes(); // the check finds the candidate's card missing
+    dialogs.ok();
+    QMap<QString, QByteArray> chosen;
+    whenModal<TForm15>([&](TForm15& chooser) {
+      chosen = filesUnder(drive.root() + "/Pelvorn");
+      chooser.DirectoryListBox1->setDirectory(folder);
+      chooser.Button2->click();
+    });
+    window->N13->trigger();
+    ASSERT_EQ(dialogs.texts().size(), 3) << dialogs.texts().join("\n").toStdString();
+    const QString box = dialogs.texts().last();
+    EXPECT_TRUE(box.startsWith("Папка ")) << box.toStdString();
+    EXPECT_TRUE(
+        box.contains(" не может быть носителем: это папка выгрузки кампании (" + pelvorn("out\\") + ")"))
+        << box.toStdString();
+    dialogs.verify();
+    EXPECT_FALSE(chosen.isEmpty());
+    EXPECT_EQ(filesUnder(drive.root() + "/Pelvorn"), chosen);
+  }
 }
 
 TEST_F(MediumCommand, ProgressPanelPicture) {

@@ -21,6 +21,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -143,15 +144,24 @@ TEST_F(FilesTest, SizesOfFilesAndTheRoomLeftInAFolder) {
   const std::optional<qint64> room = freeSpace(QStringLiteral("c:\\pelvorn\\base1\\actual"));
   ASSERT_TRUE(room.has_value());
   EXPECT_GT(*room, 0);
+  // With the size of the blocks in which the file system gives files room.
+  const std::optional<FreeRoom> blocks = freeRoom(QStringLiteral("c:\\pelvorn\\base1\\actual"));
+  ASSERT_TRUE(blocks.has_value());
+  EXPECT_GT(blocks->blockSize, 0);
+  EXPECT_EQ(blocks->bytes % blocks->blockSize, 0);
   EXPECT_EQ(freeSpace(QStringLiteral("q:\\unmapped")), std::nullopt);
   // A test may answer in its place, given the folder's host path.
   QString asked;
-  const FreeSpaceHook before = setFreeSpaceHook([&asked](const QString& host) -> std::optional<qint64> {
+  const FreeSpaceHook before = setFreeSpaceHook([&asked](const QString& host) -> std::optional<FreeRoom> {
     asked = host;
-    return 1234;
+    return FreeRoom{1234, 512};
   });
   EXPECT_EQ(freeSpace(QStringLiteral("C:\\PELVORN")), 1234);
   EXPECT_EQ(asked, drive.root() + "/Pelvorn");
+  const std::optional<FreeRoom> hooked = freeRoom(QStringLiteral("c:\\pelvorn"));
+  ASSERT_TRUE(hooked.has_value());
+  EXPECT_EQ(hooked->bytes, 1234);
+  EXPECT_EQ(hooked->blockSize, 512);
   setFreeSpaceHook(before);
 }
 
@@ -709,5 +719,30 @@ TEST_F(FilesTest, AnIniFileOpenAcrossAReplacementLeftWaitingTakesTheNewVersion) 
     EXPECT_EQ(r.use(ini), "new");
     settleFolder(drive.host(folder)); // as the next start does
     EXPECT_EQ(hostContent(host), r.after);
+  }
+}
+
+// The same file or folder is told by what it is, not by how it is named.
+TEST_F(FilesTest, TheSameEntryHoweverItIsNamed) {
+  DriveMap::instance().setDrive(u'D', drive.root() + "/Pelvorn");
+  const QString linked = drive.root() + "/linked";
+  ASSERT_TRUE(QFile::link(drive.root() + "/Pelvorn/Base1/Actual", linked));
+  ASSERT_TRUE(QFile::link(drive.root() + "/Pelvorn/Base1/Actual/log.dbf", drive.root() + "/log-link.dbf"));
+  const QList<std::tuple<QString, QString, bool>> cases{
+      {"c:\\Pelvorn\\Base1\\Actual\\", "c:\\Pelvorn\\Base1\\Actual\\", true},
+      {"c:\\Pelvorn\\Base1\\Actual\\", "C:\\PELVORN\\BASE1\\ACTUAL", true},
+      {"c:\\Pelvorn\\Base1\\Actual\\", "d:\\base1\\actual\\", true},
+      {"c:\\Pelvorn\\Base1\\Actual\\", "c:\\linked\\", true},
+      {"c:\\Pelvorn\\Base1\\Actual\\log.dbf", "c:\\log-link.dbf", true},
+      {"c:\\Pelvorn\\Base1\\Actual\\log.dbf", "d:\\Base1\\Actual\\LOG.DBF", true},
+      {"c:\\Pelvorn\\Base1\\Actual\\", "c:\\Pelvorn\\Base1\\", false},
+      {"c:\\Pelvorn\\Base1\\Actual\\", "c:\\Pelvorn\\Base1\\Actual\\Sub\\", false},
+      {"c:\\Pelvorn\\Base1\\Actual\\log.dbf", "c:\\Pelvorn\\Base1\\Actual\\readme", false},
+      {"c:\\Pelvorn\\Base1\\Actual\\none", "c:\\Pelvorn\\Base1\\Actual\\none", false},
+      {"c:\\Pelvorn\\Base1\\Actual\\", "q:\\unmapped\\", false},
+  };
+  for (const auto& [a, b, same] : cases) {
+    EXPECT_EQ(sameEntry(a, b), same) << a.toStdString() << " / " << b.toStdString();
+    EXPECT_EQ(sameEntry(b, a), same) << b.toStdString() << " / " << a.toStdString();
   }
 }
