@@ -2,6 +2,7 @@
 // associations import.
 #include "exchange/commission.h"
 
+#include "engine/mediumfolder.h"
 #include "engine/xdbengine.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/files.h"
@@ -15,6 +16,13 @@ bool LoadCommissionMedium(tdbengine& engine, const MediumChooser& choose) {
     return false;
   const QString folder = choose(QStringLiteral("Выбор места загрузки"));
   if (folder.isEmpty()) return false;
+  // The out folder is cleared before the medium is read: as the medium it
+  // would lose every file and load none.
+  if (const QString refused = MediumFolderRefusal(engine, MediumFolder(folder), {QStringLiteral("o")});
+      !refused.isEmpty()) {
+    platform::tell(refused, platform::Icon::Error);
+    return false;
+  }
   QStringList files = platform::files::listFiles(folder);
   files.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('.')); });
   if (files.isEmpty()) {

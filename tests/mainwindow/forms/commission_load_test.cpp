@@ -6,6 +6,7 @@
 #include "support/out_folders.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
@@ -48,6 +49,28 @@ TEST_F(CommissionLoad, TheChosenFolderReplacesTheOutFolderAndACancelKeepsIt) {
   EXPECT_EQ(outFiles(), QStringList({"ig.txt", "kand_pr_s.txt"}));
   EXPECT_EQ(window->ComboBox1->currentIndex(), 0); // the campaign stays
   EXPECT_TRUE(window->N63->isVisible());
+}
+
+// The out folder picked as the medium, however it is reached, is refused with
+// one box before it is cleared: every file stays.
+TEST_F(CommissionLoad, TheOutFolderPickedAsTheMediumIsRefusedAndKeepsEveryFile) {
+  writeText(pelvorn("out\\kand_pr_s.txt"), "1#Иванов");
+  writeText(pelvorn("out\\ig.txt"), "1");
+  QFile::link(drive.host(pelvorn("out")), drive.root() + "/Pelvorn/linked");
+  for (const QString& picked : {pelvorn("out"), pelvorn("linked")}) {
+    SCOPED_TRACE(picked.toStdString());
+    const auto before = filesUnder(drive.root());
+    dialogs.ok();
+    load([picked](TForm15& chooser) {
+      chooser.DirectoryListBox1->setDirectory(picked);
+      chooser.Button2->click();
+    });
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].contains(" не может быть носителем: это папка выгрузки кампании"))
+        << dialogs.texts()[0].toStdString();
+    dialogs.verify();
+    EXPECT_EQ(filesUnder(drive.root()), before);
+  }
 }
 
 // An out folder among the program's data, however it is spelt, is named in
