@@ -2,9 +2,9 @@
 #include "tableeditor/xadmin.h"
 
 #include "platform/core/dialogs.h"
+#include "platform/core/fieldinput.h"
 #include "platform/core/guard.h"
 #include "platform/core/ini.h"
-#include "platform/core/text.h"
 #include "platform/widgets/checklistbox.h"
 #include "platform/widgets/keyfilter.h"
 #include "tableeditor/dictionary.h"
