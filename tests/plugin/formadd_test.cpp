@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -192,7 +193,11 @@ TEST_F(SignerForm, ATextTheTableCannotHoldIsRefusedAtItsField) {
       field->setFocus();
       field->selectAll();
       QGuiApplication::clipboard()->setText(c.pasted);
-      QTest::keySequence(field, QKeySequence::Paste);
+      // Ctrl+V as the keyboard gives it, its character the control code
+      // (QTest's gives a Latin "v", which the name fields' guard refuses).
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+      QCoreApplication::sendEvent(field, &press);
+      ASSERT_TRUE(field->text().contains(c.pasted.left(3))) << "not pasted";
       if (!c.box.isEmpty()) dialogs.ok(c.box);
       QTest::mouseClick(c.change ? form->ButtonChange : form->ButtonNew, Qt::LeftButton);
       if (c.box.isEmpty()) return;

@@ -411,6 +411,7 @@ TEST_F(PersonEntryForm, ANameTheTableCannotHoldIsRefusedAtItsFieldByBothCommands
   for (const auto& c : cases) {
     for (const bool personalData : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (personalData ? ", \"Персональные данные\"" : ", \"Добавить\""));
+      dialogs.verify(); // forgets the boxes before
       threePersons();
       const QByteArray before = platform::files::readFile(path("t", "persons.dbf"));
       auto form = open("p2list.dbf");
