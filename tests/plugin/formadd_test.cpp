@@ -181,11 +181,12 @@ TEST_F(SignerForm, ATextTheTableCannotHoldIsRefusedAtItsField) {
        "Поле Отчество: Символ \"−\" (U+2212) нельзя записать в кодировке 1251"},
       {"a TAB", true, [](TSignAddForm& f) { return f.EditTer58; }, "Тверское\tпоселение", ""},
   };
+  int code = 100; // a new one at each draw: a signer written by mistake is never drawn again
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QByteArray before = platform::files::readFile(working());
     auto form = open(c.change ? "1" : QString());
-    form->Draw = [] { return 5; };
+    form->Draw = [&code] { return code++; };
     if (!c.change) fill(*form);
     QLineEdit* field = c.field(*form);
     const int result = execWhile(*form, [&] {
