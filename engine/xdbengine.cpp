@@ -5,6 +5,7 @@
 #include "engine/settings.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
+#include "platform/core/fieldinput.h"
 #include "platform/core/files.h"
 #include "platform/core/textfile.h"
 
@@ -22,11 +23,18 @@ void copyCleanJournal(const QString& clean, const QString& journal) {
 } // namespace
 
 tdbengine::tdbengine(QObject* owner, QTimer* wordTimer) : OwnerForm(owner), WordTimer(wordTimer) {
-  // Blanks around the surname are no part of it; blanks alone are no answer.
-  OperatorName = platform::dialogs()
-                     .input(platform::kListsCaption, QStringLiteral("Введите фамилию оператора:"), QString())
-                     .value_or(QString())
-                     .trimmed();
+  // Blanks alone are no answer.
+  OperatorName = AskOperatorName(QString()).value_or(QString());
+}
+
+std::optional<QString> tdbengine::AskOperatorName(const QString& current) {
+  // Refused here, not by each journal record after its command's work.
+  const std::optional<QString> answer =
+      platform::inputStoredText(platform::kListsCaption, QStringLiteral("Введите фамилию оператора:"),
+                                current, QStringLiteral("Фамилия оператора"));
+  // Blanks around the surname are no part of it.
+  if (!answer) return std::nullopt;
+  return answer->trimmed();
 }
 
 tdbengine::~tdbengine() {

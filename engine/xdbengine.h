@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -37,6 +38,12 @@ public:
   ~tdbengine();
   tdbengine(const tdbengine&) = delete;
   tdbengine& operator=(const tdbengine&) = delete;
+  // The input box of the operator's surname (caption "Списки БД"), current as
+  // its text: the answer without the blanks around it, or nothing on Cancel.
+  // The surname goes into every journal record, so a text the journal cannot
+  // hold (a control character, a character code page 1251 lacks) is refused
+  // with its box and asked again.
+  static std::optional<QString> AskOperatorName(const QString& current);
 
   // Reads [databasedirs] of the main settings file and creates the journal;
   // false when `databasedir` is empty (also for a missing file). A missing

@@ -1,13 +1,17 @@
 #include "exchange/xdivide.h"
 
 #include "platform/core/dialogs.h"
+#include "platform/core/fieldinput.h"
 #include "platform/core/guard.h"
+#include "platform/widgets/datasource.h"
+#include "platform/widgets/keyfilter.h"
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/treeview.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaProperty>
@@ -22,6 +26,8 @@ bool isCarrier(const QTreeWidgetItem* node) {
   return node && !node->parent();
 }
 
+const QString kCarrierField = QStringLiteral("Название носителя");
+
 // A carrier without a name shows as nothing in the tree and on its medium.
 bool noCarrierName(const QString& name) {
   return name.trimmed().isEmpty();
@@ -32,28 +38,44 @@ void tellNoCarrierName() {
                  platform::kAttentionCaption);
 }
 
-// The in-place edit of a carrier's caption: an empty name is not taken, the
-// caption keeps its old text, and `refused` runs under the command guard once
-// the editor has closed (a box shown while it closes would take its focus and
-// end the edit again).
+// The in-place edit of a carrier's caption, on one line as the input box's:
+// a name the input box would refuse is not taken, the caption keeps its old
+// text, and `refused` runs with the refusal (empty: a blank name) under the
+// command guard once the editor has closed (a box shown while it closes would
+// take its focus and end the edit again).
 class CarrierNameDelegate : public QStyledItemDelegate {
 public:
-  CarrierNameDelegate(QObject* parent, std::function<void()> refused)
+  CarrierNameDelegate(QObject* parent, std::function<void(const QString&)> refused)
       : QStyledItemDelegate(parent), refused_(std::move(refused)) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) platform::keepOneLine(line);
+    return editor;
+  }
 
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     const QMetaProperty text = editor->metaObject()->userProperty();
-    if (text.isValid() && noCarrierName(text.read(editor).toString())) {
-      QMetaObject::invokeMethod(
-          parent(), [refused = refused_] { platform::runGuarded(platform::kListsCaption, refused); },
-          Qt::QueuedConnection);
-      return;
+    if (text.isValid()) {
+      const QString name = text.read(editor).toString();
+      // The name is a value of regroups.ini.
+      const QString refusal = platform::plainTextRefusal(kCarrierField, name);
+      if (noCarrierName(name) || !refusal.isEmpty()) {
+        QMetaObject::invokeMethod(
+            parent(),
+            [refused = refused_, refusal] {
+              platform::runGuarded(platform::kListsCaption, [&] { refused(refusal); });
+            },
+            Qt::QueuedConnection);
+        return;
+      }
     }
     QStyledItemDelegate::setModelData(editor, model, index);
   }
 
 private:
-  std::function<void()> refused_;
+  std::function<void(const QString&)> refused_;
 };
 
 } // namespace
@@ -108,7 +130,8 @@ void TForm25::build() {
   TreeView1->dragDrop().setDragSource(true);
   // In-place editing of a caption: carriers only (see the rename below).
   TreeView1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-  TreeView1->setItemDelegate(new CarrierNameDelegate(TreeView1, [this] { CarrierNameRefused(); }));
+  TreeView1->setItemDelegate(
+      new CarrierNameDelegate(TreeView1, [this](const QString& refusal) { CarrierNameRefused(refusal); }));
   TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(TreeView1, &QWidget::customContextMenuRequested, this, // widgets only
           [this](const QPoint& pos) { PopupMenu1->popup(TreeView1->viewport()->mapToGlobal(pos)); });
@@ -190,8 +213,9 @@ void TForm25::N1Click() {
 }
 
 std::optional<QString> TForm25::askCarrierName() {
-  const std::optional<QString> name = platform::dialogs().input(
-      QStringLiteral("Создание носителя"), QStringLiteral("Введите название носителя"), QString());
+  const std::optional<QString> name =
+      platform::inputStoredText(QStringLiteral("Создание носителя"),
+                                QStringLiteral("Введите название носителя"), QString(), kCarrierField);
   if (!name) return std::nullopt;
   if (noCarrierName(*name)) {
     tellNoCarrierName();
@@ -200,8 +224,11 @@ std::optional<QString> TForm25::askCarrierName() {
   return name;
 }
 
-void TForm25::CarrierNameRefused() {
-  tellNoCarrierName();
+void TForm25::CarrierNameRefused(const QString& refusal) {
+  if (refusal.isEmpty())
+    tellNoCarrierName();
+  else
+    platform::showDataError(refusal);
 }
 
 void TForm25::N2Click() {

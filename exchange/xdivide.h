@@ -69,8 +69,10 @@ public:
   void TreeView1MouseDown(const QPoint& pos);
   bool ListBox1DragOver(QWidget* source, const QPoint& pos);
   void ListBox1DragDrop(QWidget* source, const QPoint& pos);
-  // An in-place edit of a carrier's caption ended empty: the caption was kept.
-  void CarrierNameRefused();
+  // An in-place edit of a carrier's caption ended blank (refusal empty) or
+  // with a name the input box would refuse (its box's text): the caption was
+  // kept, and the box says why.
+  void CarrierNameRefused(const QString& refusal);
 
   // The tree as carriers with their groups.
   QList<exchange::Carrier> Carriers() const;

@@ -15,6 +15,7 @@
 #include "platform/widgets/datepicker.h"
 #include "platform/widgets/exitfilter.h"
 #include "platform/widgets/keyfilter.h"
+#include "platform/widgets/plainfield.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -44,6 +45,15 @@ QLineEdit* nameEdit(int maxLength, QWidget* parent) {
 // The candidate's card command of the input menu, as the campaign laid it out.
 bool candidateCardShown() {
   return MainForm && MainForm->N8 && MainForm->N8->isVisible();
+}
+
+// A name the persons table could not hold stops both commands before the
+// table is touched. The powers field needs no check: only "" or "ф" of it is
+// ever stored.
+bool refusedNames(const TForm22& form) {
+  return platform::refusedPlainText({{form.Edit1, QStringLiteral("Фамилия")},
+                                     {form.Edit2, QStringLiteral("Имя")},
+                                     {form.Edit3, QStringLiteral("Отчество")}});
 }
 
 } // namespace
@@ -190,6 +200,7 @@ void TForm22::loadPerson() {
 }
 
 void TForm22::Button1Click() {
+  if (refusedNames(*this)) return;
   const TypedPerson person = Typed();
   if (refused(CheckPersonEntry(place(), person, EntryRules::Save))) return;
   if (EditMode == 1) {
@@ -206,6 +217,7 @@ void TForm22::Button2Click() {
 }
 
 void TForm22::Button3Click() {
+  if (refusedNames(*this)) return;
   const TypedPerson person = Typed();
   if (refused(CheckPersonEntry(place(), person, EntryRules::PersonalData))) return;
   const bool adding = EditMode != 1;

@@ -5,6 +5,7 @@
 #include "platform/core/guard.h"
 #include "platform/widgets/keyfilter.h"
 #include "platform/widgets/maskedit.h"
+#include "platform/widgets/plainfield.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,6 +68,9 @@ void TForm12::FormShow() {
 }
 
 void TForm12::Button1Click() {
+  // A name with a character no file of the list can hold is refused naming
+  // the character, before the rules of a key.
+  if (ValueMode != 1 && platform::refusedPlainText({{Edit1, Label1->text()}})) return;
   // A key that regroups.ini or the groups text cannot hold is refused as "0"
   // is: a name with "=" or a section's name would break the file.
   const bool refused = Edit1->text() == QLatin1String("0") || MaskEdit1->text() == QLatin1String("0") ||

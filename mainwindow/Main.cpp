@@ -441,11 +441,7 @@ void TMainForm::N1Click() {
 
 void TMainForm::N20Click() {
   const QString current = Engine->OperatorName;
-  const QString answer =
-      platform::dialogs()
-          .input(platform::kListsCaption, QStringLiteral("Введите фамилию оператора:"), current)
-          .value_or(current)
-          .trimmed();
+  const QString answer = tdbengine::AskOperatorName(current).value_or(current);
   if (!answer.isEmpty())
     Engine->OperatorName = answer;
   else

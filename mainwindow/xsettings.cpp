@@ -5,9 +5,9 @@
 #include "platform/core/error.h"
 #include "platform/core/guard.h"
 #include "platform/core/ini.h"
-#include "platform/core/text.h"
 #include "platform/core/textutil.h"
 #include "platform/widgets/keyfilter.h"
+#include "platform/widgets/plainfield.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -216,6 +216,12 @@ void TForm1::Edit7Exit() {
 }
 
 bool TForm1::ValidateSettings() {
+  // The texts go into settings.ini and the election's name into the main
+  // settings file: a text they cannot hold stops the save at its field, as
+  // the data controls stop theirs. The date is written back as a date.
+  if (platform::refusedPlainText({{Edit6, QStringLiteral("Наименование выборов")},
+                                  {Edit1, QStringLiteral("Полное название созыва в родительном падеже")}}))
+    return false;
   bool ok = true;
   auto rule = [&](bool failed, const QString& text) {
     if (!failed) return;
@@ -249,14 +255,6 @@ bool TForm1::ValidateSettings() {
       {Edit2, proportional}, {Edit3, majoritarian}, {Edit4, general}, {Edit5, groups}};
   for (const auto& [edit, field] : numbers)
     rule(!numberOf(edit), QStringLiteral("В поле %1 должно быть целое неотрицательное число!").arg(field));
-
-  // Every text must fit the files' code page.
-  const std::pair<QLineEdit*, QString> texts[] = {
-      {Edit6, QStringLiteral("Наименование выборов")},
-      {Edit1, QStringLiteral("Полное название созыва в родительном падеже")}};
-  for (const auto& [edit, field] : texts)
-    rule(!platform::fitsCp1251(edit->text()),
-         QStringLiteral("Поле %1 содержит знаки, которые нельзя сохранить!").arg(field));
 
   // The election's name becomes the campaign's key in the main settings file:
   // it must be a name an ini file can hold, and no other campaign's.

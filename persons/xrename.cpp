@@ -11,6 +11,7 @@
 #include "platform/widgets/datepicker.h"
 #include "platform/widgets/exitfilter.h"
 #include "platform/widgets/keyfilter.h"
+#include "platform/widgets/plainfield.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -125,6 +126,11 @@ void TForm20::Button2Click() {
 }
 
 void TForm20::ReplaceIdentity() {
+  // The caller stores the new names in its table.
+  if (platform::refusedPlainText({{Edit6, QStringLiteral("Фамилия")},
+                                  {Edit5, QStringLiteral("Имя")},
+                                  {Edit4, QStringLiteral("Отчество")}}))
+    return;
   if (Edit6->text().isEmpty() || Edit5->text().isEmpty()) {
     platform::tell(
         QStringLiteral("Заполнены НЕ все идентифицирующие сведения (Фамилия, Имя, Дата рождения)"));

@@ -53,7 +53,9 @@ public:
   // Both new names given and no record of the person's list holding exactly
   // the four new values: the texts take them and the form ends with 1.
   // Otherwise a box, and the form stays open (a duplicate leaves the list on
-  // the record found).
+  // the record found; a new name the table cannot hold, a control character
+  // or a character code page 1251 lacks, is refused first, the focus back in
+  // its field).
   void ReplaceIdentity();
 
   // The new-name fields: the keyboard-layout guard on each key, the

@@ -7,6 +7,7 @@
 #include "platform/widgets/datepicker.h"
 #include "platform/widgets/dbcontrols.h"
 #include "platform/widgets/keyfilter.h"
+#include "platform/widgets/plainfield.h"
 #include "plugin/FormMain.h"
 #include "plugin/FormTerr.h"
 #include "plugin/signpicker.h"
@@ -253,6 +254,16 @@ void TSignAddForm::FormActivate() {
 }
 
 bool TSignAddForm::Checked() {
+  // The texts go into the signers' table: one it cannot hold stops the save
+  // at its field before the rules. The body's name counts while it is shown.
+  QList<platform::PlainField> texts = {{EdLName, QStringLiteral("Фамилия")},
+                                       {EdFName, QStringLiteral("Имя")},
+                                       {EdMName, QStringLiteral("Отчество")},
+                                       {EditTer34, QStringLiteral("Муниципальный район (городской округ)")},
+                                       {EditTer58, QStringLiteral("Иное муниципальное образование")},
+                                       {EdDolg, QStringLiteral("Наименование должности")}};
+  if (!EditOrg->isHidden()) texts.append({EditOrg, QStringLiteral("Наименование органа")});
+  if (platform::refusedPlainText(texts)) return false;
   const QString folder = SignMainForm ? SignMainForm->CampaignFolder : QString();
   const QString failed =
       tablard::SignerRuleMessages(Input(), tablard::VotingDate(folder), platform::Clock::today());

@@ -1,7 +1,8 @@
 #pragma once
 // The signer form: adds signers to the working copy one after another, or
-// corrects one. Every rule is checked at once and all failures are shown in
-// one box; nothing is written unless all pass.
+// corrects one. A text the table cannot hold is refused first, at its field;
+// then every rule is checked at once and all failures are shown in one box;
+// nothing is written unless all pass.
 #include "platform/widgets/form.h"
 #include "plugin/signer.h"
 

@@ -2,9 +2,9 @@
 #include "tableeditor/xadmin.h"
 
 #include "platform/core/dialogs.h"
+#include "platform/core/fieldinput.h"
 #include "platform/core/guard.h"
 #include "platform/core/ini.h"
-#include "platform/core/text.h"
 #include "platform/widgets/checklistbox.h"
 #include "platform/widgets/keyfilter.h"
 #include "tableeditor/dictionary.h"
@@ -277,16 +277,11 @@ void TForm4::N2Click() {
       return;
     }
   }
+  // The title is a value of lists.ini; Cancel gives the empty title.
   const QString title =
-      platform::dialogs()
-          .input(platform::kListsCaption, QStringLiteral("Наименование справочника:"), QString())
+      platform::inputStoredText(platform::kListsCaption, QStringLiteral("Наименование справочника:"),
+                                QString(), QStringLiteral("Наименование справочника"))
           .value_or(QString());
-  if (!platform::fitsCp1251(title) || title.contains(QLatin1Char('\n')) ||
-      title.contains(QLatin1Char('\r'))) {
-    platform::tell(QStringLiteral("Значение \"%1\" не может быть записано в справочник").arg(title),
-                   platform::Icon::Error);
-    return;
-  }
   AssignPickList(SettingsFolder, table, field, list);
   WriteListItems(SettingsFolder, list, items);
   CatalogueList(SettingsFolder, list, title);

@@ -1,6 +1,8 @@
 #include "platform/core/fieldinput.h"
 
 #include "platform/core/dataset.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/text.h"
 #include "platform/core/textutil.h"
 
 #include <QRegularExpression>
@@ -24,6 +26,28 @@ QString controlCharacterFault(const QString& fieldName, const QString& text, boo
           .arg(c.unicode());
   }
   return {};
+}
+
+QString plainTextRefusal(const QString& fieldName, const QString& text, bool multiLine) {
+  if (QString fault = controlCharacterFault(fieldName, text, multiLine); !fault.isEmpty()) return fault;
+  QByteArray encoded;
+  QChar lacking;
+  if (!tryToCp1251(text, encoded, &lacking))
+    return QStringLiteral("Поле %1: %2").arg(fieldName, notInCp1251Text(lacking));
+  return {};
+}
+
+std::optional<QString> inputStoredText(const QString& caption, const QString& prompt,
+                                       const QString& defaultText, const QString& fieldName) {
+  QString shown = defaultText;
+  for (;;) {
+    std::optional<QString> answer = dialogs().input(caption, prompt, shown);
+    if (!answer) return std::nullopt;
+    const QString refusal = plainTextRefusal(fieldName, *answer);
+    if (refusal.isEmpty()) return answer;
+    tell(refusal, Icon::Error, QStringLiteral("Ошибка")); // as the data controls' box
+    shown = *answer;
+  }
 }
 
 QString typedTextRefusal(const Field& field, const QString& caption, const QString& text) {

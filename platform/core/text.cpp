@@ -77,11 +77,14 @@ bool tryToCp1251(const QString& text, QByteArray& out, QChar* badChar) {
 QByteArray toCp1251(const QString& text) {
   QByteArray out;
   QChar bad;
-  if (!tryToCp1251(text, out, &bad))
-    throw Error(QStringLiteral("Символ \"%1\" (U+%2) нельзя записать в кодировке 1251")
-                    .arg(bad)
-                    .arg(bad.unicode(), 4, 16, QLatin1Char('0')));
+  if (!tryToCp1251(text, out, &bad)) throw Error(notInCp1251Text(bad));
   return out;
+}
+
+QString notInCp1251Text(QChar c) {
+  return QStringLiteral("Символ \"%1\" (U+%2) нельзя записать в кодировке 1251")
+      .arg(c)
+      .arg(c.unicode(), 4, 16, QLatin1Char('0'));
 }
 
 bool fitsCp1251(const QString& text) {

@@ -21,4 +21,8 @@ bool tryToCp1251(const QString& text, QByteArray& out, QChar* badChar = nullptr)
 // True when every character of text can be written in code page 1251.
 bool fitsCp1251(const QString& text);
 
+// The words that refuse a character code page 1251 lacks, naming it and its
+// code: what toCp1251 throws.
+QString notInCp1251Text(QChar c);
+
 } // namespace platform

@@ -11,11 +11,13 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/dataset.h"
+#include "platform/core/files.h"
 #include "platform/widgets/datepicker.h"
 
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -152,6 +154,68 @@ TEST_F(SignerForm, EditLoadsTheSignerAndKeepsItsList) {
                          "Тверское поселение|Дума Калининского муниципального округа|Депутат|"
                          "депутат Думы|15.06.2026"}));
   EXPECT_EQ(form->modalResult(), platform::mrOk);
+}
+
+// A text the signers' table cannot hold, pasted into a field, stops
+// "Добавить" and "Изменить" with the box that names the field and the
+// character, before the rules: the form stays open with the focus in that
+// field, and the working copy is as it was, byte for byte. A pasted TAB is a
+// blank.
+TEST_F(SignerForm, ATextTheTableCannotHoldIsRefusedAtItsField) {
+  const struct {
+    const char* name;
+    bool change; // "Изменить" of signer 1, else "Добавить" of a filled form
+    std::function<QLineEdit*(TSignAddForm&)> field;
+    QString pasted;
+    QString box; // empty: written
+  } cases[] = {
+      {"0x01", false, [](TSignAddForm& f) { return f.EdLName; }, "Нил\x01",
+       "Значение поля Фамилия содержит управляющий знак с кодом 1"},
+      {"0x1B", false, [](TSignAddForm& f) { return f.EditTer34; }, "\x1bКалининский",
+       "Значение поля Муниципальный район (городской округ) содержит управляющий знак с кодом 27"},
+      {"0x7F", true, [](TSignAddForm& f) { return f.EdDolg; }, "депутат\x7f",
+       "Значение поля Наименование должности содержит управляющий знак с кодом 127"},
+      {"a Tatar letter", true, [](TSignAddForm& f) { return f.EditOrg; }, "Дума Сәләт",
+       "Поле Наименование органа: Символ \"ә\" (U+04d9) нельзя записать в кодировке 1251"},
+      {"a minus sign", false, [](TSignAddForm& f) { return f.EdMName; }, "Петрович−2",
+       "Поле Отчество: Символ \"−\" (U+2212) нельзя записать в кодировке 1251"},
+      {"a TAB", true, [](TSignAddForm& f) { return f.EditTer58; }, "Тверское\tпоселение", ""},
+  };
+  int code = 100; // a new one at each draw: a signer written by mistake is never drawn again
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray before = platform::files::readFile(working());
+    auto form = open(c.change ? "1" : QString());
+    form->Draw = [&code] { return code++; };
+    if (!c.change) fill(*form);
+    QLineEdit* field = c.field(*form);
+    const int result = execWhile(*form, [&] {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+      field->setFocus();
+      field->selectAll();
+      QGuiApplication::clipboard()->setText(c.pasted);
+      // Ctrl+V as the keyboard gives it, its character the control code
+      // (QTest's gives a Latin "v", which the name fields' guard refuses).
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+      QCoreApplication::sendEvent(field, &press);
+      ASSERT_TRUE(field->text().contains(c.pasted.left(3))) << "not pasted";
+      if (!c.box.isEmpty()) dialogs.ok(c.box);
+      QTest::mouseClick(c.change ? form->ButtonChange : form->ButtonNew, Qt::LeftButton);
+      if (c.box.isEmpty()) return;
+      EXPECT_TRUE(form->isVisible()) << "the form stays open";
+      EXPECT_TRUE(field->hasFocus()) << "the focus is in the field";
+      EXPECT_EQ(dialogs.boxes().value(0).caption, "Ошибка");
+      QTest::mouseClick(form->Button1, Qt::LeftButton);
+    });
+    dialogs.verify();
+    if (!c.box.isEmpty()) {
+      EXPECT_EQ(result, platform::mrCancel);
+      EXPECT_EQ(platform::files::readFile(working()), before);
+      continue;
+    }
+    EXPECT_EQ(result, platform::mrOk);
+    EXPECT_TRUE(rows().value(0).contains("|Тверское поселение|")) << rows().value(0).toStdString();
+  }
 }
 
 TEST_F(SignerForm, TypeAndDistrictChangesEmptyWhatDependsOnThem) {

@@ -11,7 +11,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -221,6 +223,68 @@ TEST_F(DivisionWindow, AnInPlaceEditEndingEmptyKeepsTheCaption) {
   dialogs.verify();
   EXPECT_EQ(platform::IniFile(path("l", "regroups.ini")).readSectionValues("rgdata"),
             QStringList({"rgd0=Тверь", "rgd1=Торжок"}));
+}
+
+// A carrier's name is a value of regroups.ini: a name it cannot hold is
+// refused with the box that names the character. The input box asks again
+// with it; an edit in place keeps the caption. A TAB pasted in place is a
+// blank.
+TEST_F(DivisionWindow, ACarrierNameTheFileCannotHoldIsRefused) {
+  const QString prompt = "Введите название носителя";
+  const struct {
+    const char* name;
+    QString pasted;
+    QString box; // empty: the name is taken
+  } cases[] = {
+      {"0x01", "Тор\x01жок", "Значение поля Название носителя содержит управляющий знак с кодом 1"},
+      {"0x1B", "\x1bТоржок", "Значение поля Название носителя содержит управляющий знак с кодом 27"},
+      {"0x7F", "Торжок\x7f", "Значение поля Название носителя содержит управляющий знак с кодом 127"},
+      {"a Tatar letter", "Сәләт",
+       "Поле Название носителя: Символ \"ә\" (U+04d9) нельзя записать в кодировке 1251"},
+      {"a minus sign", "Ржев−2",
+       "Поле Название носителя: Символ \"−\" (U+2212) нельзя записать в кодировке 1251"},
+      {"a TAB", "Тор\tжок", ""},
+  };
+  auto form = window();
+  platform::TreeView* tree = form->TreeView1;
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  const QStringList shown = {"Тверь", ">Южная", ">Северная", "Ржев", ">Восточная"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.box.isEmpty()) {
+      dialogs.input(c.pasted, prompt).ok(c.box).input(std::nullopt, prompt);
+      form->N2->trigger();
+      EXPECT_EQ(dialogs.boxes().value(1).caption, "Ошибка");
+      EXPECT_EQ(dialogs.boxes().value(2).defaultText, c.pasted) << "asked again with the text to mend";
+      dialogs.verify();
+      EXPECT_EQ(shape(tree), shown);
+      dialogs.ok(c.box);
+    }
+    tree->setFocus();
+    tree->setSelectedNode(node(tree, "Ржев"));
+    QTest::keyClick(tree, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, tree) << "no editor opened";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(c.pasted);
+    QTest::keySequence(editor, QKeySequence::Paste);
+    QTest::keyClick(editor, Qt::Key_Return);
+    if (c.box.isEmpty()) {
+      QApplication::processEvents();
+      EXPECT_EQ(shape(tree), QStringList({"Тверь", ">Южная", ">Северная", "Тор жок", ">Восточная"}));
+      break;
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.pending() == 0; }, 10000)) << "no box";
+    EXPECT_EQ(dialogs.boxes().value(0).caption, "Ошибка");
+    dialogs.verify();
+    EXPECT_EQ(shape(tree), shown);
+  }
+  dialogs.ok("Разделение на носители успешно сохранено!");
+  form->N4->trigger();
+  dialogs.verify();
+  EXPECT_EQ(platform::IniFile(path("l", "regroups.ini")).readSectionValues("rgdata"),
+            QStringList({"rgd0=Тверь", "rgd1=Тор жок"}));
 }
 
 TEST_F(DivisionWindow, UnknownSavedGroupIsNotSaved) {

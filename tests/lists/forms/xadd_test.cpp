@@ -9,6 +9,7 @@
 #include "persons/routines.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
+#include "platform/core/files.h"
 #include "platform/widgets/datepicker.h"
 #include "support/form_driver.h"
 #include "support/snapshot.h"
@@ -385,6 +386,69 @@ TEST_F(PersonEntryForm, ALineBreakPastedIntoANameIsStoredAsOneBlank) {
   const QStringList table = working("persons.dbf", {"LAST_NAME", "FIRST_NAME", "MID_NAME"});
   ASSERT_EQ(table.size(), 4);
   EXPECT_EQ(table.last(), "Новиков зайцев|Иван петр| Петрович");
+}
+
+// A text the persons table cannot hold, pasted into a name, stops both
+// commands that write the person with the box that names the field and the
+// character: the form stays open with the focus in that field, and the table
+// is as it was, byte for byte. A pasted TAB is a blank, and the name is added.
+TEST_F(PersonEntryForm, ANameTheTableCannotHoldIsRefusedAtItsFieldByBothCommands) {
+  const struct {
+    const char* name;
+    int field; // 0 last, 1 first, 2 middle name
+    QString pasted;
+    QString box; // empty: the person is added
+  } cases[] = {
+      {"0x01", 0, "Новиков\x01", "Значение поля Фамилия содержит управляющий знак с кодом 1"},
+      {"0x1B", 1, "\x1bЯн", "Значение поля Имя содержит управляющий знак с кодом 27"},
+      {"0x7F", 2, "Яно\x7fвич", "Значение поля Отчество содержит управляющий знак с кодом 127"},
+      {"a Tatar letter", 0, "Сәләтов",
+       "Поле Фамилия: Символ \"ә\" (U+04d9) нельзя записать в кодировке 1251"},
+      {"a minus sign", 1, "Ян−Мария", "Поле Имя: Символ \"−\" (U+2212) нельзя записать в кодировке 1251"},
+      {"a TAB", 2, "Яно\tвич", ""},
+  };
+  ScriptedKeyboard keyboard("00000419");
+  for (const auto& c : cases) {
+    for (const bool personalData : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (personalData ? ", \"Персональные данные\"" : ", \"Добавить\""));
+      dialogs.verify(); // forgets the boxes before
+      threePersons();
+      const QByteArray before = platform::files::readFile(path("t", "persons.dbf"));
+      auto form = open("p2list.dbf");
+      QLineEdit* const fields[] = {form->Edit1, form->Edit2, form->Edit3};
+      QLineEdit* field = fields[c.field];
+      const int result = execWhile(*form, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        typeText(form->Edit1, "Новиков");
+        typeText(form->Edit2, "Ян");
+        QTest::mouseClick(form->DateTimePicker1->checkBox(), Qt::LeftButton);
+        field->setFocus();
+        field->selectAll();
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keySequence(field, QKeySequence::Paste);
+        if (!c.box.isEmpty()) dialogs.ok(c.box);
+        QTest::mouseClick(personalData ? form->Button3 : form->Button1, Qt::LeftButton);
+        if (c.box.isEmpty()) return;
+        EXPECT_TRUE(form->isVisible()) << "the form stays open";
+        EXPECT_TRUE(field->hasFocus()) << "the focus is in the field";
+        EXPECT_EQ(dialogs.boxes().size(), 1);
+        EXPECT_EQ(dialogs.boxes().value(0).caption, "Ошибка");
+        form->Button2Click();
+      });
+      dialogs.verify();
+      if (!c.box.isEmpty()) {
+        EXPECT_EQ(result, platform::mrClosed);
+        EXPECT_EQ(platform::files::readFile(path("t", "persons.dbf")), before);
+        EXPECT_TRUE(handed.isEmpty());
+        continue;
+      }
+      EXPECT_EQ(result, platform::mrOk);
+      const QStringList table = working("persons.dbf", {"LAST_NAME", "FIRST_NAME", "MID_NAME"});
+      ASSERT_EQ(table.size(), 4);
+      EXPECT_EQ(table.last(), "Новиков|Ян|Яно вич");
+      handed.clear();
+    }
+  }
 }
 
 // Delete, Tab and Escape type nothing: under the US layout they pass the name

@@ -83,6 +83,45 @@ TEST_F(GroupKeyDialog, ALineBreakPastedIntoANameIsOneBlank) {
   dialogs.verify();
 }
 
+// A name with a character regroups.ini cannot hold, pasted in, is refused
+// with the box that names it; the dialog stays open with the focus in the
+// name. A pasted TAB is a blank.
+TEST_F(GroupKeyDialog, ACharacterTheFileCannotHoldIsNamed) {
+  const QString field = "Наименование региональной группы";
+  const struct {
+    const char* name;
+    QString pasted;
+    QString box; // empty: taken
+  } cases[] = {
+      {"0x01", "Юж\x01ная", "Значение поля " + field + " содержит управляющий знак с кодом 1"},
+      {"0x1B", "\x1bЮжная", "Значение поля " + field + " содержит управляющий знак с кодом 27"},
+      {"0x7F", "Южная\x7f", "Значение поля " + field + " содержит управляющий знак с кодом 127"},
+      {"a Tatar letter", "Сәләт",
+       "Поле " + field + ": Символ \"ә\" (U+04d9) нельзя записать в кодировке 1251"},
+      {"a minus sign", "Южная−2",
+       "Поле " + field + ": Символ \"−\" (U+2212) нельзя записать в кодировке 1251"},
+      {"a TAB", "Южная\tгруппа", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString value;
+    TForm12 form(nullptr, 2, value);
+    execWhile(form, [&] {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+      QGuiApplication::clipboard()->setText(c.pasted);
+      QTest::keySequence(form.Edit1, QKeySequence::Paste);
+      if (!c.box.isEmpty()) dialogs.ok(c.box);
+      QTest::mouseClick(form.Button1, Qt::LeftButton);
+      if (c.box.isEmpty()) return;
+      EXPECT_TRUE(form.isVisible()) << "the dialog stays open";
+      EXPECT_TRUE(form.Edit1->hasFocus()) << "the focus is in the name";
+      QTest::mouseClick(form.Button2, Qt::LeftButton);
+    });
+    dialogs.verify();
+    EXPECT_EQ(value, c.box.isEmpty() ? "Южная группа" : "");
+  }
+}
+
 TEST_F(GroupKeyDialog, CancelEmptiesAndEnterConfirms) {
   QString value = "5";
   {

@@ -4,6 +4,7 @@
 
 #include "mainwindow/xsettings.h"
 #include "platform/core/dbf.h"
+#include "platform/core/files.h"
 #include "support/form_driver.h"
 
 #include <QAction>
@@ -205,6 +206,60 @@ TEST_F(SettingsForm, ALineBreakPastedIntoATextIsOneBlank) {
   platform::IniFile s = settings();
   EXPECT_EQ(s.readString("defaults", "vote", "?"), "Выборы депутатов");
   EXPECT_EQ(s.readString("defaults", "name", "?"), "Выборы депутатов");
+}
+
+// A text settings.ini or the main settings file cannot hold, pasted in,
+// stops "Сохранить" with the box that names the field and the character: the
+// form stays open with the focus in that field, and both files are as they
+// were, byte for byte. A pasted TAB is a blank.
+TEST_F(SettingsForm, ATextTheFilesCannotHoldIsRefusedAtItsField) {
+  const QString vote = "Наименование выборов";
+  const QString name = "Полное название созыва в родительном падеже";
+  const struct {
+    const char* name;
+    bool election; // Edit6, else Edit1
+    QString pasted;
+    QString box; // empty: saved
+  } cases[] = {
+      {"0x01", true, "Выборы\x01", "Значение поля " + vote + " содержит управляющий знак с кодом 1"},
+      {"0x1B", false, "\x1bСобрания", "Значение поля " + name + " содержит управляющий знак с кодом 27"},
+      {"0x7F", true, "Выб\x7fоры", "Значение поля " + vote + " содержит управляющий знак с кодом 127"},
+      {"a Tatar letter", false, "Совета Сәләт",
+       "Поле " + name + ": Символ \"ә\" (U+04d9) нельзя записать в кодировке 1251"},
+      {"a minus sign", true, "Выборы−2025",
+       "Поле " + vote + ": Символ \"−\" (U+2212) нельзя записать в кодировке 1251"},
+      {"a TAB", false, "Собрания\tобласти", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray before = platform::files::readFile(list + "settings.ini");
+    const QByteArray mainBefore = platform::files::readFile(pelvorn("Main.ini"));
+    auto form = makeForm();
+    QLineEdit* field = c.election ? form->Edit6 : form->Edit1;
+    const int result = execWhile(*form, [&] {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+      field->setFocus();
+      field->selectAll();
+      QGuiApplication::clipboard()->setText(c.pasted);
+      QTest::keySequence(field, QKeySequence::Paste);
+      if (!c.box.isEmpty()) dialogs.ok(c.box);
+      form->N2->trigger();
+      if (c.box.isEmpty()) return;
+      EXPECT_TRUE(form->isVisible()) << "the form stays open";
+      EXPECT_TRUE(field->hasFocus()) << "the focus is in the field";
+      EXPECT_EQ(dialogs.boxes().value(0).caption, "Ошибка");
+      form->N1->trigger();
+    });
+    dialogs.verify();
+    if (!c.box.isEmpty()) {
+      EXPECT_EQ(result, -1);
+      EXPECT_EQ(platform::files::readFile(list + "settings.ini"), before);
+      EXPECT_EQ(platform::files::readFile(pelvorn("Main.ini")), mainBefore);
+      continue;
+    }
+    EXPECT_NE(result, -1);
+    EXPECT_EQ(settings().readString("defaults", "name", "?"), "Собрания области");
+  }
 }
 
 TEST_F(SettingsForm, ResultTellsTheKindAndTheGeneralPart) {

@@ -528,6 +528,38 @@ TEST_F(StartUp, NewOperator) {
   EXPECT_EQ(window->Engine->OperatorName, "Сидоров");
 }
 
+// "Новый оператор" refuses a surname the journal could not hold with the box
+// that names the character, and asks again with it; Cancel then keeps the
+// surname the journal records are written with.
+TEST_F(StartUp, NewOperatorRefusesASurnameTheJournalCannotHold) {
+  install();
+  open();
+  const struct {
+    const char* name;
+    QString typed;
+    QString box;
+  } cases[] = {
+      {"0x01", "Сид\x01оров", "Значение поля Фамилия оператора содержит управляющий знак с кодом 1"},
+      {"0x1B", "\x1bСидоров", "Значение поля Фамилия оператора содержит управляющий знак с кодом 27"},
+      {"0x7F", "Сидоров\x7f", "Значение поля Фамилия оператора содержит управляющий знак с кодом 127"},
+      {"a TAB", "Сид\tоров", "Значение поля Фамилия оператора содержит управляющий знак с кодом 9"},
+      {"a Tatar letter", "Сәләтов",
+       "Поле Фамилия оператора: Символ \"ә\" (U+04d9) нельзя записать в кодировке 1251"},
+      {"a minus sign", "Сидоров−Петров",
+       "Поле Фамилия оператора: Символ \"−\" (U+2212) нельзя записать в кодировке 1251"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.verify();
+    dialogs.input(c.typed, "Введите фамилию оператора:").ok(c.box).input(std::nullopt);
+    window->N20->trigger();
+    EXPECT_EQ(window->Engine->OperatorName, "Петров");
+    EXPECT_EQ(dialogs.boxes().value(1).caption, "Ошибка");
+    EXPECT_EQ(dialogs.boxes().value(2).defaultText, c.typed) << "asked again with the text to mend";
+  }
+  dialogs.verify();
+}
+
 // Every file under a host folder with its bytes, and every folder.
 QMap<QString, QByteArray> tree(const QString& hostFolder) {
   QMap<QString, QByteArray> found;

@@ -3,6 +3,7 @@
 #include "forms_fixture.h"
 #include "persons/xrename.h"
 #include "platform/core/error.h"
+#include "platform/core/files.h"
 #include "platform/widgets/datepicker.h"
 #include "support/form_driver.h"
 #include "support/snapshot.h"
@@ -162,6 +163,60 @@ TEST_F(IdentityChange, ALineBreakPastedIntoANewNameIsOneBlank) {
   EXPECT_EQ(result, platform::mrOk);
   for (const QString& name : {last, first, middle})
     EXPECT_EQ(name, "Анна мария");
+}
+
+// A new name the list's table cannot hold, pasted in, stops "Заменить" with
+// the box that names the field and the character: the form stays open with
+// the focus in that field, and nothing goes back to the caller. A pasted TAB
+// is a blank.
+TEST_F(IdentityChange, ANewNameTheTableCannotHoldIsRefusedAtItsField) {
+  const struct {
+    const char* name;
+    int field; // 0 last, 1 first, 2 middle name
+    QString pasted;
+    QString box; // empty: the new names are handed back
+  } cases[] = {
+      {"0x01", 0, "Сидоров\x01", "Значение поля Фамилия содержит управляющий знак с кодом 1"},
+      {"0x1B", 1, "\x1bИван", "Значение поля Имя содержит управляющий знак с кодом 27"},
+      {"0x7F", 2, "Ива\x7fнович", "Значение поля Отчество содержит управляющий знак с кодом 127"},
+      {"a Tatar letter", 0, "Сәләтов",
+       "Поле Фамилия: Символ \"ә\" (U+04d9) нельзя записать в кодировке 1251"},
+      {"a minus sign", 1, "Ян−Мария", "Поле Имя: Символ \"−\" (U+2212) нельзя записать в кодировке 1251"},
+      {"a TAB", 2, "Ива\tнович", ""},
+  };
+  const QByteArray table = platform::files::readFile(winPath("base1\\trash\\persons.dbf"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    last = "Иванов", first = "Иван", middle = "Иванович", birth = "01.02.1970";
+    TForm20 form(nullptr, listDir(), persons.get(), last, first, middle, birth);
+    QLineEdit* const fields[] = {form.Edit6, form.Edit5, form.Edit4};
+    QLineEdit* field = fields[c.field];
+    const int result = execWhile(form, [&] {
+      form.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+      field->setFocus();
+      field->selectAll();
+      QGuiApplication::clipboard()->setText(c.pasted);
+      QTest::keySequence(field, QKeySequence::Paste);
+      if (!c.box.isEmpty()) dialogs.ok(c.box);
+      QTest::mouseClick(form.Button1, Qt::LeftButton);
+      if (c.box.isEmpty()) return;
+      EXPECT_TRUE(form.isVisible()) << "the form stays open";
+      EXPECT_TRUE(field->hasFocus()) << "the focus is in the field";
+      EXPECT_EQ(dialogs.boxes().value(0).caption, "Ошибка");
+      QTest::mouseClick(form.Button2, Qt::LeftButton);
+    });
+    dialogs.verify();
+    EXPECT_EQ(platform::files::readFile(winPath("base1\\trash\\persons.dbf")), table);
+    if (!c.box.isEmpty()) {
+      EXPECT_EQ(result, platform::mrClosed);
+      EXPECT_EQ(QStringList({last, first, middle, birth}),
+                QStringList({"Иванов", "Иван", "Иванович", "01.02.1970"}));
+      continue;
+    }
+    EXPECT_EQ(result, platform::mrOk);
+    EXPECT_EQ(middle, "Ива нович");
+  }
 }
 
 TEST_F(IdentityChange, ANewNameTakesNoMoreThanTheListsFieldHolds) {

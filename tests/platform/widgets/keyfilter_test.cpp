@@ -170,8 +170,8 @@ TEST(KeyFilter, AHandlersErrorIsTheGuardsBoxAndEndsTheKey) {
   }
 }
 
-// A paste passes by the key handlers: the field makes each line break of it one
-// blank, the cursor after what was pasted, and whoever listens to the field's
+// A paste passes by the key handlers: the field makes each line break and each
+// TAB of it one blank, the cursor after what was pasted, and whoever listens to the field's
 // edits sees one line.
 TEST(KeyFilter, AFieldOfOneLineMakesAPastedLineBreakOneBlank) {
   const struct {
@@ -181,6 +181,7 @@ TEST(KeyFilter, AFieldOfOneLineMakesAPastedLineBreakOneBlank) {
       {"Иван\nпетр", "Ив Иван петран"}, {"Иван\r\nпетр", "Ив Иван петран"},
       {"Иван\rпетр", "Ив Иван петран"}, {"\r\n\r\n", "Ив   ан"},
       {"Иван\n", "Ив Иван ан"},         {"без переноса", "Ив без переносаан"},
+      {"Иван\tпетр", "Ив Иван петран"}, {"\t\r\n", "Ив   ан"},
   };
   for (const auto& c : cases) {
     QLineEdit edit;
@@ -196,7 +197,7 @@ TEST(KeyFilter, AFieldOfOneLineMakesAPastedLineBreakOneBlank) {
     EXPECT_EQ(edit.cursorPosition(), text.size() - 2) << c.pasted;
     EXPECT_EQ(edited.value(edited.size() - 1), text) << c.pasted;
     for (const QString& seen : edited)
-      EXPECT_FALSE(seen.contains('\n') || seen.contains('\r')) << c.pasted;
+      EXPECT_FALSE(seen.contains('\n') || seen.contains('\r') || seen.contains('\t')) << c.pasted;
   }
   QLineEdit set;
   keepOneLine(&set);

@@ -125,6 +125,53 @@ TEST_F(AdminTest, ANewListIsWrittenWithItsFileNameAndTitle) {
             QStringLiteral("Образование кандидатов"));
 }
 
+// The list's title is a value of lists.ini: a title it cannot hold is
+// refused with the box that names the character, and asked again with it;
+// the title mended, the list is written with it.
+TEST_F(AdminTest, ATitleTheCatalogueCannotHoldIsAskedAgain) {
+  const QString prompt = "Наименование справочника:";
+  const QString field = "Наименование справочника";
+  const struct {
+    const char* name;
+    QString typed;
+    QString box;
+  } cases[] = {
+      {"0x01", "Образование\x01", "Значение поля " + field + " содержит управляющий знак с кодом 1"},
+      {"0x1B", "\x1bОбразование", "Значение поля " + field + " содержит управляющий знак с кодом 27"},
+      {"0x7F", "Обра\x7fзование", "Значение поля " + field + " содержит управляющий знак с кодом 127"},
+      {"a TAB", "Образование\tкандидатов", "Значение поля " + field + " содержит управляющий знак с кодом 9"},
+      {"a Tatar letter", "Белем ә",
+       "Поле " + field + ": Символ \"ә\" (U+04d9) нельзя записать в кодировке 1251"},
+      {"a minus sign", "Уровни−1",
+       "Поле " + field + ": Символ \"−\" (U+2212) нельзя записать в кодировке 1251"},
+  };
+  TForm4 form(nullptr, folder());
+  chooseTable(form, 0);
+  chooseField(form, "Образование");
+  form.Edit1->setText("высшее");
+  form.Button5Click();
+  const QString catalogue = path("l", "lists.ini");
+  dialogs.verify(); // forgets the operator's name
+  bool first = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.no("Присоединить существующий справочник?");
+    // The file name is asked until the field has its list.
+    if (first) dialogs.input("edu_new", "Введите имя файла:");
+    const int refusal = first ? 3 : 2;
+    first = false;
+    dialogs.input(c.typed, prompt)
+        .ok(c.box)
+        .input("Образование кандидатов", prompt)
+        .ok("Справочник был обновлен");
+    form.N2Click();
+    EXPECT_EQ(dialogs.boxes().value(refusal).caption, "Ошибка");
+    EXPECT_EQ(dialogs.boxes().value(refusal + 1).defaultText, c.typed) << "asked again with the text to mend";
+    dialogs.verify();
+    EXPECT_EQ(IniFile(catalogue).readString("edu_new.ini", "edu_new", ""), "Образование кандидатов");
+  }
+}
+
 TEST_F(AdminTest, RefusedNamesAndItemsWriteNothing) {
   struct Case {
     const char* name;
