@@ -112,10 +112,10 @@ TEST(WhenModal, AWindowTheActionLeavesOpenFailsAtItsLineAndIsClosed) {
   expectOneFailureAt(failures, line, "The window was still open 200 ms after the action on a modal QDialog");
 }
 
-// The same with a window above it that is still up: both close.
-TEST(WhenModal, AWindowLeftOpenUnderAnotherClosesWithIt) {
+// A modal dialog left open with `above` opened over it by the act: the
+// driver ends both, rejected, with one failure.
+void expectLeftOpenEndedWithTheWindowAbove(QDialog& above) {
   QDialog dialog;
-  QDialog above;
   backstop(dialog);
   backstop(above);
   int aboveResult = -1;
@@ -134,6 +134,12 @@ TEST(WhenModal, AWindowLeftOpenUnderAnotherClosesWithIt) {
   EXPECT_EQ(failures.size(), 1u);
 }
 
+// The same with a window above it that is still up: both close.
+TEST(WhenModal, AWindowLeftOpenUnderAnotherClosesWithIt) {
+  QDialog above;
+  expectLeftOpenEndedWithTheWindowAbove(above);
+}
+
 // A dialog whose close is refused, as a form's close that asks first and
 // is told no.
 class RefusesClose : public QDialog {
@@ -144,24 +150,8 @@ protected:
 // A window above that would refuse its close is ended too, without its
 // question, so the loops below it return.
 TEST(WhenModal, AWindowAboveThatRefusesItsCloseIsEndedToo) {
-  QDialog dialog;
   RefusesClose above;
-  backstop(dialog);
-  backstop(above);
-  int aboveResult = -1;
-  const std::vector<Failure> failures = failuresOf([&] {
-    whenModal<QDialog>(
-        [&](QDialog&) {
-          QMetaObject::invokeMethod(
-              &above, [&] { aboveResult = above.exec(); }, Qt::QueuedConnection);
-        },
-        200);
-    dialog.exec();
-  });
-  EXPECT_EQ(aboveResult, QDialog::Rejected);
-  EXPECT_FALSE(above.isVisible());
-  EXPECT_FALSE(dialog.isVisible());
-  EXPECT_EQ(failures.size(), 1u);
+  expectLeftOpenEndedWithTheWindowAbove(above);
 }
 
 // A dialog whose end does nothing, as a form whose close was broken.
