@@ -21,6 +21,24 @@ namespace {
 class Card : public CardFixture {
 protected:
   QString header(TxPrez& card, const char* field) { return card.Header->fieldByName(field)->asString(); }
+  // The party's card opened and shown as the active window, as the operator
+  // works in it.
+  std::unique_ptr<TxPrez> shownPartyCard() {
+    partyCard();
+    auto card = makeCard();
+    card->FormShow();
+    card->show();
+    card->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(card.get()));
+    return card;
+  }
+  // The field's whole text replaced by a paste of text, by the keys.
+  static void pasteInto(platform::DBEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keySequence(field, QKeySequence::Paste);
+  }
 };
 
 TEST_F(Card, TheKindRuleRunsAtEveryOpening) {
@@ -331,19 +349,10 @@ TEST_F(Card, Pictures) {
 TEST_F(Card, ANameTheFieldRefusesGivesOneBoxOnEveryRoad) {
   for (const bool tab : {true, false}) {
     SCOPED_TRACE(tab ? "Tab" : "Выход с сохранением");
-    partyCard();
-    auto card = makeCard();
-    card->FormShow();
-    card->show();
-    card->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(card.get()));
+    auto card = shownPartyCard();
+    ASSERT_TRUE(card->isActiveWindow());
     platform::DBEdit* name = card->dbeSFirstName;
-    const auto paste = [&](const QString& text) {
-      name->setFocus();
-      name->selectAll();
-      QGuiApplication::clipboard()->setText(text);
-      QTest::keySequence(name, QKeySequence::Paste);
-    };
+    const auto paste = [name](const QString& text) { pasteInto(name, text); };
     paste("Екатеринаа Сәләт");
     dialogs.ok();
     if (tab)
@@ -377,21 +386,12 @@ TEST_F(Card, ANameTheFieldRefusesGivesOneBoxOnEveryRoad) {
 // one box and posts none of the card's tables, so the header and the
 // candidate keep what they held. Mended, the one save stores all three.
 TEST_F(Card, ARefusedNameStopsTheSaveBeforeAnyTablePosts) {
-  partyCard();
-  auto card = makeCard();
-  card->FormShow();
-  card->show();
-  card->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(card.get()));
+  auto card = shownPartyCard();
+  ASSERT_TRUE(card->isActiveWindow());
   type(card->dbeDLS, "Секретарь партии");
   type(card->dbeIMidName, "Владимировичч");
   platform::DBEdit* name = card->dbeSFirstName;
-  const auto paste = [&](const QString& text) {
-    name->setFocus();
-    name->selectAll();
-    QGuiApplication::clipboard()->setText(text);
-    QTest::keySequence(name, QKeySequence::Paste);
-  };
+  const auto paste = [name](const QString& text) { pasteInto(name, text); };
   paste("Екатерина Сәләт");
   dialogs.ok();
   card->btSave->click();

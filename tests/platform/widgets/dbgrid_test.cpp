@@ -57,6 +57,15 @@ public:
 
   template <class Editor> Editor* cellEditor() const { return grid->viewport()->findChild<Editor*>(); }
 
+  // The cell opened by F2, as the operator opens it: its own editor, which
+  // has the focus (not one an earlier case left for deletion), or null.
+  QWidget* openCell(int row, const char* field) {
+    grid->setFocus();
+    grid->setCurrentIndex(cell(row, field));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    return editor && grid->isAncestorOf(editor) ? editor : nullptr;
+  }
   QModelIndex cell(int row, const char* field) const {
     return grid->model()->index(row, grid->columnOfField(QString::fromLatin1(field)));
   }
@@ -136,11 +145,8 @@ TEST_F(DBGridTest, ACellLeftAsItWasWritesNothing) {
     table.fieldByName(QStringLiteral("LAST_NAME"))->setAsString(QStringLiteral("Иван\r\nов"));
     table.fieldByName(QStringLiteral("DTYPE"))->setAsString(QStringLiteral("пас\nпорт"));
     table.post();
-    grid->setFocus();
-    grid->setCurrentIndex(cell(0, c.field));
-    QTest::keyClick(grid, Qt::Key_F2);
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_TRUE(editor && grid->isAncestorOf(editor));
+    QWidget* editor = openCell(0, c.field);
+    ASSERT_NE(editor, nullptr);
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line) line = editor->findChild<QLineEdit*>(); // the drop-down's line
     ASSERT_NE(line, nullptr);
@@ -180,12 +186,8 @@ TEST_F(DBGridTest, AFractionForAFieldWithoutDecimalsIsRefused) {
     if (c.refused)
       dialogs.ok(QStringLiteral("В графу «Номер» можно ввести только целое число, а не «%1».")
                      .arg(QString::fromUtf8(c.typed).trimmed()));
-    grid->setFocus();
-    grid->setCurrentIndex(cell(0, "LNUM"));
-    QTest::keyClick(grid, Qt::Key_F2);
-    // The cell's own editor, not one a case before left for deletion.
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_TRUE(editor && grid->isAncestorOf(editor));
+    auto* editor = qobject_cast<QLineEdit*>(openCell(0, "LNUM"));
+    ASSERT_NE(editor, nullptr);
     editor->selectAll();
     typeText(editor, QString::fromUtf8(c.typed));
     QTest::keyClick(editor, Qt::Key_Return);
@@ -262,11 +264,8 @@ TEST_F(DBGridTest, ATabPastedIntoACellIsABlankAndAnotherControlCharacterIsRefuse
     table.edit();
     table.fieldByName(QStringLiteral("LAST_NAME"))->setAsString(QStringLiteral("Иванов"));
     table.post();
-    grid->setFocus();
-    grid->setCurrentIndex(cell(0, "LAST_NAME"));
-    QTest::keyClick(grid, Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_TRUE(editor && grid->isAncestorOf(editor));
+    auto* editor = qobject_cast<QLineEdit*>(openCell(0, "LAST_NAME"));
+    ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QGuiApplication::clipboard()->setText(c.pasted);
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
@@ -382,11 +381,8 @@ TEST_F(DBGridTest, ADoubleClickLeavingARefusedCellReportsNothing) {
   QObject::connect(grid, &DBGrid::dblClick, [&] { ++clicks; });
   for (const char* target : {"LNUM", "LAST_NAME"}) {
     SCOPED_TRACE(target);
-    grid->setFocus();
-    grid->setCurrentIndex(cell(0, "LNUM"));
-    QTest::keyClick(grid, Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_TRUE(editor && grid->isAncestorOf(editor));
+    auto* editor = qobject_cast<QLineEdit*>(openCell(0, "LNUM"));
+    ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QGuiApplication::clipboard()->setText(QStringLiteral("7,5"));
     QTest::keySequence(editor, QKeySequence::Paste);

@@ -82,6 +82,28 @@ protected:
         std::max(0, editor.DBGrid1->currentIndex().row()), editor.DBGrid1->columnOfField(field)));
   }
 
+  // A group member numbered 3 whose LNUM cell is opened with F2 and given a
+  // pasted fraction over its number: the cell's editor, the box its refusal
+  // gives scripted.
+  QLineEdit* fractionInMembersNumber(TfTEdit*& editor) {
+    editor = &open(
+        "reflist", "rsg_reflist.dbf",
+        {{{"LNUM", "3"}, {"LAST_NAME", "Иванов"}, {"FIRST_NAME", "Иван"}, {"DATE_BIRTH", "01.02.1970"}}});
+    DBGrid& grid = *editor->DBGrid1;
+    grid.setFocus();
+    cursorTo(*editor, "LNUM");
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QLineEdit* cell = grid.viewport()->findChild<QLineEdit*>();
+    if (!cell) return nullptr;
+    QTest::keyClick(cell, Qt::Key_End);
+    QTest::keyClick(cell, Qt::Key_Backspace);
+    QGuiApplication::clipboard()->setText("7,5");
+    QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+    dialogs.ok(QStringLiteral("В графу «%1» можно ввести только целое число, а не «7,5».")
+                   .arg(grid.columnTitle(grid.columnOfField("LNUM"))));
+    return cell;
+  }
+
   std::vector<std::unique_ptr<TfTEdit>> editors;
   QStringList noDetails;
   QStringList opened;
@@ -161,21 +183,10 @@ TEST_F(GridAidsFormTest, ARecordPasteIsCheckedAsATypedCellAndWrittenWholeOrNotAt
 // the text to mend and the table keeps its number; Escape then shows the
 // stored number, and a good number with Enter opens the form once.
 TEST_F(GridAidsFormTest, EnterOnACellItsFieldRefusesOpensNoForm) {
-  TfTEdit& editor =
-      open("reflist", "rsg_reflist.dbf",
-           {{{"LNUM", "3"}, {"LAST_NAME", "Иванов"}, {"FIRST_NAME", "Иван"}, {"DATE_BIRTH", "01.02.1970"}}});
-  DBGrid& grid = *editor.DBGrid1;
-  grid.setFocus();
-  cursorTo(editor, "LNUM");
-  QTest::keyClick(&grid, Qt::Key_F2);
-  QPointer<QLineEdit> cell = grid.viewport()->findChild<QLineEdit*>();
+  TfTEdit* editor = nullptr;
+  QPointer<QLineEdit> cell = fractionInMembersNumber(editor);
   ASSERT_NE(cell, nullptr);
-  QTest::keyClick(cell, Qt::Key_End);
-  QTest::keyClick(cell, Qt::Key_Backspace);
-  QGuiApplication::clipboard()->setText("7,5");
-  QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
-  dialogs.ok(QStringLiteral("В графу «%1» можно ввести только целое число, а не «7,5».")
-                 .arg(grid.columnTitle(grid.columnOfField("LNUM"))));
+  DBGrid& grid = *editor->DBGrid1;
   QTest::keyClick(cell, Qt::Key_Return);
   QCoreApplication::processEvents();
   dialogs.verify();
@@ -205,22 +216,10 @@ TEST_F(GridAidsFormTest, EnterOnACellItsFieldRefusesOpensNoForm) {
 // opens; the table keeps its number. The next double-click, with nothing
 // refused, opens the form once.
 TEST_F(GridAidsFormTest, ADoubleClickOnACellItsFieldRefusesOpensNoForm) {
-  TfTEdit& editor =
-      open("reflist", "rsg_reflist.dbf",
-           {{{"LNUM", "3"}, {"LAST_NAME", "Иванов"}, {"FIRST_NAME", "Иван"}, {"DATE_BIRTH", "01.02.1970"}}});
-  DBGrid& grid = *editor.DBGrid1;
-  grid.setFocus();
-  cursorTo(editor, "LNUM");
-  QTest::keyClick(&grid, Qt::Key_F2);
-  QLineEdit* cell = grid.viewport()->findChild<QLineEdit*>();
-  ASSERT_NE(cell, nullptr);
-  QTest::keyClick(cell, Qt::Key_End);
-  QTest::keyClick(cell, Qt::Key_Backspace);
-  QGuiApplication::clipboard()->setText("7,5");
-  QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+  TfTEdit* editor = nullptr;
+  ASSERT_NE(fractionInMembersNumber(editor), nullptr);
+  DBGrid& grid = *editor->DBGrid1;
   const QRect lnum = grid.visualRect(grid.model()->index(0, grid.columnOfField("LNUM")));
-  dialogs.ok(QStringLiteral("В графу «%1» можно ввести только целое число, а не «7,5».")
-                 .arg(grid.columnTitle(grid.columnOfField("LNUM"))));
   QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, lnum.center());
   QCoreApplication::processEvents();
   dialogs.verify();
