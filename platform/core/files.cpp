@@ -55,6 +55,11 @@ QStringList listEntries(const QString& winFolder, QDir::Filters kind, const QStr
   return sortedNames(names);
 }
 
+CopyHook& copyHook() {
+  static CopyHook hook;
+  return hook;
+}
+
 RemoveHook& removeHook() {
   static RemoveHook hook;
   return hook;
@@ -114,6 +119,7 @@ bool dirExists(const QString& winPath) {
 bool copyFile(const QString& fromWinPath, const QString& toWinPath, QString* why) {
   const QString from = hostOrEmpty(fromWinPath), to = hostOrEmpty(toWinPath);
   if (!copySource(from, to, why)) return false;
+  if (copyHook()) copyHook()(to);
   QFile in(from);
   if (!in.open(QIODevice::ReadOnly)) return failed(why, in.errorString());
   AsideFile out(to);
@@ -130,6 +136,7 @@ bool copyFile(const QString& fromWinPath, const QString& toWinPath, QString* why
 bool copyFileUnflushed(const QString& fromWinPath, const QString& toWinPath, QString* why) {
   const QString from = hostOrEmpty(fromWinPath), to = hostOrEmpty(toWinPath);
   if (!copySource(from, to, why)) return false;
+  if (copyHook()) copyHook()(to);
   QFile in(from);
   QFile out(to);
   if (!in.open(QIODevice::ReadOnly)) return failed(why, in.errorString());
@@ -183,6 +190,10 @@ bool removeFileIn(const QString& winFolder, const QString& name, QString& why) {
   if (name.isEmpty() || name.contains(u'/') || name == QLatin1String(".") || name == QLatin1String(".."))
     return failed(&why, QStringLiteral("это не имя файла"));
   return removeName(folder + u'/' + name, &why);
+}
+
+CopyHook setCopyHook(CopyHook hook) {
+  return std::exchange(copyHook(), std::move(hook));
 }
 
 RemoveHook setRemoveHook(RemoveHook hook) {

@@ -31,6 +31,10 @@ QString copyOrFailure(const QString& fromWinPath, const QString& toWinPath);
 // The copyFailureText of a copy that failed, with its reason, else an empty
 // text.
 QString copyIfPresent(const QString& fromWinPath, const QString& toWinPath);
+// For tests: runs before copyFile and copyFileUnflushed write a copy, with
+// the target's host path (an empty function copies); returns the one before.
+using CopyHook = std::function<void(const QString& toHostPath)>;
+CopyHook setCopyHook(CopyHook hook);
 // Removes a plain file; a link of any kind (to a file, to a folder, to
 // nothing) is removed as a name and what it points at stays. True when it was
 // removed; a folder is not.

@@ -97,6 +97,30 @@ TEST_F(FilesTest, CopyOverwritesThroughAFileWrittenAside) {
   EXPECT_FALSE(fileExists(QStringLiteral("c:\\x.dbf")));
 }
 
+// A test may step in before each copy is written, given the target's host
+// path: here it fills the target's place with a folder, and the copy fails.
+TEST_F(FilesTest, ACopyHookRunsBeforeEachCopyIsWritten) {
+  const QString from = QStringLiteral("c:\\pelvorn\\base1\\actual\\plist.dbf");
+  QStringList asked;
+  const CopyHook before = setCopyHook([&asked](const QString& host) {
+    asked << host;
+    if (host.endsWith("/taken.dbf")) QDir().mkpath(host);
+  });
+  EXPECT_TRUE(copyFile(from, QStringLiteral("c:\\pelvorn\\copy.dbf")));
+  EXPECT_TRUE(copyFileUnflushed(from, QStringLiteral("c:\\pelvorn\\unflushed.dbf")));
+  QString why;
+  EXPECT_FALSE(copyFile(from, QStringLiteral("c:\\pelvorn\\taken.dbf"), &why));
+  EXPECT_FALSE(why.isEmpty());
+  // A copy that cannot start writes nothing and asks nothing.
+  EXPECT_FALSE(copyFile(QStringLiteral("c:\\none.dbf"), QStringLiteral("c:\\pelvorn\\none.dbf")));
+  EXPECT_EQ(asked, QStringList({drive.root() + "/Pelvorn/copy.dbf", drive.root() + "/Pelvorn/unflushed.dbf",
+                                drive.root() + "/Pelvorn/taken.dbf"}));
+  EXPECT_TRUE(static_cast<bool>(setCopyHook(before)));
+  asked.clear();
+  EXPECT_TRUE(copyFile(from, QStringLiteral("c:\\pelvorn\\again.dbf")));
+  EXPECT_TRUE(asked.isEmpty());
+}
+
 TEST_F(FilesTest, RemoveAndRename) {
   const QString dbt = QStringLiteral("c:\\pelvorn\\base1\\actual\\PLIST.DBT");
   EXPECT_TRUE(renameFile(dbt, QStringLiteral("c:\\pelvorn\\moved.dbt")));
