@@ -328,6 +328,139 @@ QString sourceOnMedium(const QString& medium, const QList<QPair<QString, QString
   return QString();
 }
 
+// The folder on the machine that holds the earlier medium's files while a
+// writer puts the new one in their place, so that they can come back. In the
+// temporary folder, beside the set-up's gathering folder: every clearing of
+// a folder takes its plain files only, so none empties it as a side effect.
+QString keepingFolder(const tdbengine& engine) {
+  return engine.PathOf(QStringLiteral("t"), QStringLiteral("oldmedium\\"));
+}
+
+// The files of the earlier medium in the medium folder, each by the name it
+// has there (names match whatever the case of their letters), the
+// descriptor first.
+QStringList earlierFiles(const QString& medium) {
+  QStringList found;
+  for (const QString& name : kMediumNames)
+    if (files::fileExists(medium + name)) found << files::listFiles(medium, name).value(0, name);
+  return found;
+}
+
+// Removes the kept copies once nothing needs them; one that stays is asked
+// about by the next writer.
+void dropKept(const QString& kept, const QStringList& names) {
+  for (const QString& name : names)
+    files::removeFile(kept + name);
+  files::removeDir(kept);
+}
+
+// Files a writer cut short (a kill, a power cut) left in the keeping folder
+// are an earlier medium's, which may exist nowhere else: the operator says
+// whether they go. True to go on (none there, or all removed); false when the
+// operator keeps them or one stays (after a box naming it).
+bool keepingFolderEmptied(const QString& kept, const QString& part) {
+  const QStringList left = tablefiles::plainFiles(kept);
+  if (left.isEmpty()) return true;
+  const QString label = part.isEmpty() ? QString() : part + QStringLiteral(": ");
+  if (!platform::askYes(label + QStringLiteral("В папке %1 остались файлы носителя, запись которого была "
+                                               "прервана: %2 (файлы прежнего носителя, сохранённые перед "
+                                               "записью нового). Удалить их и продолжить? При ответе "
+                                               "«Нет» команда остановится, а файлы останутся в папке.")
+                                    .arg(kept, left.join(QStringLiteral(", "))),
+                        platform::kAttentionCaption))
+    return false;
+  for (const QString& name : left) {
+    QString why;
+    if (!files::removeFileIn(kept, name, why)) {
+      platform::tell(
+          label +
+              QStringLiteral("Не удалось удалить файл %1%2 (%3); носитель не записан").arg(kept, name, why),
+          platform::Icon::Error);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Copies the earlier medium's files into the keeping folder before any of
+// them is removed. The text naming the one that could not be copied, or the
+// folder that could not be made (the copies made before are removed again),
+// else nothing.
+QString keepEarlier(const QString& medium, const QString& kept, const QStringList& earlier) {
+  if (earlier.isEmpty()) return QString();
+  QString why;
+  if (!files::makeDir(kept, &why)) return QStringLiteral("Не удалось создать папку %1 (%2)").arg(kept, why);
+  for (const QString& name : earlier) {
+    if (!files::copyFile(medium + name, kept + name, &why)) {
+      dropKept(kept, earlier);
+      return files::copyFailureText(medium + name, kept + name, why);
+    }
+  }
+  return QString();
+}
+
+// Whether the medium holds the kept copy's bytes under its name.
+bool keptOnMedium(const QString& medium, const QString& kept, const QString& name) {
+  if (!files::fileExists(medium + name)) return false;
+  try {
+    return files::readFile(medium + name) == files::readFile(kept + name);
+  } catch (const platform::Error&) {
+    return false;
+  }
+}
+
+// Takes back what this run wrote to the medium and puts the earlier medium's
+// kept files back, byte for byte, its descriptor last and only onto a medium
+// that holds the rest of it again and nothing new: the medium is then whole
+// or has no descriptor. The end of the box for the failure that stopped the
+// writer: whether the earlier medium is kept, or, when it could not all come
+// back (a medium taken out), the folder that holds its files.
+QString takeBack(const QString& medium, const QString& kept, const QStringList& earlier,
+                 const QStringList& written) {
+  const auto earlierName = [&earlier](const QString& name) {
+    const auto own = std::find_if(earlier.begin(), earlier.end(), [&](const QString& e) {
+      return e.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    return own == earlier.end() ? QString() : *own;
+  };
+  QStringList failures;
+  for (const QString& path : written)
+    files::removeFile(path);
+  QString descriptor;
+  for (const QString& name : earlier) {
+    if (name.compare(kDescriptor, Qt::CaseInsensitive) == 0) {
+      descriptor = name;
+      continue;
+    }
+    // A file the removal never reached is left as it is.
+    if (keptOnMedium(medium, kept, name)) continue;
+    if (QString why; !files::copyFile(kept + name, medium + name, &why))
+      failures << files::copyFailureText(kept + name, medium + name, why);
+  }
+  // A new file left under a name the earlier medium did not use (one under
+  // its name is written over by the put-back).
+  QStringList stayed;
+  for (const QString& path : written)
+    if (earlierName(path.mid(medium.size())).isEmpty() && files::fileExists(path)) stayed << path;
+  if (!stayed.isEmpty())
+    failures << QStringLiteral("не удалось удалить с носителя уже записанные файлы: %1")
+                    .arg(stayed.join(QStringLiteral(", ")));
+  if (earlier.isEmpty())
+    return (failures.isEmpty() ? QString() : QStringLiteral("; ") + failures.join(QStringLiteral("; "))) +
+           QStringLiteral("; носитель не записан");
+  if (failures.isEmpty() && !descriptor.isEmpty() && !keptOnMedium(medium, kept, descriptor)) {
+    if (QString why; !files::copyFile(kept + descriptor, medium + descriptor, &why))
+      failures << files::copyFailureText(kept + descriptor, medium + descriptor, why);
+  }
+  if (failures.isEmpty()) {
+    dropKept(kept, earlier);
+    return QStringLiteral("; новый носитель не записан, прежний носитель оставлен");
+  }
+  return QStringLiteral("; новый носитель не записан, прежний не восстановлен: %1; файлы прежнего носителя "
+                        "сохранены в папке %2")
+      .arg(failures.join(QStringLiteral("; ")), kept);
+}
+
 } // namespace
 
 QString WriterMediumRefusal(const tdbengine& engine, const MediumSpec& spec, const QString& medium) {
@@ -484,6 +617,9 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   if (const QStringList found = obstacles(engine, toPack, besideArchive, medium, spec.ownRoleMain);
       !found.isEmpty())
     return fail(found.join(QLatin1Char('\n')));
+  // What a writer cut short left of an earlier medium goes only when the
+  // operator says so.
+  if (!keepingFolderEmptied(keepingFolder(engine), part)) return false;
   // The descriptor is written into a folder that holds none: one kept there
   // would be updated, not replaced, and go out with its stale keys.
   const QString descriptorPath = engine.PathOf(QStringLiteral("t"), kDescriptor);
@@ -531,35 +667,25 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   copies.append({descriptorPath, medium + kDescriptor});
   if (const QString shortfall = roomShortfall(medium, copies); !shortfall.isEmpty()) return fail(shortfall);
   if (const QString source = sourceOnMedium(medium, copies); !source.isEmpty()) return fail(source);
+  // The earlier medium's files are kept on the machine first, so that
+  // whatever stops the new one (a full medium, a file that refuses its
+  // removal, a medium taken out) they come back.
+  const QString kept = keepingFolder(engine);
+  const QStringList earlier = earlierFiles(medium);
+  if (const QString failed = keepEarlier(medium, kept, earlier); !failed.isEmpty())
+    return fail(failed + QStringLiteral("; носитель не записан, прежний носитель оставлен"));
   // The medium's descriptor first: an old medium is then read by no one.
-  bool earlierRemoved = false;
-  const auto notWritten = [&earlierRemoved, &medium] {
-    return earlierRemoved
-               ? QStringLiteral("; прежний носитель в папке %1 удалён, новый не записан").arg(medium)
-               : QStringLiteral("; носитель не записан");
-  };
-  for (const QString& name : kMediumNames) {
-    const bool there = files::fileExists(medium + name);
+  for (const QString& name : kMediumNames)
     if (const QString stayed = removeOld(medium + name, kOnMedium); !stayed.isEmpty())
-      return fail(stayed + notWritten());
-    earlierRemoved = earlierRemoved || there;
-  }
+      return fail(stayed + takeBack(medium, kept, earlier, {}));
   QStringList written;
   for (const auto& [from, to] : copies) {
     QString why;
-    if (files::copyFile(from, to, &why)) {
-      written << to;
-      continue;
-    }
-    QString text = files::copyFailureText(from, to, why);
-    QStringList stayed;
-    for (const QString& path : written)
-      if (!files::removeFile(path)) stayed << path;
-    if (!stayed.isEmpty())
-      text += QStringLiteral("; не удалось удалить с носителя уже записанные файлы: %1")
-                  .arg(stayed.join(QStringLiteral(", ")));
-    return fail(text + notWritten());
+    if (!files::copyFile(from, to, &why))
+      return fail(files::copyFailureText(from, to, why) + takeBack(medium, kept, earlier, written));
+    written << to;
   }
+  dropKept(kept, earlier);
   // After the medium is complete: the settings.ini it carries keeps the role
   // the machine had before, and a failed write leaves the role alone.
   if (spec.ownRoleMain) CampaignSettings::of(engine).setMachineRole(MachineRole::Main);

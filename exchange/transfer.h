@@ -172,19 +172,29 @@ MediumChooser ReaderMediumChooser(const tdbengine& engine, const MediumChooser& 
 // medium's are gone, every file counted in the whole blocks its file system
 // gives it (at least one); and no earlier medium file may be the very file a
 // copy of this run reads, named another way (a link): that refuses the
-// medium. Only then does every old medium file (auto.ini first, then
-// send.arj, settings.ini, pubun_p.dbf, also those this medium does not
-// carry) go and the new files reach the medium, the new auto.ini last, so a
-// medium is complete or has no descriptor; a failed copy there takes back
-// what this run put on the medium, and its box says whether the earlier
-// medium was removed. False (after a box naming what failed; a division's
-// part names itself first) when an obstacle was found, a copy, the
-// descriptor or the archiver failed, the archive lacks a file (or holds one
-// it was not given, or other data under a file's name), the medium has no
-// room (the earlier medium then stays whole) or an old file stays, or a data
-// medium has no file to carry (kNothingToTransfer, before anything is
-// touched): then no completion box, no journal record, no new file on the
-// medium and the own role unchanged. A carrier's data medium names its
+// medium. Only then are the earlier medium's files copied into a folder of
+// their own on the machine (the temporary folder's oldmedium\), a copy that
+// cannot be made there stopping the writer with the medium untouched
+// ("...; носитель не записан, прежний носитель оставлен"); then every old
+// medium file (auto.ini first, then send.arj, settings.ini, pubun_p.dbf,
+// also those this medium does not carry) goes and the new files reach the
+// medium, the new auto.ini last, so a medium is complete or has no
+// descriptor. A removal or a copy there that fails takes back what this run
+// put on the medium and puts the earlier files back byte for byte, their
+// auto.ini last and only over the rest of them whole: the box then says the
+// earlier medium is kept, or, when it could not all come back (a medium
+// taken out), names the folder that holds its files, which then stay there.
+// Otherwise the copies there are removed. Files that a writer cut short
+// left in that folder are named in a question first: "Да" removes them and
+// the writer goes on, "Нет" stops it with nothing changed. False (after a
+// box naming what failed; a division's part names itself first) when an
+// obstacle was found, a copy, the descriptor or the archiver failed, the
+// archive lacks a file (or holds one it was not given, or other data under a
+// file's name), the medium has no room (the earlier medium then stays
+// whole) or an old file stays, the operator kept the files left of an
+// earlier medium, or a data medium has no file to carry (kNothingToTransfer,
+// before anything is touched): then no completion box, no journal record, no
+// new file on the medium and the own role unchanged. A carrier's data medium names its
 // part's table in [general], and says there when its part persons'
 // declaration rows are all its own.
 // part: a division's part ("Носитель 1 из 3"), named first in each box of a

@@ -721,7 +721,7 @@ TEST_F(MediaTest, EveryObstacleIsNamedBeforeAnythingIsRemoved) {
 
 // A medium whose last step fails (here its descriptor is gone before it can
 // be copied) keeps nothing of this run: the files already put there are
-// taken back, and no older ones are left in their place.
+// taken back, and the earlier medium's file is put back as it was.
 TEST_F(MediaTest, AMediumThatCannotBeCompletedKeepsNothingNew) {
   const QString realArj = QStandardPaths::findExecutable("arj");
   ASSERT_FALSE(realArj.isEmpty());
@@ -733,10 +733,10 @@ TEST_F(MediaTest, AMediumThatCannotBeCompletedKeepsNothingNew) {
   drive.writeFile(kMedium + "settings.ini", "earlier medium");
   dialogs.ok(
       files::copyFailureText(path("t", "auto.ini"), kMedium + "auto.ini", QStringLiteral("файла нет")) +
-      "; прежний носитель в папке A:\\ удалён, новый не записан");
+      "; новый носитель не записан, прежний носитель оставлен");
   exchange::WriteDistributedSetupMedium(*engine, choose());
   dialogs.verify();
-  EXPECT_TRUE(entries(drive.host(kMedium)).isEmpty())
+  EXPECT_EQ(entries(drive.host(kMedium)), (QMap<QString, QByteArray>{{"settings.ini", "earlier medium"}}))
       << entries(drive.host(kMedium)).keys().join(' ').toStdString();
   EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter("204"), QStringList());
 }
@@ -1154,13 +1154,16 @@ TEST_F(MediaTest, AMediumFileThatIsTheSourceOfACopyIsNotRemoved) {
 
 // A copy to the medium that fails once the earlier medium's files are gone
 // (here a medium that takes no file as large as the new archive, as a full
-// one) takes back what this run put there, and the box says that the earlier
-// medium was removed and the new one is not written.
-TEST_F(MediaTest, ACopyFailingAfterTheEarlierMediumWentSaysItWasRemoved) {
+// one that stays full) takes back what this run put there; the earlier
+// archive, as large, cannot go back either: the medium is left without a
+// descriptor, the earlier medium's files stay on the machine, and the box
+// names the folder that holds them.
+TEST_F(MediaTest, ACopyFailingOnAMediumThatStaysFullNamesTheFolderHoldingTheEarlierMedium) {
   table("union", "a", "union.dbf");
   dialogs.ok(exchange::kSetupDone);
   exchange::WriteDistributedSetupMedium(*engine, choose());
   dialogs.verify();
+  const auto earlier = entries(drive.host(kMedium));
   const qint64 settingsSize = *files::fileSize(path("l", "settings.ini"));
   ASSERT_GT(*files::fileSize(path("arc", "send.arj")), settingsSize);
   std::unique_ptr<testsupport::FileSizeLimit> full;
@@ -1174,12 +1177,22 @@ TEST_F(MediaTest, ACopyFailingAfterTheEarlierMediumWentSaysItWasRemoved) {
   full.reset();
   ASSERT_EQ(dialogs.texts().size(), 1);
   const QString box = dialogs.texts().first();
+  const QString kept = path("t", "oldmedium\\");
   EXPECT_TRUE(box.startsWith("Не удалось скопировать файл " + path("arc", "send.arj") + " в A:\\send.arj"))
       << box.toStdString();
-  EXPECT_TRUE(box.endsWith("; прежний носитель в папке A:\\ удалён, новый не записан")) << box.toStdString();
+  EXPECT_TRUE(
+      box.contains("; новый носитель не записан, прежний не восстановлен: Не удалось скопировать файл " +
+                   kept + "send.arj в A:\\send.arj"))
+      << box.toStdString();
+  EXPECT_TRUE(box.endsWith("; файлы прежнего носителя сохранены в папке " + kept)) << box.toStdString();
   dialogs.verify();
-  EXPECT_TRUE(entries(drive.host(kMedium)).isEmpty())
+  // What came back is the earlier medium's; no descriptor stands over it.
+  auto partly = earlier;
+  partly.remove("auto.ini");
+  partly.remove("send.arj");
+  EXPECT_EQ(entries(drive.host(kMedium)), partly)
       << entries(drive.host(kMedium)).keys().join(' ').toStdString();
+  EXPECT_EQ(entries(drive.host(kept)), earlier);
   EXPECT_EQ(column(path("log", "log.dbf"), "ACTN_CODE").filter("204").size(), 1);
 }
 

@@ -1,0 +1,287 @@
+// The earlier medium in a medium folder is never lost by a writer: its files
+// are kept on the machine, in the temporary folder's oldmedium\, before any
+// of them is removed; whatever stops the new medium, they come back byte for
+// byte, the descriptor last, and when they cannot (the medium taken out) the
+// box names the folder that holds them. Files a writer cut short left there
+// go only when the operator says so. Here the other machine's data medium
+// lies under the main machine's distributed set-up medium.
+#include "exchange/media.h"
+
+#include "engine/xlog.h"
+#include "platform/core/asidefile.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+#include "platform/core/paths.h"
+#include "support/file_size_limit.h"
+#include "support/media_fixture.h"
+#include "tests/exchange/medium_folders.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace files = platform::files;
+using mediatest::entries;
+
+namespace {
+
+const QString kMedium = QStringLiteral("A:\\");
+const QString kKept = QStringLiteral("; новый носитель не записан, прежний носитель оставлен");
+
+class EarlierMedium : public MediaFixture {
+protected:
+  void SetUp() override {
+    EngineTablesFixture::SetUp();
+    mapMediaDrives();
+    makeTwoCampaigns({"log"}, "[defaults]\r\nname=Выборы депутатов\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n");
+    // The other machine writes its data medium.
+    engine->SwitchCampaign(2);
+    writeText(
+        "base2\\list\\settings.ini",
+        "[defaults]\r\nname=Выборы депутатов\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\nauto=distributed\r\n");
+    for (const char* name : {"persons", "upersons"}) {
+      drive.writeFile(path("a", QString(name) + ".dbf"), QByteArray(3000, 'p') + name);
+      drive.writeFile(path("a", QString(name) + ".dbt"), QByteArray(2000, 'm') + name);
+    }
+    dialogs.ok(exchange::kDataDone);
+    exchange::WriteDistributedDataMedium(*engine, choose());
+    dialogs.verify();
+    earlier = entries(medium());
+    ASSERT_EQ(earlier.keys(), QStringList({"auto.ini", "send.arj", "settings.ini"}));
+    // The main machine writes its set-up medium over it.
+    engine->SwitchCampaign(1);
+    table("union", "a", "union.dbf", {{{"CONFNAME", "\"Партия\""}}});
+    table("pubun_p", "l", "pubun_p.dbf");
+  }
+  void TearDown() override {
+    files::setRemoveHook({});
+    files::setCopyHook({});
+    MediaFixture::TearDown();
+  }
+
+  static exchange::MediumChooser choose() {
+    return [](const QString&) { return kMedium; };
+  }
+  void writeSetupMedium() { exchange::WriteDistributedSetupMedium(*engine, choose()); }
+  QString medium() const { return drive.host(kMedium); }
+  // The folder that holds the earlier medium's files while it is replaced.
+  QString kept() const { return path("t", "oldmedium\\"); }
+  QString keptHost() const { return drive.host(path("t", "oldmedium")); }
+  // Every file and folder of both campaigns with its bytes, by its path
+  // under the data root; but for the writer's own work files, which every
+  // write makes anew (the archive folder's, the temporary folder's
+  // auto.ini), and the journal, which records the archive folder's clearing
+  // (its set-up record is looked at by setupRecords).
+  QMap<QString, QByteArray> campaigns() const {
+    const QString root = drive.host(winPath(QString()));
+    QMap<QString, QByteArray> found;
+    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString host = it.next();
+      const QString name = host.mid(root.size());
+      if (name.startsWith("/base1/arc/") || name == "/base1/trash/auto.ini" || name == "/base1/log/log.dbf")
+        continue;
+      QFile file(host);
+      found[name] = it.fileInfo().isDir() ? QByteArray("<folder>")
+                                          : (file.open(QIODevice::ReadOnly) ? file.readAll() : "<unread>");
+    }
+    return found;
+  }
+  // The names whose entries differ between two pictures of folders.
+  static QStringList differing(const QMap<QString, QByteArray>& a, const QMap<QString, QByteArray>& b) {
+    QStringList names;
+    for (auto it = a.begin(); it != a.end(); ++it)
+      if (!b.contains(it.key()) || b.value(it.key()) != it.value()) names << it.key();
+    for (auto it = b.begin(); it != b.end(); ++it)
+      if (!a.contains(it.key())) names << it.key();
+    return names;
+  }
+  QStringList setupRecords() const {
+    return column(path("log", "log.dbf"), "ACTN_CODE")
+        .filter(QString::number(static_cast<int>(ActionCode::RepresentativesSetupMediumWritten)));
+  }
+  // The question a writer asks when it finds the earlier medium's files left.
+  QString leftQuestion() const {
+    return "В папке " + kept() +
+           " остались файлы носителя, запись которого была прервана: auto.ini, send.arj, settings.ini (файлы "
+           "прежнего носителя, сохранённые перед записью нового). Удалить их и продолжить? При ответе «Нет» "
+           "команда остановится, а файлы останутся в папке.";
+  }
+
+  QMap<QString, QByteArray> earlier;
+};
+
+} // namespace
+
+// Whatever stops the new medium once the earlier one is kept: a removal that
+// fails part-way, a copy of the new medium that fails (the archive, or the
+// descriptor last), or the keeping itself (a copy there without room, a file
+// in the place of its folder). The earlier medium is on the medium again
+// byte for byte, the campaigns' files are as they were, no copy is left on
+// the machine, and the box names what failed and that the earlier medium is
+// kept.
+TEST_F(EarlierMedium, WhateverStopsTheNewMediumTheEarlierOneIsBackWhole) {
+  const QString tooLarge = platform::systemErrorText(EFBIG);
+  std::unique_ptr<testsupport::FileSizeLimit> full;
+  // The first copy into the target fails as on a full disk; the copies
+  // after it have room again.
+  const auto fullFor = [&](const QString& target) {
+    return [&, target] {
+      files::setCopyHook([&, target, filled = false](const QString& host) mutable {
+        full.reset();
+        if (host != target || filled) return;
+        filled = true;
+        full = std::make_unique<testsupport::FileSizeLimit>(16);
+      });
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    QString box;
+    QStringList intoMedium; // the copies to the medium, in order: the new files, then those put back
+  };
+  const QStringList putBack{"send.arj", "settings.ini", "auto.ini"};
+  const QList<Case> cases{
+      {"a removal failing part-way",
+       [&] {
+         // The earlier settings.ini goes from under the writer (the medium
+         // changed by another program), after auto.ini and send.arj are gone.
+         files::setRemoveHook([&](const QString& host) {
+           if (host == medium() + "/settings.ini") QFile::remove(host);
+         });
+       },
+       "Не удалось удалить файл A:\\settings.ini на носителе" + kKept, putBack},
+      {"the archive's copy failing", fullFor(medium() + "/send.arj"),
+       files::copyFailureText(path("arc", "send.arj"), kMedium + "send.arj", tooLarge) + kKept,
+       QStringList{"settings.ini", "pubun_p.dbf", "send.arj"} + putBack},
+      {"the descriptor's copy failing", fullFor(medium() + "/auto.ini"),
+       files::copyFailureText(path("t", "auto.ini"), kMedium + "auto.ini", tooLarge) + kKept,
+       QStringList{"settings.ini", "pubun_p.dbf", "send.arj", "auto.ini"} + putBack},
+      {"no room to keep the earlier archive",
+       fullFor(keptHost() + "/send.arj"),
+       files::copyFailureText(kMedium + "send.arj", kept() + "send.arj", tooLarge) +
+           "; носитель не записан, прежний носитель оставлен",
+       {}},
+      {"a file in the place of the keeping folder",
+       [&] { drive.writeFile(path("t", "oldmedium"), "a file of the operator's"); },
+       "Не удалось создать папку " + kept() +
+           " (на его месте файл); носитель не записан, прежний носитель оставлен",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = campaigns();
+    const QStringList recordsBefore = setupRecords();
+    c.arrange();
+    const auto arranged = campaigns();
+    QStringList intoMedium;
+    files::setCopyHook([&, hook = files::setCopyHook({})](const QString& host) {
+      if (host.startsWith(medium() + "/")) intoMedium << host.mid(medium().size() + 1);
+      if (hook) hook(host);
+    });
+    dialogs.ok(c.box);
+    writeSetupMedium();
+    files::setRemoveHook({});
+    files::setCopyHook({});
+    full.reset();
+    dialogs.verify();
+    EXPECT_EQ(differing(entries(medium()), earlier), QStringList());
+    // The earlier descriptor goes back last, over the rest of its medium.
+    EXPECT_EQ(intoMedium, c.intoMedium);
+    EXPECT_EQ(differing(campaigns(), arranged), QStringList());
+    EXPECT_EQ(setupRecords(), recordsBefore);
+    QFile::remove(keptHost());
+    EXPECT_EQ(differing(campaigns(), before), QStringList());
+  }
+  // With nothing in the way the new medium is written, and no copy stays.
+  const auto before = campaigns();
+  dialogs.ok(exchange::kSetupDone);
+  writeSetupMedium();
+  dialogs.verify();
+  EXPECT_EQ(entries(medium()).keys(), QStringList({"auto.ini", "pubun_p.dbf", "send.arj", "settings.ini"}));
+  EXPECT_EQ(platform::IniFile(kMedium + "auto.ini").readString("general", "auto", ""), "distributed");
+  EXPECT_EQ(differing(campaigns(), before), QStringList());
+}
+
+// When the earlier files cannot go back (the medium taken out as the new
+// archive is copied), they stay in the keeping folder, byte for byte, and the
+// box names that folder.
+TEST_F(EarlierMedium, AMediumTakenOutLeavesTheEarlierFilesInTheFolderTheBoxNames) {
+  const auto before = campaigns();
+  files::setCopyHook([&](const QString& host) {
+    if (host == medium() + "/send.arj") QDir(medium()).removeRecursively();
+  });
+  dialogs.ok();
+  writeSetupMedium();
+  files::setCopyHook({});
+  ASSERT_EQ(dialogs.texts().size(), 1);
+  const QString box = dialogs.texts().first();
+  dialogs.verify();
+  EXPECT_TRUE(box.startsWith(files::copyFailureText(path("arc", "send.arj"), kMedium + "send.arj")))
+      << box.toStdString();
+  EXPECT_TRUE(box.contains("; новый носитель не записан, прежний не восстановлен: " +
+                           files::copyFailureText(kept() + "send.arj", kMedium + "send.arj")))
+      << box.toStdString();
+  EXPECT_TRUE(box.endsWith("; файлы прежнего носителя сохранены в папке " + kept())) << box.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(medium()));
+  EXPECT_EQ(differing(entries(keptHost()), earlier), QStringList());
+  auto after = campaigns();
+  for (const QString& name : earlier.keys())
+    EXPECT_TRUE(after.take("/base1/trash/oldmedium/" + name) == earlier.value(name)) << name.toStdString();
+  EXPECT_EQ(after.take("/base1/trash/oldmedium"), "<folder>");
+  EXPECT_EQ(differing(after, before), QStringList());
+}
+
+// A writer killed among the removals leaves the earlier medium's files in the
+// keeping folder. The next writer asks before it removes them: "Нет" stops it
+// with nothing changed; "Да" removes them and the new medium is written.
+TEST_F(EarlierMedium, FilesAKilledWriterKeptGoOnlyWhenTheOperatorSaysSo) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    files::setRemoveHook([this](const QString& host) {
+      if (host == medium() + "/send.arj") ::raise(SIGKILL);
+    });
+    writeSetupMedium();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer was not killed";
+  EXPECT_EQ(differing(entries(keptHost()), earlier), QStringList());
+  auto cut = earlier;
+  cut.remove("auto.ini");
+  EXPECT_EQ(differing(entries(medium()), cut), QStringList());
+  const auto killed = campaigns();
+  const auto workFiles =
+      std::make_pair(entries(drive.host(path("arc", ""))), entries(drive.host(path("t", ""))));
+  const QStringList recordsBefore = setupRecords();
+
+  dialogs.no(leftQuestion());
+  writeSetupMedium();
+  ASSERT_EQ(dialogs.boxes().size(), 1);
+  EXPECT_EQ(dialogs.boxes().first().caption, platform::kAttentionCaption);
+  dialogs.verify();
+  EXPECT_EQ(differing(entries(keptHost()), earlier), QStringList());
+  EXPECT_EQ(differing(entries(medium()), cut), QStringList());
+  EXPECT_EQ(differing(campaigns(), killed), QStringList());
+  EXPECT_TRUE(std::make_pair(entries(drive.host(path("arc", ""))), entries(drive.host(path("t", "")))) ==
+              workFiles);
+  EXPECT_EQ(setupRecords(), recordsBefore);
+
+  dialogs.yes(leftQuestion()).ok(exchange::kSetupDone);
+  writeSetupMedium();
+  dialogs.verify();
+  EXPECT_FALSE(QFileInfo::exists(keptHost()));
+  EXPECT_EQ(entries(medium()).keys(), QStringList({"auto.ini", "pubun_p.dbf", "send.arj", "settings.ini"}));
+  EXPECT_EQ(setupRecords().size(), recordsBefore.size() + 1);
+}
