@@ -184,17 +184,18 @@ MediumChooser ReaderMediumChooser(const tdbengine& engine, const MediumChooser& 
 // auto.ini last and only over the rest of them whole: the box then says the
 // earlier medium is kept, or, when it could not all come back (a medium
 // taken out), names the folder that holds its files, which then stay there.
-// Otherwise the copies there are removed. Files that a writer cut short
-// left in that folder are named in a question first: "Да" removes them and
-// the writer goes on, "Нет" stops it with nothing changed. False (after a
-// box naming what failed; a division's part names itself first) when an
-// obstacle was found, a copy, the descriptor or the archiver failed, the
-// archive lacks a file (or holds one it was not given, or other data under a
-// file's name), the medium has no room (the earlier medium then stays
-// whole) or an old file stays, the operator kept the files left of an
-// earlier medium, or a data medium has no file to carry (kNothingToTransfer,
-// before anything is touched): then no completion box, no journal record, no
-// new file on the medium and the own role unchanged. A carrier's data medium names its
+// Once the new medium is written, or the earlier one is back, the copies
+// there are removed. Files that a writer cut short left in that folder are
+// named in a question first: "Да" removes them and the writer goes on,
+// "Нет" stops it with nothing changed. False (after a box naming what
+// failed; a division's part names itself first) when an obstacle was found,
+// a copy, the descriptor or the archiver failed, the archive lacks a file
+// (or holds one it was not given, or other data under a file's name), the
+// medium has no room (the earlier medium then stays whole) or an old file
+// stays, the operator kept the files left of an earlier medium, or a data
+// medium has no file to carry (kNothingToTransfer, before anything is
+// touched): then no completion box, no journal record, no new file on the
+// medium and the own role unchanged. A carrier's data medium names its
 // part's table in [general], and says there when its part persons'
 // declaration rows are all its own.
 // part: a division's part ("Носитель 1 из 3"), named first in each box of a
