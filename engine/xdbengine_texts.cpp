@@ -189,13 +189,16 @@ const QString& exportLine(platform::Table& table, const QString& tablePath, cons
 }
 
 // The stored bytes that keep a row from its stored line: the separator and
-// the control characters (below 0x20, and 0x7F; the bytes 0x80 to 0x9F are
-// letters of the code page). A table, as every byte of every value is tested.
+// the control characters (below 0x20, 0x7F, and 0x98, the one byte of the
+// code page with no letter, read as the control U+0098; the other bytes 0x80
+// to 0x9F are letters of the code page), which exportLine writes as blanks.
+// A table, as every byte of every value is tested.
 constexpr std::array<bool, 256> kNotStoredAsIs = [] {
   std::array<bool, 256> stops{};
   for (int b = 0; b < 0x20; ++b)
     stops[size_t(b)] = true;
   stops[0x7F] = true;
+  stops[0x98] = true;
   stops[static_cast<unsigned char>(hashtext::kSeparatorByte)] = true;
   return stops;
 }();

@@ -350,6 +350,42 @@ TEST_F(CheckExport, AControlCharacterInAValueIsWrittenAsABlank) {
   EXPECT_EQ(platform::files::readFile(path("o", "kand_pr.txt")).count(platform::toCp1251("Дир ектор")), 5);
 }
 
+// The association's text is written as the export makes it, no layout
+// rebuilding its lines. A DEL, or 0x98 (the one byte of the code page with no
+// letter, read as a control character), shows nothing: it reaches the text
+// as a blank, from a row otherwise written as stored as from one that also
+// holds a TAB.
+TEST_F(CheckExport, ADelOrTheByteWithNoLetterIsWrittenAsABlankFromAnyRow) {
+  settings("vtype=1\r\nvsys=1\r\n");
+  const struct {
+    const char* what;
+    char mark;
+    bool tab;
+    const char* written;
+  } cases[] = {
+      {"a DEL, the row otherwise as stored", '\x7F', false, "#Съезд партии#ЛДП#"},
+      {"0x98, the row otherwise as stored", '\x98', false, "#Съезд партии#ЛДП#"},
+      {"a DEL beside a TAB", '\x7F', true, "#Съезд партии#Л ДП#"},
+      {"0x98 beside a TAB", '\x98', true, "#Съезд партии#Л ДП#"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString association =
+        table("union", "a", "union.dbf", {{{"CONFNAME", "Съезд8партии"}, {"CODE", c.tab ? "Л9ДП" : "ЛДП"}}});
+    testsupport::replaceBytes(drive.host(association), platform::toCp1251("Съезд8партии"),
+                              platform::toCp1251("Съезд") + c.mark + platform::toCp1251("партии"));
+    if (c.tab)
+      testsupport::replaceBytes(drive.host(association), platform::toCp1251("Л9ДП"),
+                                platform::toCp1251("Л") + '\t' + platform::toCp1251("ДП"));
+    ExportMenuGates gates;
+    gates.N7 = true;
+    run(gates);
+    const QByteArray text = platform::files::readFile(path("o", "union.txt"));
+    EXPECT_FALSE(text.contains(c.mark));
+    EXPECT_TRUE(text.startsWith(platform::toCp1251(c.written))) << platform::fromCp1251(text).toStdString();
+  }
+}
+
 // A memo whose end marks are lost is no text at all: the export stops,
 // naming the table, the record and the field, and the list's text is not
 // among those written.
