@@ -824,7 +824,7 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   }
   const QString descriptorPath = engine.PathOf(QStringLiteral("t"), kDescriptor);
   if (const QString failed = files::copyOrFailure(medium + kDescriptor, descriptorPath); !failed.isEmpty()) {
-    platform::tell(failed, platform::Icon::Error);
+    platform::tell(failed + kNotSetUp + kNothingChanged, platform::Icon::Error);
     return std::nullopt;
   }
   // A file left from an earlier medium would be read as this one's.
@@ -832,7 +832,7 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
   const bool archiveThere = files::fileExists(medium + kArchive);
   if (const QString failed = files::copyIfPresent(medium + kArchive, archive); !failed.isEmpty()) {
-    platform::tell(failed, platform::Icon::Error);
+    platform::tell(failed + kNotSetUp + kNothingChanged, platform::Icon::Error);
     return std::nullopt;
   }
   // A medium taken out while it is read: what was read of it may be part of
@@ -840,7 +840,8 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   if (!files::fileExists(medium + kDescriptor)) {
     platform::tell(QStringLiteral("Носитель не принят: файл %1 пропал с носителя во время чтения "
                                   "(носитель извлечён?)")
-                       .arg(medium + kDescriptor),
+                           .arg(medium + kDescriptor) +
+                       kNothingChanged,
                    platform::Icon::Error);
     return std::nullopt;
   }
@@ -848,7 +849,7 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   // A table restored only in part would be set up as if the medium held none.
   if (reading.restoreShortNames) {
     if (const QStringList failures = RestoreShortArchiveNames(engine); !failures.isEmpty()) {
-      platform::tell(failures.first(), platform::Icon::Error);
+      platform::tell(failures.first() + kNotSetUp + kNothingChanged, platform::Icon::Error);
       return std::nullopt;
     }
   }
@@ -909,7 +910,7 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
                         : QStringLiteral("из архива %1 не распакован ни один из файлов, указанных в "
                                          "auto.ini: %2");
       platform::tell(QStringLiteral("Носитель не принят: ") +
-                         why.arg(medium + kArchive, fromArchive.join(QStringLiteral(", "))),
+                         why.arg(medium + kArchive, fromArchive.join(QStringLiteral(", "))) + kNothingChanged,
                      platform::Icon::Error);
       return std::nullopt;
     }
