@@ -23,88 +23,116 @@ namespace {
 
 const QString kName = QStringLiteral("Выборы депутатов");
 
+// Four campaigns, the fourth not among those the start settles.
 class SetupMark : public MainWindowFixture {
 protected:
   void SetUp() override {
     install();
-    writeText(pelvorn("base1\\list\\settings.ini"),
-              "[defaults]\r\nname=" + kName + "\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n");
-    writeText(pelvorn("base1\\list\\regroups.ini"), "[regroups]\r\nСеверная=\r\n");
-    copySchemaTemplate("union", drive.host(pelvorn("base1\\actual\\union.dbf")));
-    addRows(pelvorn("base1\\actual\\union.dbf"), {{{"CONFNAME", "Партия"}}});
-    copySchemaTemplate("plist", drive.host(pelvorn("base1\\actual\\persons.dbf")));
-    addRows(pelvorn("base1\\actual\\persons.dbf"), {{{"PERSONCODE", "P1"}, {"LAST_NAME", "Андреев"}}});
-    copySchemaTemplate("p2list", drive.host(pelvorn("base1\\actual\\p2list.dbf")));
-    addRows(pelvorn("base1\\actual\\p2list.dbf"), {{{"PERSONCODE", "P1"}}});
+    writeMainIni({"Выборы депутатов=1", "Выборы губернатора=2", "Референдум=3", "Выборы главы=4"});
+    makeCampaign(4, QStringLiteral("[defaults]\r\nvtype=1\r\n"));
     for (const char* script : {"pack.bat", "unpack.bat"})
       QFile::copy(QStringLiteral(ROSTERRA_BINARY_DIR "/bin/") + QLatin1String(script),
                   drive.host(QStringLiteral("c:\\Program\\") + QLatin1String(script)));
-    QDir().mkpath(drive.host(pelvorn("medium")));
+    QDir().mkpath(drive.host(medium()));
+  }
+
+  static QString base(int n) { return pelvorn(QStringLiteral("base%1\\").arg(n)); }
+  static int listIndex(int n) { return n == 4 ? 3 : n - 1; }
+
+  // A start and campaign n chosen, with what a property machine's medium
+  // needs, and that medium written by this machine for itself; its persons
+  // then differ from the medium's.
+  void prepare(int n) {
+    writeText(base(n) + "list\\settings.ini",
+              "[defaults]\r\nname=" + kName + "\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n");
+    writeText(base(n) + "list\\regroups.ini", "[regroups]\r\nСеверная=\r\n");
+    copySchemaTemplate("union", drive.host(base(n) + "actual\\union.dbf"));
+    addRows(base(n) + "actual\\union.dbf", {{{"CONFNAME", "Партия"}}});
+    copySchemaTemplate("plist", drive.host(base(n) + "actual\\persons.dbf"));
+    addRows(base(n) + "actual\\persons.dbf", {{{"PERSONCODE", "P1"}, {"LAST_NAME", "Андреев"}}});
+    copySchemaTemplate("p2list", drive.host(base(n) + "actual\\p2list.dbf"));
+    addRows(base(n) + "actual\\p2list.dbf", {{{"PERSONCODE", "P1"}}});
     open();
-    choose(0);
+    choose(listIndex(n));
     dialogs.verify();
-    // The property machine's medium, written by this machine for itself.
     dialogs.ok("Копирование сведений завершено, носитель может быть использован для настройки автономной "
                "машины");
     pickMedium();
     window->N45->trigger();
     dialogs.verify();
-    // The persons the set-up brings differ from the machine's own from here.
-    addRows(pelvorn("base1\\actual\\persons.dbf"), {{{"PERSONCODE", "P2"}, {"LAST_NAME", "Борисов"}}});
+    addRows(base(n) + "actual\\persons.dbf", {{{"PERSONCODE", "P2"}, {"LAST_NAME", "Борисов"}}});
   }
 
   // The medium folder picked in the real chooser when it opens.
   void pickMedium() {
     whenModal<TForm15>(
-        [this](TForm15& chooser) {
+        [](TForm15& chooser) {
           chooser.DirectoryListBox1->setDirectory(medium());
           QTest::mouseClick(chooser.Button2, Qt::LeftButton);
         },
         10000);
   }
-  QString medium() const { return pelvorn("medium"); }
-  QString role() { return CampaignSettings(pelvorn("base1\\list\\settings.ini")).machineRole(); }
-  QStringList persons() { return rowsInFile(pelvorn("base1\\actual\\persons.dbf"), {"PERSONCODE"}); }
-  int setUps() { return journal(1).filter(QRegularExpression("^202 ")).size(); }
-  bool marked() { return platform::files::fileExists(pelvorn("base1\\list\\.setup~unfinished")); }
+  static QString medium() { return pelvorn("medium"); }
+  QString role(int n) { return CampaignSettings(base(n) + "list\\settings.ini").machineRole(); }
+  QStringList persons(int n) { return rowsInFile(base(n) + "actual\\persons.dbf", {"PERSONCODE"}); }
+  int setUps(int n) { return journal(n).filter(QRegularExpression("^202 ")).size(); }
+  bool marked(int n) { return platform::files::fileExists(base(n) + "list\\.setup~unfinished"); }
 };
 
+// Killed once its files were committed, the set-up is finished by the next
+// start, and one box, at the start for a campaign the start settles and at
+// the choice for another, says the machine was set up; the journal then has
+// its one record, and a later start and choice say nothing.
 TEST_F(SetupMark, ASetUpKilledOnceItsFilesWereCommittedIsToldOnceByTheNextStart) {
-  const int setUpsBefore = setUps();
-  const QString mediumFolder = medium() + "\\";
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    platform::setReplaceHook([](platform::ReplaceStep step, int) {
-      if (step == platform::ReplaceStep::GroupMarked) ::raise(SIGKILL);
-    });
-    exchange::ReadAutonomousSetupMedium(*window->Engine, [&](const QString&) { return mediumFolder; });
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the set-up was not killed";
-  ASSERT_TRUE(marked());
-  EXPECT_EQ(setUps(), setUpsBefore);
+  const struct {
+    int campaign;
+    const char* name;
+    bool toldAtStart;
+  } cases[] = {{1, "Выборы депутатов", true}, {4, "Выборы главы", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.campaign);
+    prepare(c.campaign);
+    const int setUpsBefore = setUps(c.campaign);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::setReplaceHook([](platform::ReplaceStep step, int) {
+        if (step == platform::ReplaceStep::GroupMarked) ::raise(SIGKILL);
+      });
+      exchange::ReadAutonomousSetupMedium(*window->Engine, [](const QString&) { return medium() + "\\"; });
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the set-up was not killed";
+    ASSERT_TRUE(marked(c.campaign));
+    EXPECT_EQ(setUps(c.campaign), setUpsBefore);
 
-  open(QStringLiteral("Петров"),
-       {"Настройка машины с носителя для кампании «" + kName +
-        "» была прервана после установки файлов: машина настроена. Проверьте настройки кампании в окне "
-        "«Настройки»."});
-  dialogs.verify();
-  EXPECT_FALSE(marked());
-  EXPECT_EQ(platform::files::listFiles(pelvorn("base1\\trash\\setup")), QStringList());
-  EXPECT_EQ(persons(), QStringList({"P1"}));
-  EXPECT_EQ(role(), "property");
-  EXPECT_EQ(setUps(), setUpsBefore + 1);
-  choose(0);
-  dialogs.verify();
-  open();
-  dialogs.verify();
-  EXPECT_EQ(setUps(), setUpsBefore + 1);
+    const QString box = QStringLiteral("Настройка машины с носителя для кампании «%1» была прервана после "
+                                       "установки файлов: машина настроена. Проверьте настройки кампании в "
+                                       "окне «Настройки».")
+                            .arg(c.name);
+    open(QStringLiteral("Петров"), c.toldAtStart ? QStringList{box} : QStringList{});
+    dialogs.verify();
+    if (!c.toldAtStart) dialogs.ok(box);
+    choose(listIndex(c.campaign));
+    dialogs.verify();
+    EXPECT_FALSE(marked(c.campaign));
+    EXPECT_EQ(platform::files::listFiles(base(c.campaign) + "trash\\setup"), QStringList());
+    EXPECT_EQ(persons(c.campaign), QStringList({"P1"}));
+    EXPECT_EQ(role(c.campaign), "property");
+    EXPECT_EQ(setUps(c.campaign), setUpsBefore + 1);
+    open();
+    choose(listIndex(c.campaign));
+    dialogs.verify();
+    EXPECT_EQ(setUps(c.campaign), setUpsBefore + 1);
+  }
 }
 
+// The journal spoilt as the files go in: the set-up is done, its warning
+// says the record is missing, and the settings window follows.
 TEST_F(SetupMark, AJournalThatCannotTakeTheRecordLeavesTheSetUpDoneAndTheSettingsFollow) {
+  prepare(1);
   const QString journalHost = drive.host(journalPath(1));
   QFile saved(journalHost);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -127,9 +155,9 @@ TEST_F(SetupMark, AJournalThatCannotTakeTheRecordLeavesTheSetUpDoneAndTheSetting
       << dialogs.boxes().first().text.toStdString();
   EXPECT_EQ(dialogs.boxes().first().icon, platform::Icon::Warning);
   dialogs.verify();
-  EXPECT_EQ(persons(), QStringList({"P1"}));
-  EXPECT_EQ(role(), "property");
-  EXPECT_FALSE(marked());
+  EXPECT_EQ(persons(1), QStringList({"P1"}));
+  EXPECT_EQ(role(1), "property");
+  EXPECT_FALSE(marked(1));
   QFile journal(journalHost);
   ASSERT_TRUE(journal.open(QIODevice::WriteOnly | QIODevice::Truncate));
   journal.write(records);
