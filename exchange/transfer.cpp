@@ -7,6 +7,7 @@
 #include "engine/xdbengine.h"
 #include "engine/xlog.h"
 #include "platform/core/archive.h"
+#include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
@@ -15,6 +16,7 @@
 #include "platform/core/process.h"
 #include "platform/core/tablereplace.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -793,7 +795,10 @@ std::optional<GatheredSetup> gatherSetup(tdbengine& engine, const SetupReading& 
   const QString ownSettings = list + kSettings;
   if (gathered.targets.contains(kSettings) &&
       tdbengine::ReadCampaignName(folder + kSettings) != tdbengine::ReadCampaignName(ownSettings))
-    return stop(QStringLiteral("Носитель создан для другой избирательной кампании!"));
+    return stop(QStringLiteral("Носитель не принят: файл %1 изменился во время чтения и создан для другой "
+                               "избирательной кампании (носитель заменён?)")
+                    .arg(medium + kSettings) +
+                kNothingChanged);
   if (reading.completeSettings) {
     // The role goes in with the files, in the settings they come with.
     if (!gathered.targets.contains(kSettings) && files::fileExists(ownSettings)) {
@@ -813,17 +818,96 @@ std::optional<GatheredSetup> gatherSetup(tdbengine& engine, const SetupReading& 
   return gathered;
 }
 
+// The mark a set-up leaves in its campaign's list folder from before it
+// gathers its files until after its journal record (hidden, so that no
+// listing of the folder takes it): a stop in between (a kill, a power cut)
+// leaves the machine set up, or as it was, with no word, and the next start
+// tells which (TellSetUpsCutShort). Its lines: the operator, the journal's
+// records before the set-up (-1 when not read), then, once the files are
+// gathered and before they go in, each one's check sum and the path it goes
+// to. The check sums are taken from the gathered copies, so that the verdict
+// needs no copy that a power cut may have lost.
+QString setupMarkOf(const tdbengine& engine, const QString& campaign) {
+  return tdbengine::DirOf(campaign) + tdbengine::DirOf(engine.ListSubDir) +
+         QStringLiteral(".setup~unfinished");
+}
+
+QString setupFolderOf(const tdbengine& engine, const QString& campaign) {
+  return tdbengine::DirOf(campaign) + tdbengine::DirOf(engine.TrashSubDir) + QStringLiteral("setup\\");
+}
+
+QByteArray checkSum(const QByteArray& bytes) {
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// The records of a journal and whether its latest is a set-up's; a journal
+// not there has none, one that cannot be read gives -1.
+struct JournalEnd {
+  int records = -1;
+  bool lastSetUp = false;
+};
+JournalEnd journalEnd(const QString& logFolder) {
+  const QString path = logFolder + QStringLiteral("log.dbf");
+  if (!files::fileExists(path)) return {0, false};
+  try {
+    platform::Table table(path);
+    table.setReadOnly(true);
+    table.open();
+    JournalEnd end{table.recordCount(), false};
+    if (!table.isEmpty()) {
+      table.last();
+      end.lastSetUp =
+          table.fieldByName(QStringLiteral("ACTN_CODE"))->asInteger() == int(ActionCode::MachineSetUp);
+    }
+    return end;
+  } catch (const platform::Error&) {
+    return {};
+  }
+}
+
+// Leaves the mark of the current campaign, naming the files gathered; false,
+// after a box and before any file goes in, when it cannot be written.
+bool markSetup(const tdbengine& engine, const GatheredSetup& gathered) {
+  const QString folder = SetupFolder(engine);
+  QByteArray text = engine.OperatorName.toUtf8() + '\n';
+  text += QByteArray::number(engine.Journal ? journalEnd(engine.Journal->LogFolder).records : 0) + '\n';
+  try {
+    for (const QString& name : gathered.names)
+      text += checkSum(files::readFile(folder + name)) + '\t' +
+              (gathered.targets.value(name.toLower()) + name).toUtf8() + '\n';
+    files::saveFileAtomic(setupMarkOf(engine, engine.CampaignFolder), text);
+  } catch (const platform::Error& error) {
+    platform::tell(error.message() + kNotSetUp + kNothingChanged, platform::Icon::Error);
+    return false;
+  }
+  return true;
+}
+
+void dropSetupMark(const QString& mark) {
+  files::removeFile(mark);
+  files::flushFolder(tdbengine::DirOf(mark));
+}
+
+// What a set-up gathered goes once it is done or stopped, before its mark; a
+// file that stays goes with the next set-up.
+void emptySetupFolderQuietly(const QString& folder) {
+  for (const QString& name : tablefiles::plainFiles(folder))
+    files::removeFileIn(folder, name);
+}
+
 // Puts the gathered files in place as one step, as a restore does: what a
 // crash left in their folders is settled first, and once they are in, what
 // the campaign's earlier saves left waiting would follow tables that are
-// gone. The journal record comes right before.
+// gone. The journal record comes once the files are in, so that a set-up
+// that never went in is never recorded; a record that cannot be written then
+// leaves the set-up done, with a warning.
 bool installSetup(tdbengine& engine, const GatheredSetup& gathered) {
   const QString folder = SetupFolder(engine);
   QStringList targets;
   for (const QString& target : gathered.targets)
     if (!targets.contains(target, Qt::CaseInsensitive)) targets << target;
   tablefiles::settleFolders(QStringList{folder} + targets);
-  journal(engine, static_cast<int>(ActionCode::MachineSetUp));
+  if (!markSetup(engine, gathered)) return false;
   const tablefiles::WholeFolderCopy install = tablefiles::copyFolderWhole(
       folder, gathered.names, [&](const QString& name) { return gathered.targets.value(name.toLower()); });
   if (!install.done) {
@@ -832,18 +916,22 @@ bool installSetup(tdbengine& engine, const GatheredSetup& gathered) {
                    platform::Icon::Error);
     return false;
   }
+  try {
+    journal(engine, static_cast<int>(ActionCode::MachineSetUp));
+  } catch (const platform::Error& error) {
+    platform::tell(QStringLiteral("Настройка с носителя выполнена, но запись о ней в журнал не сделана: %1")
+                       .arg(error.message()),
+                   platform::Icon::Warning);
+  }
   aftersave::forgetCampaign(engine);
   if (!install.pending.isEmpty()) tablefiles::tellPending(install.pending);
-  // The copies gathered are in place: what stays goes with the next set-up.
-  for (const QString& name : gathered.names)
-    files::removeFileIn(folder, name);
   return true;
 }
 
 } // namespace
 
 QString SetupFolder(const tdbengine& engine) {
-  return engine.PathOf(QStringLiteral("t"), QStringLiteral("setup\\"));
+  return setupFolderOf(engine, engine.CampaignFolder);
 }
 
 std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& choose,
@@ -862,7 +950,7 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   }
   const QString descriptorPath = engine.PathOf(QStringLiteral("t"), kDescriptor);
   if (const QString failed = files::copyOrFailure(medium + kDescriptor, descriptorPath); !failed.isEmpty()) {
-    platform::tell(failed, platform::Icon::Error);
+    platform::tell(failed + kNotSetUp + kNothingChanged, platform::Icon::Error);
     return std::nullopt;
   }
   // A file left from an earlier medium would be read as this one's.
@@ -870,7 +958,7 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
   const bool archiveThere = files::fileExists(medium + kArchive);
   if (const QString failed = files::copyIfPresent(medium + kArchive, archive); !failed.isEmpty()) {
-    platform::tell(failed, platform::Icon::Error);
+    platform::tell(failed + kNotSetUp + kNothingChanged, platform::Icon::Error);
     return std::nullopt;
   }
   // A medium taken out while it is read: what was read of it may be part of
@@ -878,7 +966,8 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   if (!files::fileExists(medium + kDescriptor)) {
     platform::tell(QStringLiteral("Носитель не принят: файл %1 пропал с носителя во время чтения "
                                   "(носитель извлечён?)")
-                       .arg(medium + kDescriptor),
+                           .arg(medium + kDescriptor) +
+                       kNothingChanged,
                    platform::Icon::Error);
     return std::nullopt;
   }
@@ -886,7 +975,7 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   // A table restored only in part would be set up as if the medium held none.
   if (reading.restoreShortNames) {
     if (const QStringList failures = RestoreShortArchiveNames(engine); !failures.isEmpty()) {
-      platform::tell(failures.first(), platform::Icon::Error);
+      platform::tell(failures.first() + kNotSetUp + kNothingChanged, platform::Icon::Error);
       return std::nullopt;
     }
   }
@@ -947,15 +1036,92 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
                         : QStringLiteral("из архива %1 не распакован ни один из файлов, указанных в "
                                          "auto.ini: %2");
       platform::tell(QStringLiteral("Носитель не принят: ") +
-                         why.arg(medium + kArchive, fromArchive.join(QStringLiteral(", "))),
+                         why.arg(medium + kArchive, fromArchive.join(QStringLiteral(", "))) + kNothingChanged,
                      platform::Icon::Error);
       return std::nullopt;
     }
   }
+  // From here on a set-up cut short is told by the next start.
+  if (!markSetup(engine, {})) return std::nullopt;
   const std::optional<GatheredSetup> gathered =
       gatherSetup(engine, reading, medium, descriptor, fromArchive, role);
-  if (!gathered || !installSetup(engine, *gathered)) return std::nullopt;
+  const bool done = gathered && installSetup(engine, *gathered);
+  // The copies before the mark: a set-up cut short leaves none without it.
+  emptySetupFolderQuietly(SetupFolder(engine));
+  dropSetupMark(setupMarkOf(engine, engine.CampaignFolder));
+  if (!done) return std::nullopt;
   return role;
+}
+
+void TellSetUpsCutShort(const tdbengine& engine, const QList<int>& campaigns) {
+  for (int n : campaigns) {
+    const QString campaign = engine.CampaignFolderOf(n);
+    const QString mark = setupMarkOf(engine, campaign);
+    if (!files::fileExists(mark)) continue;
+    QStringList lines;
+    bool read = true;
+    try {
+      lines = QString::fromUtf8(files::readFile(mark)).split(QLatin1Char('\n'));
+    } catch (const platform::Error&) {
+      read = false; // told below as a set-up whose outcome cannot be told
+    }
+    QList<std::pair<QByteArray, QString>> installed; // check sum, target
+    QStringList folders;
+    for (const QString& line : lines.mid(2)) {
+      const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+      if (tab < 0) continue;
+      installed.append({line.left(tab).toLatin1(), line.mid(tab + 1)});
+      if (!folders.contains(tdbengine::DirOf(line.mid(tab + 1)), Qt::CaseInsensitive))
+        folders << tdbengine::DirOf(line.mid(tab + 1));
+    }
+    // An install the stop cut short is finished or dropped by the settling
+    // first; one that cannot be settled yet was named by the start's box,
+    // and the mark waits for the start that settles it.
+    if (!tablefiles::settleFolders(folders).isEmpty()) continue;
+    const bool setUp =
+        !installed.isEmpty() && std::all_of(installed.begin(), installed.end(), [](const auto& file) {
+          try {
+            return files::fileExists(file.second) && checkSum(files::readFile(file.second)) == file.first;
+          } catch (const platform::Error&) {
+            return false;
+          }
+        });
+    const QString cutShort = QStringLiteral("Настройка машины с носителя для кампании %1 была прервана")
+                                 .arg(engine.CampaignNameForBox(n));
+    QString text;
+    bool told = true;
+    if (!read) {
+      text =
+          cutShort + QStringLiteral(". Установлены ли её файлы, определить не удалось: проверьте настройки "
+                                    "кампании и при необходимости выполните настройку снова.");
+    } else if (!setUp) {
+      text = cutShort + QStringLiteral(" до установки файлов и не выполнена; ничего не изменено. Выполните "
+                                       "настройку снова.");
+    } else {
+      text = cutShort + QStringLiteral(" после установки файлов: машина настроена. Проверьте настройки "
+                                       "кампании в окне «Настройки».");
+      const QString logFolder = campaign + engine.LogSubDir;
+      const JournalEnd end = journalEnd(logFolder);
+      const bool recorded = end.records > lines.value(1).toInt() && end.lastSetUp;
+      if (engine.Journal && !recorded) {
+        TLog journal(nullptr, logFolder, campaign + engine.ListSubDir);
+        const QString oper = lines.value(0).trimmed();
+        try {
+          journal.WriteAction(ActionCode::MachineSetUp, QString(),
+                              oper.isEmpty() ? engine.OperatorName : oper);
+        } catch (const platform::Error& error) {
+          text += QStringLiteral(" Запись о настройке в журнал не сделана: %1. Она будет сделана при "
+                                 "следующем запуске.")
+                      .arg(error.message());
+          told = false;
+        }
+      }
+    }
+    platform::tell(text, platform::Icon::Warning);
+    if (!told) continue;
+    emptySetupFolderQuietly(setupFolderOf(engine, campaign));
+    dropSetupMark(mark);
+  }
 }
 
 } // namespace exchange

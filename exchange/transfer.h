@@ -240,12 +240,24 @@ QString SetupFolder(const tdbengine& engine);
 // gathered in SetupFolder and checked there: a settings.ini the descriptor
 // lists must be on the medium (a pubun_p.dbf it lacks leaves the machine its
 // own), and the medium's descriptor must still be the one read. Only then
-// come the journal record and the files, put in place all together or not
-// at all (also across a crash: the next start finishes or drops them). A box
-// that stops the set-up leaves every file of the machine as it was. The
-// medium's role, or nothing when it stopped (after its box, or silently when
-// the chooser was cancelled).
+// do the files go in, all together or not at all (also across a crash: the
+// next start finishes or drops them), under the set-up's mark, which stays
+// until the journal record is written after them (TellSetUpsCutShort). A
+// record that cannot be written is told as a warning, and the set-up counts
+// as done. A box that stops the set-up leaves every file of the machine as it
+// was. What was gathered goes when the set-up ends either way. The medium's
+// role, or nothing when it stopped (after its box, or silently when the
+// chooser was cancelled).
 std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& choose,
                                        const SetupReading& reading);
+
+// For each of the campaigns whose set-up from a medium was cut short (its
+// mark left), once the start has settled the campaign's folders: tells in
+// one box whether the machine was set up (every file the mark names holds
+// what the set-up gathered; then the journal record of the set-up is written
+// when it is missing) or nothing changed, then drops the mark and what the
+// set-up gathered. A mark whose files cannot be settled yet waits, as does
+// one whose journal record cannot be written (the box says so).
+void TellSetUpsCutShort(const tdbengine& engine, const QList<int>& campaigns);
 
 } // namespace exchange

@@ -6,6 +6,7 @@
 #include "checks/xreport.h"
 #include "engine/aftersave.h"
 #include "engine/settings.h"
+#include "exchange/transfer.h"
 #include "lists/personform.h"
 #include "lists/xadd.h"
 #include "mainwindow/backup_commands.h"
@@ -278,6 +279,7 @@ bool TMainForm::LoadStartupSettings() {
   // is named in a box.
   Engine->SettleCampaigns(tdbengine::InstalledCampaigns());
   TellClearingsCutShort(*Engine, tdbengine::InstalledCampaigns());
+  exchange::TellSetUpsCutShort(*Engine, tdbengine::InstalledCampaigns());
 
   if (firstLaunch && !Engine->OperatorName.isEmpty()) {
     try {

@@ -4,6 +4,7 @@
 
 #include "engine/aftersave.h"
 #include "engine/settings.h"
+#include "exchange/transfer.h"
 #include "mainwindow/clearing.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/ini.h"
@@ -91,6 +92,7 @@ bool TMainForm::SelectCampaign(const QString& name) {
   // Recorded once chosen: the copies and the restore take it for the current one.
   MainSettings(MainIniPath).setCnum(n);
   TellClearingsCutShort(*Engine, {n});
+  exchange::TellSetUpsCutShort(*Engine, {n});
 
   bool candidate = false, association = false;
   int refer = 0, vtype = -1, vsys = 2, urovproved = 1;

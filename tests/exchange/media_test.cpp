@@ -510,7 +510,8 @@ TEST_F(MediaTest, SetupReaderStopsWhenAShortNameCannotBeRestored) {
   // Emptying the archive folder removes files only: the folder keeps the long name taken.
   QDir().mkpath(drive.host(path("arc", "kdpersons.dbf")));
   dialogs.ok(files::copyFailureText(path("arc", "kpersons.dbf"), path("arc", "kdpersons.dbf"),
-                                    platform::systemErrorText(EISDIR)));
+                                    platform::systemErrorText(EISDIR)) +
+             "; настройка с носителя не выполнена; ничего не изменено");
   exchange::SetupReading reading;
   reading.restoreShortNames = true;
   reading.writerFiles = [&](const QString&) { return written; };
@@ -1268,7 +1269,7 @@ TEST_F(MediaTest, ASetUpMediumWhoseArchiveNeverArrivedIsRefused) {
       std::unique_ptr<StandInArchiver> arj;
       if (c.unpacksNothing) arj = std::make_unique<StandInArchiver>(standIns, "#!/bin/sh\nexit 0\n");
       if (c.spoil) c.spoil();
-      const QString box = c.box == takenOut ? c.box : c.box + r.listed;
+      const QString box = (c.box == takenOut ? c.box : c.box + r.listed) + "; ничего не изменено";
       dialogs.ok(box);
       EXPECT_FALSE(r.read());
       files::setRemoveHook({});

@@ -4,9 +4,11 @@
 // archiver scripts and arj: whatever stops a set-up (a medium taken out or
 // changed while its archive unpacks, a failure as its files go in, a medium
 // for another kind of machine) changes nothing, and a set-up stopped by a
-// crash at any step is whole or absent once the program starts again.
+// crash at any step is whole or absent once the program starts again, which
+// tells which once and records a set-up exactly when its files are in.
 #include "exchange/media.h"
 
+#include "engine/aftersave.h"
 #include "engine/settings.h"
 #include "exchange/divide.h"
 #include "platform/core/error.h"
@@ -24,7 +26,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <csignal>
 #include <functional>
+#include <set>
+#include <sys/wait.h>
+#include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace files = platform::files;
@@ -55,6 +63,48 @@ TEST(EveryFile, TakesHiddenFilesAndTheirBytesAndNoFolder) {
   QDir(dir.path()).mkdir("sub");
   const QMap<QString, QByteArray> expected{{".a~own.dbf", "two"}, {"a.dbf", "one"}};
   EXPECT_EQ(everyFile(dir.path()), expected);
+}
+
+// A folder and every folder under it as a command leaves them: each file by
+// its path there, with its bytes.
+QMap<QString, QByteArray> everyFileUnder(const QString& hostFolder) {
+  QMap<QString, QByteArray> found;
+  for (auto [name, bytes] : everyFile(hostFolder).asKeyValueRange())
+    found[name] = bytes;
+  for (const QString& sub : QDir(hostFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+    for (auto [name, bytes] : everyFileUnder(hostFolder + "/" + sub).asKeyValueRange())
+      found[sub + "/" + name] = bytes;
+  return found;
+}
+
+// Runs the action in a child process killed at its kill-th step that reaches
+// the disk (a step of a table replacement, a file or folder flushed, a name
+// about to be removed): true when it was killed, false when it ran to its end.
+bool killedAtDiskStep(int kill, const std::function<bool()>& action) {
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ADD_FAILURE() << "no child process";
+    return false;
+  }
+  if (child == 0) {
+    static std::atomic<int> steps{0};
+    const auto step = [kill] {
+      if (steps++ == kill) ::raise(SIGKILL);
+    };
+    platform::setReplaceHook([step](platform::ReplaceStep, int) { step(); });
+    platform::setFileSyncHook([step](const QString&) { step(); });
+    platform::setFolderSyncHook([step](const QString&) { step(); });
+    files::setRemoveHook([step](const QString&) { step(); });
+    ::_exit(action() ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) {
+    ADD_FAILURE() << "the child was lost";
+    return false;
+  }
+  const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  EXPECT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "the child failed";
+  return killed;
 }
 
 // What a set-up changes on the other machine: its actual and list folders.
@@ -110,6 +160,26 @@ protected:
     }
   }
   int setUps() { return column(path("log", "log.dbf"), "ACTN_CODE").filter("202").size(); }
+  QString hostOf(const QString& relative) { return drive.host(winPath(relative)); }
+  // The set-up's mark and the files it gathered, on the other machine.
+  bool marked() { return QFile::exists(hostOf("base2\\list\\.setup~unfinished")); }
+  QMap<QString, QByteArray> gathered() { return everyFile(hostOf("base2\\trash\\setup")); }
+  // The next start of the program over the same folders, as the start does
+  // it: a new engine, the campaigns' folders settled and what was cut short
+  // told. The texts of its boxes; the other machine current again.
+  QStringList restart(int boxes) {
+    engine = makeEngine();
+    for (int i = 0; i < boxes; ++i)
+      dialogs.ok();
+    engine->SettleCampaigns({1, 2});
+    exchange::TellSetUpsCutShort(*engine, {1, 2});
+    QStringList told;
+    for (const ScriptedDialogs::Box& box : dialogs.boxes())
+      if (box.kind == ScriptedDialogs::Kind::Message) told << box.text;
+    dialogs.verify();
+    onMachine(2);
+    return told;
+  }
   QString role() { return CampaignSettings(path("l", "settings.ini")).machineRole(); }
 
   struct Reader {
@@ -229,6 +299,7 @@ TEST_F(SetupReaderTest, AFailureWhileTheFilesGoInChangesNothing) {
       writeMedium(r.write);
       const auto mediumBefore = medium();
       const Machine before = machine();
+      const int setUpsBefore = setUps();
       dialogs.ok();
       c.arrange();
       EXPECT_FALSE(r.read());
@@ -243,21 +314,30 @@ TEST_F(SetupReaderTest, AFailureWhileTheFilesGoInChangesNothing) {
       EXPECT_EQ(machine(), before);
       EXPECT_EQ(role(), "none");
       EXPECT_EQ(medium(), mediumBefore);
+      EXPECT_EQ(setUps(), setUpsBefore);
+      EXPECT_EQ(gathered(), (QMap<QString, QByteArray>()));
+      EXPECT_FALSE(marked());
     }
   }
 }
 
-// A set-up killed at each step of putting its files in place, then the next
-// start: the machine is as it was or wholly set up (its tables, its settings
-// and its role all the medium's), and a kill past the commit is finished by
-// that start. The medium is never touched. A branches table the division's
+// A set-up killed at each step that reaches the disk, then the next start:
+// the machine is as it was or wholly set up (its tables, its settings and its
+// role all the medium's), and a kill past the commit is finished by that
+// start. The journal records the set-up exactly when its files are in, the
+// missing record written by the start. Once the set-up's mark stands, the
+// start says in one box whether the machine was set up, and then the mark
+// and the gathered files are gone; a later start says nothing. The medium
+// and the other campaign are never touched. A branches table the division's
 // medium lists but lacks leaves the machine its own.
-TEST_F(SetupReaderTest, ASetUpKilledAtAnyStepIsWholeOrAbsentAfterTheNextStart) {
+TEST_F(SetupReaderTest, ASetUpKilledAtAnyStepIsWholeOrAbsentAndToldOnceByTheNextStart) {
+  const QMap<QString, QByteArray> none;
   for (const Reader& r : readers()) {
     SCOPED_TRACE(r.what);
     writeMedium(r.write);
     QFile::remove(hostMedium() + "/pubun_p.dbf");
     const auto mediumBefore = medium();
+    const auto mainMachine = everyFileUnder(hostOf("base1"));
     const Machine before = machine();
     ASSERT_TRUE(r.read());
     dialogs.verify();
@@ -266,16 +346,42 @@ TEST_F(SetupReaderTest, ASetUpKilledAtAnyStepIsWholeOrAbsentAfterTheNextStart) {
     EXPECT_EQ(after.list.value("pubun_p.dbf"), "own branches");
     EXPECT_EQ(after.actual.value("persons.dbf"), "persons of the main machine");
     EXPECT_NE(role(), "none");
+    EXPECT_FALSE(marked());
+    EXPECT_EQ(gathered(), none);
+    // What each kill left before the start: the mark, the files in, the record.
+    std::set<std::tuple<bool, bool, bool>> seen;
     bool finishedByTheStart = false;
     for (int kill = 0;; ++kill) {
       SCOPED_TRACE("killed at step " + std::to_string(kill));
       lay(before);
-      const bool killed = killedAtStep(kill, r.read);
-      engine->SettleCampaignFolders(2); // as the next start does
+      const int records = setUps();
+      const bool killed = killedAtDiskStep(kill, r.read);
+      const bool mark = marked();
+      const bool recorded = setUps() > records;
+      const Machine left = machine();
+      const QStringList told = restart(mark ? 1 : 0);
       const Machine state = machine();
       EXPECT_TRUE(state == before || state == after);
+      EXPECT_EQ(setUps(), records + (state == after ? 1 : 0));
+      if (mark) {
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told.first().contains(state == after ? "после установки файлов: машина настроена"
+                                                         : "до установки файлов и не выполнена; ничего не "
+                                                           "изменено"))
+            << told.first().toStdString();
+      } else {
+        // Killed before the mark stood, or once it was gone.
+        EXPECT_EQ(told, QStringList());
+        EXPECT_TRUE(state == before || !killed || recorded);
+      }
+      EXPECT_EQ(gathered(), none);
+      EXPECT_FALSE(marked());
+      EXPECT_EQ(restart(0), QStringList());
+      EXPECT_EQ(setUps(), records + (state == after ? 1 : 0));
       EXPECT_EQ(medium(), mediumBefore);
-      if (killed && state == after) finishedByTheStart = true;
+      EXPECT_EQ(everyFileUnder(hostOf("base1")), mainMachine);
+      if (killed) seen.insert({mark, state == after, recorded});
+      if (killed && state == after && left.actual != after.actual) finishedByTheStart = true;
       if (!killed) {
         EXPECT_EQ(state, after);
         EXPECT_GT(kill, 2) << "the set-up took no steps";
@@ -283,8 +389,132 @@ TEST_F(SetupReaderTest, ASetUpKilledAtAnyStepIsWholeOrAbsentAfterTheNextStart) {
       }
     }
     EXPECT_TRUE(finishedByTheStart);
+    // Killed before the mark, with it before the files went in, after they
+    // went in and before the record, after the record.
+    for (const auto& expected : {std::tuple{false, false, false}, std::tuple{true, false, false},
+                                 std::tuple{true, true, false}, std::tuple{true, true, true}})
+      EXPECT_TRUE(seen.contains(expected))
+          << std::get<0>(expected) << std::get<1>(expected) << std::get<2>(expected);
     lay(before);
   }
+}
+
+// The journal cannot take the record once the files are in: the set-up is
+// done all the same (the command goes on to the settings), with a warning
+// that says the record is missing, and leaves no mark or gathered file.
+TEST_F(SetupReaderTest, AJournalThatCannotBeWrittenLeavesTheSetUpDoneWithAWarning) {
+  for (const Reader& r : readers()) {
+    SCOPED_TRACE(r.what);
+    writeMedium(r.write);
+    const Machine before = machine();
+    const QString journal = drive.host(path("log", "log.dbf"));
+    const QByteArray records = everyFile(QFileInfo(journal).path()).value("log.dbf");
+    // The journal is spoilt as the files go in.
+    platform::setReplaceHook([&](platform::ReplaceStep step, int) {
+      if (step == platform::ReplaceStep::GroupMarked) drive.writeFile(path("log", "log.dbf"), "no table");
+    });
+    dialogs.ok();
+    EXPECT_TRUE(r.read());
+    platform::setReplaceHook({});
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_TRUE(dialogs.boxes().first().text.startsWith(
+        "Настройка с носителя выполнена, но запись о ней в журнал не сделана: "))
+        << dialogs.boxes().first().text.toStdString();
+    EXPECT_EQ(dialogs.boxes().first().icon, platform::Icon::Warning);
+    dialogs.verify();
+    EXPECT_NE(machine(), before);
+    EXPECT_NE(role(), "none");
+    EXPECT_FALSE(marked());
+    EXPECT_EQ(gathered(), (QMap<QString, QByteArray>()));
+    drive.writeFile(path("log", "log.dbf"), records);
+    EXPECT_EQ(restart(0), QStringList());
+    lay(before);
+  }
+}
+
+// A save of the other machine's tables whose follow-up waits for a table
+// still being replaced: once the set-up has put the medium's tables in place,
+// that follow-up never runs over them.
+TEST_F(SetupReaderTest, AStepLeftWaitingByAnEarlierSaveNeverRunsOverTheSetUpTables) {
+  for (const Reader& r : readers()) {
+    SCOPED_TRACE(r.what);
+    writeMedium(r.write);
+    const Machine before = machine();
+    const QString waiting = table("income", "a", "waiting.dbf");
+    const QString record = drive.host(waiting) + "~intent";
+    ASSERT_TRUE(QDir().mkpath(record + "/in the way"));
+    aftersave::run(*engine, "persons.dbf", {waiting},
+                   [&] { drive.writeFile(path("a", "persons.dbf"), "the earlier save's persons"); });
+    EXPECT_TRUE(r.read());
+    dialogs.verify();
+    ASSERT_TRUE(QDir(record).removeRecursively());
+    aftersave::runKept(*engine);
+    EXPECT_EQ(machine().actual.value("persons.dbf"), "persons of the main machine");
+    QFile::remove(drive.host(waiting));
+    lay(before);
+  }
+}
+
+// A save of a table the set-up does not bring, stopped by a crash once its
+// intent was recorded: the set-up finishes it with the folders it installs
+// into, so that nothing of it is left beside the tables.
+TEST_F(SetupReaderTest, ASaveStoppedInATargetFolderIsFinishedBeforeTheFilesGoIn) {
+  for (const Reader& r : readers()) {
+    for (const ReplacementStop& stop : kReplacementStops) {
+      SCOPED_TRACE(std::string(r.what) + ", " + stop.what);
+      writeMedium(r.write);
+      const Machine before = machine();
+      table("plist", "a", "other.dbf");
+      rewriteStopped(path("a", "other.dbf"), {}, stop.step, stop.rename);
+      EXPECT_TRUE(r.read());
+      dialogs.verify();
+      const QStringList left = machine().actual.keys();
+      EXPECT_EQ(left.filter("other"), QStringList({"other.dbf", "other.dbt"}));
+      lay(before);
+    }
+  }
+}
+
+// The distributed set-up takes the medium's settings.ini from the medium
+// folder after its archive: one that another campaign's medium put there in
+// the meantime is refused before anything changes.
+TEST_F(SetupReaderTest, SettingsOfAnotherCampaignPutOnTheMediumWhileItUnpacksAreRefused) {
+  const QString realArj = QStandardPaths::findExecutable("arj");
+  ASSERT_FALSE(realArj.isEmpty());
+  const QString standIns = drive.mapDrive(u'F');
+  writeMedium(readers().front().write);
+  const auto mediumBefore = medium();
+  const Machine before = machine();
+  const int setUpsBefore = setUps();
+  {
+    mediatest::StandInArchiver arj(standIns, "#!/bin/sh\n'" + realArj.toUtf8() + "' \"$@\"\nstatus=$?\n" +
+                                                 "printf '[defaults]\\r\\nname=Another\\r\\n' > '" +
+                                                 hostMedium().toUtf8() + "/settings.ini'\nexit $status\n");
+    dialogs.ok("Носитель не принят: файл A:\\settings.ini изменился во время чтения и создан для другой "
+               "избирательной кампании (носитель заменён?)" +
+               kNothingChanged);
+    EXPECT_FALSE(exchange::ReadDistributedSetupMedium(*engine, choose()));
+  }
+  dialogs.verify();
+  EXPECT_EQ(machine(), before);
+  EXPECT_EQ(setUps(), setUpsBefore);
+  EXPECT_EQ(role(), "none");
+  EXPECT_EQ(gathered(), (QMap<QString, QByteArray>()));
+  EXPECT_NE(medium(), mediumBefore); // only its settings.ini, by the stand-in
+}
+
+// An autonomous machine that has no settings.ini yet (a campaign without a
+// name, so that the medium is its campaign's) gets one from its set-up, with
+// the medium's role in it.
+TEST_F(SetupReaderTest, TheAutonomousSetUpGivesAMachineWithoutSettingsItsRole) {
+  writeText("base1\\list\\settings.ini", "[defaults]\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n");
+  ASSERT_TRUE(QFile::remove(hostOf("base2\\list\\settings.ini")));
+  writeMedium(readers().back().write);
+  EXPECT_TRUE(exchange::ReadAutonomousSetupMedium(*engine, choose()));
+  dialogs.verify();
+  ASSERT_TRUE(QFile::exists(hostOf("base2\\list\\settings.ini")));
+  EXPECT_EQ(role(), "property");
+  EXPECT_EQ(machine().actual.value("persons.dbf"), "persons of the main machine");
 }
 
 // "Настроиться с носителя" of an autonomous machine given a medium for
