@@ -1144,7 +1144,7 @@ TEST_F(MediaTest, AMediumFileThatIsTheSourceOfACopyIsNotRemoved) {
   const auto before = entries(medium);
   const QByteArray settingsBytes = bytes(path("l", "settings.ini"));
   dialogs.ok("Носитель не записан: файл A:\\settings.ini на носителе — это тот же файл, что " +
-             path("l", "settings.ini") + ", который копируется на носитель; выберите другую папку");
+             path("l", "settings.ini") + ", который копируется на носитель");
   exchange::WriteDistributedSetupMedium(*engine, choose());
   dialogs.verify();
   EXPECT_EQ(entries(medium), before);
