@@ -440,8 +440,9 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
     platform::tell(part.isEmpty() ? text : part + QStringLiteral(": ") + text, platform::Icon::Error);
     return false;
   };
-  // A campaign's folder as the medium: its files would go as the earlier
-  // medium's, or with the work folders' clearing.
+  // A folder that no medium may be, from a caller whose chooser let it
+  // through: a campaign's files would go as the earlier medium's, or with the
+  // work folders' clearing.
   if (const QString refused = MediumFolderRefusal(engine, medium); !refused.isEmpty()) return fail(refused);
   // A data medium is read through its archive, which packs what exists of
   // the list; a set-up medium may carry its files beside it only.
@@ -549,6 +550,7 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
 namespace {
 
 const QString kNothingChanged = QStringLiteral("; ничего не изменено");
+const QString kNotSetUp = QStringLiteral("; настройка с носителя не выполнена");
 
 // The menu command (or commands) that writes a set-up medium of the role, as
 // the operator knows it; empty for a role no command writes.
@@ -563,7 +565,6 @@ QString writerCommands(const QString& role) {
     return QStringLiteral("«Разделить на группы» или «Разделить список по алфавиту»");
   return QString();
 }
-const QString kNotSetUp = QStringLiteral("; настройка с носителя не выполнена");
 
 // The set-up gathered in SetupFolder: the files' names there and the folder
 // each goes into.
