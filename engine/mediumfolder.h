@@ -1,21 +1,28 @@
 #pragma once
-// A medium is a folder the operator picks anywhere, drive C: included: the
-// media commands refuse one that is a folder of the campaign they read from,
-// clear or work in, since a medium's earlier files go before the new ones
-// come and a reader clears its work folders before it reads the medium.
+// A medium is a folder the operator picks anywhere, drive C: included. No
+// folder of any campaign may be one, nor the out folder the campaigns share,
+// nor a folder inside them: a writer removes the earlier medium's files
+// before it writes its own (a campaign's settings.ini or template answers to
+// their names), a reader clears its work folders before it reads, and the
+// copies to a medium read the out folder. Every media command asks here.
 #include <QString>
-#include <QStringList>
+
+#include <functional>
 
 class tdbengine;
 
-// The box of a medium folder (ending in "\") that is one of the campaign's
-// folders of these kinds (PathOf: "l", "t", "arc", "a", "o"): the chosen
-// folder and which of the campaign's folders it is. The folders themselves
-// are compared, however they are named (letter case, another drive mapped
-// onto them, a link). Empty when the medium is none of them, or when there is
-// no medium.
-QString MediumFolderRefusal(const tdbengine& engine, const QString& medium, const QStringList& kinds);
+// Why the picked folder (ending in "\") may not be a medium: the box naming
+// it once, as picked, and which folder it is: which folder of which campaign
+// (of the campaigns the program installs, by the name in its settings), or
+// the out folder, or a folder inside one of them at any depth. The folders
+// are compared as entries on disk, however they are named (letter case,
+// another drive mapped onto them, a link). Empty when the folder may be a
+// medium, or when nothing was picked.
+QString MediumFolderRefusal(const tdbengine& engine, const QString& medium);
 
-// The same box for one work folder of the campaign that has no kind of its
-// own (the set-up's gathering folder), known to the operator as `name`.
-QString WorkFolderRefusal(const QString& medium, const QString& folder, const QString& name);
+// The medium folder the operator picks through `choose` (the chooser's folder
+// ending in "\", empty when cancelled): a folder MediumFolderRefusal refuses
+// is told in its box, ending "Выберите другую папку" (a division's `part`
+// named first), and the chooser opens again. Empty when cancelled.
+QString ChooseAllowedMedium(const tdbengine& engine, const std::function<QString()>& choose,
+                            const QString& part = QString());

@@ -14,15 +14,11 @@ bool LoadCommissionMedium(tdbengine& engine, const MediumChooser& choose) {
   if (!engine.OutFolderReady(tdbengine::OutFolderUse::Filled,
                              QStringLiteral("Сведения с носителя не загружены.")))
     return false;
-  const QString folder = choose(QStringLiteral("Выбор места загрузки"));
-  if (folder.isEmpty()) return false;
   // The out folder is cleared before the medium is read: as the medium it
   // would lose every file and load none.
-  if (const QString refused = MediumFolderRefusal(engine, MediumFolder(folder), {QStringLiteral("o")});
-      !refused.isEmpty()) {
-    platform::tell(refused, platform::Icon::Error);
-    return false;
-  }
+  const QString folder =
+      ChooseAllowedMedium(engine, [&choose] { return choose(QStringLiteral("Выбор места загрузки")); });
+  if (folder.isEmpty()) return false;
   QStringList files = platform::files::listFiles(folder);
   files.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('.')); });
   if (files.isEmpty()) {

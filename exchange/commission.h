@@ -15,8 +15,9 @@ namespace exchange {
 // "Загрузить сведения с носителя": the files lying directly in the chosen
 // folder replace the out folder's. An out folder that OutFolderReady refuses
 // (missing, a file, a folder of the program's data) is named in a box before
-// anything is chosen; the out folder itself picked as the medium is refused
-// with a box naming it (MediumFolderRefusal). Nothing is cleared before the operator has chosen a
+// anything is chosen; a folder that no medium may be (MediumFolderRefusal:
+// the out folder, a campaign's folder) is refused with its box and the
+// chooser opens again. Nothing is cleared before the operator has chosen a
 // folder that holds files; a file the clearing could not delete stops the
 // load, and files that could not be copied are named in one box.
 // True when the out folder was loaded.

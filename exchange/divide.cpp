@@ -1,5 +1,6 @@
 #include "exchange/divide.h"
 
+#include "engine/mediumfolder.h"
 #include "engine/settings.h"
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
@@ -152,13 +153,10 @@ void run(tdbengine& engine, const MediumChooser& choose, const Division& d, int 
     }
     if (!passed) continue;
     const QString label = PartLabel(k, n);
-    const QString medium = choose(PartChooserCaption(label));
+    // Refused before the part is built into the campaign's folders.
+    const QString medium = ChooseAllowedMedium(
+        engine, [&choose, &label] { return choose(PartChooserCaption(label)); }, label);
     if (medium.isEmpty()) continue;
-    // Told before the part is built into the folders it would be refused as.
-    if (const QString refused = WriterMediumRefusal(engine, partMedium(d), medium); !refused.isEmpty()) {
-      platform::tell(label + QStringLiteral(": ") + refused, platform::Icon::Error);
-      continue;
-    }
     if (!BuildPart(engine, label, partTemporaryNames(engine, d), {},
                    [&] { buildPart(engine, d, k * per, sizes[k]); }))
       continue;

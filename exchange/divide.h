@@ -69,7 +69,10 @@ bool BuildPart(tdbengine& engine, const QString& label, const QStringList& tempo
 // The proportional list (first "p", second empty) and the lists of
 // representatives and trusted persons (first "u", second "u", "d", "ru" or
 // "kd"), divided onto n media. More media than the list has rows are refused
-// in a box naming the largest count, and nothing is written.
+// in a box naming the largest count, and nothing is written. Each part's
+// folder is asked for before the part is built: a folder that no medium may
+// be is refused and asked again (ChooseAllowedMedium), a cancel skips the
+// part.
 void DivideCandidates(tdbengine& engine, const MediumChooser& choose, const QString& first,
                       const QString& second, int n);
 void DivideRepresentatives(tdbengine& engine, const MediumChooser& choose, const QString& first,

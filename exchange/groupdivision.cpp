@@ -1,5 +1,6 @@
 #include "exchange/groupdivision.h"
 
+#include "engine/mediumfolder.h"
 #include "engine/settings.h"
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
@@ -177,7 +178,9 @@ void PrepareCarrierMedia(tdbengine& engine, const MediumChooser& choose, const G
       continue;
     }
     const QString label = PartLabel(k, int(carriers.size()), carrier.name);
-    const QString medium = choose(PartChooserCaption(label));
+    // Refused before the carrier is built into the campaign's folders.
+    const QString medium = ChooseAllowedMedium(
+        engine, [&choose, &label] { return choose(PartChooserCaption(label)); }, label);
     if (medium.isEmpty()) continue;
     const MediumSpec spec{MachineRole::Divide,
                           QStringLiteral("no"),
@@ -186,11 +189,6 @@ void PrepareCarrierMedia(tdbengine& engine, const MediumChooser& choose, const G
                           false,
                           kSetupDone,
                           static_cast<int>(ActionCode::ListSetupMediumWritten)};
-    // Told before the part is built into the folders it would be refused as.
-    if (const QString refused = WriterMediumRefusal(engine, spec, medium); !refused.isEmpty()) {
-      platform::tell(label + QStringLiteral(": ") + refused, platform::Icon::Error);
-      continue;
-    }
     const QString numbers = *groups.numberList(carrier);
     // Kept as the command always did: a missing declaration table is made
     // in the actual folder.

@@ -46,6 +46,9 @@ QList<MediumFile> CarrierMediumFiles();
 // "Подготовить носители": one set-up medium of the role "divide" per carrier,
 // each with the carrier's link rows, persons and declaration rows. A carrier
 // without groups or with an unknown group is skipped with a box naming it.
+// Each carrier's folder is asked for before the carrier is built: a folder
+// that no medium may be is refused and asked again (ChooseAllowedMedium), a
+// cancel skips the carrier.
 void PrepareCarrierMedia(tdbengine& engine, const MediumChooser& choose, const GroupList& groups,
                          const QList<Carrier>& carriers);
 

@@ -532,9 +532,9 @@ void Import::discard() {
 } // namespace
 
 bool IsImportableMedium(const tdbengine& engine, const QString& mediumFolder) {
-  // The import clears and fills these folders before it reads the medium.
-  if (const QString refused = MediumFolderRefusal(engine, MediumFolder(mediumFolder), kReaderFolderKinds);
-      !refused.isEmpty()) {
+  // The import clears and fills the campaign's folders before it reads the
+  // medium; the command's chooser refused such a folder already.
+  if (const QString refused = MediumFolderRefusal(engine, MediumFolder(mediumFolder)); !refused.isEmpty()) {
     platform::tell(refused, platform::Icon::Error);
     return false;
   }
@@ -555,7 +555,7 @@ bool IsImportableMedium(const tdbengine& engine, const QString& mediumFolder) {
 
 QStringList ImportFromMedia(tdbengine& engine, const QString& mediumFolder) {
   const QString medium = MediumFolder(mediumFolder);
-  if (const QString refused = MediumFolderRefusal(engine, medium, kReaderFolderKinds); !refused.isEmpty()) {
+  if (const QString refused = MediumFolderRefusal(engine, medium); !refused.isEmpty()) {
     platform::tell(refused, platform::Icon::Error);
     return {QString(), kNotDone, refused};
   }

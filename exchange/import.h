@@ -11,15 +11,15 @@ class tdbengine;
 
 namespace exchange {
 
-// The launcher's checks of a chosen medium folder: none of the campaign's
-// folders the import works in (kReaderFolderKinds), a data medium of this
-// campaign. False after the box that says why.
+// The launcher's checks of a chosen medium folder: a folder that may be a
+// medium (MediumFolderRefusal), a data medium of this campaign. False after
+// the box that says why.
 bool IsImportableMedium(const tdbengine& engine, const QString& mediumFolder);
 
 // Runs the import of the medium folder (ending in "\") and gives the report.
 // Without a descriptor on the medium: its box and no report. A medium folder
-// among the campaign's folders the import works in: its box, nothing
-// touched, and a report that says the import was not done.
+// that no medium may be (MediumFolderRefusal): its box, nothing touched, and
+// a report that says the import was not done.
 QStringList ImportFromMedia(tdbengine& engine, const QString& mediumFolder);
 
 // The report printed: report.txt of the out folder holds the lines, the

@@ -1,5 +1,6 @@
 #include "exchange/media.h"
 
+#include "engine/mediumfolder.h"
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
 #include "engine/xlog.h"
@@ -76,9 +77,15 @@ bool partRowsHandedOut(const tdbengine& engine, const QString& part) {
   return true;
 }
 
+// The operator's medium for a writer: a folder that no medium may be is
+// refused and asked again.
+QString chooseMedium(const tdbengine& engine, const MediumChooser& choose) {
+  return ChooseAllowedMedium(engine, [&choose] { return choose(QStringLiteral("Выбор места сохранения")); });
+}
+
 void write(tdbengine& engine, const MediumChooser& choose, const MediumSpec& spec,
            const DivisionPart& division = {}) {
-  const QString medium = choose(QStringLiteral("Выбор места сохранения"));
+  const QString medium = chooseMedium(engine, choose);
   if (medium.isEmpty()) return;
   WriteTransferMedium(engine, spec, medium, division);
 }
@@ -191,8 +198,7 @@ void WriteDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose)
   write(engine, choose, spec);
 }
 
-bool ReadDistributedSetupMedium(tdbengine& engine, const MediumChooser& operatorChoice) {
-  const MediumChooser choose = ReaderMediumChooser(engine, operatorChoice);
+bool ReadDistributedSetupMedium(tdbengine& engine, const MediumChooser& choose) {
   SetupReading reading;
   reading.restoreShortNames = true;
   reading.writerFiles = SetupMediumFiles;
@@ -251,8 +257,7 @@ void WriteAutonomousSetupMedium(tdbengine& engine, const MediumChooser& choose, 
   write(engine, choose, spec);
 }
 
-bool ReadAutonomousSetupMedium(tdbengine& engine, const MediumChooser& operatorChoice) {
-  const MediumChooser choose = ReaderMediumChooser(engine, operatorChoice);
+bool ReadAutonomousSetupMedium(tdbengine& engine, const MediumChooser& choose) {
   SetupReading reading;
   reading.writerFiles = SetupMediumFiles;
   reading.roles = {MachineRole::Property, MachineRole::Upoldover, MachineRole::Plist};
@@ -268,7 +273,7 @@ void WriteAutonomousDataMedium(tdbengine& engine, const MediumChooser& choose) {
   const CampaignSettings settings = campaign(engine);
   const QString role = settings.machineRole();
   const int vtype = settings.vtype();
-  const QString medium = choose(QStringLiteral("Выбор места сохранения"));
+  const QString medium = chooseMedium(engine, choose);
   if (medium.isEmpty()) return;
   const QList<MediumFile> files = AutonomousDataFiles(role, vtype, selfNominated);
   if (files.isEmpty()) return;

@@ -324,7 +324,7 @@ QString sourceOnMedium(const QString& medium, const QList<QPair<QString, QString
     for (const auto& [from, to] : copies)
       if (files::sameEntry(medium + name, from))
         return QStringLiteral("Носитель не записан: файл %1%2 — это тот же файл, что %3, который "
-                              "копируется на носитель; выберите другую папку")
+                              "копируется на носитель")
             .arg(medium + name, kOnMedium, from);
   }
   return QString();
@@ -465,27 +465,6 @@ QString takeBack(const QString& medium, const QString& kept, const QStringList& 
 
 } // namespace
 
-QString WriterMediumRefusal(const tdbengine& engine, const MediumSpec& spec, const QString& medium) {
-  QStringList kinds{QStringLiteral("l"), QStringLiteral("t"), QStringLiteral("arc")};
-  for (const MediumFile& file : spec.files)
-    if (!file.listedOnly && !kinds.contains(file.kind)) kinds << file.kind;
-  return MediumFolderRefusal(engine, MediumFolder(medium), kinds);
-}
-
-MediumChooser ReaderMediumChooser(const tdbengine& engine, const MediumChooser& choose) {
-  return [&engine, choose](const QString& caption) {
-    const QString medium = choose(caption);
-    // The set-up empties its gathering folder under the temporary one first.
-    QString refused = MediumFolderRefusal(engine, MediumFolder(medium), kReaderFolderKinds);
-    if (refused.isEmpty())
-      refused = WorkFolderRefusal(MediumFolder(medium), SetupFolder(engine),
-                                  QStringLiteral("папка сбора настроек"));
-    if (refused.isEmpty()) return medium;
-    platform::tell(refused, platform::Icon::Error);
-    return QString();
-  };
-}
-
 MediumFile Packed(const QString& kind, const QString& name, const QString& archiveName) {
   return {kind, name, archiveName.isEmpty() ? name : archiveName, kind, false};
 }
@@ -596,10 +575,10 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
     platform::tell(part.isEmpty() ? text : part + QStringLiteral(": ") + text, platform::Icon::Error);
     return false;
   };
-  // A campaign's folder as the medium: its files would go as the earlier
-  // medium's, or with the work folders' clearing.
-  if (const QString refused = WriterMediumRefusal(engine, spec, medium); !refused.isEmpty())
-    return fail(refused);
+  // A folder that no medium may be, from a caller whose chooser let it
+  // through: a campaign's files would go as the earlier medium's, or with the
+  // work folders' clearing.
+  if (const QString refused = MediumFolderRefusal(engine, medium); !refused.isEmpty()) return fail(refused);
   // A data medium is read through its archive, which packs what exists of
   // the list; a set-up medium may carry its files beside it only.
   QList<MediumFile> toPack;
@@ -700,6 +679,20 @@ namespace {
 
 const QString kNothingChanged = QStringLiteral("; ничего не изменено");
 const QString kNotSetUp = QStringLiteral("; настройка с носителя не выполнена");
+
+// The menu command (or commands) that writes a set-up medium of the role, as
+// the operator knows it; empty for a role no command writes.
+QString writerCommands(const QString& role) {
+  if (role == MachineRole::Plist)
+    return QStringLiteral("«Сделать носитель для ввода пропорционального списка»");
+  if (role == MachineRole::Property) return QStringLiteral("«Сделать носитель для ввода имущества»");
+  if (role == MachineRole::Upoldover)
+    return QStringLiteral("«Сделать носитель для ввода уполномоченных/доверенных»");
+  if (role == MachineRole::Distributed) return QStringLiteral("«Подготовить носитель для других машин»");
+  if (role == MachineRole::Divide)
+    return QStringLiteral("«Разделить на группы» или «Разделить список по алфавиту»");
+  return QString();
+}
 
 // The set-up gathered in SetupFolder: the files' names there and the folder
 // each goes into.
@@ -936,7 +929,8 @@ QString SetupFolder(const tdbengine& engine) {
 
 std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& choose,
                                        const SetupReading& reading) {
-  const QString medium = MediumFolder(choose(QStringLiteral("Выбор места загрузки")));
+  const QString medium = MediumFolder(
+      ChooseAllowedMedium(engine, [&choose] { return choose(QStringLiteral("Выбор места загрузки")); }));
   if (medium.isEmpty()) return std::nullopt;
   if (!files::fileExists(medium + kDescriptor)) {
     platform::tell(QStringLiteral("На носителе необходимых сведений не найдено"), platform::Icon::Error);
@@ -989,12 +983,21 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
   // A medium for a machine of another kind: the command would install its
   // files and then not take its role.
   if (!reading.roles.isEmpty() && !reading.roles.contains(role)) {
-    QStringList roles;
+    QStringList commands;
     for (const QString& own : reading.roles)
-      roles << QStringLiteral("«%1»").arg(own);
-    platform::tell(QStringLiteral("Носитель не принят: он подготовлен для машины с ролью «%1», а эта команда "
-                                  "настраивает машину с ролью %2")
-                           .arg(role, roles.join(QStringLiteral(", "))) +
+      commands << writerCommands(own);
+    const QString last = commands.takeLast();
+    const QString accepted =
+        commands.isEmpty()
+            ? QStringLiteral("командой ") + last
+            : QStringLiteral("командами %1 и %2").arg(commands.join(QStringLiteral(", ")), last);
+    const QString written = writerCommands(role);
+    platform::tell(QStringLiteral("Носитель не принят: он %1, а эта команда принимает только носители, "
+                                  "записанные %2")
+                           .arg(written.isEmpty()
+                                    ? QStringLiteral("подготовлен для машины с ролью «%1»").arg(role)
+                                    : QStringLiteral("записан командой ") + written,
+                                accepted) +
                        kNothingChanged,
                    platform::Icon::Error);
     return std::nullopt;

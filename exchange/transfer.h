@@ -140,25 +140,11 @@ QStringList WriteObstacles(const QString& folder, const QString& into, const QSt
 // a drive's root as "A:\\".
 QString MediumFolder(const QString& chosen);
 
-// The campaign's folders that a writer refuses as its medium, since it reads
-// from them, clears them or works in them: the list folder, the temporary
-// (trash) folder, the archive folder and every folder its files come from.
-// The box naming the chosen folder (MediumFolderRefusal), or nothing.
-QString WriterMediumRefusal(const tdbengine& engine, const MediumSpec& spec, const QString& medium);
-
-// The campaign's folders that a reader of media (the set-up readers, the
-// import) unpacks in and installs into: never its medium.
-inline const QStringList kReaderFolderKinds{QStringLiteral("t"), QStringLiteral("arc"), QStringLiteral("a"),
-                                            QStringLiteral("l")};
-
-// The operator's chooser for a set-up reader: a folder of kReaderFolderKinds
-// is refused with its box and answered as a cancelled choice.
-MediumChooser ReaderMediumChooser(const tdbengine& engine, const MediumChooser& choose);
-
 // The writer procedure, from the emptied archive folder to the journal
-// record; medium: the chosen folder ending in "\". A medium folder that is
-// one of the campaign's folders the writer works with is refused first, with
-// its box (WriterMediumRefusal). Every obstacle is looked for before
+// record; medium: the chosen folder ending in "\". A medium folder that no
+// medium may be (MediumFolderRefusal: a folder of any campaign, the out
+// folder) is refused first, with its box, also when the caller's chooser let
+// it through. Every obstacle is looked for before
 // anything is removed, and all are named in one box: a temporary,
 // archive or medium folder (and, when the own role changes, the list folder)
 // that takes no new file or gives up none, a file there that the writer
@@ -228,7 +214,8 @@ struct SetupReading {
 // in the temporary folder: it is emptied by each set-up.
 QString SetupFolder(const tdbengine& engine);
 
-// The set-up reader procedure: asks for the medium folder, checks the
+// The set-up reader procedure: asks for the medium folder (a folder that no
+// medium may be is refused and asked again, ChooseAllowedMedium), checks the
 // descriptor and the campaign, unpacks the archive and installs the listed
 // files. A [files] line that the role's writer does not write refuses the
 // medium, and the files that travel beside the archive are never taken from

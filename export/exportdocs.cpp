@@ -179,7 +179,7 @@ void CutCandidateDeclarationTexts(tdbengine& engine) {
 void PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QString& destination,
                        const DocsProgress& progress, MediumCopyReport& report) {
   // The documents are made in the out folder and copied from it.
-  if (const QString refused = MediumFolderRefusal(engine, MediumPath(destination, QString()), {kOut});
+  if (const QString refused = MediumFolderRefusal(engine, MediumPath(destination, QString()));
       !refused.isEmpty())
     throw platform::Error(refused);
   const bool candidate = kind == ExportDocsKind::Candidate;

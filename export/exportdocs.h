@@ -31,14 +31,14 @@ struct MediumCopyReport {
   QStringList kept;    // "name (reason)": did not reach it; its older file could not be removed
 };
 
-// Runs the operation: a destination that is the out folder (however named)
-// is refused first, throwing platform::Error with its box's text; then the handoff copies (settings.ini,
-// code.ini, sub.txt of the list folder into the out folder), then each stage's question (caption "Списки
-// БД"); on Yes its template, and the document copied to destination + name only when the run succeeded
-// (CopyToMedium); a document the run did not make leaves no older one on the medium (LeaveNoOlderOnMedium).
-// Both go into report. A handoff file that is there but cannot be copied, or a declaration text that cannot
-// be cut, stops the run: it throws platform::Error naming the file, with the panel hidden and report holding
-// the stages done.
+// Runs the operation: a destination that no medium may be (MediumFolderRefusal:
+// the out folder, a campaign's folder, however named) is refused first, throwing platform::Error with its
+// box's text; then the handoff copies (settings.ini, code.ini, sub.txt of the list folder into the out
+// folder), then each stage's question (caption "Списки БД"); on Yes its template, and the document copied to
+// destination + name only when the run succeeded (CopyToMedium); a document the run did not make leaves no
+// older one on the medium (LeaveNoOlderOnMedium). Both go into report. A handoff file that is there but
+// cannot be copied, or a declaration text that cannot be cut, stops the run: it throws platform::Error naming
+// the file, with the panel hidden and report holding the stages done.
 void PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QString& destination,
                        const DocsProgress& progress, MediumCopyReport& report);
 

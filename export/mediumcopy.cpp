@@ -165,17 +165,12 @@ void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const Exp
     checkPassed = true;
   }
 
-  const QString destination = steps.chooseFolder ? steps.chooseFolder() : QString();
+  // The copy reads the out folder: as the medium, its files would be taken
+  // for the medium's older ones and removed; so would a campaign's files.
+  const QString destination =
+      steps.chooseFolder ? ChooseAllowedMedium(engine, steps.chooseFolder) : QString();
   // A cancelled choice copied nothing: no box calls it done.
   if (destination.isEmpty()) return;
-  // The copy reads the out folder: as the medium, its files would be taken
-  // for the medium's older ones and removed.
-  if (const QString refused =
-          MediumFolderRefusal(engine, MediumPath(destination, QString()), {QStringLiteral("o")});
-      !refused.isEmpty()) {
-    platform::tell(refused, platform::Icon::Error);
-    return;
-  }
   const ExportSettings settings = ReadExportSettings(engine, VtypeReader::CopyToMedia);
   MediumWriter out(engine, mainIniPath, destination, exported.failedTexts);
   copyTexts(engine, out, settings, gates, destination);

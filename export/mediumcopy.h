@@ -3,7 +3,9 @@
 // operator's choice of a folder, the texts of the kinds of data the campaign
 // has (the referendum's or the main batch, then the declaration texts), the
 // Word documents on request and a regional candidate's signature-sheet
-// spreadsheet. The out folder, which the copy reads, is refused as the medium.
+// spreadsheet. A folder that no medium may be (MediumFolderRefusal: the out
+// folder, which the copy reads, a campaign's folder) is refused at the choice,
+// and the operator chooses again.
 #include "export/checkexport.h"
 #include "export/exportdocs.h"
 

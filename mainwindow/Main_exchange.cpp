@@ -6,6 +6,7 @@
 // reference book.
 #include "mainwindow/Main.h"
 
+#include "engine/mediumfolder.h"
 #include "exchange/commission.h"
 #include "exchange/divide.h"
 #include "exchange/media.h"
@@ -22,6 +23,13 @@ namespace {
 
 exchange::MediumChooser chooser(QWidget* owner) {
   return [owner](const QString& caption) { return ChooseMediumFolder(owner, caption); };
+}
+
+// The data medium the import reads: a folder that no medium may be is
+// refused and asked again.
+QString importMedium(QWidget* owner, const tdbengine& engine) {
+  return ChooseAllowedMedium(
+      engine, [owner] { return ChooseMediumFolder(owner, QStringLiteral("Выбор места загрузки")); });
 }
 
 } // namespace
@@ -59,13 +67,13 @@ void TMainForm::N51Click() {
 }
 
 void TMainForm::N68Click() {
-  ImportOtherMachinesData(this, *Engine, ChooseMediumFolder(this, QStringLiteral("Выбор места загрузки")));
+  ImportOtherMachinesData(this, *Engine, importMedium(this, *Engine));
   activateWindow();
   raise();
 }
 
 void TMainForm::N47Click() {
-  ImportOtherMachinesData(this, *Engine, ChooseMediumFolder(this, QStringLiteral("Выбор места загрузки")));
+  ImportOtherMachinesData(this, *Engine, importMedium(this, *Engine));
 }
 
 void TMainForm::N44Click() {

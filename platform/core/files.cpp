@@ -249,6 +249,31 @@ bool sameEntry(const QString& winPathA, const QString& winPathB) {
   return atA.st_dev == atB.st_dev && atA.st_ino == atB.st_ino;
 }
 
+bool sameOrInside(const QString& winPath, const QString& winFolder) {
+  const QString folder = hostOrEmpty(winFolder), host = hostOrEmpty(winPath);
+  struct stat target {};
+  if (folder.isEmpty() || host.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &target) != 0)
+    return false;
+  QStringList paths{host};
+  try {
+    paths << resolvedHostPath(winPath);
+  } catch (const Error&) {
+    // Mapped a moment ago: the path as written is all there is to compare.
+  }
+  for (QString path : paths) {
+    for (;;) {
+      struct stat at {};
+      if (::stat(QFile::encodeName(path).constData(), &at) == 0 && at.st_dev == target.st_dev &&
+          at.st_ino == target.st_ino)
+        return true;
+      const qsizetype slash = path.lastIndexOf(u'/');
+      if (slash < 0 || path == QLatin1String("/")) break;
+      path = slash == 0 ? QStringLiteral("/") : path.left(slash);
+    }
+  }
+  return false;
+}
+
 bool renameFile(const QString& fromWinPath, const QString& toWinPath) {
   const QString from = hostOrEmpty(fromWinPath);
   QString to = hostOrEmpty(toWinPath);

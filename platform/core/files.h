@@ -79,6 +79,12 @@ FreeSpaceHook setFreeSpaceHook(FreeSpaceHook hook);
 // mapped onto it, a link leading to it). False when either is missing or off
 // the drives.
 bool sameEntry(const QString& winPathA, const QString& winPathB);
+// Whether a path names the folder or an entry at any depth inside it, told as
+// sameEntry tells them: the path and each folder above it are compared with
+// the folder, as the path is written and as the host resolves it: a link
+// that leads into the folder is inside it, and so is one that stands in it.
+// False when the folder is missing or either is off the drives.
+bool sameOrInside(const QString& winPath, const QString& winFolder);
 
 // Names (not paths) of the plain files of a folder matching a wildcard pattern
 // ("*", "*.dbf"; case-insensitive), sorted case-insensitively. A missing folder

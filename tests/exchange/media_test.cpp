@@ -14,6 +14,7 @@
 #include "support/file_size_limit.h"
 #include "support/locked_file.h"
 #include "support/media_fixture.h"
+#include "support/out_folders.h"
 #include "tests/exchange/medium_folders.h"
 
 #include <cerrno>
@@ -95,6 +96,31 @@ TEST_F(MediaTest, DistributedSetupMediumSetsUpTheOtherMachine) {
   EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).machineRole(), "none");
   EXPECT_EQ(CampaignSettings(path("l", "settings.ini")).vsys(), 1);
   EXPECT_TRUE(files::fileExists(path("l", "pubun_p.dbf")));
+}
+
+// The writer itself refuses a folder that no medium may be, for a caller
+// whose chooser let it through: one box that ends the command (no chooser
+// to open again), nothing written or removed anywhere. Another campaign of
+// the same name is told from the chosen one by what the command works with.
+TEST_F(MediaTest, TheWriterItselfRefusesACampaignsFolder) {
+  table("union", "a", "union.dbf");
+  copyTemplate("pubun_p", "base2\\list\\pubun_p.dbf");
+  const QString refused = " не может быть носителем: это папка списков кампании «Выборы депутатов»";
+  const QList<std::pair<QString, QString>> cases{
+      {winPath("base2\\list\\"), refused},
+      {"C:\\PELVORN\\BASE1\\LIST\\", refused + ", с файлами которой работает команда"},
+  };
+  for (const auto& [folder, box] : cases) {
+    SCOPED_TRACE(folder.toStdString());
+    const auto before = filesUnder(drive.root());
+    dialogs.ok("Папка " + folder + box);
+    EXPECT_FALSE(exchange::WriteTransferMedium(
+        *engine,
+        {"distributed", "no", exchange::DistributedSetupFiles(1), true, false, exchange::kSetupDone, 204},
+        folder));
+    dialogs.verify();
+    EXPECT_EQ(filesUnder(drive.root()), before);
+  }
 }
 
 TEST_F(MediaTest, DivisionRoleIsStoredAfterTheSettingsAreReplaced) {
@@ -1145,7 +1171,7 @@ TEST_F(MediaTest, AMediumFileThatIsTheSourceOfACopyIsNotRemoved) {
   const auto before = entries(medium);
   const QByteArray settingsBytes = bytes(path("l", "settings.ini"));
   dialogs.ok("Носитель не записан: файл A:\\settings.ini на носителе — это тот же файл, что " +
-             path("l", "settings.ini") + ", который копируется на носитель; выберите другую папку");
+             path("l", "settings.ini") + ", который копируется на носитель");
   exchange::WriteDistributedSetupMedium(*engine, choose());
   dialogs.verify();
   EXPECT_EQ(entries(medium), before);

@@ -518,16 +518,21 @@ TEST_F(SetupReaderTest, TheAutonomousSetUpGivesAMachineWithoutSettingsItsRole) {
 }
 
 // "Настроиться с носителя" of an autonomous machine given a medium for
-// another kind of machine: refused with a box before anything is installed
-// or recorded; the machine, its role and the medium stay as they were.
+// another kind of machine: refused with a box that names the command that
+// wrote the medium and those whose media it takes, before anything is
+// installed or recorded; the machine, its role and the medium stay as they
+// were.
 TEST_F(SetupReaderTest, TheAutonomousSetUpRefusesAMediumOfAnotherRoleBeforeAnythingChanges) {
   struct Case {
     const char* role;
     std::function<void()> write;
+    QString written; // what the box says of the medium
   };
   const QList<Case> cases{
-      {"distributed", [this] { exchange::WriteDistributedSetupMedium(*engine, choose()); }},
-      {"divide", readers().front().write},
+      {"distributed", [this] { exchange::WriteDistributedSetupMedium(*engine, choose()); },
+       "записан командой «Подготовить носитель для других машин»"},
+      {"divide", readers().front().write,
+       "записан командой «Разделить на группы» или «Разделить список по алфавиту»"},
       {"main",
        [this] {
          EXPECT_TRUE(exchange::WriteTransferMedium(
@@ -536,7 +541,8 @@ TEST_F(SetupReaderTest, TheAutonomousSetUpRefusesAMediumOfAnotherRoleBeforeAnyth
               exchange::AutonomousSetupFiles(exchange::MachineRole::Property, -1), false, false,
               exchange::kSetupDone, 203},
              kMedium));
-       }},
+       },
+       "подготовлен для машины с ролью «main»"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.role);
@@ -544,9 +550,10 @@ TEST_F(SetupReaderTest, TheAutonomousSetUpRefusesAMediumOfAnotherRoleBeforeAnyth
     const auto mediumBefore = medium();
     const Machine before = machine();
     const int setUpsBefore = setUps();
-    dialogs.ok(QStringLiteral("Носитель не принят: он подготовлен для машины с ролью «%1», а эта команда "
-                              "настраивает машину с ролью «property», «upoldover», «plist»")
-                   .arg(c.role) +
+    dialogs.ok("Носитель не принят: он " + c.written +
+               ", а эта команда принимает только носители, записанные командами «Сделать носитель для "
+               "ввода имущества», «Сделать носитель для ввода уполномоченных/доверенных» и «Сделать "
+               "носитель для ввода пропорционального списка»" +
                kNothingChanged);
     EXPECT_FALSE(exchange::ReadAutonomousSetupMedium(*engine, choose()));
     dialogs.verify();

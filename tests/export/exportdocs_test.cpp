@@ -345,8 +345,8 @@ TEST_F(DeclarationCut, MediumPathsJoinOnce) {
 
 namespace {
 
-// The out folder reached as another drive: the documents' copy refuses it
-// before anything runs, and a file of the copy that did not reach the medium
+// The out folder reached as another drive, and a campaign's folder: the
+// documents' copy refuses them before anything runs, and a file of the copy that did not reach the medium
 // never takes the out folder's own file of its name with it.
 TEST_F(ExportDocs, TheOutFolderUnderAnotherNameIsNoMedium) {
   platform::DriveMap::instance().setDrive(u'Y', drive.host(winPath("out")));
@@ -361,9 +361,17 @@ TEST_F(ExportDocs, TheOutFolderUnderAnotherNameIsNoMedium) {
     PrepareExportDocs(*engine, ExportDocsKind::Regional, "Y:\\", DocsProgress(), report);
     ADD_FAILURE() << "the out folder was taken as the medium";
   } catch (const platform::Error& e) {
-    EXPECT_EQ(e.message(), "Папка Y:\\ не может быть носителем: это папка выгрузки кампании (" +
-                               winPath("out\\") +
-                               "), с файлами которой работает команда. Выберите другую папку");
+    EXPECT_EQ(e.message(), "Папка Y:\\ не может быть носителем: это общая папка выгрузки всех кампаний");
+  }
+  // A campaign's folder is refused as well, and the box says no more than
+  // that: the command ends.
+  try {
+    PrepareExportDocs(*engine, ExportDocsKind::Regional, winPath("base1\\clean\\"), DocsProgress(), report);
+    ADD_FAILURE() << "a campaign's folder was taken as the medium";
+  } catch (const platform::Error& e) {
+    EXPECT_EQ(e.message(), "Папка " + winPath("base1\\clean\\") +
+                               " не может быть носителем: это папка чистых шаблонов кампании в папке " +
+                               winPath("base1\\") + ", с файлами которой работает команда");
   }
   EXPECT_TRUE(office.calls().isEmpty());
   LeaveNoOlderOnMedium(*engine, "Y:\\", "kand_pr.doc", report);

@@ -128,31 +128,55 @@ TEST_F(MediumCommand, TextsTheExportCouldNotWriteLeaveNoOlderOnesOnTheMedium) {
   EXPECT_NE(readText(pelvorn("medium\\ig.txt")), "older");
 }
 
-// The out folder picked as the medium, however it is spelt: the copy reads
-// it, so one box names it and nothing of the drive changes from the moment
-// the folder is chosen.
-TEST_F(MediumCommand, TheOutFolderIsRefusedAsTheMedium) {
-  for (const QString& folder : {pelvorn("out"), QStringLiteral("C:\\PELVORN\\OUT")}) {
-    SCOPED_TRACE(folder.toStdString());
+// A folder that no medium may be, however it is spelt (the out folder the
+// copy reads, another campaign's folder, the chosen campaign's): one box
+// names each and the chooser opens again; nothing of the drive changes from
+// the moment the folder is chosen, and "Отмена" ends the copy, or a good
+// folder then takes it.
+TEST_F(MediumCommand, AFolderNoMediumMayBeIsRefusedAndTheChooserOpensAgain) {
+  const QString refused = " не может быть носителем: это ";
+  const QList<std::pair<QString, QString>> refusals{
+      {pelvorn("out"), "Папка C:\\Pelvorn\\out\\" + refused + "общая папка выгрузки всех кампаний"},
+      {"C:\\PELVORN\\OUT", "Папка C:\\Pelvorn\\out\\" + refused + "общая папка выгрузки всех кампаний"},
+      {pelvorn("base1\\list"),
+       "Папка C:\\Pelvorn\\base1\\list\\" + refused + "папка списков кампании в папке " + pelvorn("base1\\")},
+      {pelvorn("base2\\clean"), "Папка C:\\Pelvorn\\base2\\clean\\" + refused +
+                                    "папка чистых шаблонов кампании в папке " + pelvorn("base2\\") +
+                                    ", с файлами которой работает команда"},
+  };
+  QDir().mkpath(drive.host(pelvorn("medium")));
+  for (const bool cancelled : {true, false}) {
+    SCOPED_TRACE(cancelled ? "cancelled" : "a good folder");
     dialogs.ok("Проверка сведений завершена");
     dialogs.yes(); // the check finds the candidate's card missing
-    dialogs.ok();
+    for (const auto& [folder, box] : refusals)
+      dialogs.ok(box + ". Выберите другую папку");
+    if (!cancelled) {
+      dialogs.no(); // no Word documents
+      dialogs.ok();
+    }
     QMap<QString, QByteArray> chosen;
-    whenModal<TForm15>([&](TForm15& chooser) {
-      chosen = filesUnder(drive.root() + "/Pelvorn");
-      chooser.DirectoryListBox1->setDirectory(folder);
-      chooser.Button2->click();
-    });
+    const EachModal<TForm15> chooser(
+        [&](TForm15& shown, int showing) {
+          if (showing == 0) chosen = filesUnder(drive.root() + "/Pelvorn");
+          if (showing < refusals.size()) {
+            shown.DirectoryListBox1->setDirectory(refusals[showing].first);
+            return shown.Button2->click();
+          }
+          if (cancelled) return shown.Button3->click();
+          shown.DirectoryListBox1->setDirectory(pelvorn("medium"));
+          shown.Button2->click();
+        },
+        int(refusals.size()) + 1);
     window->N13->trigger();
-    ASSERT_EQ(dialogs.texts().size(), 3) << dialogs.texts().join("\n").toStdString();
-    const QString box = dialogs.texts().last();
-    EXPECT_TRUE(box.startsWith("Папка ")) << box.toStdString();
-    EXPECT_TRUE(
-        box.contains(" не может быть носителем: это папка выгрузки кампании (" + pelvorn("out\\") + ")"))
-        << box.toStdString();
     dialogs.verify();
     EXPECT_FALSE(chosen.isEmpty());
-    EXPECT_EQ(filesUnder(drive.root() + "/Pelvorn"), chosen);
+    QMap<QString, QByteArray> after = filesUnder(drive.root() + "/Pelvorn");
+    const QStringList medium = platform::files::listFiles(pelvorn("medium"));
+    for (const QString& name : medium)
+      after.remove(drive.host(pelvorn("medium\\") + name));
+    EXPECT_EQ(after, chosen);
+    EXPECT_EQ(medium.isEmpty(), cancelled) << medium.join(" ").toStdString();
   }
 }
 

@@ -51,22 +51,38 @@ TEST_F(CommissionLoad, TheChosenFolderReplacesTheOutFolderAndACancelKeepsIt) {
   EXPECT_TRUE(window->N63->isVisible());
 }
 
-// The out folder picked as the medium, however it is reached, is refused with
-// one box before it is cleared: every file stays.
+// The out folder picked as the medium, however it is reached (a link to it,
+// a link standing in it), and a campaign's folder are refused with one box
+// before the out folder is cleared, and the chooser opens again: "Отмена"
+// there leaves every file as it was.
 TEST_F(CommissionLoad, TheOutFolderPickedAsTheMediumIsRefusedAndKeepsEveryFile) {
   writeText(pelvorn("out\\kand_pr_s.txt"), "1#Иванов");
   writeText(pelvorn("out\\ig.txt"), "1");
+  writeText("c:\\Media\\kand_pr_s.txt", "1#Петров");
   QFile::link(drive.host(pelvorn("out")), drive.root() + "/Pelvorn/linked");
-  for (const QString& picked : {pelvorn("out"), pelvorn("linked")}) {
+  QFile::link(drive.host("c:\\Media"), drive.host(pelvorn("out")) + "/media");
+  const QString out = "общая папка выгрузки всех кампаний";
+  const QList<std::pair<QString, QString>> cases{
+      {pelvorn("out"), out},
+      {pelvorn("linked"), out},
+      {pelvorn("out\\media"), "папка внутри общей папки выгрузки всех кампаний"},
+      {pelvorn("base2\\list"), "папка списков кампании в папке " + pelvorn("base2\\")},
+  };
+  for (const auto& [picked, what] : cases) {
     SCOPED_TRACE(picked.toStdString());
     const auto before = filesUnder(drive.root());
     dialogs.ok();
-    load([picked](TForm15& chooser) {
-      chooser.DirectoryListBox1->setDirectory(picked);
-      chooser.Button2->click();
-    });
+    const EachModal<TForm15> chooser(
+        [picked](TForm15& shown, int showing) {
+          if (showing == 1) return shown.Button3->click();
+          shown.DirectoryListBox1->setDirectory(picked);
+          shown.Button2->click();
+        },
+        2);
+    window->N63->trigger();
     ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts()[0].contains(" не может быть носителем: это папка выгрузки кампании"))
+    EXPECT_TRUE(
+        dialogs.texts()[0].endsWith(" не может быть носителем: это " + what + ". Выберите другую папку"))
         << dialogs.texts()[0].toStdString();
     dialogs.verify();
     EXPECT_EQ(filesUnder(drive.root()), before);

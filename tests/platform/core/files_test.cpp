@@ -770,3 +770,30 @@ TEST_F(FilesTest, TheSameEntryHoweverItIsNamed) {
     EXPECT_EQ(sameEntry(b, a), same) << b.toStdString() << " / " << a.toStdString();
   }
 }
+
+// A folder holds what lies in it at any depth, however either is named: a
+// link that leads into it is inside it, wherever the link stands, and so is
+// a link that stands in it, wherever it leads.
+TEST_F(FilesTest, InsideAFolderHoweverItIsNamed) {
+  DriveMap::instance().setDrive(u'D', drive.root() + "/Pelvorn");
+  ASSERT_TRUE(QFile::link(drive.root() + "/Pelvorn/Base1/Actual/Sub", drive.root() + "/linked"));
+  ASSERT_TRUE(QFile::link(drive.root() + "/Pelvorn/Base1", drive.root() + "/Pelvorn/Base1/Actual/up"));
+  const QList<std::tuple<QString, QString, bool>> cases{
+      {"c:\\Pelvorn\\Base1\\Actual\\", "c:\\Pelvorn\\Base1\\Actual\\", true},
+      {"c:\\Pelvorn\\Base1\\Actual\\Sub\\", "c:\\Pelvorn\\Base1\\", true},
+      {"C:\\PELVORN\\BASE1\\ACTUAL\\SUB", "c:\\Pelvorn\\Base1\\Actual", true},
+      {"d:\\base1\\actual\\sub\\", "c:\\Pelvorn\\Base1\\", true},
+      {"c:\\linked\\", "c:\\Pelvorn\\Base1\\Actual\\", true},
+      {"c:\\Pelvorn\\Base1\\Actual\\log.dbf", "c:\\Pelvorn\\", true},
+      {"c:\\Pelvorn\\Base1\\Actual\\up\\", "c:\\Pelvorn\\Base1\\Actual\\", true},
+      {"c:\\Pelvorn\\Base1\\Actual\\none\\", "c:\\Pelvorn\\Base1\\Actual\\", true},
+      {"c:\\Pelvorn\\Base1\\", "c:\\Pelvorn\\Base1\\Actual\\", false},
+      {"c:\\linked\\", "c:\\Pelvorn\\Base1\\", true},
+      {"c:\\linked\\", "c:\\Pelvorn\\Base1\\Actual\\readme", false},
+      {"c:\\", "c:\\Pelvorn\\", false},
+      {"c:\\Pelvorn\\Base1\\Actual\\", "c:\\Pelvorn\\Base1\\Actual\\none\\", false},
+      {"q:\\unmapped\\", "c:\\", false},
+  };
+  for (const auto& [path, folder, inside] : cases)
+    EXPECT_EQ(sameOrInside(path, folder), inside) << path.toStdString() << " in " << folder.toStdString();
+}
