@@ -1,5 +1,6 @@
 #include "engine/mediumfolder.h"
 
+#include "engine/settings.h"
 #include "engine/xdbengine.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/files.h"
@@ -39,10 +40,24 @@ const SubFolder kSubFolders[] = {
     {&tdbengine::BackupSubDir, "папка резервных копий", "папки резервных копий"},
 };
 
+// The campaigns whose folders no medium may be: the three installed ones and
+// any other the main settings offer (the chosen one among them).
+QList<int> campaignsOf(const tdbengine& engine) {
+  QList<int> numbers = tdbengine::InstalledCampaigns();
+  if (!engine.MainIniPath.isEmpty() && files::fileExists(engine.MainIniPath)) {
+    const MainSettings main(engine.MainIniPath);
+    for (const QString& name : main.campaignNames())
+      if (const int n = main.campaignNumber(name, CampaignNumberReader::SelectCampaign);
+          n > 0 && !numbers.contains(n))
+        numbers << n;
+  }
+  return numbers;
+}
+
 QList<Refused> refusedFolders(const tdbengine& engine) {
   QList<Refused> refused;
   // No layout read: no campaign folders to tell.
-  for (int n : engine.DatabaseDir.isEmpty() ? QList<int>() : tdbengine::InstalledCampaigns()) {
+  for (int n : engine.DatabaseDir.isEmpty() ? QList<int>() : campaignsOf(engine)) {
     const QString root = engine.CampaignFolderOf(n);
     for (const SubFolder& sub : kSubFolders)
       if (!(engine.*sub.sub).isEmpty())
@@ -56,16 +71,13 @@ QList<Refused> refusedFolders(const tdbengine& engine) {
   return refused;
 }
 
-// Campaign n as the box names it: by the name in its settings, else by its
+// Campaign n as the box names it: as the campaign list shows it, else by its
 // folder (the folder itself needs no second naming).
 QString campaignText(const tdbengine& engine, int n, bool itsFolder) {
   const QString root = engine.CampaignFolderOf(n);
-  const QString name = tdbengine::ReadCampaignName(root + engine.ListSubDir + QStringLiteral("settings.ini"));
+  const QString name = engine.CampaignNameForBox(n);
   QString text = QStringLiteral(" кампании");
-  if (!name.isEmpty())
-    text += QStringLiteral(" «%1»").arg(name);
-  else if (!itsFolder)
-    text += QStringLiteral(" в папке %1").arg(root);
+  if (name.startsWith(QChar(0x00AB)) || !itsFolder) text += QLatin1Char(' ') + name;
   const bool chosen = files::sameEntry(root, engine.CampaignFolder) ||
                       root.compare(engine.CampaignFolder, Qt::CaseInsensitive) == 0;
   if (chosen) text += QStringLiteral(", с файлами которой работает команда");

@@ -100,15 +100,15 @@ TEST_F(MediaTest, DistributedSetupMediumSetsUpTheOtherMachine) {
 
 // The writer itself refuses a folder that no medium may be, for a caller
 // whose chooser let it through: one box that ends the command (no chooser
-// to open again), nothing written or removed anywhere. Another campaign of
-// the same name is told from the chosen one by what the command works with.
+// to open again), nothing written or removed anywhere. A campaign the main
+// settings do not list is named by its folder.
 TEST_F(MediaTest, TheWriterItselfRefusesACampaignsFolder) {
   table("union", "a", "union.dbf");
   copyTemplate("pubun_p", "base2\\list\\pubun_p.dbf");
-  const QString refused = " не может быть носителем: это папка списков кампании «Выборы депутатов»";
+  const QString refused = " не может быть носителем: это папка списков кампании в папке ";
   const QList<std::pair<QString, QString>> cases{
-      {winPath("base2\\list\\"), refused},
-      {"C:\\PELVORN\\BASE1\\LIST\\", refused + ", с файлами которой работает команда"},
+      {winPath("base2\\list\\"), refused + winPath("base2\\")},
+      {"C:\\PELVORN\\BASE1\\LIST\\", refused + winPath("base1\\") + ", с файлами которой работает команда"},
   };
   for (const auto& [folder, box] : cases) {
     SCOPED_TRACE(folder.toStdString());

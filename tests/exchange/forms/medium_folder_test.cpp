@@ -44,6 +44,10 @@ class MediumFolder : public MainWindowFixture {
 protected:
   void SetUp() override {
     install();
+    // A fourth campaign the main settings offer beside the three installed.
+    writeMainIni({QStringLiteral("Выборы депутатов=1"), QStringLiteral("Выборы губернатора=2"),
+                  QStringLiteral("Референдум=3"), QStringLiteral("Выборы мэра=4")});
+    QDir().mkpath(drive.host(pelvorn("base4\\list")));
     writeText(pelvorn("base1\\list\\settings.ini"),
               "[defaults]\r\nname=" + kName + "\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n");
     writeText(pelvorn("base1\\list\\regroups.ini"),
@@ -61,8 +65,8 @@ protected:
             {{{"PERSONCODE", "P1"}, {"RGNUM", "1"}}, {{"PERSONCODE", "P2"}, {"RGNUM", "1"}}});
     for (const char* table : {"p2list", "plist", "account", "income", "opaper", "stock", "property", "carz"})
       copySchemaTemplate(table, drive.host(pelvorn("base1\\clean\\") + QLatin1String(table) + ".dbf"));
-    // Campaign 2 with its name, a template and a backup copy; campaign 3
-    // with no name.
+    // Campaign 2 with its settings, a template and a backup copy; campaign 3
+    // with no settings (the boxes name both as the campaign list does).
     writeText(pelvorn("base2\\list\\settings.ini"), "[defaults]\r\nname=" + kOtherName + "\r\nvtype=0\r\n");
     copySchemaTemplate("pubun_p", drive.host(pelvorn("base2\\list\\pubun_p.dbf")));
     copySchemaTemplate("pubun_p", drive.host(pelvorn("base2\\clean\\pubun_p.dbf")));
@@ -155,12 +159,9 @@ protected:
          picked("base2\\backup\\copy1\\list\\"),
          "папка внутри папки резервных копий" + theirs},
         {{pelvorn("elsewhere")}, picked("elsewhere\\"), "папка внутри папки резервных копий" + theirs},
-        {{pelvorn("base3\\list")},
-         picked("base3\\list\\"),
-         "папка списков кампании в папке " + pelvorn("base3\\")},
-        {{pelvorn("base3\\log")},
-         picked("base3\\log\\"),
-         "папка журнала кампании в папке " + pelvorn("base3\\")},
+        {{pelvorn("base3\\list")}, picked("base3\\list\\"), "папка списков кампании «Референдум»"},
+        {{pelvorn("base3\\log")}, picked("base3\\log\\"), "папка журнала кампании «Референдум»"},
+        {{pelvorn("base4\\list")}, picked("base4\\list\\"), "папка списков кампании «Выборы мэра»"},
         {{pelvorn("base1"), "list"}, picked("base1\\"), "папка кампании" + ours},
         {{pelvorn("linked")}, picked("linked\\"), "папка списков" + ours},
         {{pelvorn("base1\\trash\\setup")},

@@ -139,10 +139,10 @@ TEST_F(MediumCommand, AFolderNoMediumMayBeIsRefusedAndTheChooserOpensAgain) {
       {pelvorn("out"), "Папка C:\\Pelvorn\\out\\" + refused + "общая папка выгрузки всех кампаний"},
       {"C:\\PELVORN\\OUT", "Папка C:\\Pelvorn\\out\\" + refused + "общая папка выгрузки всех кампаний"},
       {pelvorn("base1\\list"),
-       "Папка C:\\Pelvorn\\base1\\list\\" + refused + "папка списков кампании в папке " + pelvorn("base1\\")},
-      {pelvorn("base2\\clean"), "Папка C:\\Pelvorn\\base2\\clean\\" + refused +
-                                    "папка чистых шаблонов кампании в папке " + pelvorn("base2\\") +
-                                    ", с файлами которой работает команда"},
+       "Папка C:\\Pelvorn\\base1\\list\\" + refused + "папка списков кампании «Выборы депутатов»"},
+      {pelvorn("base2\\clean"),
+       "Папка C:\\Pelvorn\\base2\\clean\\" + refused +
+           "папка чистых шаблонов кампании «Выборы губернатора», с файлами которой работает команда"},
   };
   QDir().mkpath(drive.host(pelvorn("medium")));
   for (const bool cancelled : {true, false}) {

@@ -66,7 +66,7 @@ TEST_F(CommissionLoad, TheOutFolderPickedAsTheMediumIsRefusedAndKeepsEveryFile) 
       {pelvorn("out"), out},
       {pelvorn("linked"), out},
       {pelvorn("out\\media"), "папка внутри общей папки выгрузки всех кампаний"},
-      {pelvorn("base2\\list"), "папка списков кампании в папке " + pelvorn("base2\\")},
+      {pelvorn("base2\\list"), "папка списков кампании «Выборы губернатора»"},
   };
   for (const auto& [picked, what] : cases) {
     SCOPED_TRACE(picked.toStdString());
