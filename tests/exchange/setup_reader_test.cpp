@@ -77,36 +77,6 @@ QMap<QString, QByteArray> everyFileUnder(const QString& hostFolder) {
   return found;
 }
 
-// Runs the action in a child process killed at its kill-th step that reaches
-// the disk (a step of a table replacement, a file or folder flushed, a name
-// about to be removed): true when it was killed, false when it ran to its end.
-bool killedAtDiskStep(int kill, const std::function<bool()>& action) {
-  const pid_t child = ::fork();
-  if (child < 0) {
-    ADD_FAILURE() << "no child process";
-    return false;
-  }
-  if (child == 0) {
-    static std::atomic<int> steps{0};
-    const auto step = [kill] {
-      if (steps++ == kill) ::raise(SIGKILL);
-    };
-    platform::setReplaceHook([step](platform::ReplaceStep, int) { step(); });
-    platform::setFileSyncHook([step](const QString&) { step(); });
-    platform::setFolderSyncHook([step](const QString&) { step(); });
-    files::setRemoveHook([step](const QString&) { step(); });
-    ::_exit(action() ? 0 : 1);
-  }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child) {
-    ADD_FAILURE() << "the child was lost";
-    return false;
-  }
-  const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-  EXPECT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "the child failed";
-  return killed;
-}
-
 // What a set-up changes on the other machine: its actual and list folders.
 struct Machine {
   QMap<QString, QByteArray> actual;
@@ -355,7 +325,7 @@ TEST_F(SetupReaderTest, ASetUpKilledAtAnyStepIsWholeOrAbsentAndToldOnceByTheNext
       SCOPED_TRACE("killed at step " + std::to_string(kill));
       lay(before);
       const int records = setUps();
-      const bool killed = killedAtDiskStep(kill, r.read);
+      const bool killed = killedAtStep(kill, r.read, true);
       const bool mark = marked();
       const bool recorded = setUps() > records;
       const Machine left = machine();

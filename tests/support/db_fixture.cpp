@@ -1,9 +1,11 @@
 #include "db_fixture.h"
 
 #include "platform/core/files.h"
+#include "platform/core/flushgroup.h"
 #include "platform/core/paths.h"
 
 #include <QFile>
+#include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -90,17 +92,23 @@ void rewriteStopped(const QString& winPath, const QList<QStringList>& rows, plat
   EXPECT_TRUE(QFile::exists(host + "~intent"));
 }
 
-bool killedAtStep(int kill, const std::function<bool()>& action) {
+bool killedAtStep(int kill, const std::function<bool()>& action, bool anyDiskStep) {
   const pid_t child = ::fork();
   if (child < 0) {
     ADD_FAILURE() << "no child process";
     return false;
   }
   if (child == 0) {
-    int steps = 0;
-    platform::setReplaceHook([&](platform::ReplaceStep, int) {
+    static std::atomic<int> steps{0};
+    const auto step = [kill] {
       if (steps++ == kill) ::raise(SIGKILL);
-    });
+    };
+    platform::setReplaceHook([step](platform::ReplaceStep, int) { step(); });
+    if (anyDiskStep) {
+      platform::setFileSyncHook([step](const QString&) { step(); });
+      platform::setFolderSyncHook([step](const QString&) { step(); });
+      platform::files::setRemoveHook([step](const QString&) { step(); });
+    }
     ::_exit(action() ? 0 : 1);
   }
   int status = 0;

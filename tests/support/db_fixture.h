@@ -51,7 +51,9 @@ inline constexpr ReplacementStop kReplacementStops[] = {
     {"after the memo file's rename", platform::ReplaceStep::BeforeRename, 1}};
 
 // Runs action in a forked child that is killed at the kill-th step (from 0)
-// of its table replacements, as a crash would stop it there. True when the
-// child was killed; false when it finished first (a child that neither was
-// killed nor ended with action's true fails the test).
-bool killedAtStep(int kill, const std::function<bool()>& action);
+// of its table replacements, as a crash would stop it there; with
+// `anyDiskStep`, at the kill-th step of any kind that reaches the disk (a
+// replacement's step, a file or folder flushed, a name about to be removed).
+// True when the child was killed; false when it finished first (a child that
+// neither was killed nor ended with action's true fails the test).
+bool killedAtStep(int kill, const std::function<bool()>& action, bool anyDiskStep = false);
