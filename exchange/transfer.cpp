@@ -1104,7 +1104,9 @@ void TellSetUpsCutShort(const tdbengine& engine, const QList<int>& campaigns) {
       text = cutShort + QStringLiteral(" до установки файлов и не выполнена; ничего не изменено. Выполните "
                                        "настройку снова.");
     } else {
-      text = cutShort + QStringLiteral(" после установки файлов: машина настроена. Проверьте настройки "
+      // Not "after its files went in": a repeated set-up finds the same
+      // files in place whether or not its install ran.
+      text = cutShort + QStringLiteral(", но её файлы уже на месте: машина настроена. Проверьте настройки "
                                        "кампании в окне «Настройки».");
       const QString logFolder = campaign + engine.LogSubDir;
       const JournalEnd end = journalEnd(logFolder);
