@@ -63,7 +63,9 @@ QList<Refused> refusedFolders(const tdbengine& engine) {
       if (!(engine.*sub.sub).isEmpty())
         refused.append(
             {root + engine.*sub.sub, QString::fromUtf8(sub.itself), QString::fromUtf8(sub.inside), n});
-    refused.append({root, QStringLiteral("папка кампании"), QStringLiteral("папки кампании"), n, true});
+    // The campaign's own folder: the campaign's naming that follows says
+    // "кампании".
+    refused.append({root, QStringLiteral("папка"), QStringLiteral("папки"), n, true});
   }
   refused.append({engine.PathOf(QStringLiteral("o"), QString()),
                   QStringLiteral("общая папка выгрузки всех кампаний"),

@@ -364,10 +364,13 @@ bool keepingFolderEmptied(const QString& kept, const QString& part) {
   const QStringList left = tablefiles::plainFiles(kept);
   if (left.isEmpty()) return true;
   const QString label = part.isEmpty() ? QString() : part + QStringLiteral(": ");
-  if (!platform::askYes(label + QStringLiteral("В папке %1 остались файлы носителя, запись которого была "
-                                               "прервана: %2 (файлы прежнего носителя, сохранённые перед "
-                                               "записью нового). Удалить их и продолжить? При ответе "
-                                               "«Нет» команда остановится, а файлы останутся в папке.")
+  // Named as what they are, the earlier medium's, lest they pass for what
+  // the cut-short writer left half done.
+  if (!platform::askYes(label + QStringLiteral("В папке %1 остались файлы прежнего носителя: %2. Они были "
+                                               "сохранены перед записью нового носителя, которая была "
+                                               "прервана, и других их копий может не быть. Удалить их и "
+                                               "продолжить? При ответе «Нет» команда остановится, а файлы "
+                                               "останутся в папке.")
                                     .arg(kept, left.join(QStringLiteral(", "))),
                         platform::kAttentionCaption))
     return false;
@@ -1101,7 +1104,9 @@ void TellSetUpsCutShort(const tdbengine& engine, const QList<int>& campaigns) {
       text = cutShort + QStringLiteral(" до установки файлов и не выполнена; ничего не изменено. Выполните "
                                        "настройку снова.");
     } else {
-      text = cutShort + QStringLiteral(" после установки файлов: машина настроена. Проверьте настройки "
+      // Not "after its files went in": a repeated set-up finds the same
+      // files in place whether or not its install ran.
+      text = cutShort + QStringLiteral(", но её файлы уже на месте: машина настроена. Проверьте настройки "
                                        "кампании в окне «Настройки».");
       const QString logFolder = campaign + engine.LogSubDir;
       const JournalEnd end = journalEnd(logFolder);

@@ -105,10 +105,16 @@ TEST_F(MediaTest, DistributedSetupMediumSetsUpTheOtherMachine) {
 TEST_F(MediaTest, TheWriterItselfRefusesACampaignsFolder) {
   table("union", "a", "union.dbf");
   copyTemplate("pubun_p", "base2\\list\\pubun_p.dbf");
-  const QString refused = " не может быть носителем: это папка списков кампании в папке ";
+  const QString refused = " не может быть носителем: это ";
+  const QString ours = ", с файлами которой работает команда";
+  QDir().mkpath(drive.host(winPath("base2\\extra")));
   const QList<std::pair<QString, QString>> cases{
-      {winPath("base2\\list\\"), refused + winPath("base2\\")},
-      {"C:\\PELVORN\\BASE1\\LIST\\", refused + winPath("base1\\") + ", с файлами которой работает команда"},
+      {winPath("base2\\list\\"), refused + "папка списков кампании в папке " + winPath("base2\\")},
+      {"C:\\PELVORN\\BASE1\\LIST\\", refused + "папка списков кампании в папке " + winPath("base1\\") + ours},
+      // The campaign's own folder, named once.
+      {winPath("base2\\"), refused + "папка кампании"},
+      {winPath("base1\\"), refused + "папка кампании" + ours},
+      {winPath("base2\\extra\\"), refused + "папка внутри папки кампании в папке " + winPath("base2\\")},
   };
   for (const auto& [folder, box] : cases) {
     SCOPED_TRACE(folder.toStdString());

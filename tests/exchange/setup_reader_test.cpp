@@ -335,7 +335,7 @@ TEST_F(SetupReaderTest, ASetUpKilledAtAnyStepIsWholeOrAbsentAndToldOnceByTheNext
       EXPECT_EQ(setUps(), records + (state == after ? 1 : 0));
       if (mark) {
         ASSERT_EQ(told.size(), 1);
-        EXPECT_TRUE(told.first().contains(state == after ? "после установки файлов: машина настроена"
+        EXPECT_TRUE(told.first().contains(state == after ? ", но её файлы уже на месте: машина настроена"
                                                          : "до установки файлов и не выполнена; ничего не "
                                                            "изменено"))
             << told.first().toStdString();
@@ -366,6 +366,38 @@ TEST_F(SetupReaderTest, ASetUpKilledAtAnyStepIsWholeOrAbsentAndToldOnceByTheNext
       EXPECT_TRUE(seen.contains(expected))
           << std::get<0>(expected) << std::get<1>(expected) << std::get<2>(expected);
     lay(before);
+  }
+}
+
+// A set-up repeated from the same medium on a machine it already set up,
+// killed at each step that reaches the disk: the machine stays set up, and
+// the next start, which cannot tell whether the install ran (the files in
+// place are the medium's either way), never says that it did.
+TEST_F(SetupReaderTest, ARepeatedSetUpKilledAtAnyStepIsNotToldAsInstalled) {
+  for (const Reader& r : readers()) {
+    SCOPED_TRACE(r.what);
+    writeMedium(r.write);
+    ASSERT_TRUE(r.read());
+    dialogs.verify();
+    const Machine after = machine();
+    int toldSetUp = 0;
+    for (int kill = 0;; ++kill) {
+      SCOPED_TRACE("killed at step " + std::to_string(kill));
+      lay(after);
+      const bool killed = killedAtDiskStep(kill, r.read);
+      const bool mark = marked();
+      const QStringList told = restart(mark ? 1 : 0);
+      EXPECT_EQ(machine(), after);
+      if (mark) {
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_FALSE(told.first().contains("после установки файлов")) << told.first().toStdString();
+        if (told.first().contains("машина настроена")) ++toldSetUp;
+      }
+      if (!killed) break;
+    }
+    // Killed once its files were gathered and marked, before they went in.
+    EXPECT_GT(toldSetUp, 0);
+    lay(after);
   }
 }
 

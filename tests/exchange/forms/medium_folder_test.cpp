@@ -48,6 +48,8 @@ protected:
     writeMainIni({QStringLiteral("Выборы депутатов=1"), QStringLiteral("Выборы губернатора=2"),
                   QStringLiteral("Референдум=3"), QStringLiteral("Выборы мэра=4")});
     QDir().mkpath(drive.host(pelvorn("base4\\list")));
+    // A folder of the operator's made inside campaign 2's.
+    QDir().mkpath(drive.host(pelvorn("base2\\extra")));
     writeText(pelvorn("base1\\list\\settings.ini"),
               "[defaults]\r\nname=" + kName + "\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n");
     writeText(pelvorn("base1\\list\\regroups.ini"),
@@ -162,7 +164,9 @@ protected:
         {{pelvorn("base3\\list")}, picked("base3\\list\\"), "папка списков кампании «Референдум»"},
         {{pelvorn("base3\\log")}, picked("base3\\log\\"), "папка журнала кампании «Референдум»"},
         {{pelvorn("base4\\list")}, picked("base4\\list\\"), "папка списков кампании «Выборы мэра»"},
-        {{pelvorn("base1"), "list"}, picked("base1\\"), "папка кампании" + ours},
+        {{pelvorn("base2")}, picked("base2\\"), "папка" + theirs},
+        {{pelvorn("base2\\extra")}, picked("base2\\extra\\"), "папка внутри папки" + theirs},
+        {{pelvorn("base1"), "list"}, picked("base1\\"), "папка" + ours},
         {{pelvorn("linked")}, picked("linked\\"), "папка списков" + ours},
         {{pelvorn("base1\\trash\\setup")},
          picked("base1\\trash\\setup\\"),

@@ -108,8 +108,8 @@ TEST_F(SetupMark, ASetUpKilledOnceItsFilesWereCommittedIsToldOnceByTheNextStart)
     ASSERT_TRUE(marked(c.campaign));
     EXPECT_EQ(setUps(c.campaign), setUpsBefore);
 
-    const QString box = QStringLiteral("Настройка машины с носителя для кампании «%1» была прервана после "
-                                       "установки файлов: машина настроена. Проверьте настройки кампании в "
+    const QString box = QStringLiteral("Настройка машины с носителя для кампании «%1» была прервана, но её "
+                                       "файлы уже на месте: машина настроена. Проверьте настройки кампании в "
                                        "окне «Настройки».")
                             .arg(c.name);
     open(QStringLiteral("Петров"), c.toldAtStart ? QStringList{box} : QStringList{});
