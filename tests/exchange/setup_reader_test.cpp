@@ -384,7 +384,7 @@ TEST_F(SetupReaderTest, ARepeatedSetUpKilledAtAnyStepIsNotToldAsInstalled) {
     for (int kill = 0;; ++kill) {
       SCOPED_TRACE("killed at step " + std::to_string(kill));
       lay(after);
-      const bool killed = killedAtDiskStep(kill, r.read);
+      const bool killed = killedAtStep(kill, r.read, true);
       const bool mark = marked();
       const QStringList told = restart(mark ? 1 : 0);
       EXPECT_EQ(machine(), after);
