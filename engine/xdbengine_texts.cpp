@@ -189,9 +189,10 @@ const QString& exportLine(platform::Table& table, const QString& tablePath, cons
 }
 
 // The stored bytes that keep a row from its stored line: the separator and
-// the control characters (below 0x20, 0x7F, and 0x98, the one byte of the
-// code page with no letter, read as the control U+0098; the other bytes 0x80
-// to 0x9F are letters of the code page), which exportLine writes as blanks.
+// the control characters (below 0x20, 0x7F, and 0x98, the one byte to which
+// the code page gives no character, read as the control U+0098; the other
+// bytes 0x80 to 0x9F are letters and signs of the code page), which
+// exportLine writes as blanks.
 // A table, as every byte of every value is tested.
 constexpr std::array<bool, 256> kNotStoredAsIs = [] {
   std::array<bool, 256> stops{};
