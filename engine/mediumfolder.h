@@ -13,8 +13,9 @@ class tdbengine;
 
 // Why the picked folder (ending in "\") may not be a medium: the box naming
 // it once, as picked, and which folder it is: which folder of which campaign
-// (of the campaigns the program installs, by the name in its settings), or
-// the out folder, or a folder inside one of them at any depth. The folders
+// (of the three the program installs and any other the main settings offer,
+// named as the campaign list names it), or the out folder, or a folder
+// inside one of them at any depth. The folders
 // are compared as entries on disk, however they are named (letter case,
 // another drive mapped onto them, a link). Empty when the folder may be a
 // medium, or when nothing was picked.

@@ -2,7 +2,6 @@
 // associations import.
 #include "exchange/commission.h"
 
-#include "engine/mediumfolder.h"
 #include "engine/xdbengine.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/files.h"
@@ -16,8 +15,7 @@ bool LoadCommissionMedium(tdbengine& engine, const MediumChooser& choose) {
     return false;
   // The out folder is cleared before the medium is read: as the medium it
   // would lose every file and load none.
-  const QString folder =
-      ChooseAllowedMedium(engine, [&choose] { return choose(QStringLiteral("Выбор места загрузки")); });
+  const QString folder = ChooseMedium(engine, choose, QStringLiteral("Выбор места загрузки"));
   if (folder.isEmpty()) return false;
   QStringList files = platform::files::listFiles(folder);
   files.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('.')); });

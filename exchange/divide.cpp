@@ -1,6 +1,5 @@
 #include "exchange/divide.h"
 
-#include "engine/mediumfolder.h"
 #include "engine/settings.h"
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
@@ -154,8 +153,7 @@ void run(tdbengine& engine, const MediumChooser& choose, const Division& d, int 
     if (!passed) continue;
     const QString label = PartLabel(k, n);
     // Refused before the part is built into the campaign's folders.
-    const QString medium = ChooseAllowedMedium(
-        engine, [&choose, &label] { return choose(PartChooserCaption(label)); }, label);
+    const QString medium = ChooseMedium(engine, choose, PartChooserCaption(label), label);
     if (medium.isEmpty()) continue;
     if (!BuildPart(engine, label, partTemporaryNames(engine, d), {},
                    [&] { buildPart(engine, d, k * per, sizes[k]); }))

@@ -71,7 +71,7 @@ bool BuildPart(tdbengine& engine, const QString& label, const QStringList& tempo
 // "kd"), divided onto n media. More media than the list has rows are refused
 // in a box naming the largest count, and nothing is written. Each part's
 // folder is asked for before the part is built: a folder that no medium may
-// be is refused and asked again (ChooseAllowedMedium), a cancel skips the
+// be is refused and asked again (ChooseMedium), a cancel skips the
 // part.
 void DivideCandidates(tdbengine& engine, const MediumChooser& choose, const QString& first,
                       const QString& second, int n);

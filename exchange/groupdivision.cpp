@@ -1,6 +1,5 @@
 #include "exchange/groupdivision.h"
 
-#include "engine/mediumfolder.h"
 #include "engine/settings.h"
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
@@ -179,8 +178,7 @@ void PrepareCarrierMedia(tdbengine& engine, const MediumChooser& choose, const G
     }
     const QString label = PartLabel(k, int(carriers.size()), carrier.name);
     // Refused before the carrier is built into the campaign's folders.
-    const QString medium = ChooseAllowedMedium(
-        engine, [&choose, &label] { return choose(PartChooserCaption(label)); }, label);
+    const QString medium = ChooseMedium(engine, choose, PartChooserCaption(label), label);
     if (medium.isEmpty()) continue;
     const MediumSpec spec{MachineRole::Divide,
                           QStringLiteral("no"),

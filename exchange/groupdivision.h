@@ -47,7 +47,7 @@ QList<MediumFile> CarrierMediumFiles();
 // each with the carrier's link rows, persons and declaration rows. A carrier
 // without groups or with an unknown group is skipped with a box naming it.
 // Each carrier's folder is asked for before the carrier is built: a folder
-// that no medium may be is refused and asked again (ChooseAllowedMedium), a
+// that no medium may be is refused and asked again (ChooseMedium), a
 // cancel skips the carrier.
 void PrepareCarrierMedia(tdbengine& engine, const MediumChooser& choose, const GroupList& groups,
                          const QList<Carrier>& carriers);

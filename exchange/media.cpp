@@ -1,6 +1,5 @@
 #include "exchange/media.h"
 
-#include "engine/mediumfolder.h"
 #include "engine/settings.h"
 #include "engine/xdbengine.h"
 #include "engine/xlog.h"
@@ -77,15 +76,11 @@ bool partRowsHandedOut(const tdbengine& engine, const QString& part) {
   return true;
 }
 
-// The operator's medium for a writer: a folder that no medium may be is
-// refused and asked again.
-QString chooseMedium(const tdbengine& engine, const MediumChooser& choose) {
-  return ChooseAllowedMedium(engine, [&choose] { return choose(QStringLiteral("Выбор места сохранения")); });
-}
+const QString kSaveCaption = QStringLiteral("Выбор места сохранения");
 
 void write(tdbengine& engine, const MediumChooser& choose, const MediumSpec& spec,
            const DivisionPart& division = {}) {
-  const QString medium = chooseMedium(engine, choose);
+  const QString medium = ChooseMedium(engine, choose, kSaveCaption);
   if (medium.isEmpty()) return;
   WriteTransferMedium(engine, spec, medium, division);
 }
@@ -273,7 +268,7 @@ void WriteAutonomousDataMedium(tdbengine& engine, const MediumChooser& choose) {
   const CampaignSettings settings = campaign(engine);
   const QString role = settings.machineRole();
   const int vtype = settings.vtype();
-  const QString medium = chooseMedium(engine, choose);
+  const QString medium = ChooseMedium(engine, choose, kSaveCaption);
   if (medium.isEmpty()) return;
   const QList<MediumFile> files = AutonomousDataFiles(role, vtype, selfNominated);
   if (files.isEmpty()) return;

@@ -1,7 +1,7 @@
 #pragma once
 // The media commands of distributed input and of autonomous machines: each
 // writer checks what it needs, asks for the medium folder (a folder that no
-// medium may be is refused and asked again, ChooseAllowedMedium) and writes
+// medium may be is refused and asked again, ChooseMedium) and writes
 // the medium through WriteTransferMedium; each set-up reader reads one through
 // ReadSetupMedium and applies what it carries. The main window's handlers call
 // these with its folder chooser and, where a reader says so, run the settings

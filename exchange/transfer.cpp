@@ -468,6 +468,12 @@ QString takeBack(const QString& medium, const QString& kept, const QStringList& 
 
 } // namespace
 
+QString ChooseMedium(const tdbengine& engine, const MediumChooser& choose, const QString& caption,
+                     const QString& part) {
+  return ChooseAllowedMedium(
+      engine, [&choose, &caption] { return choose(caption); }, part);
+}
+
 MediumFile Packed(const QString& kind, const QString& name, const QString& archiveName) {
   return {kind, name, archiveName.isEmpty() ? name : archiveName, kind, false};
 }
@@ -932,8 +938,7 @@ QString SetupFolder(const tdbengine& engine) {
 
 std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& choose,
                                        const SetupReading& reading) {
-  const QString medium = MediumFolder(
-      ChooseAllowedMedium(engine, [&choose] { return choose(QStringLiteral("Выбор места загрузки")); }));
+  const QString medium = MediumFolder(ChooseMedium(engine, choose, QStringLiteral("Выбор места загрузки")));
   if (medium.isEmpty()) return std::nullopt;
   if (!files::fileExists(medium + kDescriptor)) {
     platform::tell(QStringLiteral("На носителе необходимых сведений не найдено"), platform::Icon::Error);

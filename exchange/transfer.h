@@ -38,6 +38,12 @@ inline const QString Divide = QStringLiteral("divide");
 // folder ending in "\", or the empty text when the operator cancelled.
 using MediumChooser = std::function<QString(const QString& caption)>;
 
+// The operator's medium folder, asked for with that caption and asked again
+// while it is one that no medium may be (ChooseAllowedMedium; a division's
+// `part` named first in the box). Empty when the operator cancelled.
+QString ChooseMedium(const tdbengine& engine, const MediumChooser& choose, const QString& caption,
+                     const QString& part = QString());
+
 // One file of a medium: taken from the folder kind `kind` under `name`, put
 // into the archive folder as `archiveName` and listed in [files] as `name` =
 // `filesValue`. A listed-only entry is a [files] line whose file travels
@@ -215,7 +221,7 @@ struct SetupReading {
 QString SetupFolder(const tdbengine& engine);
 
 // The set-up reader procedure: asks for the medium folder (a folder that no
-// medium may be is refused and asked again, ChooseAllowedMedium), checks the
+// medium may be is refused and asked again, ChooseMedium), checks the
 // descriptor and the campaign, unpacks the archive and installs the listed
 // files. A [files] line that the role's writer does not write refuses the
 // medium, and the files that travel beside the archive are never taken from

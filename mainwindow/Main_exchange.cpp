@@ -6,7 +6,6 @@
 // reference book.
 #include "mainwindow/Main.h"
 
-#include "engine/mediumfolder.h"
 #include "exchange/commission.h"
 #include "exchange/divide.h"
 #include "exchange/media.h"
@@ -28,8 +27,7 @@ exchange::MediumChooser chooser(QWidget* owner) {
 // The data medium the import reads: a folder that no medium may be is
 // refused and asked again.
 QString importMedium(QWidget* owner, const tdbengine& engine) {
-  return ChooseAllowedMedium(
-      engine, [owner] { return ChooseMediumFolder(owner, QStringLiteral("Выбор места загрузки")); });
+  return exchange::ChooseMedium(engine, chooser(owner), QStringLiteral("Выбор места загрузки"));
 }
 
 } // namespace
