@@ -188,6 +188,7 @@ void TForm6::post(const QString& field, const QString& value) {
 void TForm6::BindUnionFields() {
   Memo1->clear();
   PartyChosen = false;
+  GroupCountShown = false;
   if (!Table1) Table1 = new platform::Table(TablePath, this);
   DataSource1->setDataSet(Table1);
   const bool exists = Table1->exists();
@@ -234,6 +235,7 @@ void TForm6::BindUnionFields() {
     Label12->show();
     MaskEdit1->show();
     MaskEdit1->setText(settings.rgqText());
+    GroupCountShown = true;
   }
   if (partyMode && DBEdit2->text().isEmpty()) {
     // A form being shown opens the chooser once it is up.
@@ -322,7 +324,9 @@ void TForm6::save() {
   // In regional-party mode Edit1 starts empty: unless a party was chosen
   // now, the stored number stays, and the regional branches built from it.
   if (PartyChosen || settings.urovproved() != 2) settings.setNumregup(Edit1->text());
-  if (settings.rgedit() != 1) settings.setRgqText(MaskEdit1->text());
+  // The group count is the operator's only where it was shown; a hidden,
+  // empty field would wipe the count the list rules and checks read.
+  if (GroupCountShown) settings.setRgqText(MaskEdit1->text());
   setModalResult(platform::mrSaved);
 }
 

@@ -56,6 +56,7 @@ public:
 
   platform::Table* Table1 = nullptr; // over TablePath while the form is shown
   bool PartyChosen = false;          // a party taken from the chooser in this showing
+  bool GroupCountShown = false;      // MaskEdit1 shown and filled from rgq in this showing
   platform::DataSource* DataSource1;
 
   // On every show: opens the table, binds the fields, lays the form out for

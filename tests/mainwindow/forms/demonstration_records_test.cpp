@@ -6,6 +6,7 @@
 
 #include "persons/xref.h"
 #include "persons/xteam.h"
+#include "platform/core/files.h"
 #include "platform/widgets/dbcontrols.h"
 
 #include <QAction>
@@ -59,6 +60,24 @@ TEST_F(DemonstrationRecords, InputMenuOpensTheRecordsOfTheCampaigns) {
   window.N52->trigger();
   window.Button1Click();
   dialogs.verify();
+}
+
+// Campaign 1 is a regional party's: the form shows no group count, so saving
+// the record as it stands leaves settings.ini as it was, its five groups
+// included.
+TEST_F(DemonstrationRecords, SavingTheAssociationRecordKeepsTheCampaignSettings) {
+  startProgram();
+  enterCampaign(1);
+  const QString file = window->Engine->PathOf("l", "settings.ini");
+  const QByteArray before = platform::files::readFile(file);
+  ASSERT_TRUE(before.contains("\r\nrgq=5\r\n"));
+  onModal<TForm6>([](TForm6& f) {
+    EXPECT_TRUE(f.MaskEdit1->isHidden());
+    f.N2->trigger();
+  });
+  window->N7->trigger();
+  dialogs.verify();
+  EXPECT_EQ(platform::files::readFile(file), before);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "platform/core/ini.h"
 #include "platform/core/paths.h"
 #include "platform/widgets/dbcontrols.h"
+#include "tableeditor/candidaterules.h"
+#include "tableeditor/listchecks.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -294,6 +296,59 @@ TEST_F(AssociationFormTest, SaveWritesTheNumberAndTheGroups) {
   EXPECT_EQ(form->modalResult(), mrSaved);
   EXPECT_EQ(setting("numregup"), "1007");
   EXPECT_EQ(setting("rgq"), "7");
+}
+
+// "Сохранить", and "Выход" answered Yes, write the group count only where the
+// form showed it: a count the form kept hidden stays as stored, byte for
+// byte, and the list editor's rule still counts the groups by it.
+TEST_F(AssociationFormTest, SaveKeepsAGroupCountTheFormDidNotShow) {
+  struct Case {
+    const char* what;
+    QString defaults;
+    const char* typed; // into the shown group count; null when it is hidden
+    QString stored;    // rgq afterwards, the rest of the file as it was
+  };
+  const Case cases[] = {
+      {"association", "urovproved=0\r\nnumregup=\r\nrgq=5\r\n", nullptr, "5"},
+      {"regional party", "urovproved=2\r\nnumregup=1006\r\nrgq=5\r\n", nullptr, "5"},
+      {"party, groups fixed", "urovproved=1\r\nvsys=1\r\nrgedit=1\r\nnumregup=1006\r\nrgq=5\r\n", nullptr,
+       "5"},
+      {"party", "urovproved=1\r\nvsys=1\r\nnumregup=1006\r\nrgq=5\r\n", "7", "7"},
+  };
+  for (const bool exit : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(exit ? "Выход, " : "Сохранить, ") + c.what);
+      settings(c.defaults);
+      const QString before = readText("base1\\list\\settings.ini");
+      record({{"CONFTYPE", "конференции"}, {"CONFNAME", kSigned}, {"CODE", "ОД"}});
+      TForm6 form(nullptr);
+      form.TablePath = tablePath;
+      form.SettingsFolder = engine->ListDir();
+      const int result = execWhile(form, [&] {
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_EQ(form.MaskEdit1->isVisible(), c.typed != nullptr);
+        if (c.typed) {
+          form.MaskEdit1->setFocus();
+          form.MaskEdit1->selectAll();
+          typeText(form.MaskEdit1, QString::fromLatin1(c.typed));
+        }
+        if (exit) dialogs.yes("Сохранить?");
+        (exit ? form.N1 : form.N2)->trigger();
+      });
+      EXPECT_EQ(result, mrSaved);
+      dialogs.verify();
+      EXPECT_EQ(readText("base1\\list\\settings.ini"), QString(before).replace("rgq=5", "rgq=" + c.stored));
+
+      ListSave save(QStringLiteral("plist.dbf"), engine->ListDir(), {});
+      Table list(table("plist", "t", "plist.dbf"));
+      list.open();
+      SaveMessages messages;
+      const QString fewer = "Число кандидатов в списке меньше числа региональных групп (" + c.stored + ")";
+      dialogs.ok(fewer);
+      EXPECT_TRUE(CheckCandidateList(save, list, messages));
+      dialogs.verify();
+    }
 }
 
 TEST_F(AssociationFormTest, ExitAnsweredYesSavesAsTheSaveDoes) {
