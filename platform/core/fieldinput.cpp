@@ -31,7 +31,7 @@ QString controlCharacterFault(const QString& fieldName, const QString& text, boo
 QString plainTextRefusal(const QString& fieldName, const QString& text, bool multiLine) {
   if (QString fault = controlCharacterFault(fieldName, text, multiLine); !fault.isEmpty()) return fault;
   QByteArray encoded;
-  QChar lacking;
+  char32_t lacking = 0;
   if (!tryToCp1251(text, encoded, &lacking))
     return QStringLiteral("Поле %1: %2").arg(fieldName, notInCp1251Text(lacking));
   return {};
