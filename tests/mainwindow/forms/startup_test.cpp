@@ -529,8 +529,8 @@ TEST_F(StartUp, NewOperator) {
 }
 
 // "Новый оператор" refuses a surname the journal could not hold with the box
-// that names the character, and asks again with it; Cancel then keeps the
-// surname the journal records are written with.
+// that names the character or the width, and asks again with it; Cancel then
+// keeps the surname the journal records are written with.
 TEST_F(StartUp, NewOperatorRefusesASurnameTheJournalCannotHold) {
   install();
   open();
@@ -549,6 +549,7 @@ TEST_F(StartUp, NewOperatorRefusesASurnameTheJournalCannotHold) {
        "Поле Фамилия оператора: Символ \"−\" (U+2212) нельзя записать в кодировке 1251"},
       {"an emoji", "Сидоров\U0001F600",
        "Поле Фамилия оператора: Символ \"\U0001F600\" (U+1F600) нельзя записать в кодировке 1251"},
+      {"61 letters", QString(61, QChar(u'Я')), "Значение поля Фамилия оператора длиннее 60 знаков"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
