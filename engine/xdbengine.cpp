@@ -20,6 +20,10 @@ void copyCleanJournal(const QString& clean, const QString& journal) {
     platform::tell(failed, platform::Icon::Error);
 }
 
+// The width of the journal's operator field (OPER), which each record would
+// cut the surname to.
+constexpr int kOperatorWidth = 60;
+
 } // namespace
 
 tdbengine::tdbengine(QObject* owner, QTimer* wordTimer) : OwnerForm(owner), WordTimer(wordTimer) {
@@ -31,7 +35,7 @@ std::optional<QString> tdbengine::AskOperatorName(const QString& current) {
   // Refused here, not by each journal record after its command's work.
   const std::optional<QString> answer =
       platform::inputStoredText(platform::kListsCaption, QStringLiteral("Введите фамилию оператора:"),
-                                current, QStringLiteral("Фамилия оператора"));
+                                current, QStringLiteral("Фамилия оператора"), kOperatorWidth);
   // Blanks around the surname are no part of it.
   if (!answer) return std::nullopt;
   return answer->trimmed();

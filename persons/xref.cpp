@@ -215,12 +215,14 @@ bool Txref::ValidateGroupHeader() {
 }
 
 void Txref::save() {
-  const QString subject = DBComboBox1->currentText();
-  // The code is read before anything is written: one that is no number stops
-  // the save with the form open.
+  PostRow(*Table1);
+  // The territory and its code follow the subject as the table holds it, so
+  // that settings.ini never names what the row does not.
+  const QString subject = Table1->fieldByName(QStringLiteral("SNAM"))->asString();
+  // The code is read before settings.ini is written: one that is no number
+  // stops the save with the form open, only the working copy's row posted.
   std::optional<int> code;
   if (!subject.isEmpty()) code = SubjectCode(SettingsFolder, subject, 0);
-  PostRow(*Table1);
   const bool subgroup = ReadGroupKind(SettingsFolder).regionalSubgroup();
   CampaignSettings(SettingsFolder + QStringLiteral("settings.ini"))
       .setRefRsgterr(subgroup ? subject : QString());

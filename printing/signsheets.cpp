@@ -41,12 +41,12 @@ void* LoadPluginExport(platform::Library& library, const char* exportName, const
 
 std::optional<QByteArray> PluginFolderArgument(const QString& campaignFolder, const QString& consequence) {
   QByteArray bytes;
-  QChar bad;
+  char32_t bad = 0;
   if (!platform::tryToCp1251(campaignFolder, bytes, &bad)) {
     sayError(
         QStringLiteral("Папку кампании %1 нельзя передать модулю листов поддержки: символ «%2» не входит "
                        "в кодовую страницу 1251")
-            .arg(campaignFolder, bad),
+            .arg(campaignFolder, QString::fromUcs4(&bad, 1)),
         consequence);
     return std::nullopt;
   }

@@ -365,7 +365,7 @@ void storeValue(const DbfField& f, const QString& value, char* p) {
     const int good = encodeKeeping(text, size, n, p, kept.data());
     if (good < size) {
       std::memcpy(p, kept.data(), size_t(std::min(good, n)));
-      toCp1251(QString(text[good])); // throws, naming the character
+      toCp1251(value.mid(good)); // throws, naming the character (both halves of a pair)
     }
     std::memset(p + n, ' ', size_t(f.length - n));
     return;

@@ -31,19 +31,21 @@ QString controlCharacterFault(const QString& fieldName, const QString& text, boo
 QString plainTextRefusal(const QString& fieldName, const QString& text, bool multiLine) {
   if (QString fault = controlCharacterFault(fieldName, text, multiLine); !fault.isEmpty()) return fault;
   QByteArray encoded;
-  QChar lacking;
+  char32_t lacking = 0;
   if (!tryToCp1251(text, encoded, &lacking))
     return QStringLiteral("Поле %1: %2").arg(fieldName, notInCp1251Text(lacking));
   return {};
 }
 
 std::optional<QString> inputStoredText(const QString& caption, const QString& prompt,
-                                       const QString& defaultText, const QString& fieldName) {
+                                       const QString& defaultText, const QString& fieldName, int maxLength) {
   QString shown = defaultText;
   for (;;) {
     std::optional<QString> answer = dialogs().input(caption, prompt, shown);
     if (!answer) return std::nullopt;
-    const QString refusal = plainTextRefusal(fieldName, *answer);
+    QString refusal = plainTextRefusal(fieldName, *answer);
+    if (refusal.isEmpty() && maxLength > 0 && answer->trimmed().size() > maxLength)
+      refusal = QStringLiteral("Значение поля %1 длиннее %2 знаков").arg(fieldName).arg(maxLength);
     if (refusal.isEmpty()) return answer;
     tell(refusal, Icon::Error, QStringLiteral("Ошибка")); // as the data controls' box
     shown = *answer;

@@ -24,11 +24,14 @@ QString controlCharacterFault(const QString& fieldName, const QString& text, boo
 // character code page 1251 lacks, named with its code. Empty when the files
 // can hold the text.
 QString plainTextRefusal(const QString& fieldName, const QString& text, bool multiLine = false);
-// An input box whose answer is stored: an answer plainTextRefusal refuses
-// has its box ("Ошибка"), and the question comes again with that answer for
-// the operator to mend. Nothing when the box is cancelled.
+// An input box whose answer is stored: an answer plainTextRefusal refuses,
+// or one longer than maxLength (when above 0; the blanks around it, which the
+// callers drop, not counted) that its field would cut, has its box ("Ошибка"),
+// and the question comes again with that answer for the operator to mend.
+// Nothing when the box is cancelled.
 std::optional<QString> inputStoredText(const QString& caption, const QString& prompt,
-                                       const QString& defaultText, const QString& fieldName);
+                                       const QString& defaultText, const QString& fieldName,
+                                       int maxLength = 0);
 // The box that refuses a text brought into the field, which the operator
 // knows as caption (a grid column's title): a fraction for a whole number,
 // a control character (named by its code). Empty when the field may take it;

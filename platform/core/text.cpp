@@ -8,6 +8,8 @@
 namespace platform {
 namespace {
 
+// Eight bytes a row, as the code page's charts show them.
+// clang-format off
 const char16_t kUpperHalf[128] = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
@@ -26,6 +28,7 @@ const char16_t kUpperHalf[128] = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
+// clang-format on
 
 // The byte of each character of the upper half, by its code (0: none); the
 // highest such character is U+2122.
@@ -38,6 +41,15 @@ const std::array<unsigned char, kReverseSize>& reverseTable() {
     return t;
   }();
   return table;
+}
+
+// The code point that starts at i: a surrogate pair's whole, a lone half as
+// it is.
+char32_t codePointAt(const QString& text, qsizetype i) {
+  const QChar c = text[i];
+  if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+    return QChar::surrogateToUcs4(c, text[i + 1]);
+  return c.unicode();
 }
 
 } // namespace
@@ -53,7 +65,7 @@ QString fromCp1251(const QByteArray& bytes) {
   return out;
 }
 
-bool tryToCp1251(const QString& text, QByteArray& out, QChar* badChar) {
+bool tryToCp1251(const QString& text, QByteArray& out, char32_t* badChar) {
   out.resize(text.size());
   char* dst = out.data();
   const auto& rev = reverseTable();
@@ -65,7 +77,7 @@ bool tryToCp1251(const QString& text, QByteArray& out, QChar* badChar) {
     }
     const unsigned char b = c < kReverseSize ? rev[c] : 0;
     if (b == 0) {
-      if (badChar) *badChar = text[i];
+      if (badChar) *badChar = codePointAt(text, i);
       out.clear();
       return false;
     }
@@ -76,15 +88,18 @@ bool tryToCp1251(const QString& text, QByteArray& out, QChar* badChar) {
 
 QByteArray toCp1251(const QString& text) {
   QByteArray out;
-  QChar bad;
+  char32_t bad = 0;
   if (!tryToCp1251(text, out, &bad)) throw Error(notInCp1251Text(bad));
   return out;
 }
 
-QString notInCp1251Text(QChar c) {
-  return QStringLiteral("Символ \"%1\" (U+%2) нельзя записать в кодировке 1251")
-      .arg(c)
-      .arg(c.unicode(), 4, 16, QLatin1Char('0'));
+QString codePointName(char32_t c) {
+  return QStringLiteral("U+") + QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString notInCp1251Text(char32_t c) {
+  return QStringLiteral("Символ \"%1\" (%2) нельзя записать в кодировке 1251")
+      .arg(QString::fromUcs4(&c, 1), codePointName(c));
 }
 
 bool fitsCp1251(const QString& text) {

@@ -15,14 +15,18 @@ QString fromCp1251(const QByteArray& bytes);
 QByteArray toCp1251(const QString& text);
 
 // As toCp1251, but reports failure instead of throwing: returns false and sets
-// badChar to the first character that cannot be held.
-bool tryToCp1251(const QString& text, QByteArray& out, QChar* badChar = nullptr);
+// badChar to the code point of the first character that cannot be held (the
+// whole of one outside the basic plane, not half of its pair).
+bool tryToCp1251(const QString& text, QByteArray& out, char32_t* badChar = nullptr);
 
 // True when every character of text can be written in code page 1251.
 bool fitsCp1251(const QString& text);
 
 // The words that refuse a character code page 1251 lacks, naming it and its
-// code: what toCp1251 throws.
-QString notInCp1251Text(QChar c);
+// code point in upper-case hex (U+04D9, U+1F600): what toCp1251 throws.
+QString notInCp1251Text(char32_t c);
+// A code point as the refusals write it: "U+" and at least four upper-case hex
+// digits.
+QString codePointName(char32_t c);
 
 } // namespace platform

@@ -172,11 +172,10 @@ bool TextFileWriter::open() {
 
 void TextFileWriter::writeLine(const QString& line) {
   if (!d->open || d->finished) throw Error(QStringLiteral("Файл %1 не открыт для записи").arg(winPath_));
-  QChar bad;
+  char32_t bad = 0;
   if (!tryToCp1251(line, d->bytes, &bad)) {
-    throw Error(QStringLiteral("Файл %1: знак \"%2\" (U+%3) нельзя записать в кодировке 1251")
-                    .arg(winPath_, QString(bad))
-                    .arg(bad.unicode(), 4, 16, QLatin1Char('0')));
+    throw Error(QStringLiteral("Файл %1: знак \"%2\" (%3) нельзя записать в кодировке 1251")
+                    .arg(winPath_, QString::fromUcs4(&bad, 1), codePointName(bad)));
   }
   writeBytes(d->bytes);
 }

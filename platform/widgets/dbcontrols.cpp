@@ -194,6 +194,12 @@ void DBComboBox::setPickOnly(bool on) {
 
 void DBComboBox::refresh() {
   if (link_->pending() && isEditable()) return; // keep what was typed until the field takes it
+  if (QLineEdit* editor = lineEdit()) {
+    // As a DBEdit: what the line shows is what the field can hold, so that a
+    // long paste is cut where the operator sees it, not later by the field.
+    const Field* f = link_->field();
+    editor->setMaxLength(f && f->type() == FieldType::Character ? f->size() : kNoLimit);
+  }
   const QString value = link_->text();
   refreshing_ = true;
   {

@@ -90,7 +90,8 @@ private:
 
 // A combo box over a field: pick-only (the field takes one of the items) or
 // editable (the field takes what is typed, the items offered; its line keeps
-// one line, keepOneLine). Items are the form's to fill.
+// one line, keepOneLine, and a character field's width). Items are the form's
+// to fill.
 class DBComboBox : public QComboBox, public FieldBinding {
   Q_OBJECT
 public:

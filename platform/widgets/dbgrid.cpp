@@ -239,8 +239,8 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 // ------------------------------------------------------------------ delegate
 
-// Cell editors: a drop-down of the column's pick list, or a line limited to the
-// field's width; both keep one line. A cell left as it was shown writes nothing.
+// Cell editors: a drop-down of the column's pick list, or a line; both keep
+// one line and the field's width. A cell left as it was shown writes nothing.
 // The grid's key handlers see the keys typed into them.
 class GridDelegate : public QStyledItemDelegate {
 public:
@@ -249,20 +249,26 @@ public:
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
     const GridColumn& column = grid_->dataModel()->columns().at(index.column());
+    DataSet* set = grid_->dataModel()->dataSet();
+    const Field* f = set ? set->findField(column.fieldName) : nullptr;
+    // What the editor shows is what the field can hold: a long paste is cut
+    // there, not later by the field.
+    const auto limit = [f](QLineEdit* line) {
+      if (f && f->type() == FieldType::Character) line->setMaxLength(f->size());
+    };
     if (!column.pickList.isEmpty()) {
       auto* combo = new QComboBox(parent);
       combo->setEditable(true);
       combo->setInsertPolicy(QComboBox::NoInsert);
       combo->addItems(column.pickList);
       keepOneLine(combo);
+      limit(combo->lineEdit());
       return combo;
     }
     auto* line = new QLineEdit(parent);
     line->setFrame(false);
     keepOneLine(line);
-    DataSet* set = grid_->dataModel()->dataSet();
-    const Field* f = set ? set->findField(column.fieldName) : nullptr;
-    if (f && f->type() == FieldType::Character) line->setMaxLength(f->size());
+    limit(line);
     return line;
   }
 

@@ -176,7 +176,7 @@ TEST_F(SignerForm, ATextTheTableCannotHoldIsRefusedAtItsField) {
       {"0x7F", true, [](TSignAddForm& f) { return f.EdDolg; }, "депутат\x7f",
        "Значение поля Наименование должности содержит управляющий знак с кодом 127"},
       {"a Tatar letter", true, [](TSignAddForm& f) { return f.EditOrg; }, "Дума Сәләт",
-       "Поле Наименование органа: Символ \"ә\" (U+04d9) нельзя записать в кодировке 1251"},
+       "Поле Наименование органа: Символ \"ә\" (U+04D9) нельзя записать в кодировке 1251"},
       {"a minus sign", false, [](TSignAddForm& f) { return f.EdMName; }, "Петрович−2",
        "Поле Отчество: Символ \"−\" (U+2212) нельзя записать в кодировке 1251"},
       {"a TAB", true, [](TSignAddForm& f) { return f.EditTer58; }, "Тверское\tпоселение", ""},

@@ -39,8 +39,9 @@ TEST_F(OperatorName, APastedLineBreakIsOneBlank) {
 }
 
 // A surname the journal could not hold is refused in its own box that names
-// the character, and the question comes again with that text in its line,
-// the focus there; Cancel then leaves no operator. A pasted TAB is a blank.
+// the character or the width, and the question comes again with that text in
+// its line, the focus there; Cancel then leaves no operator. A pasted TAB is a
+// blank.
 TEST_F(OperatorName, ASurnameTheJournalCannotHoldIsAskedAgain) {
   const struct {
     const char* name;
@@ -52,10 +53,15 @@ TEST_F(OperatorName, ASurnameTheJournalCannotHoldIsAskedAgain) {
       {"0x1B", "\x1bТестов", "Значение поля Фамилия оператора содержит управляющий знак с кодом 27", ""},
       {"0x7F", "Тестов\x7f", "Значение поля Фамилия оператора содержит управляющий знак с кодом 127", ""},
       {"a Tatar letter", "Сәләтов",
-       "Поле Фамилия оператора: Символ \"ә\" (U+04d9) нельзя записать в кодировке 1251", ""},
+       "Поле Фамилия оператора: Символ \"ә\" (U+04D9) нельзя записать в кодировке 1251", ""},
       {"a minus sign", "Тестов−Петров",
        "Поле Фамилия оператора: Символ \"−\" (U+2212) нельзя записать в кодировке 1251", ""},
       {"a TAB", "Тес\tтов", "", "Тес тов"},
+      // The journal's operator field holds 60: a longer surname would be cut
+      // in every record.
+      {"61 letters", QString(61, QChar(u'Я')), "Значение поля Фамилия оператора длиннее 60 знаков", ""},
+      {"60 letters", QString(60, QChar(u'Я')), "", QString(60, QChar(u'Я'))},
+      {"60 letters and blanks around", "  " + QString(60, QChar(u'Я')) + " ", "", QString(60, QChar(u'Я'))},
   };
   platform::QtDialogs real;
   platform::Dialogs* scripted = platform::setDialogs(&real);

@@ -529,8 +529,8 @@ TEST_F(StartUp, NewOperator) {
 }
 
 // "Новый оператор" refuses a surname the journal could not hold with the box
-// that names the character, and asks again with it; Cancel then keeps the
-// surname the journal records are written with.
+// that names the character or the width, and asks again with it; Cancel then
+// keeps the surname the journal records are written with.
 TEST_F(StartUp, NewOperatorRefusesASurnameTheJournalCannotHold) {
   install();
   open();
@@ -544,9 +544,12 @@ TEST_F(StartUp, NewOperatorRefusesASurnameTheJournalCannotHold) {
       {"0x7F", "Сидоров\x7f", "Значение поля Фамилия оператора содержит управляющий знак с кодом 127"},
       {"a TAB", "Сид\tоров", "Значение поля Фамилия оператора содержит управляющий знак с кодом 9"},
       {"a Tatar letter", "Сәләтов",
-       "Поле Фамилия оператора: Символ \"ә\" (U+04d9) нельзя записать в кодировке 1251"},
+       "Поле Фамилия оператора: Символ \"ә\" (U+04D9) нельзя записать в кодировке 1251"},
       {"a minus sign", "Сидоров−Петров",
        "Поле Фамилия оператора: Символ \"−\" (U+2212) нельзя записать в кодировке 1251"},
+      {"an emoji", "Сидоров\U0001F600",
+       "Поле Фамилия оператора: Символ \"\U0001F600\" (U+1F600) нельзя записать в кодировке 1251"},
+      {"61 letters", QString(61, QChar(u'Я')), "Значение поля Фамилия оператора длиннее 60 знаков"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

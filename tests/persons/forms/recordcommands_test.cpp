@@ -12,6 +12,7 @@
 #include "platform/widgets/dbcontrols.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -69,12 +70,14 @@ protected:
   static void paste(QWidget* control, const QString& text) {
     control->setFocus();
     if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
+    if (auto* list = qobject_cast<QComboBox*>(control)) list->lineEdit()->selectAll();
     if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) memo->selectAll();
     QGuiApplication::clipboard()->setText(text);
     QTest::keySequence(control, QKeySequence::Paste);
   }
   static QString shown(QWidget* control) {
     if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) return memo->toPlainText();
+    if (auto* list = qobject_cast<QComboBox*>(control)) return list->currentText();
     return static_cast<QLineEdit*>(control)->text();
   }
 };
@@ -259,12 +262,14 @@ TEST_F(RecordCommandsTest, AFailedSaveOpensTheFormAgainUntilItSaves) {
 // A text pasted into a record form that its field cannot store, the focus
 // left in the control: every save road stops with one box naming the field
 // and the character, the form open on the control with the text; nothing is
-// stored until the text is mended, and then what the form shows is stored.
+// stored until the text is mended, and then what the form shows is stored;
+// settings.ini names the group's subject as its row does.
 TEST_F(RecordCommandsTest, ATextTheFieldRefusesStopsEverySaveRoad) {
   const QString association = "urovproved=3\r\nvsys=2\r\n";
   const QString subgroup = "refer=1\r\nref_iklevel=2\r\n";
   const auto team2 = [](QWidget& f) -> QWidget* { return static_cast<TForm6&>(f).DBEdit2; };
   const auto memo = [](QWidget& f) -> QWidget* { return static_cast<Txref&>(f).DBMemo1; };
+  const auto subject = [](QWidget& f) -> QWidget* { return static_cast<Txref&>(f).DBComboBox1; };
   const TypedTextCase cases[] = {
       {"a Tatar letter and a minus sign", association, true, team2, "CONFNAME", "\"Союз садоводов Хә−1\"",
        "\"ә\"", "\"Союз садоводов Х-1\""},
@@ -277,6 +282,12 @@ TEST_F(RecordCommandsTest, ATextTheFieldRefusesStopsEverySaveRoad) {
        "\"Согласны ли Вы?\""},
       {"a tab in the question", subgroup, false, memo, "QREF", "\"Согласны\tли Вы?\"",
        "содержит управляющий знак с кодом 9", "\"Согласны ли Вы?\""},
+      {"a Tatar letter in the subject", subgroup, false, subject, "SNAM", "Тверская обләсть", "(U+04D9)",
+       "Псковская область"},
+      {"a minus sign in the subject", subgroup, false, subject, "SNAM", "Тверская−область", "(U+2212)",
+       "Псковская область"},
+      {"an emoji in the subject", subgroup, false, subject, "SNAM", "Тверская область \U0001F600",
+       "(U+1F600)", "Псковская область"},
   };
   for (const TypedTextCase& c : cases)
     for (const Road road : {Road::Save, Road::ExitYes}) {
@@ -303,6 +314,7 @@ TEST_F(RecordCommandsTest, ATextTheFieldRefusesStopsEverySaveRoad) {
             << dialogs.texts().join("; ").toStdString();
         EXPECT_EQ(shown(control), c.refused);
         EXPECT_TRUE(control->hasFocus());
+        EXPECT_EQ(setting("ref_rsgterr"), "<none>") << "nothing of a refused save is written";
         dialogs.verify();
         paste(control, c.mended);
         if (road == Road::ExitYes) dialogs.yes("Сохранить?");
@@ -325,6 +337,7 @@ TEST_F(RecordCommandsTest, ATextTheFieldRefusesStopsEverySaveRoad) {
         onModal<Txref>([&](Txref& f) { act(f, f.N2, f.N1, [&] { fillGroupHeader(f); }); });
         EnterGroupHeader(nullptr, *engine, "unionref_rsg");
         stored = rows(actual("unionref_rsg.dbf"), {c.field}).value(0);
+        EXPECT_EQ(setting("ref_rsgterr"), rows(actual("unionref_rsg.dbf"), {"SNAM"}).value(0));
       }
       dialogs.verify();
       EXPECT_EQ(stored, c.mended);

@@ -139,6 +139,39 @@ TEST_F(GroupHeaderFormTest, ALineBreakPastedIntoTheSubjectIsOneBlank) {
   EXPECT_EQ(field("SNUM"), "69");
 }
 
+// A subject longer than its field (SNAM, 100 wide) is cut where the operator
+// sees it, pasted or typed, with the focus left in the list: the list, the
+// table and settings.ini then hold the same text, by the save and by "Выход".
+TEST_F(GroupHeaderFormTest, ALongSubjectIsWhatTheListTheTableAndSettingsHold) {
+  settings("refer=1\r\nref_iklevel=2\r\n");
+  const QString longName = "Тверская область, " + QString(98, QChar(u'я'));
+  ASSERT_EQ(longName.size(), 116);
+  const QString held = longName.left(100);
+  for (const bool byExit : {false, true}) {
+    SCOPED_TRACE(byExit ? "Выход" : "Сохранить");
+    header(
+        {{"DIASG", "01.04.2026"}, {"NLP1", "А.А. Петров"}, {"NLP2", "Б.Б. Сидорова"}, {"QREF", kQuestion}});
+    auto form = open();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->DBComboBox1->setFocus();
+    QGuiApplication::clipboard()->setText(longName);
+    QTest::keySequence(form->DBComboBox1, QKeySequence::Paste);
+    EXPECT_EQ(form->DBComboBox1->currentText(), held);
+    QTest::keyClicks(form->DBComboBox1, "12");
+    EXPECT_EQ(form->DBComboBox1->currentText(), held) << "typing past the width adds nothing";
+    if (byExit) dialogs.yes("Сохранить?");
+    (byExit ? form->N1 : form->N2)->trigger();
+    EXPECT_EQ(form->modalResult(), mrSaved);
+    dialogs.verify();
+    EXPECT_EQ(field("SNAM"), held);
+    EXPECT_EQ(setting("ref_rsgterr"), held);
+    EXPECT_EQ(field("SNUM"), "0") << "no subject of that name";
+    form->hide();
+  }
+}
+
 // A paste from another program may break its lines with NEL or the line or
 // paragraph separator, which code page 1251 cannot hold: each is one blank as
 // a CR LF is, in the edits and the editable box alike, and the save takes it.

@@ -34,8 +34,9 @@ TEST(PlainTextRefusal, NamesTheFieldAndTheCharacter) {
       {"a line break", QStringLiteral("Ива\r\nнов"), false, kControl.arg(13)},
       {"a line break of several lines", QStringLiteral("Ива\r\nнов"), true, QString()},
       {"a TAB of several lines", QStringLiteral("Ива\tнов"), true, kControl.arg(9)},
-      {"a Tatar letter", QStringLiteral("Сәләт"), false, lacking("ә", "04d9")},
+      {"a Tatar letter", QStringLiteral("Сәләт"), false, lacking("ә", "04D9")},
       {"a minus sign", QStringLiteral("Иванов−Петров"), false, lacking("−", "2212")},
+      {"an emoji", QStringLiteral("Иванов\U0001F600"), false, lacking("\U0001F600", "1F600")},
       // The control character first, wherever it stands.
       {"both", QStringLiteral("ә\x01"), false, kControl.arg(1)},
   };

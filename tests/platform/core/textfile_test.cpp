@@ -85,6 +85,20 @@ TEST(TextFileWriter, WritesCp1251LinesEachEndingInCrLf) {
   }
 }
 
+// A line the code page cannot hold names the file and the whole character.
+TEST(TextFileWriter, ALineTheCodePageLacksNamesTheWholeCharacter) {
+  TempDrive drive;
+  platform::TextFileWriter out("C:\\t.txt");
+  ASSERT_TRUE(out.open());
+  try {
+    out.writeLine(QStringLiteral("Иванов#\U0001F600#"));
+    ADD_FAILURE() << "written";
+  } catch (const platform::Error& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("Файл C:\\t.txt: знак \"\U0001F600\" (U+1F600) нельзя записать в "
+                                          "кодировке 1251"));
+  }
+}
+
 TEST(TextFileWriter, MissingFolderIsAFailureNotASilentSuccess) {
   TempDrive drive;
   platform::TextFileWriter out("C:\\нет\\t.txt");

@@ -257,6 +257,39 @@ TEST_F(DBControls, EditLimitsAndReadOnlyDatasets) {
   EXPECT_FALSE(position->isReadOnly());
 }
 
+// An editable list keeps to its character field's width as an edit does: a
+// longer paste is cut in the line, so what the line shows is what is stored.
+TEST_F(DBControls, AnEditableListKeepsToItsFieldsWidth) {
+  const struct {
+    const char* field;
+    QString pasted;
+    QString stored;
+  } cases[] = {
+      {"SCODE", QStringLiteral("12345"), QStringLiteral("123")},
+      {"JPOS", QStringLiteral("Старший инженер отдела главного конструктора завода"),
+       QStringLiteral("Старший инженер отдела главного конструк")},
+      {"JPOS", QStringLiteral("Врач"), QStringLiteral("Врач")},
+  };
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted.toStdString());
+    persons.first();
+    auto* list = add<DBComboBox>(QString::fromLatin1(c.field));
+    list->addItems({QStringLiteral("Врач"), QStringLiteral("Инженер")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
+    list->setFocus();
+    list->lineEdit()->selectAll();
+    QGuiApplication::clipboard()->setText(c.pasted);
+    QTest::keySequence(list, QKeySequence::Paste);
+    EXPECT_EQ(list->currentText(), c.stored);
+    persons.post();
+    EXPECT_EQ(columnInFile(kPersons, QString::fromLatin1(c.field)).at(0), c.stored);
+    EXPECT_EQ(list->currentText(), c.stored);
+    qDeleteAll(window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+  }
+}
+
 TEST_F(DBControls, NavigatorMovesAndDeletesAfterAsking) {
   ScriptedDialogs dialogs;
   DBNavigator navigator;

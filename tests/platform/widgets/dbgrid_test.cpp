@@ -342,6 +342,31 @@ TEST_F(DBGridTest, ColumnSettingsAndPickListEditor) {
   EXPECT_EQ(table.fieldByName(QStringLiteral("DTYPE"))->asString(), QStringLiteral("военный билет"));
 }
 
+// A cell's editor keeps to the field's width, a pick list's drop-down as a
+// line: a longer paste is cut where the operator sees it, and the row holds
+// what the editor showed.
+TEST_F(DBGridTest, ACellEditorKeepsToTheFieldsWidth) {
+  grid->setColumnPickList(grid->columnOfField(QStringLiteral("DTYPE")), {QStringLiteral("паспорт")});
+  const QString pasted = QStringLiteral("Иванов-") + QString(100, QChar(u'я'));
+  for (const char* field : {"LAST_NAME", "DTYPE"}) {
+    SCOPED_TRACE(field);
+    QWidget* editor = openCell(0, field);
+    ASSERT_NE(editor, nullptr);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) line = combo->lineEdit();
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QGuiApplication::clipboard()->setText(pasted);
+    line->paste();
+    const QString shown = line->text();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits from the event loop
+    const int width = QString::fromLatin1(field) == QLatin1String("DTYPE") ? 80 : 40;
+    EXPECT_EQ(shown, pasted.left(width));
+    EXPECT_EQ(table.fieldByName(QString::fromLatin1(field))->asString(), shown);
+  }
+}
+
 TEST_F(DBGridTest, ColumnExitSeesTheColumnLeft) {
   QStringList events;
   QObject::connect(grid, &DBGrid::colExit,
