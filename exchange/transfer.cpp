@@ -358,21 +358,23 @@ void dropKept(const QString& kept, const QStringList& names) {
 
 // Files a writer cut short (a kill, a power cut) left in the keeping folder
 // are an earlier medium's, which may exist nowhere else: the operator says
-// whether they go. True to go on (none there, or all removed); false when the
-// operator keeps them or one stays (after a box naming it).
+// whether they go, and Enter keeps them. True to go on (none there, or all
+// removed); false when the operator keeps them or one stays (after a box
+// naming it).
 bool keepingFolderEmptied(const QString& kept, const QString& part) {
   const QStringList left = tablefiles::plainFiles(kept);
   if (left.isEmpty()) return true;
   const QString label = part.isEmpty() ? QString() : part + QStringLiteral(": ");
   // Named as what they are, the earlier medium's, lest they pass for what
   // the cut-short writer left half done.
-  if (!platform::askYes(label + QStringLiteral("В папке %1 остались файлы прежнего носителя: %2. Они были "
-                                               "сохранены перед записью нового носителя, которая была "
-                                               "прервана, и других их копий может не быть. Удалить их и "
-                                               "продолжить? При ответе «Нет» команда остановится, а файлы "
-                                               "останутся в папке.")
-                                    .arg(kept, left.join(QStringLiteral(", "))),
-                        platform::kAttentionCaption))
+  if (!platform::askYesDefaultNo(
+          label + QStringLiteral("В папке %1 остались файлы прежнего носителя: %2. Они были "
+                                 "сохранены перед записью нового носителя, которая была "
+                                 "прервана, и других их копий может не быть. Удалить их и "
+                                 "продолжить? При ответе «Нет» команда остановится, а файлы "
+                                 "останутся в папке.")
+                      .arg(kept, left.join(QStringLiteral(", "))),
+          platform::kAttentionCaption))
     return false;
   for (const QString& name : left) {
     QString why;

@@ -270,6 +270,8 @@ TEST_F(EarlierMedium, FilesAKilledWriterKeptGoOnlyWhenTheOperatorSaysSo) {
   writeSetupMedium();
   ASSERT_EQ(dialogs.boxes().size(), 1);
   EXPECT_EQ(dialogs.boxes().first().caption, platform::kAttentionCaption);
+  // Enter keeps them.
+  EXPECT_EQ(dialogs.boxes().first().buttons, platform::Buttons::YesNoDefaultNo);
   dialogs.verify();
   EXPECT_EQ(differing(entries(keptHost()), earlier), QStringList());
   EXPECT_EQ(differing(entries(medium()), cut), QStringList());
