@@ -7,6 +7,7 @@
 #include "engine/xdbengine.h"
 #include "engine/xlog.h"
 #include "platform/core/archive.h"
+#include "platform/core/asidefile.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
@@ -348,26 +349,31 @@ QStringList earlierFiles(const QString& medium) {
   return found;
 }
 
-// Removes the kept copies once nothing needs them; one that stays is asked
-// about by the next writer.
+// Removes the kept copies once nothing needs them, and what a copy there
+// cut short left beside its target (a writer killed while it kept them),
+// which no one else names or removes; one that stays is asked about by the
+// next writer.
 void dropKept(const QString& kept, const QStringList& names) {
   for (const QString& name : names)
     files::removeFile(kept + name);
+  for (const QString& name : files::listFiles(kept))
+    if (platform::isAsideName(name)) files::removeFileIn(kept, name);
   files::removeDir(kept);
 }
 
 // Files a writer cut short (a kill, a power cut) left in the keeping folder
 // are an earlier medium's, which may exist nowhere else: the operator says
-// whether they go, and Enter keeps them. True to go on (none there, or all
-// removed); false when the operator keeps them or one stays (after a box
-// naming it).
+// whether they go, and Enter keeps them. What a copy there cut short left
+// beside its target is no medium's file and goes without a question. True to
+// go on (none there, or all removed); false when the operator keeps them or
+// one stays (after a box naming it).
 bool keepingFolderEmptied(const QString& kept, const QString& part) {
   const QStringList left = tablefiles::plainFiles(kept);
-  if (left.isEmpty()) return true;
   const QString label = part.isEmpty() ? QString() : part + QStringLiteral(": ");
   // Named as what they are, the earlier medium's, lest they pass for what
   // the cut-short writer left half done.
-  if (!platform::askYesDefaultNo(
+  if (!left.isEmpty() &&
+      !platform::askYesDefaultNo(
           label + QStringLiteral("В папке %1 остались файлы прежнего носителя: %2. Они были "
                                  "сохранены перед записью нового носителя, которая была "
                                  "прервана, и других их копий может не быть. Удалить их и "
@@ -376,7 +382,10 @@ bool keepingFolderEmptied(const QString& kept, const QString& part) {
                       .arg(kept, left.join(QStringLiteral(", "))),
           platform::kAttentionCaption))
     return false;
-  for (const QString& name : left) {
+  QStringList leftovers = left;
+  for (const QString& name : files::listFiles(kept))
+    if (platform::isAsideName(name)) leftovers << name;
+  for (const QString& name : leftovers) {
     QString why;
     if (!files::removeFileIn(kept, name, why)) {
       platform::tell(

@@ -104,6 +104,20 @@ protected:
       if (!a.contains(it.key())) names << it.key();
     return names;
   }
+  // Puts the earlier medium back in the medium folder as it was before the
+  // writer, with no other folder beside it and nothing kept on the machine.
+  void restoreEarlier() {
+    QDir(medium()).removeRecursively();
+    QDir(away()).removeRecursively();
+    QDir(keptHost()).removeRecursively();
+    QDir().mkpath(medium());
+    for (auto it = earlier.begin(); it != earlier.end(); ++it) {
+      QFile file(medium() + "/" + it.key());
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(it.value()) == it.value().size());
+    }
+  }
+  // Where the medium folder goes when another is put in its place.
+  QString away() const { return medium() + ".away"; }
   QStringList setupRecords() const {
     return column(path("log", "log.dbf"), "ACTN_CODE")
         .filter(QString::number(static_cast<int>(ActionCode::RepresentativesSetupMediumWritten)));
@@ -286,4 +300,63 @@ TEST_F(EarlierMedium, FilesAKilledWriterKeptGoOnlyWhenTheOperatorSaysSo) {
   EXPECT_FALSE(QFileInfo::exists(keptHost()));
   EXPECT_EQ(entries(medium()).keys(), QStringList({"auto.ini", "pubun_p.dbf", "send.arj", "settings.ini"}));
   EXPECT_EQ(setupRecords().size(), recordsBefore.size() + 1);
+}
+
+// A writer killed while it keeps the earlier medium's files can leave what a
+// copy there began beside its target, no medium's file: the next writer
+// removes it with the kept copies, without a question when only it is there,
+// and nothing of the keeping folder stays.
+TEST_F(EarlierMedium, WhatAKilledKeepingLeftBesideItsCopiesGoesWithThem) {
+  mapMediaDrives({u'B'});
+  const QString other = QStringLiteral("B:\\");
+  struct Case {
+    const char* what;
+    QString killedAt;     // the kept copy whose renaming into place the kill comes before
+    QStringList question; // the kept files the next writer asks about
+  };
+  const QList<Case> cases{
+      {"killed at the first copy", "auto.ini", {}},
+      {"killed at the second copy", "send.arj", {"auto.ini"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restoreEarlier();
+    const auto before = campaigns();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::setAsideHook(
+          [target = keptHost() + "/" + c.killedAt](platform::AsideStep step, const QString& host) {
+            if (step == platform::AsideStep::Rename && host == target) ::raise(SIGKILL);
+            return 0;
+          });
+      writeSetupMedium();
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer was not killed";
+    const QStringList left = QDir(keptHost()).entryList(QDir::Files);
+    ASSERT_EQ(left.size(), c.question.size() + 1) << left.join(", ").toStdString();
+    EXPECT_TRUE(platform::isAsideName(left.filter(c.killedAt + "~").value(0)))
+        << left.join(", ").toStdString();
+    EXPECT_EQ(differing(entries(medium()), earlier), QStringList());
+
+    // The next medium goes where no medium was.
+    if (!c.question.isEmpty())
+      dialogs.yes("В папке " + kept() + " остались файлы прежнего носителя: " + c.question.join(", ") +
+                  ". Они были сохранены перед записью нового носителя, которая была прервана, и других их "
+                  "копий может не быть. Удалить их и продолжить? При ответе «Нет» команда остановится, а "
+                  "файлы останутся в папке.");
+    dialogs.ok(exchange::kSetupDone);
+    exchange::WriteDistributedSetupMedium(*engine, [&](const QString&) { return other; });
+    dialogs.verify();
+    EXPECT_FALSE(QFileInfo::exists(keptHost()));
+    EXPECT_EQ(entries(drive.host(other)).keys(),
+              QStringList({"auto.ini", "pubun_p.dbf", "send.arj", "settings.ini"}));
+    EXPECT_EQ(differing(entries(medium()), earlier), QStringList());
+    EXPECT_EQ(differing(campaigns(), before), QStringList());
+    for (const QString& name : QStringList{"auto.ini", "pubun_p.dbf", "send.arj", "settings.ini"})
+      QFile::remove(drive.host(other) + "/" + name);
+  }
 }
