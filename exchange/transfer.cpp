@@ -7,6 +7,7 @@
 #include "engine/xdbengine.h"
 #include "engine/xlog.h"
 #include "platform/core/archive.h"
+#include "platform/core/asidefile.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
@@ -348,33 +349,43 @@ QStringList earlierFiles(const QString& medium) {
   return found;
 }
 
-// Removes the kept copies once nothing needs them; one that stays is asked
-// about by the next writer.
+// Removes the kept copies once nothing needs them, and what a copy there
+// cut short left beside its target (a writer killed while it kept them),
+// which no one else names or removes; one that stays is asked about by the
+// next writer.
 void dropKept(const QString& kept, const QStringList& names) {
   for (const QString& name : names)
     files::removeFile(kept + name);
+  for (const QString& name : files::listFiles(kept))
+    if (platform::isAsideName(name)) files::removeFileIn(kept, name);
   files::removeDir(kept);
 }
 
 // Files a writer cut short (a kill, a power cut) left in the keeping folder
 // are an earlier medium's, which may exist nowhere else: the operator says
-// whether they go. True to go on (none there, or all removed); false when the
-// operator keeps them or one stays (after a box naming it).
+// whether they go, and Enter keeps them. What a copy there cut short left
+// beside its target is no medium's file and goes without a question. True to
+// go on (none there, or all removed); false when the operator keeps them or
+// one stays (after a box naming it).
 bool keepingFolderEmptied(const QString& kept, const QString& part) {
   const QStringList left = tablefiles::plainFiles(kept);
-  if (left.isEmpty()) return true;
   const QString label = part.isEmpty() ? QString() : part + QStringLiteral(": ");
   // Named as what they are, the earlier medium's, lest they pass for what
   // the cut-short writer left half done.
-  if (!platform::askYes(label + QStringLiteral("В папке %1 остались файлы прежнего носителя: %2. Они были "
-                                               "сохранены перед записью нового носителя, которая была "
-                                               "прервана, и других их копий может не быть. Удалить их и "
-                                               "продолжить? При ответе «Нет» команда остановится, а файлы "
-                                               "останутся в папке.")
-                                    .arg(kept, left.join(QStringLiteral(", "))),
-                        platform::kAttentionCaption))
+  if (!left.isEmpty() &&
+      !platform::askYesDefaultNo(
+          label + QStringLiteral("В папке %1 остались файлы прежнего носителя: %2. Они были "
+                                 "сохранены перед записью нового носителя, которая была "
+                                 "прервана, и других их копий может не быть. Удалить их и "
+                                 "продолжить? При ответе «Нет» команда остановится, а файлы "
+                                 "останутся в папке.")
+                      .arg(kept, left.join(QStringLiteral(", "))),
+          platform::kAttentionCaption))
     return false;
-  for (const QString& name : left) {
+  QStringList leftovers = left;
+  for (const QString& name : files::listFiles(kept))
+    if (platform::isAsideName(name)) leftovers << name;
+  for (const QString& name : leftovers) {
     QString why;
     if (!files::removeFileIn(kept, name, why)) {
       platform::tell(
@@ -404,33 +415,100 @@ QString keepEarlier(const QString& medium, const QString& kept, const QStringLis
   return QString();
 }
 
-// Whether the medium holds the kept copy's bytes under its name.
-bool keptOnMedium(const QString& medium, const QString& kept, const QString& name) {
-  if (!files::fileExists(medium + name)) return false;
+// The earlier medium's name answering to `name` (names match whatever the
+// case of their letters), or nothing.
+QString earlierName(const QStringList& earlier, const QString& name) {
+  const auto own = std::find_if(earlier.begin(), earlier.end(),
+                                [&](const QString& e) { return e.compare(name, Qt::CaseInsensitive) == 0; });
+  return own == earlier.end() ? QString() : *own;
+}
+
+// The medium folder put in the place of the one held: a medium taken out and
+// another put in, or unmounted.
+QString replacedText(const QString& medium) {
+  return QStringLiteral("папка %1 во время записи заменена другой (носитель извлечён или подменён)")
+      .arg(medium);
+}
+
+// The end of a box that leaves the earlier medium's kept files where they
+// are: the folder that holds them, when there were any.
+QString keptAside(const QString& kept, const QStringList& earlier) {
+  return earlier.isEmpty() ? QString()
+                           : QStringLiteral("; файлы прежнего носителя сохранены в папке %1").arg(kept);
+}
+
+// Removes the earlier medium's file of that name from the held medium
+// folder. The text of the box naming it when it stays, or when another file
+// at the medium's path still answers to the name; else nothing.
+QString removeEarlier(const files::HeldFolder& held, const QString& medium, const QStringList& earlier,
+                      const QString& name) {
+  if (const QString own = earlierName(earlier, name); !own.isEmpty() && !held.removeIn(own))
+    return QStringLiteral("Не удалось удалить файл %1%2").arg(medium + own, kOnMedium);
+  if (files::fileExists(medium + name))
+    return twinText(medium + name, kOnMedium, medium + files::listFiles(medium, name).value(0, name));
+  return QString();
+}
+
+// Whether the held medium folder holds the kept copy's bytes under its name.
+bool keptOnMedium(const files::HeldFolder& held, const QString& kept, const QString& name) {
+  const std::optional<QByteArray> there = held.readIn(name);
+  if (!there) return false;
   try {
-    return files::readFile(medium + name) == files::readFile(kept + name);
+    return *there == files::readFile(kept + name);
   } catch (const platform::Error&) {
     return false;
   }
 }
 
-// Takes back what this run wrote to the medium and puts the earlier medium's
-// kept files back, byte for byte, its descriptor last and only onto a medium
-// that holds the rest of it again and nothing new: the medium is then whole
-// or has no descriptor. The end of the box for the failure that stopped the
-// writer: whether the earlier medium is kept, or, when it could not all come
-// back (a medium taken out), the folder that holds its files.
-QString takeBack(const QString& medium, const QString& kept, const QStringList& earlier,
-                 const QStringList& written) {
-  const auto earlierName = [&earlier](const QString& name) {
-    const auto own = std::find_if(earlier.begin(), earlier.end(), [&](const QString& e) {
-      return e.compare(name, Qt::CaseInsensitive) == 0;
-    });
-    return own == earlier.end() ? QString() : *own;
-  };
+// What a written medium holds other than what was copied to it, read back by
+// its path: the folder held no longer there, a file missing, of another
+// size, or of other bytes. A medium changed during the write (another put in
+// its place, one whose folder tells nothing: a medium's root is the same
+// entry on every medium of its kind) is told only so. The box's text, or
+// nothing when the medium is as written.
+QString notAsWritten(const files::HeldFolder& held, const QString& medium,
+                     const QList<QPair<QString, QString>>& copies) {
+  if (!held.stillAt()) return QStringLiteral("Носитель не записан: ") + replacedText(medium);
+  for (const auto& [from, to] : copies) {
+    QString unlike;
+    const std::optional<qint64> size = files::fileSize(to);
+    const std::optional<qint64> sent = files::fileSize(from);
+    if (!size) {
+      unlike = QStringLiteral("его нет");
+    } else if (size != sent) {
+      unlike = QStringLiteral("%1 байт вместо %2").arg(*size).arg(sent.value_or(0));
+    } else {
+      try {
+        if (files::readFile(to) != files::readFile(from)) unlike = QStringLiteral("в нём другие данные");
+      } catch (const platform::Error& error) {
+        unlike = error.message();
+      }
+    }
+    if (!unlike.isEmpty())
+      return QStringLiteral("Носитель не записан: файл %1 на носителе не совпадает с записанным (%2)")
+          .arg(to, unlike);
+  }
+  return QString();
+}
+
+// Takes back what this run wrote to the held medium folder and puts the
+// earlier medium's kept files back there, byte for byte, its descriptor last
+// and only onto a medium that holds the rest of it again and nothing new:
+// the medium is then whole or has no descriptor. Nothing goes back when
+// another folder stands at the medium's path: it is not the earlier medium's
+// place. The end of the box for the failure that stopped the writer: whether
+// the earlier medium is kept, or, when it could not all come back (a medium
+// taken out), the folder that holds its files.
+QString takeBack(const files::HeldFolder& held, const QString& medium, const QString& kept,
+                 const QStringList& earlier, const QStringList& written) {
+  if (!held.stillAt()) {
+    if (earlier.isEmpty()) return QStringLiteral("; носитель не записан: ") + replacedText(medium);
+    return QStringLiteral("; новый носитель не записан, прежний не восстановлен: ") + replacedText(medium) +
+           keptAside(kept, earlier);
+  }
   QStringList failures;
-  for (const QString& path : written)
-    files::removeFile(path);
+  for (const QString& name : written)
+    held.removeIn(name);
   QString descriptor;
   for (const QString& name : earlier) {
     if (name.compare(kDescriptor, Qt::CaseInsensitive) == 0) {
@@ -438,23 +516,24 @@ QString takeBack(const QString& medium, const QString& kept, const QStringList& 
       continue;
     }
     // A file the removal never reached is left as it is.
-    if (keptOnMedium(medium, kept, name)) continue;
-    if (QString why; !files::copyFile(kept + name, medium + name, &why))
+    if (keptOnMedium(held, kept, name)) continue;
+    if (QString why; !held.copyInto(kept + name, name, &why))
       failures << files::copyFailureText(kept + name, medium + name, why);
   }
   // A new file left under a name the earlier medium did not use (one under
   // its name is written over by the put-back).
   QStringList stayed;
-  for (const QString& path : written)
-    if (earlierName(path.mid(medium.size())).isEmpty() && files::fileExists(path)) stayed << path;
+  for (const QString& name : written)
+    if (earlierName(earlier, name).isEmpty() && held.readIn(name)) stayed << medium + name;
   if (!stayed.isEmpty())
     failures << QStringLiteral("не удалось удалить с носителя уже записанные файлы: %1")
                     .arg(stayed.join(QStringLiteral(", ")));
   if (earlier.isEmpty())
     return (failures.isEmpty() ? QString() : QStringLiteral("; ") + failures.join(QStringLiteral("; "))) +
            QStringLiteral("; носитель не записан");
-  if (failures.isEmpty() && !descriptor.isEmpty() && !keptOnMedium(medium, kept, descriptor)) {
-    if (QString why; !files::copyFile(kept + descriptor, medium + descriptor, &why))
+  if (failures.isEmpty() && !held.stillAt()) failures << replacedText(medium);
+  if (failures.isEmpty() && !descriptor.isEmpty() && !keptOnMedium(held, kept, descriptor)) {
+    if (QString why; !held.copyInto(kept + descriptor, descriptor, &why))
       failures << files::copyFailureText(kept + descriptor, medium + descriptor, why);
   }
   if (failures.isEmpty()) {
@@ -657,6 +736,13 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   copies.append({descriptorPath, medium + kDescriptor});
   if (const QString shortfall = roomShortfall(medium, copies); !shortfall.isEmpty()) return fail(shortfall);
   if (const QString source = sourceOnMedium(medium, copies); !source.isEmpty()) return fail(source);
+  // The medium folder is held from before its earlier files are kept: every
+  // removal, copy and put-back goes into that folder, and another put at its
+  // path meanwhile (a medium taken out and another put in) is told.
+  const files::HeldFolder held(medium);
+  if (!held.isOpen())
+    return fail(
+        QStringLiteral("Не удалось открыть папку %1 (%2); носитель не записан").arg(medium, held.why()));
   // The earlier medium's files are kept on the machine first, so that
   // whatever stops the new one (a full medium, a file that refuses its
   // removal, a medium taken out) they come back.
@@ -664,17 +750,30 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   const QStringList earlier = earlierFiles(medium);
   if (const QString failed = keepEarlier(medium, kept, earlier); !failed.isEmpty())
     return fail(failed + QStringLiteral("; носитель не записан, прежний носитель оставлен"));
+  // The copies are of the folder held, or of none: nothing is removed yet.
+  if (!held.stillAt()) {
+    dropKept(kept, earlier);
+    return fail(QStringLiteral("Носитель не записан: ") + replacedText(medium));
+  }
   // The medium's descriptor first: an old medium is then read by no one.
   for (const QString& name : kMediumNames)
-    if (const QString stayed = removeOld(medium + name, kOnMedium); !stayed.isEmpty())
-      return fail(stayed + takeBack(medium, kept, earlier, {}));
+    if (const QString stayed = removeEarlier(held, medium, earlier, name); !stayed.isEmpty())
+      return fail(stayed + takeBack(held, medium, kept, earlier, {}));
   QStringList written;
   for (const auto& [from, to] : copies) {
+    const QString name = to.mid(medium.size());
+    // Another medium in its place gets nothing of this one.
+    if (!held.stillAt())
+      return fail(QStringLiteral("Носитель не записан: ") + replacedText(medium) + keptAside(kept, earlier));
     QString why;
-    if (!files::copyFile(from, to, &why))
-      return fail(files::copyFailureText(from, to, why) + takeBack(medium, kept, earlier, written));
-    written << to;
+    if (!held.copyInto(from, name, &why))
+      return fail(files::copyFailureText(from, to, why) + takeBack(held, medium, kept, earlier, written));
+    written << name;
   }
+  // What the medium holds decides, read back by its path, before the only
+  // copies of the earlier medium go; a medium changed meanwhile keeps them.
+  if (const QString unlike = notAsWritten(held, medium, copies); !unlike.isEmpty())
+    return fail(unlike + keptAside(kept, earlier));
   dropKept(kept, earlier);
   // After the medium is complete: the settings.ini it carries keeps the role
   // the machine had before, and a failed write leaves the role alone.

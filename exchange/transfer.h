@@ -176,10 +176,16 @@ QString MediumFolder(const QString& chosen);
 // auto.ini last and only over the rest of them whole: the box then says the
 // earlier medium is kept, or, when it could not all come back (a medium
 // taken out), names the folder that holds its files, which then stay there.
-// Once the new medium is written, or the earlier one is back, the copies
+// The medium folder is held open from before the earlier files are kept:
+// every removal, copy and put-back goes into it, never into another folder
+// put at its path (another medium put in); such a folder, or a written file
+// that reads back by its path with another size or other bytes, stops the
+// writer with the kept files left where the box names them. Once the new
+// medium is written and read back, or the earlier one is back, the copies
 // there are removed. Files that a writer cut short left in that folder are
 // named in a question first: "Да" removes them and the writer goes on,
-// "Нет" stops it with nothing changed. False (after a box naming what
+// "Нет" (also Enter) stops it with nothing changed; what a copy there cut
+// short left beside its target goes without a question. False (after a box naming what
 // failed; a division's part names itself first) when an obstacle was found,
 // a copy, the descriptor or the archiver failed, the archive lacks a file
 // (or holds one it was not given, or other data under a file's name), the

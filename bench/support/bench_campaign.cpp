@@ -20,7 +20,9 @@ public:
                            platform::Icon) override {
     ++unexpected;
     std::fprintf(stderr, "box \"%s\": %s\n", qPrintable(caption), qPrintable(text));
-    return buttons == platform::Buttons::YesNo ? platform::Answer::No : platform::Answer::Ok;
+    return buttons == platform::Buttons::YesNo || buttons == platform::Buttons::YesNoDefaultNo
+               ? platform::Answer::No
+               : platform::Answer::Ok;
   }
   std::optional<QString> input(const QString&, const QString& prompt, const QString&) override {
     if (prompt == QStringLiteral("Введите фамилию оператора:")) return QStringLiteral("Петров");

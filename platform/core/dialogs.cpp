@@ -42,6 +42,10 @@ bool askYes(const QString& text, const QString& caption) {
   return dialogs().message(text, caption, Buttons::YesNo, Icon::Question) == Answer::Yes;
 }
 
+bool askYesDefaultNo(const QString& text, const QString& caption) {
+  return dialogs().message(text, caption, Buttons::YesNoDefaultNo, Icon::Question) == Answer::Yes;
+}
+
 Dialogs& dialogs() {
   return current ? *current : noDialogs;
 }

@@ -8,7 +8,9 @@
 
 namespace platform {
 
-enum class Buttons { Ok, OkCancel, YesNo };
+// YesNoDefaultNo: "Да" and "Нет" with "Нет" taken by Enter, for a question
+// whose "Да" loses what may exist nowhere else.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoDefaultNo };
 enum class Icon { None, Information, Warning, Error, Question };
 // The button that closed a message box.
 enum class Answer { Ok, Cancel, Yes, No };
@@ -47,6 +49,8 @@ inline const QString kAttentionCaption = QStringLiteral("Внимание!");
 // when answered Yes.
 void tell(const QString& text, Icon icon = Icon::None, const QString& caption = kListsCaption);
 bool askYes(const QString& text, const QString& caption = kListsCaption);
+// The same question with "Нет" as its default button.
+bool askYesDefaultNo(const QString& text, const QString& caption = kListsCaption);
 
 // The service in use. Until one is installed every box throws platform::Error
 // with its text, so a box shown too early is never lost silently.

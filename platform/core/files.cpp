@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -66,9 +67,10 @@ RemoveHook& removeHook() {
 }
 
 // Removes a plain file, or a link of any kind as a name: what a link points
-// at (a file, a folder, nothing) stays as it was. A folder is no file.
-bool removeName(const QString& host, QString* why) {
-  if (removeHook()) removeHook()(host);
+// at (a file, a folder, nothing) stays as it was. A folder is no file. The
+// hook is told `named`, the path the caller knows the file by.
+bool removeName(const QString& host, QString* why, const QString& named = QString()) {
+  if (removeHook()) removeHook()(named.isEmpty() ? host : named);
   const QByteArray native = QFile::encodeName(host);
   struct stat at {};
   const auto failedWith = [why](int error) {
@@ -116,10 +118,13 @@ bool dirExists(const QString& winPath) {
   return !host.isEmpty() && QFileInfo(host).isDir();
 }
 
-bool copyFile(const QString& fromWinPath, const QString& toWinPath, QString* why) {
-  const QString from = hostOrEmpty(fromWinPath), to = hostOrEmpty(toWinPath);
+namespace {
+
+// copyFile on host paths; the hook is told `named`, the path the caller
+// knows the target by.
+bool copyHostFile(const QString& from, const QString& to, const QString& named, QString* why) {
   if (!copySource(from, to, why)) return false;
-  if (copyHook()) copyHook()(to);
+  if (copyHook()) copyHook()(named);
   QFile in(from);
   if (!in.open(QIODevice::ReadOnly)) return failed(why, in.errorString());
   AsideFile out(to);
@@ -131,6 +136,13 @@ bool copyFile(const QString& fromWinPath, const QString& toWinPath, QString* why
     if (n == 0) return out.commit() || failed(why, out.errorString());
     if (!out.write(QByteArrayView(buffer, n))) return failed(why, out.errorString());
   }
+}
+
+} // namespace
+
+bool copyFile(const QString& fromWinPath, const QString& toWinPath, QString* why) {
+  const QString to = hostOrEmpty(toWinPath);
+  return copyHostFile(hostOrEmpty(fromWinPath), to, to, why);
 }
 
 bool copyFileUnflushed(const QString& fromWinPath, const QString& toWinPath, QString* why) {
@@ -352,6 +364,74 @@ void saveFileAtomic(const QString& winPath, const QByteArray& content) {
   QString why;
   if (!replaceWholeFile(toHostPath(winPath), content, why))
     throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(winPath, why));
+}
+
+HeldFolder::HeldFolder(const QString& winFolder) : winFolder_(winFolder), host_(hostOrEmpty(winFolder)) {
+  if (host_.isEmpty()) {
+    why_ = QStringLiteral("путь вне дисков программы");
+    return;
+  }
+  fd_ = ::open(QFile::encodeName(host_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) why_ = systemErrorText(errno);
+}
+
+HeldFolder::~HeldFolder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool HeldFolder::stillAt() const {
+  struct stat held {
+  }, now{};
+  if (fd_ < 0 || ::fstat(fd_, &held) != 0) return false;
+  if (::stat(QFile::encodeName(host_).constData(), &now) != 0 || !S_ISDIR(now.st_mode)) return false;
+  return held.st_dev == now.st_dev && held.st_ino == now.st_ino;
+}
+
+QString HeldFolder::through(const QString& name) const {
+  static const bool named = ::access("/proc/self/fd", X_OK) == 0;
+  const QString folder = named ? QStringLiteral("/proc/self/fd/%1").arg(fd_) : host_;
+  return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+bool HeldFolder::copyInto(const QString& fromWinPath, const QString& name, QString* why) const {
+  if (fd_ < 0) return failed(why, why_);
+  if (name.isEmpty() || name.contains(u'/') || name == QLatin1String(".") || name == QLatin1String(".."))
+    return failed(why, QStringLiteral("это не имя файла"));
+  if (!copyHostFile(hostOrEmpty(fromWinPath), through(name), hostOrEmpty(winFolder_ + name), why))
+    return false;
+  // Its name is in the folder held, whatever a deferred flush of folders
+  // does with a name of the descriptor that may be another's by then.
+  if (::fsync(fd_) != 0) return failed(why, systemErrorText(errno));
+  return true;
+}
+
+bool HeldFolder::removeIn(const QString& name, QString* why) const {
+  if (fd_ < 0) return failed(why, why_);
+  if (name.isEmpty() || name.contains(u'/') || name == QLatin1String(".") || name == QLatin1String(".."))
+    return failed(why, QStringLiteral("это не имя файла"));
+  return removeName(through(name), why, hostOrEmpty(winFolder_ + name));
+}
+
+std::optional<QByteArray> HeldFolder::readIn(const QString& name, QString* why) const {
+  if (fd_ < 0) {
+    failed(why, why_);
+    return std::nullopt;
+  }
+  QFile file(through(name));
+  if (!QFileInfo(file.fileName()).isFile()) {
+    failed(why, QStringLiteral("файла нет"));
+    return std::nullopt;
+  }
+  if (!file.open(QIODevice::ReadOnly)) {
+    failed(why, file.errorString());
+    return std::nullopt;
+  }
+  QByteArray content = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    failed(why, file.errorString());
+    return std::nullopt;
+  }
+  return content;
 }
 
 } // namespace platform::files

@@ -107,6 +107,48 @@ bool makeDir(const QString& winPath, QString* why = nullptr);
 bool makePath(const QString& winPath);  // with parents; true when it exists afterwards
 bool removeDir(const QString& winPath); // empty folder only
 
+// A folder held open by its descriptor while a writer replaces files in it.
+// A folder put at its path meanwhile (a medium taken out and another put in,
+// the folder renamed away and made anew) is told by stillAt, and what is
+// copied into it, removed from it or read from it through this object is of
+// the folder held, never of another at its path. Where the system gives no
+// name to an open descriptor (/proc missing), its path stands in.
+class HeldFolder {
+public:
+  // Opens the folder (a Windows path ending in "\"); isOpen() is false and
+  // why() says why when it cannot be opened.
+  explicit HeldFolder(const QString& winFolder);
+  ~HeldFolder();
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+  QString why() const { return why_; }
+  // Whether its path still names the folder held: the same folder of the
+  // same file system (the identity of an entry that stays loaded while it is
+  // held, so true for every good write; not proof that a medium was not
+  // changed, which only reading back the files it should hold can give).
+  bool stillAt() const;
+  // copyFile into the held folder under `name`; the copy hook runs with the
+  // host path of its path and the name.
+  bool copyInto(const QString& fromWinPath, const QString& name, QString* why = nullptr) const;
+  // removeFileIn on the held folder; the remove hook runs with the host path
+  // of its path and the name.
+  bool removeIn(const QString& name, QString* why = nullptr) const;
+  // The bytes of a file of the held folder; nothing (why, when given, says
+  // why) when it is missing or cannot be read.
+  std::optional<QByteArray> readIn(const QString& name, QString* why = nullptr) const;
+
+private:
+  // A name of the folder's file that reaches the folder held.
+  QString through(const QString& name) const;
+
+  QString winFolder_;
+  QString host_;
+  int fd_ = -1;
+  QString why_;
+};
+
 // Whole-file read; throws platform::Error naming the file when it cannot be read.
 QByteArray readFile(const QString& winPath);
 // Whole-file save: written aside, flushed, renamed into place (asidefile.h; a

@@ -126,12 +126,13 @@ Answer QtDialogs::message(const QString& text, const QString& caption, Buttons b
     box.setEscapeButton(second);
     break;
   case Buttons::YesNo:
+  case Buttons::YesNoDefaultNo:
     first = box.addButton(kYes, QMessageBox::YesRole);
     second = box.addButton(kNo, QMessageBox::NoRole);
     box.setEscapeButton(second);
     break;
   }
-  box.setDefaultButton(first);
+  box.setDefaultButton(buttons == Buttons::YesNoDefaultNo ? second : first);
   box.exec();
   const bool firstPressed = box.clickedButton() == first;
   switch (buttons) {
@@ -140,6 +141,7 @@ Answer QtDialogs::message(const QString& text, const QString& caption, Buttons b
   case Buttons::OkCancel:
     return firstPressed ? Answer::Ok : Answer::Cancel;
   case Buttons::YesNo:
+  case Buttons::YesNoDefaultNo:
     break;
   }
   return firstPressed ? Answer::Yes : Answer::No;

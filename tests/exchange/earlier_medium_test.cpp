@@ -34,6 +34,8 @@ namespace {
 
 const QString kMedium = QStringLiteral("A:\\");
 const QString kKept = QStringLiteral("; новый носитель не записан, прежний носитель оставлен");
+const QString kReplaced =
+    QStringLiteral("папка A:\\ во время записи заменена другой (носитель извлечён или подменён)");
 
 class EarlierMedium : public MediaFixture {
 protected:
@@ -103,6 +105,26 @@ protected:
     for (auto it = b.begin(); it != b.end(); ++it)
       if (!a.contains(it.key())) names << it.key();
     return names;
+  }
+  // Puts the earlier medium back in the medium folder as it was before the
+  // writer, with no other folder beside it and nothing kept on the machine.
+  void restoreEarlier() {
+    QDir(medium()).removeRecursively();
+    QDir(away()).removeRecursively();
+    QDir(keptHost()).removeRecursively();
+    QDir().mkpath(medium());
+    for (auto it = earlier.begin(); it != earlier.end(); ++it) {
+      QFile file(medium() + "/" + it.key());
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(it.value()) == it.value().size());
+    }
+  }
+  // Where the medium folder goes when another is put in its place.
+  QString away() const { return medium() + ".away"; }
+  // The medium folder renamed away and the same path made anew: one medium
+  // taken out and another put in.
+  void swapMedium() const {
+    ASSERT_TRUE(QDir().rename(medium(), away()));
+    ASSERT_TRUE(QDir().mkpath(medium()));
   }
   QStringList setupRecords() const {
     return column(path("log", "log.dbf"), "ACTN_CODE")
@@ -228,8 +250,8 @@ TEST_F(EarlierMedium, AMediumTakenOutLeavesTheEarlierFilesInTheFolderTheBoxNames
   dialogs.verify();
   EXPECT_TRUE(box.startsWith(files::copyFailureText(path("arc", "send.arj"), kMedium + "send.arj")))
       << box.toStdString();
-  EXPECT_TRUE(box.contains("; новый носитель не записан, прежний не восстановлен: " +
-                           files::copyFailureText(kept() + "send.arj", kMedium + "send.arj")))
+  // Nothing goes back into a folder that is no longer the medium's.
+  EXPECT_TRUE(box.contains("; новый носитель не записан, прежний не восстановлен: " + kReplaced))
       << box.toStdString();
   EXPECT_TRUE(box.endsWith("; файлы прежнего носителя сохранены в папке " + kept())) << box.toStdString();
   EXPECT_FALSE(QFileInfo::exists(medium()));
@@ -270,6 +292,8 @@ TEST_F(EarlierMedium, FilesAKilledWriterKeptGoOnlyWhenTheOperatorSaysSo) {
   writeSetupMedium();
   ASSERT_EQ(dialogs.boxes().size(), 1);
   EXPECT_EQ(dialogs.boxes().first().caption, platform::kAttentionCaption);
+  // Enter keeps them.
+  EXPECT_EQ(dialogs.boxes().first().buttons, platform::Buttons::YesNoDefaultNo);
   dialogs.verify();
   EXPECT_EQ(differing(entries(keptHost()), earlier), QStringList());
   EXPECT_EQ(differing(entries(medium()), cut), QStringList());
@@ -284,4 +308,144 @@ TEST_F(EarlierMedium, FilesAKilledWriterKeptGoOnlyWhenTheOperatorSaysSo) {
   EXPECT_FALSE(QFileInfo::exists(keptHost()));
   EXPECT_EQ(entries(medium()).keys(), QStringList({"auto.ini", "pubun_p.dbf", "send.arj", "settings.ini"}));
   EXPECT_EQ(setupRecords().size(), recordsBefore.size() + 1);
+}
+
+// A medium changed while the writer copies to it (the folder at its path put
+// in the place of the one it began with, as when one medium is taken out and
+// another put in): nothing of the new medium lands in the folder now there,
+// no done box, no journal record, no role change, and the earlier medium's
+// only copies stay on the machine, in the folder the box names.
+TEST_F(EarlierMedium, AMediumChangedDuringTheWriteKeepsTheEarlierFilesInTheFolderTheBoxNames) {
+  const QString tooLarge = platform::systemErrorText(EFBIG);
+  std::unique_ptr<testsupport::FileSizeLimit> full;
+  const QString notWritten =
+      "Носитель не записан: " + kReplaced + "; файлы прежнего носителя сохранены в папке ";
+  struct Case {
+    const char* what;
+    QString swappedBefore; // the medium's file whose copy the swap comes before
+    bool copyFails;        // that copy then fails as on a full disk
+    std::function<void()> write;
+    QString box;
+  };
+  const auto distributed = [&] { writeSetupMedium(); };
+  // A writer that makes this machine the main one once the medium is written.
+  const auto autonomous = [&] {
+    exchange::WriteAutonomousSetupMedium(*engine, choose(), exchange::MachineRole::Upoldover);
+  };
+  const QList<Case> cases{
+      {"swapped before the archive", "send.arj", false, distributed, notWritten + kept()},
+      {"swapped before the descriptor", "auto.ini", false, autonomous, notWritten + kept()},
+      {"swapped, then the archive's copy failing", "send.arj", true, distributed,
+       files::copyFailureText(path("arc", "send.arj"), kMedium + "send.arj", tooLarge) +
+           "; новый носитель не записан, прежний не восстановлен: " + kReplaced +
+           "; файлы прежнего носителя сохранены в папке " + kept()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restoreEarlier();
+    const auto before = campaigns();
+    const QStringList recordsBefore = setupRecords();
+    files::setCopyHook(
+        [&, target = medium() + "/" + c.swappedBefore, done = false](const QString& host) mutable {
+          full.reset();
+          if (host != target || done) return;
+          done = true;
+          swapMedium();
+          if (c.copyFails) full = std::make_unique<testsupport::FileSizeLimit>(16);
+        });
+    dialogs.ok(c.box);
+    c.write();
+    files::setCopyHook({});
+    full.reset();
+    dialogs.verify();
+    EXPECT_EQ(entries(medium()), (QMap<QString, QByteArray>()));
+    EXPECT_EQ(differing(entries(keptHost()), earlier), QStringList());
+    auto after = campaigns();
+    for (const QString& name : earlier.keys())
+      after.remove("/base1/trash/oldmedium/" + name);
+    EXPECT_EQ(after.take("/base1/trash/oldmedium"), "<folder>");
+    EXPECT_EQ(differing(after, before), QStringList());
+    EXPECT_EQ(setupRecords(), recordsBefore);
+  }
+}
+
+// A copy that fails onto a folder that held no medium says nothing of an
+// earlier medium, and leaves the folder as empty as it was.
+TEST_F(EarlierMedium, ACopyFailingWhereNoMediumWasSaysNothingOfAnEarlierOne) {
+  for (const QString& name : earlier.keys())
+    ASSERT_TRUE(QFile::remove(medium() + "/" + name));
+  const auto before = campaigns();
+  std::unique_ptr<testsupport::FileSizeLimit> full;
+  files::setCopyHook([&](const QString& host) {
+    full.reset();
+    if (host == medium() + "/send.arj") full = std::make_unique<testsupport::FileSizeLimit>(16);
+  });
+  dialogs.ok(files::copyFailureText(path("arc", "send.arj"), kMedium + "send.arj",
+                                    platform::systemErrorText(EFBIG)) +
+             "; носитель не записан");
+  writeSetupMedium();
+  files::setCopyHook({});
+  full.reset();
+  dialogs.verify();
+  EXPECT_EQ(entries(medium()), (QMap<QString, QByteArray>()));
+  EXPECT_EQ(differing(campaigns(), before), QStringList());
+}
+
+// A writer killed while it keeps the earlier medium's files can leave what a
+// copy there began beside its target, no medium's file: the next writer
+// removes it with the kept copies, without a question when only it is there,
+// and nothing of the keeping folder stays.
+TEST_F(EarlierMedium, WhatAKilledKeepingLeftBesideItsCopiesGoesWithThem) {
+  mapMediaDrives({u'B'});
+  const QString other = QStringLiteral("B:\\");
+  struct Case {
+    const char* what;
+    QString killedAt;     // the kept copy whose renaming into place the kill comes before
+    QStringList question; // the kept files the next writer asks about
+  };
+  const QList<Case> cases{
+      {"killed at the first copy", "auto.ini", {}},
+      {"killed at the second copy", "send.arj", {"auto.ini"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restoreEarlier();
+    const auto before = campaigns();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::setAsideHook(
+          [target = keptHost() + "/" + c.killedAt](platform::AsideStep step, const QString& host) {
+            if (step == platform::AsideStep::Rename && host == target) ::raise(SIGKILL);
+            return 0;
+          });
+      writeSetupMedium();
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer was not killed";
+    const QStringList left = QDir(keptHost()).entryList(QDir::Files);
+    ASSERT_EQ(left.size(), c.question.size() + 1) << left.join(", ").toStdString();
+    EXPECT_TRUE(platform::isAsideName(left.filter(c.killedAt + "~").value(0)))
+        << left.join(", ").toStdString();
+    EXPECT_EQ(differing(entries(medium()), earlier), QStringList());
+
+    // The next medium goes where no medium was.
+    if (!c.question.isEmpty())
+      dialogs.yes("В папке " + kept() + " остались файлы прежнего носителя: " + c.question.join(", ") +
+                  ". Они были сохранены перед записью нового носителя, которая была прервана, и других их "
+                  "копий может не быть. Удалить их и продолжить? При ответе «Нет» команда остановится, а "
+                  "файлы останутся в папке.");
+    dialogs.ok(exchange::kSetupDone);
+    exchange::WriteDistributedSetupMedium(*engine, [&](const QString&) { return other; });
+    dialogs.verify();
+    EXPECT_FALSE(QFileInfo::exists(keptHost()));
+    EXPECT_EQ(entries(drive.host(other)).keys(),
+              QStringList({"auto.ini", "pubun_p.dbf", "send.arj", "settings.ini"}));
+    EXPECT_EQ(differing(entries(medium()), earlier), QStringList());
+    EXPECT_EQ(differing(campaigns(), before), QStringList());
+    for (const QString& name : QStringList{"auto.ini", "pubun_p.dbf", "send.arj", "settings.ini"})
+      QFile::remove(drive.host(other) + "/" + name);
+  }
 }

@@ -36,6 +36,7 @@ bool fits(Answer answer, Buttons buttons) {
   case Buttons::OkCancel:
     return answer == Answer::Ok || answer == Answer::Cancel;
   case Buttons::YesNo:
+  case Buttons::YesNoDefaultNo:
     return answer == Answer::Yes || answer == Answer::No;
   }
   return false;
@@ -49,6 +50,7 @@ Answer closedAnswer(Buttons buttons) {
   case Buttons::OkCancel:
     return Answer::Cancel;
   case Buttons::YesNo:
+  case Buttons::YesNoDefaultNo:
     break;
   }
   return Answer::No;

@@ -797,3 +797,57 @@ TEST_F(FilesTest, InsideAFolderHoweverItIsNamed) {
   for (const auto& [path, folder, inside] : cases)
     EXPECT_EQ(sameOrInside(path, folder), inside) << path.toStdString() << " in " << folder.toStdString();
 }
+
+// A folder held open: its path is told to name it or another put there, and
+// what is copied, read and removed through it is of the folder held, also
+// when another stands at its path; the hooks are told the path.
+TEST_F(FilesTest, AHeldFolderIsToldFromAnotherPutAtItsPathAndOnlyItIsWritten) {
+  const QString folder = QStringLiteral("c:\\Pelvorn\\Medium\\");
+  const QString source = QStringLiteral("c:\\Pelvorn\\Base1\\Actual\\Plist.DBF");
+  const QString host = drive.root() + QStringLiteral("/Pelvorn/Medium");
+  const QString away = host + QStringLiteral(".away");
+  drive.writeFile(folder + QStringLiteral("old.txt"), "old");
+  QStringList hooked;
+  setCopyHook([&](const QString& path) { hooked << QStringLiteral("copy ") + path; });
+  setRemoveHook([&](const QString& path) { hooked << QStringLiteral("remove ") + path; });
+  const auto unhook = qScopeGuard([] {
+    setCopyHook({});
+    setRemoveHook({});
+  });
+  const HeldFolder held(folder);
+  ASSERT_TRUE(held.isOpen()) << held.why().toStdString();
+  EXPECT_TRUE(held.stillAt());
+  EXPECT_TRUE(held.copyInto(source, QStringLiteral("new.dbf")));
+  EXPECT_EQ(hostContent(host + QStringLiteral("/new.dbf")), "plist");
+  EXPECT_EQ(held.readIn(QStringLiteral("old.txt")), QByteArray("old"));
+  EXPECT_EQ(hooked, QStringList{QStringLiteral("copy ") + host + QStringLiteral("/new.dbf")});
+
+  // Another folder put at its path: nothing of what goes through the held
+  // one reaches it.
+  ASSERT_TRUE(QDir().rename(host, away));
+  ASSERT_TRUE(QDir().mkpath(host));
+  drive.writeFile(folder + QStringLiteral("old.txt"), "another's");
+  EXPECT_FALSE(held.stillAt());
+  EXPECT_TRUE(held.copyInto(source, QStringLiteral("second.dbf")));
+  EXPECT_TRUE(held.removeIn(QStringLiteral("old.txt")));
+  EXPECT_EQ(held.readIn(QStringLiteral("second.dbf")), QByteArray("plist"));
+  QString why;
+  EXPECT_EQ(held.readIn(QStringLiteral("old.txt"), &why), std::nullopt);
+  EXPECT_FALSE(why.isEmpty());
+  EXPECT_EQ(QDir(host).entryList(QDir::Files), QStringList{QStringLiteral("old.txt")});
+  EXPECT_EQ(hostContent(host + QStringLiteral("/old.txt")), "another's");
+  EXPECT_EQ(QDir(away).entryList(QDir::Files),
+            QStringList({QStringLiteral("new.dbf"), QStringLiteral("second.dbf")}));
+  EXPECT_EQ(hooked.mid(1), QStringList({QStringLiteral("copy ") + host + QStringLiteral("/second.dbf"),
+                                        QStringLiteral("remove ") + host + QStringLiteral("/old.txt")}));
+  // No folder at its path at all.
+  ASSERT_TRUE(QDir(host).removeRecursively());
+  EXPECT_FALSE(held.stillAt());
+
+  // A folder that is not there is not held, and nothing goes through it.
+  const HeldFolder missing(QStringLiteral("c:\\Pelvorn\\None\\"));
+  EXPECT_FALSE(missing.isOpen());
+  EXPECT_FALSE(missing.why().isEmpty());
+  EXPECT_FALSE(missing.stillAt());
+  EXPECT_FALSE(missing.copyInto(source, QStringLiteral("new.dbf")));
+}

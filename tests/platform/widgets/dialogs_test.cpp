@@ -40,6 +40,24 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsEveryBox) {
                          QStringLiteral("Готово")}));
 }
 
+// A question whose default is "Нет" takes "Да" and "Нет" as a plain one
+// does, and one nobody scripted is answered "Нет".
+TEST(ScriptedDialogs, AQuestionWithNoForItsDefaultTakesYesOrNo) {
+  ScriptedDialogs script;
+  script.yes().no();
+  EXPECT_EQ(dialogs().message(QStringLiteral("Удалить?"), QString(), Buttons::YesNoDefaultNo), Answer::Yes);
+  EXPECT_EQ(dialogs().message(QStringLiteral("Удалить?"), QString(), Buttons::YesNoDefaultNo), Answer::No);
+  EXPECT_EQ(script.boxes().last().buttons, Buttons::YesNoDefaultNo);
+  script.verify();
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedDialogs unscripted;
+        EXPECT_EQ(dialogs().message(QStringLiteral("Удалить?"), QString(), Buttons::YesNoDefaultNo),
+                  Answer::No);
+      },
+      "Unscripted message box");
+}
+
 TEST(ScriptedDialogs, CancelledInputAndFolder) {
   ScriptedDialogs script;
   script.input(std::nullopt).folder(QStringLiteral("A:\\"));
@@ -74,6 +92,13 @@ TEST(ScriptedDialogs, MisfitsFail) {
         ScriptedDialogs script;
         script.yes();
         dialogs().message(QStringLiteral("Готово"), QString(), Buttons::Ok);
+      },
+      "does not belong to the buttons");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedDialogs script;
+        script.ok();
+        dialogs().message(QStringLiteral("Удалить?"), QString(), Buttons::YesNoDefaultNo);
       },
       "does not belong to the buttons");
   EXPECT_NONFATAL_FAILURE(
@@ -126,6 +151,35 @@ TEST(QtDialogs, MessageBoxButtons) {
     QStringList expected = c.texts;
     expected.sort();
     EXPECT_EQ(shown, expected);
+  }
+}
+
+// Enter takes the box's default button: "Да" of a plain question, "Нет" of
+// one whose "Да" loses what may exist nowhere else.
+TEST(QtDialogs, EnterTakesTheDefaultButton) {
+  const struct {
+    Buttons buttons;
+    Answer answer;
+  } cases[] = {
+      {Buttons::YesNo, Answer::Yes},
+      {Buttons::YesNoDefaultNo, Answer::No},
+      {Buttons::OkCancel, Answer::Ok},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.buttons));
+    QString focused;
+    whenModal<QMessageBox>([&](QMessageBox& box) {
+      QWidget* target = box.focusWidget() ? box.focusWidget() : &box;
+      if (auto* button = qobject_cast<QAbstractButton*>(target)) focused = button->text();
+      QTest::keyClick(target, Qt::Key_Return);
+    });
+    EXPECT_EQ(platform::QtDialogs().message(QStringLiteral("Удалить их и продолжить?"),
+                                            QStringLiteral("Внимание!"), c.buttons, platform::Icon::Question),
+              c.answer);
+    // The key goes where the operator's would: the button that has the focus.
+    EXPECT_EQ(focused, c.answer == Answer::No
+                           ? QStringLiteral("Нет")
+                           : (c.answer == Answer::Yes ? QStringLiteral("Да") : QStringLiteral("ОК")));
   }
 }
 
