@@ -36,9 +36,22 @@ const QString kArchive = QStringLiteral("send.arj");
 const QString kSettings = QStringLiteral("settings.ini");
 const QString kBranches = QStringLiteral("pubun_p.dbf");
 
+const QString kNothingChanged = QStringLiteral("; ничего не изменено");
+
 // The scripts' own statuses (data/archiver).
 constexpr int kArchiverMissing = 90;
 constexpr int kFolderUnreachable = 91;
+// The archiver's statuses that say why it stopped. A cut write is this
+// machine's (a full disk, a write error); a spoiled byte, a damaged
+// envelope and a file that is no archive are the medium's. A fatal error
+// and a file it could not open may be either: a truncated archive, or a
+// folder or a full disk where a member goes.
+constexpr int kArchiverFatal = 2;
+constexpr int kArchiverSpoiledByte = 3;
+constexpr int kArchiverDamaged = 4;
+constexpr int kArchiverWriteCut = 5;
+constexpr int kArchiverCannotOpen = 6;
+constexpr int kArchiverNoArchive = 9;
 
 void journal(tdbengine& engine, int code) {
   if (engine.Journal)
@@ -270,8 +283,8 @@ QString durationText(std::chrono::milliseconds limit) {
 }
 
 // Why a run of the archiver failed, or nothing when it ended with status 0
-// (`failed` tells an exit status, with %1 for it).
-QString archiverFailure(const QStringList& commandLine, const QString& failed,
+// (`failed` tells an exit status of the archiver's own).
+QString archiverFailure(const QStringList& commandLine, const std::function<QString(int status)>& failed,
                         std::chrono::milliseconds limit) {
   const auto result = platform::runAndWait(commandLine.value(0), commandLine.mid(1), QString(), limit);
   if (result.succeeded()) return QString();
@@ -282,7 +295,50 @@ QString archiverFailure(const QStringList& commandLine, const QString& failed,
   if (result.exitCode == kArchiverMissing) return QStringLiteral("Архиватор arj не найден");
   if (result.exitCode == kFolderUnreachable)
     return QStringLiteral("Архиватор не нашёл папку архива %1").arg(commandLine.value(2));
-  return failed.arg(result.exitCode);
+  return failed(result.exitCode);
+}
+
+// The room the unpacked members need in the archive folder and the room it
+// has, measured before the archiver runs.
+struct UnpackRoom {
+  qint64 needed = 0;
+  std::optional<qint64> free; // none when it cannot be told
+};
+
+// An exit status of the unpacking, told as the operator can act on it: a
+// cut write as this machine's folder, a damaged archive as the medium's, and
+// an error that may be either as the machine's only when the members do not
+// fit. The machine's working folders are not touched yet.
+QString unpackStatusText(const tdbengine& engine, int status, const UnpackRoom& room) {
+  const QString arc = engine.PathOf(QStringLiteral("arc"), QString());
+  QString text;
+  switch (status) {
+  case kArchiverWriteCut:
+    text = QStringLiteral("Архив носителя не распакован: папка архива %1 на этом компьютере переполнена или "
+                          "недоступна для записи (код архиватора %2)")
+               .arg(arc)
+               .arg(status);
+    break;
+  case kArchiverSpoiledByte:
+  case kArchiverDamaged:
+  case kArchiverNoArchive:
+    text = kArchiveUnreadable.arg(status);
+    break;
+  case kArchiverFatal:
+  case kArchiverCannotOpen:
+    text = room.free && room.needed > *room.free
+               ? QStringLiteral("Архив носителя не распакован: в папке архива %1 на этом компьютере "
+                                "недостаточно места, нужно %2 байт, свободно %3 байт (код архиватора %4)")
+                     .arg(arc)
+                     .arg(room.needed)
+                     .arg(*room.free)
+                     .arg(status)
+               : kArchiverFailed.arg(status);
+    break;
+  default:
+    text = kArchiverFailed.arg(status);
+  }
+  return text + kNothingChanged;
 }
 
 // The room a file of that many bytes takes on a file system that gives
@@ -492,7 +548,8 @@ QStringList UnpackCommandLine(const tdbengine& engine) {
 
 bool RunAndWait(const QStringList& commandLine, const QString& failed, std::chrono::milliseconds limit,
                 QString* reason) {
-  const QString text = archiverFailure(commandLine, failed, limit);
+  const QString text = archiverFailure(
+      commandLine, [&failed](int status) { return failed.arg(status); }, limit);
   if (text.isEmpty()) return true;
   platform::tell(text, platform::Icon::Error);
   if (reason) *reason = text;
@@ -503,9 +560,11 @@ QString UnpackMediumArchive(tdbengine& engine) {
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
   if (!files::fileExists(archive)) return QString();
   QString failure;
+  QList<platform::ArchiveMember> members;
   try {
+    members = platform::archiveMembers(archive);
     QStringList names;
-    for (const platform::ArchiveMember& member : platform::archiveMembers(archive)) {
+    for (const platform::ArchiveMember& member : members) {
       failure = memberRefusal(engine, member);
       // Unpacked, the later one would take the earlier one's place (names
       // match whatever their case): nobody packed it.
@@ -522,7 +581,20 @@ QString UnpackMediumArchive(tdbengine& engine) {
     platform::tell(failure, platform::Icon::Error);
     return failure;
   }
-  RunAndWait(UnpackCommandLine(engine), kArchiveUnreadable, platform::kProcessTimeLimit, &failure);
+  // Taken before the archiver writes: what the members take in whole blocks
+  // against what the folder has free.
+  UnpackRoom room;
+  if (const std::optional<files::FreeRoom> free =
+          files::freeRoom(engine.PathOf(QStringLiteral("arc"), QString()))) {
+    const qint64 block = std::max<qint64>(free->blockSize, 1);
+    for (const platform::ArchiveMember& member : members)
+      room.needed += blocksTaken(member.originalSize, block);
+    room.free = free->bytes;
+  }
+  failure = archiverFailure(
+      UnpackCommandLine(engine), [&](int status) { return unpackStatusText(engine, status, room); },
+      platform::kProcessTimeLimit);
+  if (!failure.isEmpty()) platform::tell(failure, platform::Icon::Error);
   return failure;
 }
 
@@ -638,8 +710,9 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
     // touched yet.
     return fail(error.message() + QStringLiteral("; носитель не записан"));
   }
-  if (const QString failed =
-          archiverFailure(PackCommandLine(engine), kArchiverFailed, platform::kProcessTimeLimit);
+  if (const QString failed = archiverFailure(
+          PackCommandLine(engine), [](int status) { return kArchiverFailed.arg(status); },
+          platform::kProcessTimeLimit);
       !failed.isEmpty())
     return fail(failed);
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
@@ -686,7 +759,6 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
 
 namespace {
 
-const QString kNothingChanged = QStringLiteral("; ничего не изменено");
 const QString kNotSetUp = QStringLiteral("; настройка с носителя не выполнена");
 
 // The menu command (or commands) that writes a set-up medium of the role, as
