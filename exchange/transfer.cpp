@@ -298,6 +298,18 @@ QString archiverFailure(const QStringList& commandLine, const std::function<QStr
   return failed(result.exitCode);
 }
 
+// An exit status of the packing. A cut write is the archive folder's on this
+// machine: the medium is not touched yet, and no other medium would help.
+QString packStatusText(const tdbengine& engine, int status) {
+  if (status == kArchiverWriteCut)
+    return QStringLiteral(
+               "Архив не создан: папка архива %1 на этом компьютере переполнена или недоступна для "
+               "записи (код архиватора %2); носитель не записан")
+        .arg(engine.PathOf(QStringLiteral("arc"), QString()))
+        .arg(status);
+  return kArchiverFailed.arg(status);
+}
+
 // The room the unpacked members need in the archive folder and the room it
 // has, measured before the archiver runs.
 struct UnpackRoom {
@@ -711,7 +723,7 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
     return fail(error.message() + QStringLiteral("; носитель не записан"));
   }
   if (const QString failed = archiverFailure(
-          PackCommandLine(engine), [](int status) { return kArchiverFailed.arg(status); },
+          PackCommandLine(engine), [&engine](int status) { return packStatusText(engine, status); },
           platform::kProcessTimeLimit);
       !failed.isEmpty())
     return fail(failed);

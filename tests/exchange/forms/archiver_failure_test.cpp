@@ -267,4 +267,25 @@ TEST_F(ArchiverFailure, EveryUnpackTellsTheArchiversStatusTheSameWayAndChangesNo
   }
 }
 
+// A cut write while a writer packs: the box names this machine's archive
+// folder, and no medium and no campaign's folder changed.
+TEST_F(ArchiverFailure, ACutWriteWhilePackingNamesTheArchiveFolder) {
+  const QString standIns = drive.mapDrive(u'F');
+  for (const Road& road : kWriters) {
+    SCOPED_TRACE(road.what);
+    const QMap<QString, QByteArray> before = files();
+    const QStringList journalBefore = journal(1);
+    {
+      mediatest::StandInArchiver arj(standIns, "#!/bin/sh\nexit 5\n");
+      dialogs.ok("Архив не создан: папка архива " + kArc +
+                 " на этом компьютере переполнена или недоступна для записи (код архиватора 5); носитель не "
+                 "записан");
+      run(road);
+    }
+    dialogs.verify();
+    EXPECT_EQ(differing(before, files()), QStringList());
+    EXPECT_EQ(recordedBeyondClearings(journalBefore, journal(1)), QStringList());
+  }
+}
+
 } // namespace
