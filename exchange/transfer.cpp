@@ -179,6 +179,9 @@ QStringList obstacles(const tdbengine& engine, const QList<MediumFile>& toPack,
   auto addText = [&found](const QString& text) {
     if (!text.isEmpty()) found << text;
   };
+  // The archive folder's clearing and the medium are recorded.
+  if (const QString refused = JournalRefusal(engine); !refused.isEmpty())
+    found << refused.at(0).toUpper() + refused.mid(1);
   addText(folderRefusal(temp, QStringLiteral("во временную папку")));
   addText(removalRefusal(temp + kDescriptor, QString()));
   addText(twinInTheWay(temp, kDescriptor, QString()));
@@ -568,6 +571,22 @@ bool RunAndWait(const QStringList& commandLine, const QString& failed, std::chro
   return false;
 }
 
+QString JournalRefusal(const tdbengine& engine) {
+  if (!engine.Journal) return QString();
+  const QString path = engine.Journal->LogFolder + QStringLiteral("log.dbf");
+  try {
+    platform::Table table(path);
+    table.open();
+    for (const char* field :
+         {"ACTN_CODE", "ACTN_NAME", "ACTN_TRGT", "ACTN_DATE", "ACTN_TIME", "USER", "OPER"})
+      table.fieldByName(QLatin1String(field));
+    table.close();
+  } catch (const platform::Error& error) {
+    return QStringLiteral("в журнал %1 нельзя сделать запись (%2)").arg(path, error.message());
+  }
+  return QString();
+}
+
 QString UnpackMediumArchive(tdbengine& engine) {
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
   if (!files::fileExists(archive)) return QString();
@@ -699,8 +718,13 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   const QString descriptorPath = engine.PathOf(QStringLiteral("t"), kDescriptor);
   if (const QString stayed = removeOld(descriptorPath); !stayed.isEmpty()) return fail(stayed);
   // A file left from an earlier medium would be packed into this one; the
-  // clearing names what it could not delete.
-  if (!engine.ClearDirectory(QStringLiteral("arc"))) return false;
+  // clearing names what it could not delete. A record the journal refuses
+  // after all stops the writer as well.
+  try {
+    if (!engine.ClearDirectory(QStringLiteral("arc"))) return false;
+  } catch (const platform::Error& error) {
+    return fail(QStringLiteral("Запись в журнал не сделана (%1); носитель не записан").arg(error.message()));
+  }
   for (const MediumFile& file : toPack) {
     const QString from = engine.PathOf(file.kind, file.name);
     const QString to = engine.PathOf(QStringLiteral("arc"), file.archiveName);
@@ -1034,13 +1058,26 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
                    platform::Icon::Error);
     return std::nullopt;
   }
+  // Its first step, the archive folder's clearing, is recorded in the
+  // journal, and so is the set-up: one that cannot be recorded is not made.
+  const auto notRecorded = [](const QString& why) {
+    platform::tell(QStringLiteral("Настройка с носителя не выполнена: ") + why + kNothingChanged,
+                   platform::Icon::Error);
+    return std::nullopt;
+  };
+  if (const QString refused = JournalRefusal(engine); !refused.isEmpty()) return notRecorded(refused);
   const QString descriptorPath = engine.PathOf(QStringLiteral("t"), kDescriptor);
   if (const QString failed = files::copyOrFailure(medium + kDescriptor, descriptorPath); !failed.isEmpty()) {
     platform::tell(failed + kNotSetUp + kNothingChanged, platform::Icon::Error);
     return std::nullopt;
   }
-  // A file left from an earlier medium would be read as this one's.
-  if (!engine.ClearDirectory(QStringLiteral("arc"))) return std::nullopt;
+  // A file left from an earlier medium would be read as this one's. A
+  // record the journal refuses after all stops the set-up as well.
+  try {
+    if (!engine.ClearDirectory(QStringLiteral("arc"))) return std::nullopt;
+  } catch (const platform::Error& error) {
+    return notRecorded(QStringLiteral("запись в журнал не сделана (%1)").arg(error.message()));
+  }
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
   const bool archiveThere = files::fileExists(medium + kArchive);
   if (const QString failed = files::copyIfPresent(medium + kArchive, archive); !failed.isEmpty()) {

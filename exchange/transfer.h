@@ -109,6 +109,12 @@ inline const QString kArchiveUnreadable =
 bool RunAndWait(const QStringList& commandLine, const QString& failed = kArchiverFailed,
                 std::chrono::milliseconds limit = platform::kProcessTimeLimit, QString* reason = nullptr);
 
+// Why the current campaign's journal (log.dbf) can take no record, looked
+// for as a record is written: "в журнал <path> нельзя сделать запись
+// (<reason>)"; empty when it can, or when there is no journal. The media
+// commands record their first step, so they ask before anything changes.
+QString JournalRefusal(const tdbengine& engine);
+
 // Unpacks the archive folder's send.arj there. Its members are read first
 // and refuse the archive before anything is unpacked: a name that is not a
 // plain name (a "/" or "\" in it, a leading "."), since the archiver would

@@ -288,4 +288,81 @@ TEST_F(ArchiverFailure, ACutWriteWhilePackingNamesTheArchiveFolder) {
   }
 }
 
+// A journal that can take no record: every media command that would clear
+// the archive folder stops before anything changes, archive, temporary folder
+// and journal included, and says why, naming the journal.
+TEST_F(ArchiverFailure, AJournalThatCanTakeNoRecordStopsEveryCommandBeforeAnythingChanges) {
+  drive.writeFile(kJournal, "no table");
+  const QString refused = "в журнал " + kJournal + " нельзя сделать запись (";
+  for (const Road& road : kReaders) {
+    SCOPED_TRACE(road.what);
+    const QMap<QString, QByteArray> before = files(true);
+    if (!road.import) dialogs.ok();
+    const QString report = run(road);
+    if (road.import) {
+      EXPECT_TRUE(report.startsWith("\nИмпорт не выполнен\nВ" + refused.mid(1))) << report.toStdString();
+      EXPECT_TRUE(report.endsWith(")" + kNothingChanged)) << report.toStdString();
+    } else {
+      ASSERT_EQ(dialogs.texts().size(), 1);
+      const QString box = dialogs.texts().first();
+      EXPECT_TRUE(box.startsWith("Настройка с носителя не выполнена: " + refused)) << box.toStdString();
+      EXPECT_TRUE(box.endsWith(")" + kNothingChanged)) << box.toStdString();
+    }
+    dialogs.verify();
+    EXPECT_EQ(differing(before, files(true)), QStringList());
+  }
+  for (const Road& road : kWriters) {
+    SCOPED_TRACE(road.what);
+    const QMap<QString, QByteArray> before = files(true);
+    dialogs.ok();
+    run(road);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    const QString box = dialogs.texts().first();
+    EXPECT_TRUE(box.startsWith("В" + refused.mid(1))) << box.toStdString();
+    EXPECT_FALSE(box.contains('\n')) << box.toStdString();
+    dialogs.verify();
+    EXPECT_EQ(differing(before, files(true)), QStringList());
+  }
+}
+
 } // namespace
+
+// A journal that opens but takes no record (its disk full as the clearing
+// records itself): each command stops there and says so; the campaigns'
+// folders, the media and the journal's records are as they were.
+TEST_F(ArchiverFailure, AJournalThatTakesNoRecordOnceOpenedStopsEveryCommand) {
+  const long journalSize = long(QFileInfo(drive.host(kJournal)).size());
+  const QString notRecorded = "Запись в журнал не сделана (";
+  const auto all = [] {
+    QList<Road> roads(std::begin(kReaders), std::end(kReaders));
+    roads.append(QList<Road>(std::begin(kWriters), std::end(kWriters)));
+    return roads;
+  };
+  for (const Road& road : all()) {
+    SCOPED_TRACE(road.what);
+    const QMap<QString, QByteArray> before = files();
+    const QStringList journalBefore = journal(1);
+    const bool setUp = road.command == &TMainForm::N66 || road.command == &TMainForm::N50;
+    if (!road.import) dialogs.ok();
+    QString report;
+    {
+      const testsupport::FileSizeLimit full(journalSize);
+      report = run(road);
+    }
+    if (road.import) {
+      EXPECT_TRUE(report.startsWith("\nИмпорт не выполнен\n" + notRecorded)) << report.toStdString();
+      EXPECT_TRUE(report.endsWith(")" + kNothingChanged)) << report.toStdString();
+    } else {
+      ASSERT_EQ(dialogs.texts().size(), 1);
+      const QString box = dialogs.texts().first();
+      EXPECT_TRUE(
+          box.startsWith(setUp ? "Настройка с носителя не выполнена: з" + notRecorded.mid(1) : notRecorded))
+          << box.toStdString();
+      EXPECT_TRUE(box.endsWith(setUp ? ")" + kNothingChanged : QStringLiteral("); носитель не записан")))
+          << box.toStdString();
+    }
+    dialogs.verify();
+    EXPECT_EQ(differing(before, files()), QStringList());
+    EXPECT_EQ(journal(1), journalBefore);
+  }
+}
