@@ -176,11 +176,23 @@ private:
 };
 
 QStringList Import::run() {
+  // The clearings and the import are recorded: an import that cannot be is
+  // not made.
+  if (const QString refused = JournalRefusal(engine_); !refused.isEmpty()) {
+    stop(refused.at(0).toUpper() + refused.mid(1) + QStringLiteral("; ничего не изменено"));
+    return report_;
+  }
   // A file left from an earlier medium would be read as this one's; the
-  // clearing names what it could not delete.
+  // clearing names what it could not delete. A record the journal refuses
+  // after all stops the import as well.
   for (const QString& kind : {QStringLiteral("arc"), QStringLiteral("t")}) {
-    if (!engine_.ClearDirectory(kind)) {
-      stop(QStringLiteral("Не удалось очистить папку ") + path(kind, QString()));
+    try {
+      if (!engine_.ClearDirectory(kind)) {
+        stop(QStringLiteral("Не удалось очистить папку ") + path(kind, QString()));
+        return report_;
+      }
+    } catch (const platform::Error& error) {
+      stop(QStringLiteral("Запись в журнал не сделана (%1); ничего не изменено").arg(error.message()));
       return report_;
     }
   }

@@ -37,9 +37,22 @@ const QString kArchive = QStringLiteral("send.arj");
 const QString kSettings = QStringLiteral("settings.ini");
 const QString kBranches = QStringLiteral("pubun_p.dbf");
 
+const QString kNothingChanged = QStringLiteral("; ничего не изменено");
+
 // The scripts' own statuses (data/archiver).
 constexpr int kArchiverMissing = 90;
 constexpr int kFolderUnreachable = 91;
+// The archiver's statuses that say why it stopped. A cut write is this
+// machine's (a full disk, a write error); a spoiled byte, a damaged
+// envelope and a file that is no archive are the medium's. A fatal error
+// and a file it could not open may be either: a truncated archive, or a
+// folder or a full disk where a member goes.
+constexpr int kArchiverFatal = 2;
+constexpr int kArchiverSpoiledByte = 3;
+constexpr int kArchiverDamaged = 4;
+constexpr int kArchiverWriteCut = 5;
+constexpr int kArchiverCannotOpen = 6;
+constexpr int kArchiverNoArchive = 9;
 
 void journal(tdbengine& engine, int code) {
   if (engine.Journal)
@@ -167,6 +180,9 @@ QStringList obstacles(const tdbengine& engine, const QList<MediumFile>& toPack,
   auto addText = [&found](const QString& text) {
     if (!text.isEmpty()) found << text;
   };
+  // The archive folder's clearing and the medium are recorded.
+  if (const QString refused = JournalRefusal(engine); !refused.isEmpty())
+    found << refused.at(0).toUpper() + refused.mid(1);
   addText(folderRefusal(temp, QStringLiteral("во временную папку")));
   addText(removalRefusal(temp + kDescriptor, QString()));
   addText(twinInTheWay(temp, kDescriptor, QString()));
@@ -271,8 +287,8 @@ QString durationText(std::chrono::milliseconds limit) {
 }
 
 // Why a run of the archiver failed, or nothing when it ended with status 0
-// (`failed` tells an exit status, with %1 for it).
-QString archiverFailure(const QStringList& commandLine, const QString& failed,
+// (`failed` tells an exit status of the archiver's own).
+QString archiverFailure(const QStringList& commandLine, const std::function<QString(int status)>& failed,
                         std::chrono::milliseconds limit) {
   const auto result = platform::runAndWait(commandLine.value(0), commandLine.mid(1), QString(), limit);
   if (result.succeeded()) return QString();
@@ -283,7 +299,62 @@ QString archiverFailure(const QStringList& commandLine, const QString& failed,
   if (result.exitCode == kArchiverMissing) return QStringLiteral("Архиватор arj не найден");
   if (result.exitCode == kFolderUnreachable)
     return QStringLiteral("Архиватор не нашёл папку архива %1").arg(commandLine.value(2));
-  return failed.arg(result.exitCode);
+  return failed(result.exitCode);
+}
+
+// An exit status of the packing. A cut write is the archive folder's on this
+// machine: the medium is not touched yet, and no other medium would help.
+QString packStatusText(const tdbengine& engine, int status) {
+  if (status == kArchiverWriteCut)
+    return QStringLiteral(
+               "Архив не создан: папка архива %1 на этом компьютере переполнена или недоступна для "
+               "записи (код архиватора %2); носитель не записан")
+        .arg(engine.PathOf(QStringLiteral("arc"), QString()))
+        .arg(status);
+  return kArchiverFailed.arg(status);
+}
+
+// The room the unpacked members need in the archive folder and the room it
+// has, measured before the archiver runs.
+struct UnpackRoom {
+  qint64 needed = 0;
+  std::optional<qint64> free; // none when it cannot be told
+};
+
+// An exit status of the unpacking, told as the operator can act on it: a
+// cut write as this machine's folder, a damaged archive as the medium's, and
+// an error that may be either as the machine's only when the members do not
+// fit. The machine's working folders are not touched yet.
+QString unpackStatusText(const tdbengine& engine, int status, const UnpackRoom& room) {
+  const QString arc = engine.PathOf(QStringLiteral("arc"), QString());
+  QString text;
+  switch (status) {
+  case kArchiverWriteCut:
+    text = QStringLiteral("Архив носителя не распакован: папка архива %1 на этом компьютере переполнена или "
+                          "недоступна для записи (код архиватора %2)")
+               .arg(arc)
+               .arg(status);
+    break;
+  case kArchiverSpoiledByte:
+  case kArchiverDamaged:
+  case kArchiverNoArchive:
+    text = kArchiveUnreadable.arg(status);
+    break;
+  case kArchiverFatal:
+  case kArchiverCannotOpen:
+    text = room.free && room.needed > *room.free
+               ? QStringLiteral("Архив носителя не распакован: в папке архива %1 на этом компьютере "
+                                "недостаточно места, нужно %2 байт, свободно %3 байт (код архиватора %4)")
+                     .arg(arc)
+                     .arg(room.needed)
+                     .arg(*room.free)
+                     .arg(status)
+               : kArchiverFailed.arg(status);
+    break;
+  default:
+    text = kArchiverFailed.arg(status);
+  }
+  return text + kNothingChanged;
 }
 
 // The room a file of that many bytes takes on a file system that gives
@@ -571,20 +642,39 @@ QStringList UnpackCommandLine(const tdbengine& engine) {
 
 bool RunAndWait(const QStringList& commandLine, const QString& failed, std::chrono::milliseconds limit,
                 QString* reason) {
-  const QString text = archiverFailure(commandLine, failed, limit);
+  const QString text = archiverFailure(
+      commandLine, [&failed](int status) { return failed.arg(status); }, limit);
   if (text.isEmpty()) return true;
   platform::tell(text, platform::Icon::Error);
   if (reason) *reason = text;
   return false;
 }
 
+QString JournalRefusal(const tdbengine& engine) {
+  if (!engine.Journal) return QString();
+  const QString path = engine.Journal->LogFolder + QStringLiteral("log.dbf");
+  try {
+    platform::Table table(path);
+    table.open();
+    for (const char* field :
+         {"ACTN_CODE", "ACTN_NAME", "ACTN_TRGT", "ACTN_DATE", "ACTN_TIME", "USER", "OPER"})
+      table.fieldByName(QLatin1String(field));
+    table.close();
+  } catch (const platform::Error& error) {
+    return QStringLiteral("в журнал %1 нельзя сделать запись (%2)").arg(path, error.message());
+  }
+  return QString();
+}
+
 QString UnpackMediumArchive(tdbengine& engine) {
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
   if (!files::fileExists(archive)) return QString();
   QString failure;
+  QList<platform::ArchiveMember> members;
   try {
+    members = platform::archiveMembers(archive);
     QStringList names;
-    for (const platform::ArchiveMember& member : platform::archiveMembers(archive)) {
+    for (const platform::ArchiveMember& member : members) {
       failure = memberRefusal(engine, member);
       // Unpacked, the later one would take the earlier one's place (names
       // match whatever their case): nobody packed it.
@@ -601,7 +691,20 @@ QString UnpackMediumArchive(tdbengine& engine) {
     platform::tell(failure, platform::Icon::Error);
     return failure;
   }
-  RunAndWait(UnpackCommandLine(engine), kArchiveUnreadable, platform::kProcessTimeLimit, &failure);
+  // Taken before the archiver writes: what the members take in whole blocks
+  // against what the folder has free.
+  UnpackRoom room;
+  if (const std::optional<files::FreeRoom> free =
+          files::freeRoom(engine.PathOf(QStringLiteral("arc"), QString()))) {
+    const qint64 block = std::max<qint64>(free->blockSize, 1);
+    for (const platform::ArchiveMember& member : members)
+      room.needed += blocksTaken(member.originalSize, block);
+    room.free = free->bytes;
+  }
+  failure = archiverFailure(
+      UnpackCommandLine(engine), [&](int status) { return unpackStatusText(engine, status, room); },
+      platform::kProcessTimeLimit);
+  if (!failure.isEmpty()) platform::tell(failure, platform::Icon::Error);
   return failure;
 }
 
@@ -694,8 +797,13 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   const QString descriptorPath = engine.PathOf(QStringLiteral("t"), kDescriptor);
   if (const QString stayed = removeOld(descriptorPath); !stayed.isEmpty()) return fail(stayed);
   // A file left from an earlier medium would be packed into this one; the
-  // clearing names what it could not delete.
-  if (!engine.ClearDirectory(QStringLiteral("arc"))) return false;
+  // clearing names what it could not delete. A record the journal refuses
+  // after all stops the writer as well.
+  try {
+    if (!engine.ClearDirectory(QStringLiteral("arc"))) return false;
+  } catch (const platform::Error& error) {
+    return fail(QStringLiteral("Запись в журнал не сделана (%1); носитель не записан").arg(error.message()));
+  }
   for (const MediumFile& file : toPack) {
     const QString from = engine.PathOf(file.kind, file.name);
     const QString to = engine.PathOf(QStringLiteral("arc"), file.archiveName);
@@ -717,8 +825,9 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
     // touched yet.
     return fail(error.message() + QStringLiteral("; носитель не записан"));
   }
-  if (const QString failed =
-          archiverFailure(PackCommandLine(engine), kArchiverFailed, platform::kProcessTimeLimit);
+  if (const QString failed = archiverFailure(
+          PackCommandLine(engine), [&engine](int status) { return packStatusText(engine, status); },
+          platform::kProcessTimeLimit);
       !failed.isEmpty())
     return fail(failed);
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
@@ -785,7 +894,6 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
 
 namespace {
 
-const QString kNothingChanged = QStringLiteral("; ничего не изменено");
 const QString kNotSetUp = QStringLiteral("; настройка с носителя не выполнена");
 
 // The menu command (or commands) that writes a set-up medium of the role, as
@@ -1049,13 +1157,26 @@ std::optional<QString> ReadSetupMedium(tdbengine& engine, const MediumChooser& c
                    platform::Icon::Error);
     return std::nullopt;
   }
+  // Its first step, the archive folder's clearing, is recorded in the
+  // journal, and so is the set-up: one that cannot be recorded is not made.
+  const auto notRecorded = [](const QString& why) {
+    platform::tell(QStringLiteral("Настройка с носителя не выполнена: ") + why + kNothingChanged,
+                   platform::Icon::Error);
+    return std::nullopt;
+  };
+  if (const QString refused = JournalRefusal(engine); !refused.isEmpty()) return notRecorded(refused);
   const QString descriptorPath = engine.PathOf(QStringLiteral("t"), kDescriptor);
   if (const QString failed = files::copyOrFailure(medium + kDescriptor, descriptorPath); !failed.isEmpty()) {
     platform::tell(failed + kNotSetUp + kNothingChanged, platform::Icon::Error);
     return std::nullopt;
   }
-  // A file left from an earlier medium would be read as this one's.
-  if (!engine.ClearDirectory(QStringLiteral("arc"))) return std::nullopt;
+  // A file left from an earlier medium would be read as this one's. A
+  // record the journal refuses after all stops the set-up as well.
+  try {
+    if (!engine.ClearDirectory(QStringLiteral("arc"))) return std::nullopt;
+  } catch (const platform::Error& error) {
+    return notRecorded(QStringLiteral("запись в журнал не сделана (%1)").arg(error.message()));
+  }
   const QString archive = engine.PathOf(QStringLiteral("arc"), kArchive);
   const bool archiveThere = files::fileExists(medium + kArchive);
   if (const QString failed = files::copyIfPresent(medium + kArchive, archive); !failed.isEmpty()) {

@@ -109,6 +109,12 @@ inline const QString kArchiveUnreadable =
 bool RunAndWait(const QStringList& commandLine, const QString& failed = kArchiverFailed,
                 std::chrono::milliseconds limit = platform::kProcessTimeLimit, QString* reason = nullptr);
 
+// Why the current campaign's journal (log.dbf) can take no record, looked
+// for as a record is written: "в журнал <path> нельзя сделать запись
+// (<reason>)"; empty when it can, or when there is no journal. The media
+// commands record their first step, so they ask before anything changes.
+QString JournalRefusal(const tdbengine& engine);
+
 // Unpacks the archive folder's send.arj there. Its members are read first
 // and refuse the archive before anything is unpacked: a name that is not a
 // plain name (a "/" or "\" in it, a leading "."), since the archiver would
@@ -117,6 +123,12 @@ bool RunAndWait(const QStringList& commandLine, const QString& failed = kArchive
 // medium; a name stored twice (whatever the case of its letters), whose
 // second file would be taken for the first; a name a folder there already
 // takes, the box naming that folder.
+// The archiver's own failures are told by what the operator can do: a cut
+// write (status 5) as the archive folder full or not writable on this
+// machine; a spoiled archive (3, 4, 9) as a damaged medium; a fatal error or
+// a file it could not open (2, 6) as the archive folder short of room only
+// when the members' unpacked sizes exceed its free room, else as the
+// archiver's error; each ends "; ничего не изменено".
 // The empty text when done (also when there is no archive to unpack), else
 // the text of the one box shown.
 QString UnpackMediumArchive(tdbengine& engine);

@@ -1,0 +1,368 @@
+// The media commands as the main window runs them, the medium picked in the
+// real chooser, when the archiver fails or the journal can take no record.
+// Each exit status of the archiver is told by what the operator can do about
+// it, the same on every road that unpacks a medium (the two set-ups, the two
+// imports), and a cut write on the writers' packing names this machine's
+// archive folder too. Every campaign's folders and the media stay as they
+// were, byte for byte, but for what the commands empty on their way to the
+// archiver (the archive and temporary folders) and the journal's records of
+// that; a journal that can take no record stops each command before even
+// those change.
+#include "../../mainwindow/forms/mainwindow_fixture.h"
+#include "exchange/transfer.h"
+#include "exchange/ximport.h"
+#include "mainwindow/xdrive.h"
+#include "platform/core/archive.h"
+#include "support/file_size_limit.h"
+#include "support/form_driver.h"
+#include "support/out_folders.h"
+#include "tests/exchange/medium_folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The journal's records (as "code target") added to `before`, but for the
+// clearings' (code 5); all of `now` when it does not begin with `before`.
+QStringList recordedBeyondClearings(const QStringList& before, const QStringList& now) {
+  if (now.mid(0, before.size()) != before) return now;
+  QStringList beyond = now.mid(before.size());
+  beyond.removeIf([](const QString& record) { return record.startsWith(QStringLiteral("5 ")); });
+  return beyond;
+}
+
+TEST(RecordedBeyondClearings, LeavesOutOnlyTheClearingsAddedAfterTheEarlierRecords) {
+  const QStringList before{"5 c:\\a\\", "202 "};
+  const struct {
+    QStringList now, beyond;
+  } cases[] = {
+      {before, {}},
+      {before + QStringList{"5 c:\\arc\\", "5 c:\\t\\"}, {}},
+      {before + QStringList{"5 c:\\arc\\", "202 "}, {"202 "}},
+      {{"5 c:\\a\\"}, {"5 c:\\a\\"}},
+      {{"202 ", "5 c:\\a\\", "5 c:\\arc\\"}, {"202 ", "5 c:\\a\\", "5 c:\\arc\\"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(recordedBeyondClearings(before, c.now), c.beyond) << c.now.join(" | ").toStdString();
+}
+
+// The paths whose bytes differ between two takes of the files: changed,
+// made or gone.
+QStringList differing(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& now) {
+  QStringList found;
+  for (auto it = now.begin(); it != now.end(); ++it)
+    if (!before.contains(it.key()) || before.value(it.key()) != it.value()) found << it.key();
+  for (auto it = before.begin(); it != before.end(); ++it)
+    if (!now.contains(it.key())) found << it.key();
+  found.sort();
+  return found;
+}
+
+TEST(Differing, NamesTheFilesChangedMadeOrGone) {
+  const QMap<QString, QByteArray> before{{"a", "1"}, {"b", "2"}, {"c", ""}};
+  const struct {
+    QMap<QString, QByteArray> now;
+    QStringList differ;
+  } cases[] = {
+      {before, {}},
+      {{{"a", "1"}, {"b", "3"}, {"c", ""}}, {"b"}},
+      {{{"a", "1"}, {"b", "2"}}, {"c"}},
+      {{{"a", "1"}, {"b", "2"}, {"c", ""}, {"d", ""}}, {"d"}},
+      {{{"b", "2"}, {"c", "x"}, {"e", "1"}}, {"a", "c", "e"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(differing(before, c.now), c.differ) << c.now.keys().join(" ").toStdString();
+}
+
+const QString kNothingChanged = QStringLiteral("; ничего не изменено");
+const QString kArc = QStringLiteral("c:\\Pelvorn\\base1\\arc\\");
+const QString kJournal = QStringLiteral("c:\\Pelvorn\\base1\\log\\log.dbf");
+
+// A command of the main window and the medium it is given.
+struct Road {
+  const char* what;
+  QAction* TMainForm::*command;
+  const char* medium;
+  bool import = false; // the report window shows what stopped it
+};
+
+// The roads that unpack a medium's archive.
+const Road kReaders[] = {{"distributed set-up", &TMainForm::N66, "setup"},
+                         {"autonomous set-up", &TMainForm::N50, "property"},
+                         {"import of the machines' data", &TMainForm::N68, "data", true},
+                         {"import of the autonomous machine's data", &TMainForm::N47, "data", true}};
+
+// The writers, each given its own earlier medium.
+const Road kWriters[] = {{"distributed set-up medium", &TMainForm::N65, "setup"},
+                         {"property set-up medium", &TMainForm::N45, "property"},
+                         {"data medium", &TMainForm::N67, "data"}};
+
+// Campaign 1 with an association, its groups, list and persons, and the three
+// media that it wrote with the real archiver: a distributed set-up, a
+// property set-up and a data medium. The association and the persons are
+// a megabyte each, mostly zeros: the archives stay small, their members not.
+class ArchiverFailure : public MainWindowFixture {
+protected:
+  void SetUp() override {
+    install();
+    for (const char* script : {"pack.bat", "unpack.bat"})
+      QFile::copy(QStringLiteral(ROSTERRA_BINARY_DIR "/bin/") + QLatin1String(script),
+                  drive.host(QStringLiteral("c:\\Program\\") + QLatin1String(script)));
+    writeText(pelvorn("base1\\list\\settings.ini"),
+              "[defaults]\r\nname=Выборы депутатов\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n");
+    writeText(pelvorn("base1\\list\\regroups.ini"), "[regroups]\r\nСеверная=\r\n");
+    copySchemaTemplate("union", drive.host(pelvorn("base1\\actual\\union.dbf")));
+    addRows(pelvorn("base1\\actual\\union.dbf"), {{{"CONFNAME", "Партия"}}});
+    copySchemaTemplate("plist", drive.host(pelvorn("base1\\actual\\persons.dbf")));
+    addRows(pelvorn("base1\\actual\\persons.dbf"), {{{"PERSONCODE", "P1"}, {"LAST_NAME", "Андреев"}}});
+    copySchemaTemplate("p2list", drive.host(pelvorn("base1\\actual\\p2list.dbf")));
+    addRows(pelvorn("base1\\actual\\p2list.dbf"), {{{"PERSONCODE", "P1"}}});
+    for (const char* table : {"union.dbf", "persons.dbf"}) {
+      QFile file(drive.host(pelvorn("base1\\actual\\") + QLatin1String(table)));
+      ASSERT_TRUE(file.open(QIODevice::Append));
+      file.write(QByteArray(1 << 20, '\0'));
+    }
+    for (const Road& road : kWriters)
+      QDir().mkpath(drive.host(medium(road)));
+    open();
+    choose(0);
+    dialogs.verify();
+    // The data medium first: it carries the role the machine has, which the
+    // property set-up medium then makes "main".
+    for (const Road* road : {&kWriters[2], &kWriters[0], &kWriters[1]}) {
+      dialogs.ok(road == &kWriters[2] ? exchange::kDataDone : exchange::kSetupDone);
+      run(*road);
+      dialogs.verify();
+    }
+    ASSERT_TRUE(platform::files::fileExists(medium(kWriters[2]) + "\\send.arj"));
+  }
+
+  static QString medium(const Road& road) { return pelvorn(QLatin1String(road.medium)); }
+
+  // Runs the road's command, its medium picked in the chooser; the report the
+  // import's window showed, which is then closed.
+  QString run(const Road& road) {
+    whenModal<TForm15>([&road](TForm15& chooser) {
+      chooser.DirectoryListBox1->setDirectory(medium(road));
+      QTest::mouseClick(chooser.Button2, Qt::LeftButton);
+    });
+    QString report;
+    if (road.import)
+      whenModal<TForm10>([&report](TForm10& form) {
+        report = form.Memo1->toPlainText();
+        form.Button8->click();
+      });
+    (window.get()->*road.command)->trigger();
+    return report;
+  }
+
+  // Every file of the data root (the campaigns' folders and the media), but
+  // for those a command may change on its way to the archiver: the archive
+  // and temporary folders of campaign 1, which it empties first, and the
+  // journal, which records that.
+  QMap<QString, QByteArray> files(bool all = false) {
+    QMap<QString, QByteArray> found = filesUnder(drive.root() + "/Pelvorn");
+    if (all) return found;
+    for (const char* scratch : {"/base1/arc/", "/base1/trash/", "/base1/log/log.dbf"})
+      found.removeIf(
+          [&](const auto& file) { return file.key().contains(QLatin1String(scratch), Qt::CaseInsensitive); });
+    return found;
+  }
+};
+
+TEST_F(ArchiverFailure, FilesLeavesOutOnlyTheFoldersTheCommandsEmptyAndTheJournal) {
+  const QMap<QString, QByteArray> all = files(true);
+  QStringList left;
+  for (const QString& path : all.keys())
+    if (!files().contains(path)) left << path.mid(drive.root().size());
+  left.sort();
+  EXPECT_EQ(left, QStringList({"/Pelvorn/base1/arc/p2list.dbf", "/Pelvorn/base1/arc/persons.dbf",
+                               "/Pelvorn/base1/arc/persons.dbt", "/Pelvorn/base1/arc/regroups.ini",
+                               "/Pelvorn/base1/arc/send.arj", "/Pelvorn/base1/arc/union.dbf",
+                               "/Pelvorn/base1/log/log.dbf", "/Pelvorn/base1/trash/auto.ini"}));
+}
+
+// Each way the archiver fails on each road that unpacks: one box, the same
+// on every road and in the import's report, ending "; ничего не изменено";
+// and nothing changed.
+TEST_F(ArchiverFailure, EveryUnpackTellsTheArchiversStatusTheSameWayAndChangesNothing) {
+  const QString standIns = drive.mapDrive(u'F');
+  struct Case {
+    const char* what;
+    QByteArray archiver; // a stand-in's script; empty: the real one
+    long fileSizeLimit = 0;
+    std::optional<qint64> arcFree = {}; // the archive folder's free room, in bytes of one-byte blocks
+    QString box = {};                   // empty: told by the road (the room needed is its members')
+  };
+  const QString full = "Архив носителя не распакован: папка архива " + kArc +
+                       " на этом компьютере переполнена или недоступна для записи (код архиватора 5)" +
+                       kNothingChanged;
+  const QList<Case> cases{
+      {"a cut write", "#!/bin/sh\nexit 5\n", 0, {}, full},
+      {"the real archiver on a full disk", {}, 256 * 1024, {}, full},
+      {"a spoiled byte",
+       "#!/bin/sh\nexit 3\n",
+       0,
+       {},
+       "Архив носителя повреждён или не читается (код архиватора 3)" + kNothingChanged},
+      {"no archive",
+       "#!/bin/sh\nexit 9\n",
+       0,
+       {},
+       "Архив носителя повреждён или не читается (код архиватора 9)" + kNothingChanged},
+      {"a fatal error with room", "#!/bin/sh\nexit 2\n", 0, qint64(1) << 30,
+       "Архиватор завершился с ошибкой (код 2)" + kNothingChanged},
+      {"a fatal error without room", "#!/bin/sh\nexit 2\n", 0, 1000},
+  };
+  for (const Road& road : kReaders) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(road.what) + ", " + c.what);
+      QString box = c.box;
+      if (box.isEmpty()) {
+        qint64 needed = 0;
+        for (const platform::ArchiveMember& member : platform::archiveMembers(medium(road) + "\\send.arj"))
+          needed += member.originalSize;
+        ASSERT_GT(needed, *c.arcFree);
+        box =
+            QStringLiteral("Архив носителя не распакован: в папке архива %1 на этом компьютере недостаточно "
+                           "места, нужно %2 байт, свободно %3 байт (код архиватора 2)")
+                .arg(kArc)
+                .arg(needed)
+                .arg(*c.arcFree) +
+            kNothingChanged;
+      }
+      const QMap<QString, QByteArray> before = files();
+      const QStringList journalBefore = journal(1);
+      QString report;
+      {
+        std::unique_ptr<mediatest::StandInArchiver> arj;
+        if (!c.archiver.isEmpty()) arj = std::make_unique<mediatest::StandInArchiver>(standIns, c.archiver);
+        if (c.arcFree)
+          platform::files::setFreeSpaceHook(
+              [&](const QString& host) -> std::optional<platform::files::FreeRoom> {
+                return platform::files::FreeRoom{
+                    QDir(host) == QDir(drive.host(kArc)) ? *c.arcFree : qint64(1) << 30, 1};
+              });
+        std::unique_ptr<testsupport::FileSizeLimit> limit;
+        if (c.fileSizeLimit) limit = std::make_unique<testsupport::FileSizeLimit>(c.fileSizeLimit);
+        dialogs.ok(box);
+        report = run(road);
+      }
+      platform::files::setFreeSpaceHook({});
+      dialogs.verify();
+      if (road.import) {
+        EXPECT_EQ(report, "\nИмпорт не выполнен\n" + box);
+      }
+      EXPECT_EQ(differing(before, files()), QStringList());
+      EXPECT_EQ(recordedBeyondClearings(journalBefore, journal(1)), QStringList());
+    }
+  }
+}
+
+// A cut write while a writer packs: the box names this machine's archive
+// folder, and no medium and no campaign's folder changed.
+TEST_F(ArchiverFailure, ACutWriteWhilePackingNamesTheArchiveFolder) {
+  const QString standIns = drive.mapDrive(u'F');
+  for (const Road& road : kWriters) {
+    SCOPED_TRACE(road.what);
+    const QMap<QString, QByteArray> before = files();
+    const QStringList journalBefore = journal(1);
+    {
+      mediatest::StandInArchiver arj(standIns, "#!/bin/sh\nexit 5\n");
+      dialogs.ok("Архив не создан: папка архива " + kArc +
+                 " на этом компьютере переполнена или недоступна для записи (код архиватора 5); носитель не "
+                 "записан");
+      run(road);
+    }
+    dialogs.verify();
+    EXPECT_EQ(differing(before, files()), QStringList());
+    EXPECT_EQ(recordedBeyondClearings(journalBefore, journal(1)), QStringList());
+  }
+}
+
+// A journal that can take no record: every media command that would clear
+// the archive folder stops before anything changes, archive, temporary folder
+// and journal included, and says why, naming the journal.
+TEST_F(ArchiverFailure, AJournalThatCanTakeNoRecordStopsEveryCommandBeforeAnythingChanges) {
+  drive.writeFile(kJournal, "no table");
+  const QString refused = "в журнал " + kJournal + " нельзя сделать запись (";
+  for (const Road& road : kReaders) {
+    SCOPED_TRACE(road.what);
+    const QMap<QString, QByteArray> before = files(true);
+    if (!road.import) dialogs.ok();
+    const QString report = run(road);
+    if (road.import) {
+      EXPECT_TRUE(report.startsWith("\nИмпорт не выполнен\nВ" + refused.mid(1))) << report.toStdString();
+      EXPECT_TRUE(report.endsWith(")" + kNothingChanged)) << report.toStdString();
+    } else {
+      ASSERT_EQ(dialogs.texts().size(), 1);
+      const QString box = dialogs.texts().first();
+      EXPECT_TRUE(box.startsWith("Настройка с носителя не выполнена: " + refused)) << box.toStdString();
+      EXPECT_TRUE(box.endsWith(")" + kNothingChanged)) << box.toStdString();
+    }
+    dialogs.verify();
+    EXPECT_EQ(differing(before, files(true)), QStringList());
+  }
+  for (const Road& road : kWriters) {
+    SCOPED_TRACE(road.what);
+    const QMap<QString, QByteArray> before = files(true);
+    dialogs.ok();
+    run(road);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    const QString box = dialogs.texts().first();
+    EXPECT_TRUE(box.startsWith("В" + refused.mid(1))) << box.toStdString();
+    EXPECT_FALSE(box.contains('\n')) << box.toStdString();
+    dialogs.verify();
+    EXPECT_EQ(differing(before, files(true)), QStringList());
+  }
+}
+
+} // namespace
+
+// A journal that opens but takes no record (its disk full as the clearing
+// records itself): each command stops there and says so; the campaigns'
+// folders, the media and the journal's records are as they were.
+TEST_F(ArchiverFailure, AJournalThatTakesNoRecordOnceOpenedStopsEveryCommand) {
+  const long journalSize = long(QFileInfo(drive.host(kJournal)).size());
+  const QString notRecorded = "Запись в журнал не сделана (";
+  const auto all = [] {
+    QList<Road> roads(std::begin(kReaders), std::end(kReaders));
+    roads.append(QList<Road>(std::begin(kWriters), std::end(kWriters)));
+    return roads;
+  };
+  for (const Road& road : all()) {
+    SCOPED_TRACE(road.what);
+    const QMap<QString, QByteArray> before = files();
+    const QStringList journalBefore = journal(1);
+    const bool setUp = road.command == &TMainForm::N66 || road.command == &TMainForm::N50;
+    if (!road.import) dialogs.ok();
+    QString report;
+    {
+      const testsupport::FileSizeLimit full(journalSize);
+      report = run(road);
+    }
+    if (road.import) {
+      EXPECT_TRUE(report.startsWith("\nИмпорт не выполнен\n" + notRecorded)) << report.toStdString();
+      EXPECT_TRUE(report.endsWith(")" + kNothingChanged)) << report.toStdString();
+    } else {
+      ASSERT_EQ(dialogs.texts().size(), 1);
+      const QString box = dialogs.texts().first();
+      EXPECT_TRUE(
+          box.startsWith(setUp ? "Настройка с носителя не выполнена: з" + notRecorded.mid(1) : notRecorded))
+          << box.toStdString();
+      EXPECT_TRUE(box.endsWith(setUp ? ")" + kNothingChanged : QStringLiteral("); носитель не записан")))
+          << box.toStdString();
+    }
+    dialogs.verify();
+    EXPECT_EQ(differing(before, files()), QStringList());
+    EXPECT_EQ(journal(1), journalBefore);
+  }
+}
