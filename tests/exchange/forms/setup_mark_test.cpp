@@ -435,4 +435,65 @@ TEST_F(SetupMark, ASetUpOfAnotherMediumKilledBeforeItsFilesWentInIsToldNotDone) 
   }
 }
 
+// Killed once its files were committed, with a journal the next start cannot
+// write: the box says the record is missing and keeps the mark, so that the
+// start after says it again; once the journal takes the record, it carries
+// the operator of the set-up, not of that start, and the mark goes.
+TEST_F(SetupMark, ARecordTheNextStartCannotWriteIsWrittenByALaterOneWithTheSetUpsOperator) {
+  const struct {
+    int campaign;
+    const char* name;
+    bool toldAtStart;
+  } cases[] = {{1, "Выборы депутатов", true}, {4, "Выборы главы", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.campaign);
+    prepare(c.campaign);
+    const QMap<QString, QByteArray> others = without(data(c.campaign), {drive.host(folder(c.campaign))});
+    const QByteArray records = platform::files::readFile(journalPath(c.campaign));
+    setUpKilledAt(medium(), platform::ReplaceStep::GroupMarked);
+    ASSERT_TRUE(marked(c.campaign));
+
+    // A start by another operator and the campaign's choice, with the boxes
+    // each is to show (any text where one is empty); what they showed.
+    const auto restart = [&](const QStringList& atStart, const QStringList& atChoice) {
+      open(QStringLiteral("Сидоров"), atStart);
+      for (const QString& box : atChoice)
+        dialogs.ok(box);
+      choose(listIndex(c.campaign));
+      QStringList shown = dialogs.texts();
+      shown.removeAll(QStringLiteral("Введите фамилию оператора:"));
+      dialogs.verify();
+      return shown;
+    };
+    const QString setUp = told(c.name, ", но её файлы уже на месте: машина настроена. Проверьте настройки "
+                                       "кампании в окне «Настройки».");
+    drive.writeFile(journalPath(c.campaign), "no table");
+    QMap<QString, QByteArray> unrecorded;
+    for (int start = 0; start < 2; ++start) {
+      SCOPED_TRACE(start);
+      // Told at the start and again at the choice, while the mark stays.
+      const QStringList shown = restart(c.toldAtStart ? QStringList{QString()} : QStringList{}, {QString()});
+      ASSERT_EQ(shown.size(), c.toldAtStart ? 2 : 1);
+      for (const QString& box : shown) {
+        EXPECT_TRUE(box.startsWith(setUp + " Запись о настройке в журнал не сделана: ")) << box.toStdString();
+        EXPECT_TRUE(box.endsWith(". Она будет сделана при следующем запуске.")) << box.toStdString();
+      }
+      EXPECT_TRUE(marked(c.campaign));
+      if (start == 0) unrecorded = data(c.campaign);
+      EXPECT_EQ(data(c.campaign), unrecorded);
+    }
+    drive.writeFile(journalPath(c.campaign), records);
+    EXPECT_EQ(restart(c.toldAtStart ? QStringList{setUp} : QStringList{},
+                      c.toldAtStart ? QStringList{} : QStringList{setUp}),
+              QStringList{setUp});
+    EXPECT_FALSE(marked(c.campaign));
+    EXPECT_EQ(setUpOperators(c.campaign), QStringList({"202 Петров"}));
+    EXPECT_EQ(persons(c.campaign), QStringList({"P1"}));
+    EXPECT_EQ(role(c.campaign), "property");
+    EXPECT_EQ(without(data(c.campaign), {drive.host(folder(c.campaign))}), others);
+    EXPECT_EQ(restart({}, {}), QStringList());
+    EXPECT_EQ(setUpOperators(c.campaign), QStringList({"202 Петров"}));
+  }
+}
+
 } // namespace
