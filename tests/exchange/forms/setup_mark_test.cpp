@@ -496,4 +496,41 @@ TEST_F(SetupMark, ARecordTheNextStartCannotWriteIsWrittenByALaterOneWithTheSetUp
   }
 }
 
+// The mark naming the gathered files cannot be written (the disk full once
+// they are gathered): the set-up stops before any of them goes in, says so
+// and that nothing changed, and leaves no mark or gathered file.
+TEST_F(SetupMark, ASetUpWhoseMarkOfTheGatheredFilesCannotBeWrittenChangesNothing) {
+  prepare(1);
+  const QMap<QString, QByteArray> before = data(1);
+  const QStringList journalBefore = journal(1);
+  const QString gatheredSettings = drive.host(base(1) + "trash\\setup\\settings.ini");
+  // Lifted once the failure is told, so that nothing but the set-up itself
+  // keeps its files from going in after.
+  std::optional<testsupport::FileSizeLimit> diskFull;
+  const ChildEnd end = setUpInChild(
+      medium(),
+      [&] {
+        // The settings that take the role are the last file gathered.
+        platform::setAsideHook([&](platform::AsideStep step, const QString& target) {
+          if (step == platform::AsideStep::Rename && target == gatheredSettings) diskFull.emplace(0);
+          return 0;
+        });
+      },
+      [&] { diskFull.reset(); });
+  ASSERT_TRUE(end.finished) << end.said.toStdString();
+  const QString box = QString::fromUtf8(end.said);
+  EXPECT_TRUE(box.startsWith("Не удалось записать файл c:\\Pelvorn\\base1\\list\\.setup~unfinished: "))
+      << box.toStdString();
+  EXPECT_TRUE(box.endsWith(kNotDone)) << box.toStdString();
+  EXPECT_FALSE(box.contains('\n')) << box.toStdString();
+  EXPECT_EQ(data(1), before);
+  EXPECT_EQ(journal(1), journalBefore + QStringList{"5 c:\\Pelvorn\\base1\\arc\\"});
+  EXPECT_EQ(persons(1), QStringList({"P1", "P2"}));
+  // Nothing for the next start to tell.
+  open();
+  choose(0);
+  dialogs.verify();
+  EXPECT_EQ(data(1), before);
+}
+
 } // namespace
