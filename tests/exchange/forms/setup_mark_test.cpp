@@ -533,4 +533,28 @@ TEST_F(SetupMark, ASetUpWhoseMarkOfTheGatheredFilesCannotBeWrittenChangesNothing
   EXPECT_EQ(data(1), before);
 }
 
+// The medium's descriptor cannot be copied to the temporary folder (a folder
+// stands at its name): the set-up stops at once, and its box says that
+// nothing changed.
+TEST_F(SetupMark, ASetUpWhoseDescriptorCannotBeCopiedSaysNothingChanged) {
+  prepare(1);
+  // The medium's writer left its descriptor there.
+  ASSERT_TRUE(QFile::remove(drive.host(base(1) + "trash\\auto.ini")));
+  ASSERT_TRUE(QDir().mkpath(drive.host(base(1) + "trash\\auto.ini")));
+  const QMap<QString, QByteArray> before = data(1);
+  const QStringList journalBefore = journal(1);
+  pickMedium();
+  dialogs.ok();
+  window->N50->trigger();
+  ASSERT_EQ(dialogs.boxes().size(), 1);
+  const QString box = dialogs.boxes().first().text;
+  EXPECT_TRUE(box.contains("c:\\Pelvorn\\base1\\trash\\auto.ini")) << box.toStdString();
+  EXPECT_TRUE(box.endsWith(kNotDone)) << box.toStdString();
+  EXPECT_EQ(dialogs.boxes().first().icon, platform::Icon::Error);
+  dialogs.verify();
+  EXPECT_EQ(data(1), before);
+  EXPECT_EQ(journal(1), journalBefore);
+  EXPECT_FALSE(marked(1));
+}
+
 } // namespace
