@@ -178,6 +178,7 @@ TEST(InChild, TellsAChildThatFinishedOneKilledAndOneThatDidNotEnd) {
   } cases[] = {
       {"finished", [](int out) { say(out, "box"); }, false, true, "box"},
       {"killed", [](int out) { say(out, "a"), ::raise(SIGKILL); }, true, false, "a"},
+      {"ended by another signal", [](int) { ::raise(SIGTERM); }, false, false, ""},
       {"without end", [](int) { ::pause(); }, false, false, ""},
   };
   for (const auto& c : cases) {
