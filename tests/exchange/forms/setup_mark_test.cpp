@@ -9,7 +9,6 @@
 // the medium's descriptor, changes nothing.
 #include "../../mainwindow/forms/mainwindow_fixture.h"
 #include "engine/settings.h"
-#include "exchange/media.h"
 #include "mainwindow/xdrive.h"
 #include "mainwindow/xsettings.h"
 #include "platform/core/asidefile.h"
@@ -329,18 +328,7 @@ TEST_F(SetupMark, ASetUpKilledOnceItsFilesWereCommittedIsToldOnceByTheNextStart)
     SCOPED_TRACE(c.campaign);
     prepare(c.campaign);
     const int setUpsBefore = setUps(c.campaign);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      platform::setReplaceHook([](platform::ReplaceStep step, int) {
-        if (step == platform::ReplaceStep::GroupMarked) ::raise(SIGKILL);
-      });
-      exchange::ReadAutonomousSetupMedium(*window->Engine, [](const QString&) { return medium() + "\\"; });
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the set-up was not killed";
+    setUpKilledAt(medium(), platform::ReplaceStep::GroupMarked);
     ASSERT_TRUE(marked(c.campaign));
     EXPECT_EQ(setUps(c.campaign), setUpsBefore);
 
