@@ -105,7 +105,8 @@ set(ROSTERRA_UNITY_ALONE
     candidate/rowchecks.cpp candidate/xkddata_person.cpp candidate/xpres_rules.cpp
     checks/checkrun.cpp
     engine/xdbengine_refs.cpp
-    exchange/divide.cpp exchange/groupdivision.cpp exchange/media.cpp exchange/transfer.cpp
+    exchange/divide.cpp exchange/groupdivision.cpp exchange/media.cpp exchange/mediumsetup.cpp
+    exchange/mediumwriter.cpp exchange/transfer.cpp
     export/exportdocs.cpp
     lists/regrouprules.cpp lists/xList_drag.cpp lists/xList_moves.cpp
     mainwindow/Main_campaign.cpp
