@@ -314,17 +314,21 @@ protected:
   bool marked(int n) { return platform::files::fileExists(base(n) + "list\\.setup~unfinished"); }
 };
 
+// A campaign the start settles, told at the start, and one it does not,
+// told at its choice.
+struct ToldCampaign {
+  int campaign;
+  const char* name;
+  bool toldAtStart;
+};
+const ToldCampaign kToldCampaigns[] = {{1, "Выборы депутатов", true}, {4, "Выборы главы", false}};
+
 // Killed once its files were committed, the set-up is finished by the next
 // start, and one box, at the start for a campaign the start settles and at
 // the choice for another, says the machine was set up; the journal then has
 // its one record, and a later start and choice say nothing.
 TEST_F(SetupMark, ASetUpKilledOnceItsFilesWereCommittedIsToldOnceByTheNextStart) {
-  const struct {
-    int campaign;
-    const char* name;
-    bool toldAtStart;
-  } cases[] = {{1, "Выборы депутатов", true}, {4, "Выборы главы", false}};
-  for (const auto& c : cases) {
+  for (const auto& c : kToldCampaigns) {
     SCOPED_TRACE(c.campaign);
     prepare(c.campaign);
     const int setUpsBefore = setUps(c.campaign);
@@ -395,12 +399,7 @@ TEST_F(SetupMark, AJournalThatCannotTakeTheRecordLeavesTheSetUpDoneAndTheSetting
 // not its bytes, so the next start (or the choice) says nothing was set up,
 // writes no record and changes nothing but the mark it drops.
 TEST_F(SetupMark, ASetUpOfAnotherMediumKilledBeforeItsFilesWentInIsToldNotDone) {
-  const struct {
-    int campaign;
-    const char* name;
-    bool toldAtStart;
-  } cases[] = {{1, "Выборы депутатов", true}, {4, "Выборы главы", false}};
-  for (const auto& c : cases) {
+  for (const auto& c : kToldCampaigns) {
     SCOPED_TRACE(c.campaign);
     prepare(c.campaign);
     writeSecondMedium(c.campaign);
@@ -429,12 +428,7 @@ TEST_F(SetupMark, ASetUpOfAnotherMediumKilledBeforeItsFilesWentInIsToldNotDone) 
 // start after says it again; once the journal takes the record, it carries
 // the operator of the set-up, not of that start, and the mark goes.
 TEST_F(SetupMark, ARecordTheNextStartCannotWriteIsWrittenByALaterOneWithTheSetUpsOperator) {
-  const struct {
-    int campaign;
-    const char* name;
-    bool toldAtStart;
-  } cases[] = {{1, "Выборы депутатов", true}, {4, "Выборы главы", false}};
-  for (const auto& c : cases) {
+  for (const auto& c : kToldCampaigns) {
     SCOPED_TRACE(c.campaign);
     prepare(c.campaign);
     const QMap<QString, QByteArray> others = without(data(c.campaign), {drive.host(folder(c.campaign))});
