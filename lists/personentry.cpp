@@ -6,6 +6,7 @@
 #include "persons/routines.h"
 #include "persons/typedvalues.h"
 #include "platform/core/dataset.h"
+#include "platform/core/error.h"
 #include "platform/core/textutil.h"
 
 namespace {
@@ -37,9 +38,22 @@ bool findPerson(platform::Table& table, const QString& code) {
   return !code.isEmpty() && table.locate(kPersonCode, {code});
 }
 
+// PCODE of the row the table stands on; empty without the field.
+QString storedPowers(const platform::Table& table) {
+  const platform::Field* field = table.findField(kPowers);
+  return field ? field->asString() : QString();
+}
+
+// Before anything is written: a text PCODE must not take never reaches it
+// unannounced, whichever caller skipped CheckPowers.
+void requireStorablePowers(const std::optional<QString>& powers, const QString& stored) {
+  if (const std::optional<EntryRefusal> refusal = CheckPowers(powers, stored))
+    throw platform::Error(refusal->text);
+}
+
 void setPowers(platform::Table& table, const std::optional<QString>& powers) {
-  if (!powers || (!powers->isEmpty() && *powers != QStringLiteral("ф"))) return;
-  if (platform::Field* field = table.findField(kPowers)) field->setAsString(*powers);
+  if (!powers) return;
+  if (platform::Field* field = table.findField(kPowers)) field->setAsString(powers->trimmed());
 }
 
 void setIdentity(platform::Table& table, const TypedPerson& person) {
@@ -92,6 +106,16 @@ std::optional<EntryRefusal> CheckPersonEntry(const PersonEntryPlace& place, cons
   return std::nullopt;
 }
 
+std::optional<EntryRefusal> CheckPowers(const std::optional<QString>& powers, const QString& stored) {
+  if (!powers) return std::nullopt;
+  const QString code = powers->trimmed();
+  if (code.isEmpty() || code == QStringLiteral("ф") || code == stored.trimmed()) return std::nullopt;
+  return EntryRefusal{QStringLiteral("Неверно заполнено поле Полномочия: «%1» — допускается только пустое "
+                                     "значение или «ф»!")
+                          .arg(code),
+                      kError};
+}
+
 bool HasSamePerson(const QString& tablePath, const TypedPerson& person, const QString& ownCode) {
   platform::Table table(tablePath);
   table.setReadOnly(true);
@@ -131,6 +155,7 @@ std::optional<StoredPerson> LoadPerson(tdbengine& engine, const QString& persons
 }
 
 QString AddPerson(tdbengine& engine, const QString& personsTable, const TypedPerson& person) {
+  requireStorablePowers(person.powers, QString());
   const QString path = workingTable(engine, personsTable);
   const QString code = GeneratePersonCode(engine, 16);
   platform::Table table(path);
@@ -147,6 +172,7 @@ bool SavePerson(tdbengine& engine, const QString& personsTable, const QString& c
   platform::Table table(workingTable(engine, personsTable));
   table.open();
   if (!findPerson(table, code)) return false;
+  requireStorablePowers(person.powers, storedPowers(table));
   table.edit();
   setIdentity(table, person);
   table.post();
@@ -158,6 +184,7 @@ bool SavePowers(tdbengine& engine, const QString& personsTable, const QString& c
   platform::Table table(workingTable(engine, personsTable));
   table.open();
   if (!findPerson(table, code)) return false;
+  requireStorablePowers(powers, storedPowers(table));
   table.edit();
   setPowers(table, powers);
   table.post();

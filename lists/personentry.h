@@ -19,8 +19,8 @@ struct TypedPerson {
   QString firstName;
   QString midName;
   std::optional<QDate> birthDate; // only while the date's tick box is ticked
-  // The powers field's text; nothing while the field is hidden. Only the empty
-  // text or "ф" ever reaches PCODE.
+  // The powers field's text; nothing while the field is hidden. What it may
+  // hold is CheckPowers' matter.
   std::optional<QString> powers;
 };
 
@@ -60,6 +60,12 @@ bool YoungerThan(const QDate& birthDate, const QDate& votingDay, int minimumAge)
 std::optional<EntryRefusal> CheckPersonEntry(const PersonEntryPlace& place, const TypedPerson& person,
                                              EntryRules rules);
 
+// The refusal of the powers field's text: trimmed of blanks at the ends it
+// must be the empty text or "ф", the codes the form offers, or the row's
+// stored PCODE left as it was (another code the form showed). Nothing for a
+// hidden field (no text).
+std::optional<EntryRefusal> CheckPowers(const std::optional<QString>& powers, const QString& stored);
+
 // True when a row of the table other than the person's own (ownCode; empty:
 // none is own) holds the same last, first and middle name and, when a birth
 // date is given, the same DATE_BIRTH.
@@ -72,6 +78,10 @@ struct StoredPerson {
 // The row whose PERSONCODE is the code; nothing for an empty code or no row.
 std::optional<StoredPerson> LoadPerson(tdbengine& engine, const QString& personsTable, const QString& code);
 
+// The three writes below store the powers trimmed at the ends into PCODE;
+// powers CheckPowers refuses (against the row's PCODE; an added row has none)
+// throw platform::Error with its text before anything is written.
+
 // Appends the person with a new code from GeneratePersonCode (16 characters)
 // and gives the code. DATE_BIRTH stays empty without a date.
 QString AddPerson(tdbengine& engine, const QString& personsTable, const TypedPerson& person);
@@ -81,8 +91,8 @@ QString AddPerson(tdbengine& engine, const QString& personsTable, const TypedPer
 bool SavePerson(tdbengine& engine, const QString& personsTable, const QString& code,
                 const TypedPerson& person);
 
-// Writes only PCODE (by the powers rule) into the row of the code; false for
-// an empty code or no such row.
+// Writes only PCODE into the row of the code (nothing for hidden powers);
+// false for an empty code or no such row.
 bool SavePowers(tdbengine& engine, const QString& personsTable, const QString& code,
                 const std::optional<QString>& powers);
 

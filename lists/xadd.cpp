@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,12 +49,33 @@ bool candidateCardShown() {
 }
 
 // A name the persons table could not hold stops both commands before the
-// table is touched. The powers field needs no check: only "" or "ф" of it is
-// ever stored.
+// table is touched.
 bool refusedNames(const TForm22& form) {
   return platform::refusedPlainText({{form.Edit1, QStringLiteral("Фамилия")},
                                      {form.Edit2, QStringLiteral("Имя")},
                                      {form.Edit3, QStringLiteral("Отчество")}});
+}
+
+void showRefusal(const EntryRefusal& refusal) {
+  platform::dialogs().message(refusal.text, refusal.caption, platform::Buttons::Ok, platform::Icon::Error);
+}
+
+// A powers text PCODE cannot take stops both commands before anything is
+// written; the focus goes back into the field, its text kept, as for a name.
+bool refusedPowers(const TForm22& form, const TypedPerson& person) {
+  if (!person.powers) return false;
+  // What the opening loaded passes unchanged; an add has no row yet.
+  QString stored;
+  if (form.EditMode == 1) {
+    if (const std::optional<StoredPerson> row = LoadPerson(*form.Engine, form.PersonsTable, form.PersonCode))
+      stored = row->powers;
+  }
+  const std::optional<EntryRefusal> refusal = CheckPowers(person.powers, stored);
+  if (!refusal) return false;
+  showRefusal(*refusal);
+  form.Edit4->setFocus(Qt::OtherFocusReason);
+  form.Edit4->lineEdit()->selectAll();
+  return true;
 }
 
 } // namespace
@@ -73,6 +95,8 @@ TForm22::TForm22(QWidget* owner, tdbengine* engine) : platform::Form(owner), Eng
   Edit4->setEditable(true);
   Edit4->addItems({QString(), QStringLiteral("ф")});
   Edit4->setCurrentIndex(0);
+  // A typed "Ф" stays as typed, to be refused, rather than completed into "ф".
+  Edit4->completer()->setCaseSensitivity(Qt::CaseSensitive);
   platform::keepOneLine(Edit4);
 
   Label1 = fieldLabel(QStringLiteral("Фамилия"), Edit1, this);
@@ -169,7 +193,7 @@ TypedPerson TForm22::Typed() const {
 
 bool TForm22::refused(const std::optional<EntryRefusal>& refusal) {
   if (!refusal) return false;
-  platform::dialogs().message(refusal->text, refusal->caption, platform::Buttons::Ok, platform::Icon::Error);
+  showRefusal(*refusal);
   return true;
 }
 
@@ -203,6 +227,7 @@ void TForm22::Button1Click() {
   if (refusedNames(*this)) return;
   const TypedPerson person = Typed();
   if (refused(CheckPersonEntry(place(), person, EntryRules::Save))) return;
+  if (refusedPowers(*this, person)) return;
   if (EditMode == 1) {
     // A row that has gone (or an empty code) is not an error: nothing written.
     SavePerson(*Engine, PersonsTable, PersonCode, person);
@@ -220,6 +245,8 @@ void TForm22::Button3Click() {
   if (refusedNames(*this)) return;
   const TypedPerson person = Typed();
   if (refused(CheckPersonEntry(place(), person, EntryRules::PersonalData))) return;
+  // Before the add and the representative's powers are written.
+  if (refusedPowers(*this, person)) return;
   const bool adding = EditMode != 1;
   if (adding) PersonCode = AddPerson(*Engine, PersonsTable, person);
   if (PersonCode.isEmpty() || !ListName.contains(QLatin1String("list.dbf"))) return;

@@ -48,7 +48,7 @@ public:
   QLineEdit* Edit2;
   QLineEdit* Edit3;
   platform::DatePicker* DateTimePicker1; // with a tick box
-  QComboBox* Edit4;                      // powers: "" or "ф", free typing
+  QComboBox* Edit4;                      // powers: free typing, saved only as "" or "ф"
   QPlainTextEdit* Memo1;                 // the calendar hint
   QPushButton* Button3;                  // "Персональные данные"
   QPushButton* Button1;                  // "Добавить" / "Сохранить"

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class PersonEntry : public ListsFixture {
@@ -147,13 +149,41 @@ TEST_F(PersonEntry, AnAddedPersonGetsACodeNoTableHolds) {
   EXPECT_EQ(working("persons.dbf").last(), undated + "|Орлов|||");
 }
 
-TEST_F(PersonEntry, PowersReachPcodeOnlyAsEmptyOrF) {
+QString powersRefusal(const QString& code) {
+  return "Неверно заполнено поле Полномочия: «" + code + "» — допускается только пустое значение или «ф»!";
+}
+
+TEST_F(PersonEntry, PowersAreTheEmptyTextOrFTrimmedOrTheStoredCodeUnchanged) {
   struct Case {
     std::optional<QString> powers;
-    QString pcode; // after saving over "old"
+    QString stored;
+    QString refused; // the text shown; empty: accepted
   };
-  const Case cases[] = {{"ф", "ф"}, {"", ""}, {"Ф", "old"}, {"фф", "old"}, {std::nullopt, "old"}};
+  const Case cases[] = {
+      {std::nullopt, "", ""}, {"", "", ""},       {"ф", "", ""},      {" ф  ", "", ""},
+      {"  ", "ф", ""},        {"п", "п", ""},     {"п ", "п", ""},    {"Ф", "", "Ф"},
+      {"x", "ф", "x"},        {" фф ", "", "фф"}, {"ф ф", "", "ф ф"}, {"п", "", "п"},
+  };
   for (const Case& c : cases) {
+    const std::optional<EntryRefusal> refusal = CheckPowers(c.powers, c.stored);
+    const std::optional<EntryRefusal> expected =
+        c.refused.isEmpty() ? std::nullopt : std::optional(EntryRefusal{powersRefusal(c.refused), "Ошибка!"});
+    EXPECT_EQ(refusal, expected) << c.powers.value_or("<hidden>").toStdString() << " over "
+                                 << c.stored.toStdString();
+  }
+}
+
+TEST_F(PersonEntry, PowersReachPcodeTrimmedOrThrowWithNothingWritten) {
+  struct Case {
+    std::optional<QString> powers;
+    QString pcode;   // after saving over "old"
+    QString refused; // the error's code; empty: written
+  };
+  const Case cases[] = {{"ф", "ф", ""},     {" ф ", "ф", ""},          {"", "", ""},
+                        {"old", "old", ""}, {std::nullopt, "old", ""}, {"Ф", "old", "Ф"},
+                        {"фф", "old", "фф"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.powers.value_or("<hidden>").toStdString());
     persons("t", "upersons.dbf", {{"U", "Иванов", "Иван", "", "01.01.1980"}});
     {
       platform::Table t(path("t", "upersons.dbf"));
@@ -162,13 +192,32 @@ TEST_F(PersonEntry, PowersReachPcodeOnlyAsEmptyOrF) {
       t.fieldByName("PCODE")->setAsString("old");
       t.post();
     }
-    TypedPerson person = typed("Иванов", "Иван", "", "01.01.1980");
+    const QStringList before = working("upersons.dbf", {"PERSONCODE", "LAST_NAME", "PCODE"});
+    TypedPerson person = typed("Петров", "Иван", "", "01.01.1980");
     person.powers = c.powers;
-    EXPECT_TRUE(SavePerson(*engine, "upersons.dbf", "U", person));
-    EXPECT_EQ(working("upersons.dbf", {"PCODE"}), QStringList({c.pcode}))
-        << c.powers.value_or("<hidden>").toStdString();
-    EXPECT_TRUE(SavePowers(*engine, "upersons.dbf", "U", c.powers));
-    EXPECT_EQ(working("upersons.dbf", {"PCODE"}), QStringList({c.pcode}));
+    const std::function<void()> writes[] = {
+        [&] { EXPECT_TRUE(SavePerson(*engine, "upersons.dbf", "U", person)); },
+        [&] { EXPECT_TRUE(SavePowers(*engine, "upersons.dbf", "U", c.powers)); },
+    };
+    for (const auto& write : writes) {
+      try {
+        write();
+        EXPECT_TRUE(c.refused.isEmpty());
+      } catch (const platform::Error& e) {
+        EXPECT_EQ(e.message(), powersRefusal(c.refused));
+        EXPECT_EQ(working("upersons.dbf", {"PERSONCODE", "LAST_NAME", "PCODE"}), before);
+      }
+      EXPECT_EQ(working("upersons.dbf", {"PCODE"}), QStringList({c.pcode}));
+    }
+    // An added person has no stored code to keep: "old" is refused too.
+    try {
+      AddPerson(*engine, "upersons.dbf", person);
+      EXPECT_TRUE(c.refused.isEmpty() && c.powers != "old");
+      EXPECT_EQ(working("upersons.dbf", {"PCODE"}).last(), c.powers ? c.pcode : "");
+    } catch (const platform::Error& e) {
+      EXPECT_EQ(e.message(), powersRefusal(c.refused.isEmpty() ? "old" : c.refused));
+      EXPECT_EQ(working("upersons.dbf").size(), 1);
+    }
   }
 }
 

@@ -510,9 +510,88 @@ TEST_F(PersonEntryForm, ThePowersFieldShowsForRepresentativesAndLoadsAndSavesThe
   EXPECT_EQ(working("upersons.dbf", {"PERSONCODE", "PCODE"}), QStringList({"U|ф"}));
   form = open("u2list.dbf", 1, "U");
   EXPECT_EQ(form->Edit4->currentText(), "ф");
-  form->Edit4->setCurrentText("полный");
-  form->Button1Click();
-  EXPECT_EQ(working("upersons.dbf", {"PERSONCODE", "PCODE"}), QStringList({"U|ф"}));
+}
+
+// Typed powers other than the empty text or "ф" (blanks at the ends aside)
+// stop every command that writes the person, in both modes, before anything
+// is written: the box names the field, the form stays open with the focus
+// and the text in the field. A code stored before passes unchanged.
+TEST_F(PersonEntryForm, PowersOtherThanEmptyOrFAreRefusedAtTheirFieldOnEveryRoad) {
+  enum Road { Click, EnterOnTheButton, PersonalData };
+  const struct {
+    const char* name;
+    int editMode;
+    QString stored; // PCODE of the edited row
+    QString typed;  // over the field's whole text; "=" leaves it as loaded
+    QString box;    // empty: saved
+    QString pcode;  // stored afterwards
+  } cases[] = {
+      {"a capital", 0, "", "Ф", "«Ф»", ""},
+      {"a letter", 1, "ф", "x", "«x»", "ф"},
+      {"two", 1, "", "ф ф", "«ф ф»", ""},
+      {"blanks at the ends", 0, "", " ф ", "", "ф"},
+      {"a blank", 1, "ф", " ", "", ""},
+      {"a stored code left as loaded", 1, "п", "=", "", "п"},
+      {"a stored code typed over", 1, "п", "Ф", "«Ф»", "п"},
+  };
+  ScriptedKeyboard keyboard("00000419");
+  for (const auto& c : cases) {
+    for (const Road road : {Click, EnterOnTheButton, PersonalData}) {
+      SCOPED_TRACE(std::string(c.name) + ", road " + std::to_string(road));
+      dialogs.verify();
+      handed.clear();
+      persons("t", "upersons.dbf", {{"U", "Иванов", "Иван", "", "01.01.1980"}});
+      {
+        platform::Table t(path("t", "upersons.dbf"));
+        t.open();
+        t.edit();
+        t.fieldByName("PCODE")->setAsString(c.stored);
+        t.post();
+      }
+      const QByteArray before = platform::files::readFile(path("t", "upersons.dbf"));
+      auto form = c.editMode == 1 ? open("u2list.dbf", 1, "U") : open("u2list.dbf");
+      const int result = execWhile(*form, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        if (c.editMode != 1) {
+          typeText(form->Edit1, "Новиков");
+          typeText(form->Edit2, "Ян");
+          QTest::mouseClick(form->DateTimePicker1->checkBox(), Qt::LeftButton);
+        }
+        if (c.typed != "=") {
+          form->Edit4->setFocus();
+          form->Edit4->lineEdit()->selectAll();
+          typeText(form->Edit4, c.typed);
+        }
+        if (!c.box.isEmpty())
+          dialogs.ok("Неверно заполнено поле Полномочия: " + c.box +
+                     " — допускается только пустое значение или «ф»!");
+        if (road == Click) QTest::mouseClick(form->Button1, Qt::LeftButton);
+        if (road == EnterOnTheButton) {
+          form->Button1->setFocus();
+          QTest::keyClick(form->Button1, Qt::Key_Return);
+        }
+        if (road == PersonalData) QTest::mouseClick(form->Button3, Qt::LeftButton);
+        if (c.box.isEmpty()) return;
+        EXPECT_TRUE(form->isVisible()) << "the form stays open";
+        EXPECT_TRUE(form->Edit4->hasFocus()) << "the focus is in the field";
+        EXPECT_EQ(form->Edit4->currentText(), c.typed);
+        EXPECT_EQ(dialogs.boxes().size(), 1);
+        EXPECT_EQ(dialogs.boxes().value(0).caption, "Ошибка!");
+        form->Button2Click();
+      });
+      dialogs.verify();
+      if (!c.box.isEmpty()) {
+        EXPECT_EQ(result, platform::mrClosed);
+        EXPECT_EQ(platform::files::readFile(path("t", "upersons.dbf")), before);
+        EXPECT_TRUE(handed.isEmpty());
+        continue;
+      }
+      EXPECT_EQ(result, platform::mrOk);
+      EXPECT_EQ(handed.size(), road == PersonalData ? 1 : 0);
+      const QStringList table = working("upersons.dbf", {"LAST_NAME", "PCODE"});
+      EXPECT_EQ(table.last(), (c.editMode == 1 ? "Иванов|" : "Новиков|") + c.pcode);
+    }
+  }
 }
 
 TEST_F(PersonEntryForm, PersonalDataAddsUnderWeakerRulesAndHandsThePersonOver) {
