@@ -44,8 +44,8 @@ QString storedPowers(const platform::Table& table) {
   return field ? field->asString() : QString();
 }
 
-// Before anything is written: a text PCODE must not take never reaches it
-// unannounced, whichever caller skipped CheckPowers.
+// Before anything is written, whichever caller skipped CheckPowers: a text
+// PCODE must not take is refused, never dropped without a word.
 void requireStorablePowers(const std::optional<QString>& powers, const QString& stored) {
   if (const std::optional<EntryRefusal> refusal = CheckPowers(powers, stored))
     throw platform::Error(refusal->text);
