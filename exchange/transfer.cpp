@@ -117,6 +117,32 @@ QString unpackStatusText(const tdbengine& engine, int status, const UnpackRoom& 
   return text + kNothingChanged;
 }
 
+// The archiver ends with status 0 also when a full disk cut the last write
+// of a file short (a small file loses it as it is closed): the members it
+// wrote, as they are in the archive folder, against their sizes and check
+// sums. A member it did not write at all is the readers' to tell. The text
+// that names those unpacked short, or nothing.
+QString unpackedShort(const tdbengine& engine, const QList<platform::ArchiveMember>& members) {
+  QStringList cut;
+  for (const platform::ArchiveMember& member : members) {
+    const QString path = engine.PathOf(QStringLiteral("arc"), member.name);
+    if (!files::fileExists(path)) continue;
+    bool whole = false;
+    try {
+      whole = platform::packedFrom(member, files::readFile(path));
+    } catch (const platform::Error&) {
+      whole = false; // there but not read back: not as packed
+    }
+    if (!whole) cut << member.name;
+  }
+  if (cut.isEmpty()) return QString();
+  return QStringLiteral(
+             "Архив носителя не распакован: в папке архива %1 на этом компьютере файлы распакованы не "
+             "полностью: %2 (папка переполнена?)")
+             .arg(engine.PathOf(QStringLiteral("arc"), QString()), cut.join(QStringLiteral(", "))) +
+         kNothingChanged;
+}
+
 } // namespace
 
 void journal(tdbengine& engine, int code) {
@@ -262,6 +288,7 @@ QString UnpackMediumArchive(tdbengine& engine) {
   failure = archiverFailure(
       UnpackCommandLine(engine), [&](int status) { return unpackStatusText(engine, status, room); },
       platform::kProcessTimeLimit);
+  if (failure.isEmpty()) failure = unpackedShort(engine, members);
   if (!failure.isEmpty()) platform::tell(failure, platform::Icon::Error);
   return failure;
 }

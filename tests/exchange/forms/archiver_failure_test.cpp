@@ -12,6 +12,7 @@
 #include "exchange/transfer.h"
 #include "exchange/ximport.h"
 #include "mainwindow/xdrive.h"
+#include "mainwindow/xsettings.h"
 #include "platform/core/archive.h"
 #include "support/file_size_limit.h"
 #include "support/form_driver.h"
@@ -264,6 +265,47 @@ TEST_F(ArchiverFailure, EveryUnpackTellsTheArchiversStatusTheSameWayAndChangesNo
       EXPECT_EQ(differing(before, files()), QStringList());
       EXPECT_EQ(recordedBeyondClearings(journalBefore, journal(1)), QStringList());
     }
+  }
+}
+
+// An archiver that ends with status 0 though a write was cut short (as the
+// real one does on a full disk when the file is small): every road that
+// unpacks names the files unpacked short and this machine's archive folder,
+// ends "; ничего не изменено", and nothing changed.
+TEST_F(ArchiverFailure, AWriteCutShortThatTheArchiverDoesNotTellStopsEveryUnpack) {
+  const QString standIns = drive.mapDrive(u'F');
+  // The real archiver, then every file it unpacked but the archive halved.
+  const QByteArray script =
+      "#!/bin/sh\nPATH=${PATH#*:} arj \"$@\" || exit $?\n"
+      "for f in *; do [ \"$f\" = send.arj ] && continue\n"
+      "  head -c $(( $(wc -c < \"$f\") / 2 )) \"$f\" > \"$f.cut\" && mv \"$f.cut\" \"$f\"\n"
+      "done\nexit 0\n";
+  for (const Road& road : kReaders) {
+    SCOPED_TRACE(road.what);
+    QStringList cut;
+    for (const platform::ArchiveMember& member : platform::archiveMembers(medium(road) + "\\send.arj"))
+      if (member.originalSize > 1) cut << member.name;
+    ASSERT_FALSE(cut.isEmpty());
+    const QString box = "Архив носителя не распакован: в папке архива " + kArc +
+                        " на этом компьютере файлы распакованы не полностью: " + cut.join(", ") +
+                        " (папка переполнена?)" + kNothingChanged;
+    const QMap<QString, QByteArray> before = files();
+    const QStringList journalBefore = journal(1);
+    QString report;
+    {
+      mediatest::StandInArchiver arj(standIns, script);
+      // A set-up that went on would open the settings window: that fails the
+      // test, and the window is closed.
+      const EachModal<TForm1> settings([](TForm1& window, int) { window.reject(); }, 0);
+      dialogs.ok(box);
+      report = run(road);
+    }
+    dialogs.verify();
+    if (road.import) {
+      EXPECT_EQ(report, "\nИмпорт не выполнен\n" + box);
+    }
+    EXPECT_EQ(differing(before, files()), QStringList());
+    EXPECT_EQ(recordedBeyondClearings(journalBefore, journal(1)), QStringList());
   }
 }
 
