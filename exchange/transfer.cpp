@@ -118,15 +118,20 @@ QString unpackStatusText(const tdbengine& engine, int status, const UnpackRoom& 
 }
 
 // The archiver ends with status 0 also when a full disk cut the last write
-// of a file short (a small file loses it as it is closed): the members it
-// wrote, as they are in the archive folder, against their sizes and check
-// sums. A member it did not write at all is the readers' to tell. The text
-// that names those unpacked short, or nothing.
+// of a file short (a small file loses it as it is closed): the members, as
+// they are in the archive folder, against their sizes and check sums. One
+// missing beside others unpacked counts as cut short; when none is there the
+// readers tell the medium that brought nothing. The text that names those
+// unpacked short, or nothing.
 QString unpackedShort(const tdbengine& engine, const QList<platform::ArchiveMember>& members) {
   QStringList cut;
+  QStringList missing;
   for (const platform::ArchiveMember& member : members) {
     const QString path = engine.PathOf(QStringLiteral("arc"), member.name);
-    if (!files::fileExists(path)) continue;
+    if (!files::fileExists(path)) {
+      missing << member.name;
+      continue;
+    }
     bool whole = false;
     try {
       whole = platform::packedFrom(member, files::readFile(path));
@@ -135,6 +140,7 @@ QString unpackedShort(const tdbengine& engine, const QList<platform::ArchiveMemb
     }
     if (!whole) cut << member.name;
   }
+  if (missing.size() < members.size()) cut << missing;
   if (cut.isEmpty()) return QString();
   return QStringLiteral(
              "Архив носителя не распакован: в папке архива %1 на этом компьютере файлы распакованы не "

@@ -274,39 +274,52 @@ TEST_F(ArchiverFailure, EveryUnpackTellsTheArchiversStatusTheSameWayAndChangesNo
 // ends "; ничего не изменено", and nothing changed.
 TEST_F(ArchiverFailure, AWriteCutShortThatTheArchiverDoesNotTellStopsEveryUnpack) {
   const QString standIns = drive.mapDrive(u'F');
-  // The real archiver, then every file it unpacked but the archive halved.
-  const QByteArray script =
-      "#!/bin/sh\nPATH=${PATH#*:} arj \"$@\" || exit $?\n"
-      "for f in *; do [ \"$f\" = send.arj ] && continue\n"
-      "  head -c $(( $(wc -c < \"$f\") / 2 )) \"$f\" > \"$f.cut\" && mv \"$f.cut\" \"$f\"\n"
-      "done\nexit 0\n";
-  for (const Road& road : kReaders) {
-    SCOPED_TRACE(road.what);
-    QStringList cut;
-    for (const platform::ArchiveMember& member : platform::archiveMembers(medium(road) + "\\send.arj"))
-      if (member.originalSize > 1) cut << member.name;
-    ASSERT_FALSE(cut.isEmpty());
-    const QString box = "Архив носителя не распакован: в папке архива " + kArc +
-                        " на этом компьютере файлы распакованы не полностью: " + cut.join(", ") +
-                        " (папка переполнена?)" + kNothingChanged;
-    const QMap<QString, QByteArray> before = files();
-    const QStringList journalBefore = journal(1);
-    QString report;
-    {
-      mediatest::StandInArchiver arj(standIns, script);
-      // A set-up that went on would open the settings window: that fails the
-      // test, and the window is closed.
-      const EachModal<TForm1> settings([](TForm1& window, int) { window.reject(); }, 0);
-      dialogs.ok(box);
-      report = run(road);
+  // The real archiver first; then what a full disk leaves behind its status 0.
+  const QByteArray realArchiver = "#!/bin/sh\nPATH=${PATH#*:} arj \"$@\" || exit $?\n";
+  int missingTried = 0;
+  for (const bool oneMissing : {false, true})
+    for (const Road& road : kReaders) {
+      SCOPED_TRACE(std::string(oneMissing ? "one missing, " : "halved, ") + road.what);
+      QStringList cut;
+      for (const platform::ArchiveMember& member : platform::archiveMembers(medium(road) + "\\send.arj"))
+        if (member.originalSize > 1) cut << member.name;
+      ASSERT_FALSE(cut.isEmpty());
+      QByteArray script = realArchiver;
+      if (oneMissing) {
+        // One file gone beside others unpacked whole; a medium of one file
+        // that is gone brought nothing, which the readers tell.
+        if (cut.size() < 2) continue;
+        ++missingTried;
+        cut = QStringList{cut.last()};
+        script += "rm -f -- '" + cut.first().toUtf8() + "'\nexit 0\n";
+      } else {
+        // Every file it unpacked but the archive halved.
+        script += "for f in *; do [ \"$f\" = send.arj ] && continue\n"
+                  "  head -c $(( $(wc -c < \"$f\") / 2 )) \"$f\" > \"$f.cut\" && mv \"$f.cut\" \"$f\"\n"
+                  "done\nexit 0\n";
+      }
+      const QString box = "Архив носителя не распакован: в папке архива " + kArc +
+                          " на этом компьютере файлы распакованы не полностью: " + cut.join(", ") +
+                          " (папка переполнена?)" + kNothingChanged;
+      const QMap<QString, QByteArray> before = files();
+      const QStringList journalBefore = journal(1);
+      QString report;
+      {
+        mediatest::StandInArchiver arj(standIns, script);
+        // A set-up that went on would open the settings window: that fails the
+        // test, and the window is closed.
+        const EachModal<TForm1> settings([](TForm1& window, int) { window.reject(); }, 0);
+        dialogs.ok(box);
+        report = run(road);
+      }
+      dialogs.verify();
+      if (road.import) {
+        EXPECT_EQ(report, "\nИмпорт не выполнен\n" + box);
+      }
+      EXPECT_EQ(differing(before, files()), QStringList());
+      EXPECT_EQ(recordedBeyondClearings(journalBefore, journal(1)), QStringList());
     }
-    dialogs.verify();
-    if (road.import) {
-      EXPECT_EQ(report, "\nИмпорт не выполнен\n" + box);
-    }
-    EXPECT_EQ(differing(before, files()), QStringList());
-    EXPECT_EQ(recordedBeyondClearings(journalBefore, journal(1)), QStringList());
-  }
+  EXPECT_GT(missingTried, 0);
 }
 
 // A cut write while a writer packs: the box names this machine's archive
