@@ -6,28 +6,19 @@
 
 #include "exchange/transfer.h"
 
-#include "engine/aftersave.h"
 #include "engine/mediumfolder.h"
 #include "engine/settings.h"
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
-#include "engine/xlog.h"
 #include "exchange/mediumparts.h"
 #include "platform/core/archive.h"
 #include "platform/core/asidefile.h"
-#include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/core/paths.h"
 #include "platform/core/process.h"
-#include "platform/core/tablereplace.h"
-
-#include <QCryptographicHash>
-#include <QFileInfo>
-#include <QHash>
-#include <QSet>
 
 #include <algorithm>
 
