@@ -19,24 +19,8 @@ inline const QString kFiles = QStringLiteral("files");
 inline const QString kDescriptor = QStringLiteral("auto.ini");
 inline const QString kArchive = QStringLiteral("send.arj");
 inline const QString kSettings = QStringLiteral("settings.ini");
-inline const QString kBranches = QStringLiteral("pubun_p.dbf");
 
 inline const QString kNothingChanged = QStringLiteral("; ничего не изменено");
-
-// The scripts' own statuses (data/archiver).
-inline constexpr int kArchiverMissing = 90;
-inline constexpr int kFolderUnreachable = 91;
-// The archiver's statuses that say why it stopped. A cut write is this
-// machine's (a full disk, a write error); a spoiled byte, a damaged
-// envelope and a file that is no archive are the medium's. A fatal error
-// and a file it could not open may be either: a truncated archive, or a
-// folder or a full disk where a member goes.
-inline constexpr int kArchiverFatal = 2;
-inline constexpr int kArchiverSpoiledByte = 3;
-inline constexpr int kArchiverDamaged = 4;
-inline constexpr int kArchiverWriteCut = 5;
-inline constexpr int kArchiverCannotOpen = 6;
-inline constexpr int kArchiverNoArchive = 9;
 
 inline const QString kInArchiveFolder = QStringLiteral("в папке архива");
 
@@ -52,6 +36,9 @@ QString fileRefusal(const QString& hostPath);
 // Why a run of the archiver failed, or nothing when it ended with status 0.
 QString archiverFailure(const QStringList& commandLine, const std::function<QString(int status)>& failed,
                         std::chrono::milliseconds limit);
+// The box's text for an exit status of the packing (a cut write names
+// this machine's archive folder).
+QString packStatusText(const tdbengine& engine, int status);
 // The room a file of that many bytes takes in whole blocks of that size.
 qint64 blocksTaken(qint64 bytes, qint64 blockSize);
 

@@ -28,6 +28,7 @@ namespace exchange {
 
 namespace {
 
+const QString kBranches = QStringLiteral("pubun_p.dbf");
 const QString kOnMedium = QStringLiteral(" на носителе");
 // Every file a writer puts into a medium folder, the descriptor first.
 const QStringList kMediumNames{kDescriptor, kArchive, kSettings, kBranches};
@@ -185,18 +186,6 @@ QString archiveShortfall(const tdbengine& engine, const QString& archive, const 
     faults << QStringLiteral("хранит под именами файлов не их данные: %1")
                   .arg(otherData.join(QStringLiteral(", ")));
   return QStringLiteral("Архив %1 %2; носитель не записан").arg(archive, faults.join(QStringLiteral(" и ")));
-}
-
-// An exit status of the packing. A cut write is the archive folder's on this
-// machine: the medium is not touched yet, and no other medium would help.
-QString packStatusText(const tdbengine& engine, int status) {
-  if (status == kArchiverWriteCut)
-    return QStringLiteral(
-               "Архив не создан: папка архива %1 на этом компьютере переполнена или недоступна для "
-               "записи (код архиватора %2); носитель не записан")
-        .arg(engine.PathOf(QStringLiteral("arc"), QString()))
-        .arg(status);
-  return kArchiverFailed.arg(status);
 }
 
 // Whether the medium folder takes the new medium's files once the earlier

@@ -30,6 +30,21 @@ namespace exchange {
 
 namespace {
 
+// The scripts' own statuses (data/archiver).
+constexpr int kArchiverMissing = 90;
+constexpr int kFolderUnreachable = 91;
+// The archiver's statuses that say why it stopped. A cut write is this
+// machine's (a full disk, a write error); a spoiled byte, a damaged
+// envelope and a file that is no archive are the medium's. A fatal error
+// and a file it could not open may be either: a truncated archive, or a
+// folder or a full disk where a member goes.
+constexpr int kArchiverFatal = 2;
+constexpr int kArchiverSpoiledByte = 3;
+constexpr int kArchiverDamaged = 4;
+constexpr int kArchiverWriteCut = 5;
+constexpr int kArchiverCannotOpen = 6;
+constexpr int kArchiverNoArchive = 9;
+
 QStringList commandLine(const tdbengine& engine, const QString& script) {
   return {QStringLiteral("/bin/sh"), platform::toHostPath(platform::programDir() + script),
           platform::toHostPath(engine.ArcDir())};
@@ -193,6 +208,18 @@ QString archiverFailure(const QStringList& commandLine, const std::function<QStr
   if (result.exitCode == kFolderUnreachable)
     return QStringLiteral("Архиватор не нашёл папку архива %1").arg(commandLine.value(2));
   return failed(result.exitCode);
+}
+
+// An exit status of the packing. A cut write is the archive folder's on this
+// machine: the medium is not touched yet, and no other medium would help.
+QString packStatusText(const tdbengine& engine, int status) {
+  if (status == kArchiverWriteCut)
+    return QStringLiteral(
+               "Архив не создан: папка архива %1 на этом компьютере переполнена или недоступна для "
+               "записи (код архиватора %2); носитель не записан")
+        .arg(engine.PathOf(QStringLiteral("arc"), QString()))
+        .arg(status);
+  return kArchiverFailed.arg(status);
 }
 
 // The room a file of that many bytes takes on a file system that gives
