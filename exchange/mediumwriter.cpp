@@ -245,6 +245,15 @@ QStringList earlierFiles(const QString& medium) {
   return found;
 }
 
+// What a copy into the keeping folder cut short left beside its target (a
+// writer killed while it kept the earlier medium's files): no medium's file.
+QStringList asideLeftovers(const QString& kept) {
+  QStringList found;
+  for (const QString& name : files::listFiles(kept))
+    if (platform::isAsideName(name)) found << name;
+  return found;
+}
+
 // Removes the kept copies once nothing needs them, and what a copy there
 // cut short left beside its target (a writer killed while it kept them),
 // which no one else names or removes; one that stays is asked about by the
@@ -252,8 +261,8 @@ QStringList earlierFiles(const QString& medium) {
 void dropKept(const QString& kept, const QStringList& names) {
   for (const QString& name : names)
     files::removeFile(kept + name);
-  for (const QString& name : files::listFiles(kept))
-    if (platform::isAsideName(name)) files::removeFileIn(kept, name);
+  for (const QString& name : asideLeftovers(kept))
+    files::removeFileIn(kept, name);
   files::removeDir(kept);
 }
 
@@ -278,10 +287,7 @@ bool keepingFolderEmptied(const QString& kept, const QString& part) {
                       .arg(kept, left.join(QStringLiteral(", "))),
           platform::kAttentionCaption))
     return false;
-  QStringList leftovers = left;
-  for (const QString& name : files::listFiles(kept))
-    if (platform::isAsideName(name)) leftovers << name;
-  for (const QString& name : leftovers) {
+  for (const QString& name : left + asideLeftovers(kept)) {
     QString why;
     if (!files::removeFileIn(kept, name, why)) {
       platform::tell(
