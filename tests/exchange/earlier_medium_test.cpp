@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 namespace files = platform::files;
+using mediatest::differing;
 using mediatest::entries;
 
 namespace {
@@ -96,15 +97,6 @@ protected:
                                           : (file.open(QIODevice::ReadOnly) ? file.readAll() : "<unread>");
     }
     return found;
-  }
-  // The names whose entries differ between two pictures of folders.
-  static QStringList differing(const QMap<QString, QByteArray>& a, const QMap<QString, QByteArray>& b) {
-    QStringList names;
-    for (auto it = a.begin(); it != a.end(); ++it)
-      if (!b.contains(it.key()) || b.value(it.key()) != it.value()) names << it.key();
-    for (auto it = b.begin(); it != b.end(); ++it)
-      if (!a.contains(it.key())) names << it.key();
-    return names;
   }
   // Puts the earlier medium back in the medium folder as it was before the
   // writer, with no other folder beside it and nothing kept on the machine.

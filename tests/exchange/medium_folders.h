@@ -1,12 +1,14 @@
 #pragma once
 // What the media tests look at and put in the archiver's place: a folder's
-// entries with their bytes, and a stand-in archiver first on the PATH.
+// entries with their bytes, what differs between two such takes, and a
+// stand-in archiver first on the PATH.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace mediatest {
 
@@ -19,6 +21,18 @@ inline QMap<QString, QByteArray> entries(const QString& hostFolder) {
     found[info.fileName()] = info.isDir() ? QByteArray("<folder>")
                                           : (file.open(QIODevice::ReadOnly) ? file.readAll() : "<unread>");
   }
+  return found;
+}
+
+// The paths whose bytes differ between two takes of the files: changed,
+// made or gone.
+inline QStringList differing(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& now) {
+  QStringList found;
+  for (auto it = now.begin(); it != now.end(); ++it)
+    if (!before.contains(it.key()) || before.value(it.key()) != it.value()) found << it.key();
+  for (auto it = before.begin(); it != before.end(); ++it)
+    if (!now.contains(it.key())) found << it.key();
+  found.sort();
   return found;
 }
 

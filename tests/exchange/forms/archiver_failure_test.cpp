@@ -31,6 +31,8 @@
 
 namespace {
 
+using mediatest::differing;
+
 // The journal's records (as "code target") added to `before`, but for the
 // clearings' (code 5); all of `now` when it does not begin with `before`.
 QStringList recordedBeyondClearings(const QStringList& before, const QStringList& now) {
@@ -53,18 +55,6 @@ TEST(RecordedBeyondClearings, LeavesOutOnlyTheClearingsAddedAfterTheEarlierRecor
   };
   for (const auto& c : cases)
     EXPECT_EQ(recordedBeyondClearings(before, c.now), c.beyond) << c.now.join(" | ").toStdString();
-}
-
-// The paths whose bytes differ between two takes of the files: changed,
-// made or gone.
-QStringList differing(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& now) {
-  QStringList found;
-  for (auto it = now.begin(); it != now.end(); ++it)
-    if (!before.contains(it.key()) || before.value(it.key()) != it.value()) found << it.key();
-  for (auto it = before.begin(); it != before.end(); ++it)
-    if (!now.contains(it.key())) found << it.key();
-  found.sort();
-  return found;
 }
 
 TEST(Differing, NamesTheFilesChangedMadeOrGone) {
