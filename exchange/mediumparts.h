@@ -11,6 +11,9 @@
 #include <functional>
 
 class tdbengine;
+namespace platform {
+struct ArchiveMember;
+}
 
 namespace exchange {
 
@@ -39,6 +42,9 @@ QString archiverFailure(const QStringList& commandLine, const std::function<QStr
 // The box's text for an exit status of the packing (a cut write names
 // this machine's archive folder).
 QString packStatusText(const tdbengine& engine, int status);
+// Whether the file at that path holds the bytes the member was packed from,
+// as far as its stored size and check sum tell; false when it cannot be read.
+bool packedFromFile(const platform::ArchiveMember& member, const QString& path);
 // The room a file of that many bytes takes in whole blocks of that size.
 qint64 blocksTaken(qint64 bytes, qint64 blockSize);
 

@@ -161,14 +161,7 @@ QString archiveShortfall(const tdbengine& engine, const QString& archive, const 
     } else {
       found << member.name;
       // The file as the writer has it: what it meant to send.
-      QByteArray bytes;
-      bool read = true;
-      try {
-        bytes = files::readFile(engine.PathOf(file->kind, file->name));
-      } catch (const platform::Error&) {
-        read = false;
-      }
-      if (!read || !platform::packedFrom(member, bytes)) otherData << member.name;
+      if (!packedFromFile(member, engine.PathOf(file->kind, file->name))) otherData << member.name;
     }
   }
   QStringList lacking;

@@ -140,13 +140,7 @@ QString unpackedShort(const tdbengine& engine, const QList<platform::ArchiveMemb
       missing << member.name;
       continue;
     }
-    bool whole = false;
-    try {
-      whole = platform::packedFrom(member, files::readFile(path));
-    } catch (const platform::Error&) {
-      whole = false; // there but not read back: not as packed
-    }
-    if (!whole) cut << member.name;
+    if (!packedFromFile(member, path)) cut << member.name;
   }
   if (missing.size() < members.size()) cut << missing;
   if (cut.isEmpty()) return QString();
@@ -220,6 +214,14 @@ QString packStatusText(const tdbengine& engine, int status) {
         .arg(engine.PathOf(QStringLiteral("arc"), QString()))
         .arg(status);
   return kArchiverFailed.arg(status);
+}
+
+bool packedFromFile(const platform::ArchiveMember& member, const QString& path) {
+  try {
+    return platform::packedFrom(member, files::readFile(path));
+  } catch (const platform::Error&) {
+    return false; // not read back: not as packed
+  }
 }
 
 // The room a file of that many bytes takes on a file system that gives
