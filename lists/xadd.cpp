@@ -56,28 +56,6 @@ bool refusedNames(const TForm22& form) {
                                      {form.Edit3, QStringLiteral("Отчество")}});
 }
 
-void showRefusal(const EntryRefusal& refusal) {
-  platform::dialogs().message(refusal.text, refusal.caption, platform::Buttons::Ok, platform::Icon::Error);
-}
-
-// A powers text PCODE cannot take stops both commands before anything is
-// written; the focus goes back into the field, its text kept, as for a name.
-bool refusedPowers(const TForm22& form, const TypedPerson& person) {
-  if (!person.powers) return false;
-  // What the opening loaded passes unchanged; an add has no row yet.
-  QString stored;
-  if (form.EditMode == 1) {
-    if (const std::optional<StoredPerson> row = LoadPerson(*form.Engine, form.PersonsTable, form.PersonCode))
-      stored = row->powers;
-  }
-  const std::optional<EntryRefusal> refusal = CheckPowers(person.powers, stored);
-  if (!refusal) return false;
-  showRefusal(*refusal);
-  form.Edit4->setFocus(Qt::OtherFocusReason);
-  form.Edit4->lineEdit()->selectAll();
-  return true;
-}
-
 } // namespace
 
 TForm22::TForm22(QWidget* owner, tdbengine* engine) : platform::Form(owner), Engine(engine) {
@@ -193,7 +171,15 @@ TypedPerson TForm22::Typed() const {
 
 bool TForm22::refused(const std::optional<EntryRefusal>& refusal) {
   if (!refusal) return false;
-  showRefusal(*refusal);
+  platform::dialogs().message(refusal->text, refusal->caption, platform::Buttons::Ok, platform::Icon::Error);
+  return true;
+}
+
+bool TForm22::refusedPowers(const TypedPerson& person) {
+  // What the opening loaded passes unchanged; an add has no row yet.
+  if (!refused(CheckPowers(person.powers, LoadedPowers))) return false;
+  Edit4->setFocus(Qt::OtherFocusReason);
+  Edit4->lineEdit()->selectAll();
   return true;
 }
 
@@ -211,6 +197,7 @@ void TForm22::FormShow() {
 void TForm22::loadPerson() {
   // An empty code loads nothing: no row is "the first one".
   const std::optional<StoredPerson> stored = LoadPerson(*Engine, PersonsTable, PersonCode);
+  LoadedPowers = stored ? stored->powers : QString();
   if (!stored) return;
   Edit1->setText(stored->lastName);
   Edit2->setText(stored->firstName);
@@ -227,7 +214,7 @@ void TForm22::Button1Click() {
   if (refusedNames(*this)) return;
   const TypedPerson person = Typed();
   if (refused(CheckPersonEntry(place(), person, EntryRules::Save))) return;
-  if (refusedPowers(*this, person)) return;
+  if (refusedPowers(person)) return;
   if (EditMode == 1) {
     // A row that has gone (or an empty code) is not an error: nothing written.
     SavePerson(*Engine, PersonsTable, PersonCode, person);
@@ -246,7 +233,7 @@ void TForm22::Button3Click() {
   const TypedPerson person = Typed();
   if (refused(CheckPersonEntry(place(), person, EntryRules::PersonalData))) return;
   // Before the add and the representative's powers are written.
-  if (refusedPowers(*this, person)) return;
+  if (refusedPowers(person)) return;
   const bool adding = EditMode != 1;
   if (adding) PersonCode = AddPerson(*Engine, PersonsTable, person);
   if (PersonCode.isEmpty() || !ListName.contains(QLatin1String("list.dbf"))) return;

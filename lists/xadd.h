@@ -80,8 +80,13 @@ private:
   PersonEntryPlace place() const;
   // Shows the refusal's box; true when there was one.
   bool refused(const std::optional<EntryRefusal>& refusal);
+  // A powers text PCODE cannot take stops both commands before anything is
+  // written: its box (refused), and the focus back into the field, its text
+  // kept and selected, as for a name.
+  bool refusedPowers(const TypedPerson& person);
   void properCase(QLineEdit* edit);
   void loadPerson();
+  QString LoadedPowers; // PCODE as loadPerson found it; empty for an add
 };
 
 // The real person form of the list editor: TForm22 with the members the editor

@@ -52,6 +52,10 @@ std::optional<QString> inputStoredText(const QString& caption, const QString& pr
   }
 }
 
+int lineLimitOf(const Field* field) {
+  return field && field->type() == FieldType::Character ? field->size() : kNoLineLimit;
+}
+
 QString typedTextRefusal(const Field& field, const QString& caption, const QString& text) {
   if (fractionForWholeField(field, text))
     return QStringLiteral("В графу «%1» можно ввести только целое число, а не «%2».")

@@ -32,6 +32,12 @@ QString plainTextRefusal(const QString& fieldName, const QString& text, bool mul
 std::optional<QString> inputStoredText(const QString& caption, const QString& prompt,
                                        const QString& defaultText, const QString& fieldName,
                                        int maxLength = 0);
+// A line editor's own limit of characters: none that a field sets.
+inline constexpr int kNoLineLimit = 32767;
+// The most characters a line typed into the field may hold, so that a long
+// paste is cut where the operator sees it, not later by the field: a
+// character field's width; kNoLineLimit for another field or none.
+int lineLimitOf(const Field* field);
 // The box that refuses a text brought into the field, which the operator
 // knows as caption (a grid column's title): a fraction for a whole number,
 // a control character (named by its code). Empty when the field may take it;

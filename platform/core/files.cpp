@@ -91,6 +91,28 @@ bool failed(QString* why, const QString& reason) {
   return false;
 }
 
+// Whether a name is one entry's of a folder: not empty, no path, not "." or
+// "..".
+bool isEntryName(const QString& name) {
+  return !name.isEmpty() && !name.contains(u'/') && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+// The bytes of a host file; nothing, with the reason in why, when it cannot
+// be opened or read.
+std::optional<QByteArray> readHostFile(const QString& host, QString& why) {
+  QFile file(host);
+  if (!file.open(QIODevice::ReadOnly)) {
+    why = file.errorString();
+    return std::nullopt;
+  }
+  QByteArray content = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    why = file.errorString();
+    return std::nullopt;
+  }
+  return content;
+}
+
 // Whether a copy can start: both paths on a drive, the source a file.
 bool copySource(const QString& fromHost, const QString& toHost, QString* why) {
   if (fromHost.isEmpty() || toHost.isEmpty()) return failed(why, QStringLiteral("путь вне дисков программы"));
@@ -199,8 +221,7 @@ bool removeFileIn(const QString& winFolder, const QString& name) {
 bool removeFileIn(const QString& winFolder, const QString& name, QString& why) {
   const QString folder = hostOrEmpty(winFolder);
   if (folder.isEmpty()) return failed(&why, QStringLiteral("путь вне дисков программы"));
-  if (name.isEmpty() || name.contains(u'/') || name == QLatin1String(".") || name == QLatin1String(".."))
-    return failed(&why, QStringLiteral("это не имя файла"));
+  if (!isEntryName(name)) return failed(&why, QStringLiteral("это не имя файла"));
   return removeName(folder + u'/' + name, &why);
 }
 
@@ -351,13 +372,10 @@ QByteArray readFile(const QString& winPath) {
   settleFile(host); // not the old version while a new one waits to be put in place
   if (QFileInfo(host).isDir())
     throw Error(QStringLiteral("Не удалось прочитать файл %1: это папка").arg(winPath));
-  QFile f(host);
-  if (!f.open(QIODevice::ReadOnly))
-    throw Error(QStringLiteral("Не удалось прочитать файл %1: %2").arg(winPath, f.errorString()));
-  const QByteArray content = f.readAll();
-  if (f.error() != QFileDevice::NoError)
-    throw Error(QStringLiteral("Не удалось прочитать файл %1: %2").arg(winPath, f.errorString()));
-  return content;
+  QString why;
+  std::optional<QByteArray> content = readHostFile(host, why);
+  if (!content) throw Error(QStringLiteral("Не удалось прочитать файл %1: %2").arg(winPath, why));
+  return *std::move(content);
 }
 
 void saveFileAtomic(const QString& winPath, const QByteArray& content) {
@@ -395,8 +413,7 @@ QString HeldFolder::through(const QString& name) const {
 
 bool HeldFolder::copyInto(const QString& fromWinPath, const QString& name, QString* why) const {
   if (fd_ < 0) return failed(why, why_);
-  if (name.isEmpty() || name.contains(u'/') || name == QLatin1String(".") || name == QLatin1String(".."))
-    return failed(why, QStringLiteral("это не имя файла"));
+  if (!isEntryName(name)) return failed(why, QStringLiteral("это не имя файла"));
   if (!copyHostFile(hostOrEmpty(fromWinPath), through(name), hostOrEmpty(winFolder_ + name), why))
     return false;
   // Its name is in the folder held, whatever a deferred flush of folders
@@ -407,8 +424,7 @@ bool HeldFolder::copyInto(const QString& fromWinPath, const QString& name, QStri
 
 bool HeldFolder::removeIn(const QString& name, QString* why) const {
   if (fd_ < 0) return failed(why, why_);
-  if (name.isEmpty() || name.contains(u'/') || name == QLatin1String(".") || name == QLatin1String(".."))
-    return failed(why, QStringLiteral("это не имя файла"));
+  if (!isEntryName(name)) return failed(why, QStringLiteral("это не имя файла"));
   return removeName(through(name), why, hostOrEmpty(winFolder_ + name));
 }
 
@@ -417,20 +433,11 @@ std::optional<QByteArray> HeldFolder::readIn(const QString& name, QString* why) 
     failed(why, why_);
     return std::nullopt;
   }
-  QFile file(through(name));
-  if (!QFileInfo(file.fileName()).isFile()) {
-    failed(why, QStringLiteral("файла нет"));
-    return std::nullopt;
-  }
-  if (!file.open(QIODevice::ReadOnly)) {
-    failed(why, file.errorString());
-    return std::nullopt;
-  }
-  QByteArray content = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    failed(why, file.errorString());
-    return std::nullopt;
-  }
+  const QString path = through(name);
+  QString reason = QStringLiteral("файла нет");
+  std::optional<QByteArray> content;
+  if (QFileInfo(path).isFile()) content = readHostFile(path, reason);
+  if (!content) failed(why, reason);
   return content;
 }
 

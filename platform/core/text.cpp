@@ -93,13 +93,13 @@ QByteArray toCp1251(const QString& text) {
   return out;
 }
 
-QString codePointName(char32_t c) {
-  return QStringLiteral("U+") + QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+QString quotedCharacter(char32_t c) {
+  return QStringLiteral("\"%1\" (U+%2)")
+      .arg(QString::fromUcs4(&c, 1), QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper());
 }
 
 QString notInCp1251Text(char32_t c) {
-  return QStringLiteral("Символ \"%1\" (%2) нельзя записать в кодировке 1251")
-      .arg(QString::fromUcs4(&c, 1), codePointName(c));
+  return QStringLiteral("Символ %1 нельзя записать в кодировке 1251").arg(quotedCharacter(c));
 }
 
 bool fitsCp1251(const QString& text) {

@@ -25,8 +25,8 @@ bool fitsCp1251(const QString& text);
 // The words that refuse a character code page 1251 lacks, naming it and its
 // code point in upper-case hex (U+04D9, U+1F600): what toCp1251 throws.
 QString notInCp1251Text(char32_t c);
-// A code point as the refusals write it: "U+" and at least four upper-case hex
-// digits.
-QString codePointName(char32_t c);
+// A character as the refusals name it: itself in quotes, then its code point
+// as "U+" and at least four upper-case hex digits ("ә" (U+04D9)).
+QString quotedCharacter(char32_t c);
 
 } // namespace platform

@@ -174,8 +174,8 @@ void TextFileWriter::writeLine(const QString& line) {
   if (!d->open || d->finished) throw Error(QStringLiteral("Файл %1 не открыт для записи").arg(winPath_));
   char32_t bad = 0;
   if (!tryToCp1251(line, d->bytes, &bad)) {
-    throw Error(QStringLiteral("Файл %1: знак \"%2\" (%3) нельзя записать в кодировке 1251")
-                    .arg(winPath_, QString::fromUcs4(&bad, 1), codePointName(bad)));
+    throw Error(QStringLiteral("Файл %1: знак %2 нельзя записать в кодировке 1251")
+                    .arg(winPath_, quotedCharacter(bad)));
   }
   writeBytes(d->bytes);
 }

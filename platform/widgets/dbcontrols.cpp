@@ -2,6 +2,7 @@
 
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
+#include "platform/core/fieldinput.h"
 #include "platform/core/textutil.h"
 #include "platform/widgets/keyfilter.h"
 
@@ -14,8 +15,6 @@
 namespace platform {
 
 namespace {
-
-constexpr int kNoLimit = 32767; // QLineEdit's own
 
 // Memo texts are stored with CR LF line ends; the editor shows bare LF.
 QString toEditor(QString text) {
@@ -49,8 +48,8 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), FieldBinding(this) {
 void DBEdit::refresh() {
   if (link_->pending()) return; // keep what was typed until the field takes it
   const Field* f = link_->field();
-  if ((maxLength() == kNoLimit || maxLength() == autoLimit_) && f) {
-    autoLimit_ = f->type() == FieldType::Character ? f->size() : kNoLimit;
+  if ((maxLength() == kNoLineLimit || maxLength() == autoLimit_) && f) {
+    autoLimit_ = lineLimitOf(f);
     setMaxLength(autoLimit_);
   }
   const QString value = link_->text();
@@ -194,12 +193,8 @@ void DBComboBox::setPickOnly(bool on) {
 
 void DBComboBox::refresh() {
   if (link_->pending() && isEditable()) return; // keep what was typed until the field takes it
-  if (QLineEdit* editor = lineEdit()) {
-    // As a DBEdit: what the line shows is what the field can hold, so that a
-    // long paste is cut where the operator sees it, not later by the field.
-    const Field* f = link_->field();
-    editor->setMaxLength(f && f->type() == FieldType::Character ? f->size() : kNoLimit);
-  }
+  // As a DBEdit: what the line shows is what the field can hold.
+  if (QLineEdit* editor = lineEdit()) editor->setMaxLength(lineLimitOf(link_->field()));
   const QString value = link_->text();
   refreshing_ = true;
   {

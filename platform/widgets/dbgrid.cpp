@@ -250,25 +250,20 @@ public:
                         const QModelIndex& index) const override {
     const GridColumn& column = grid_->dataModel()->columns().at(index.column());
     DataSet* set = grid_->dataModel()->dataSet();
-    const Field* f = set ? set->findField(column.fieldName) : nullptr;
-    // What the editor shows is what the field can hold: a long paste is cut
-    // there, not later by the field.
-    const auto limit = [f](QLineEdit* line) {
-      if (f && f->type() == FieldType::Character) line->setMaxLength(f->size());
-    };
+    const int limit = lineLimitOf(set ? set->findField(column.fieldName) : nullptr);
     if (!column.pickList.isEmpty()) {
       auto* combo = new QComboBox(parent);
       combo->setEditable(true);
       combo->setInsertPolicy(QComboBox::NoInsert);
       combo->addItems(column.pickList);
       keepOneLine(combo);
-      limit(combo->lineEdit());
+      combo->lineEdit()->setMaxLength(limit);
       return combo;
     }
     auto* line = new QLineEdit(parent);
     line->setFrame(false);
     keepOneLine(line);
-    limit(line);
+    line->setMaxLength(limit);
     return line;
   }
 
