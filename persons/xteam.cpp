@@ -188,6 +188,7 @@ void TForm6::post(const QString& field, const QString& value) {
 void TForm6::BindUnionFields() {
   Memo1->clear();
   PartyChosen = false;
+  NumberShown = false;
   GroupCountShown = false;
   if (!Table1) Table1 = new platform::Table(TablePath, this);
   DataSource1->setDataSet(Table1);
@@ -213,7 +214,8 @@ void TForm6::BindUnionFields() {
   const int vsys = settings.vsys(VsysReader::AssociationRecord);
   const int urovproved = settings.urovproved();
   const bool partyMode = urovproved == 1;
-  Edit1->setText(vsys == 1 && partyMode ? settings.numregup() : QString());
+  NumberShown = vsys == 1 && partyMode;
+  Edit1->setText(NumberShown ? settings.numregup() : QString());
   GroupBox1->setEnabled(vsys == 1 || vsys == 2);
   GroupBox2->setEnabled(settings.pvz() == 1);
   if (!exists) return;
@@ -321,9 +323,10 @@ bool TForm6::ValidateUnion() {
 void TForm6::save() {
   PostRow(*Table1);
   CampaignSettings settings(SettingsFolder + QStringLiteral("settings.ini"));
-  // In regional-party mode Edit1 starts empty: unless a party was chosen
-  // now, the stored number stays, and the regional branches built from it.
-  if (PartyChosen || settings.urovproved() != 2) settings.setNumregup(Edit1->text());
+  // Edit1 is empty in every showing that did not fill it from the key: unless
+  // a party was chosen now, the stored number stays, and with it the regional
+  // branches the entry command builds from it.
+  if (PartyChosen || NumberShown) settings.setNumregup(Edit1->text());
   // The group count is the operator's only where it was shown; a hidden,
   // empty field would wipe the count the list rules and checks read.
   if (GroupCountShown) settings.setRgqText(MaskEdit1->text());

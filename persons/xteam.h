@@ -56,6 +56,7 @@ public:
 
   platform::Table* Table1 = nullptr; // over TablePath while the form is shown
   bool PartyChosen = false;          // a party taken from the chooser in this showing
+  bool NumberShown = false;          // Edit1 filled from numregup in this showing
   bool GroupCountShown = false;      // MaskEdit1 shown and filled from rgq in this showing
   platform::DataSource* DataSource1;
 

@@ -1,9 +1,12 @@
 // The association record of campaign 1 and the subgroup header of campaign 3
 // as `make run` opens them from the input menu.
+#include "support/db_fixture.h"
 #include "support/demonstration_fixture.h"
 #include "support/form_driver.h"
 #include "support/snapshot.h"
 
+#include "engine/settings.h"
+#include "persons/xppname.h"
 #include "persons/xref.h"
 #include "persons/xteam.h"
 #include "platform/core/files.h"
@@ -11,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -78,6 +82,93 @@ TEST_F(DemonstrationRecords, SavingTheAssociationRecordKeepsTheCampaignSettings)
   window->N7->trigger();
   dialogs.verify();
   EXPECT_EQ(platform::files::readFile(file), before);
+}
+
+// The two save roads of the record form: "Сохранить", and "Выход" answered "Да".
+enum class Road { Save, ExitYes };
+
+void saveUntouched(ScriptedDialogs& dialogs, Road road) {
+  onModal<TForm6>([&dialogs, road](TForm6& f) {
+    if (road == Road::ExitYes) dialogs.yes(QStringLiteral("Сохранить?"));
+    (road == Road::Save ? f.N2 : f.N1)->trigger();
+  });
+}
+
+// The party's row taken in the chooser with its button "Выбрать".
+void pickParty(const QString& number) {
+  onModal<TForm16>([number](TForm16& chooser) {
+    ASSERT_TRUE(chooser.Query1->locate(QStringLiteral("numregoo"), {number}));
+    chooser.Button2->click();
+  });
+}
+
+// The party chosen from the form's button, then saved.
+void chooseParty(const QString& number) {
+  onModal<TForm6>([number](TForm6& f) {
+    pickParty(number);
+    f.Button1->click();
+    EXPECT_EQ(f.Edit1->text(), number);
+    f.N2->trigger();
+  });
+}
+
+// Where the form does not show the party's registration number (the system
+// mixed or majoritarian, another level of nomination), a save that chose no
+// party keeps the stored number, so the entry command builds the same regional
+// branches again; a party chosen anew brings its own.
+TEST_F(DemonstrationRecords, ASaveThatChoseNoPartyKeepsItsNumberAndBranches) {
+  startProgram();
+  enterCampaign(1);
+  const QString file = window->Engine->PathOf("l", "settings.ini");
+  const QString branches = window->Engine->PathOf("l", "pubun_p.dbf");
+  const QStringList fields = {QStringLiteral("NUMREGOO"), QStringLiteral("NUMREGUP")};
+  // The level of nomination and the system, as "Настройки" sets them.
+  const auto mode = [&file](int urovproved, int vsys) {
+    platform::IniFile ini(file);
+    ini.writeInteger(QStringLiteral("defaults"), QStringLiteral("urovproved"), urovproved);
+    ini.writeInteger(QStringLiteral("defaults"), QStringLiteral("vsys"), vsys);
+  };
+  mode(1, 2);
+  chooseParty(QStringLiteral("1001"));
+  window->N7->trigger();
+  dialogs.verify();
+  ASSERT_EQ(CampaignSettings(file).numregup(), QStringLiteral("1001"));
+  const QStringList built = rowsInFile(branches, fields);
+  ASSERT_FALSE(built.isEmpty()) << "the chosen party's branches";
+  for (const QString& row : built)
+    ASSERT_TRUE(row.endsWith(QStringLiteral("|1001"))) << row.toStdString();
+
+  const struct {
+    const char* what;
+    int urovproved, vsys;
+  } cases[] = {
+      {"party, mixed system", 1, 2},
+      {"party, majoritarian system", 1, 0},
+      {"party, proportional system", 1, 1},
+      {"regional party", 2, 1},
+      {"association", 0, 2},
+  };
+  for (const auto& c : cases)
+    for (const Road road : {Road::Save, Road::ExitYes}) {
+      SCOPED_TRACE(std::string(c.what) + (road == Road::Save ? ", Сохранить" : ", Выход"));
+      mode(c.urovproved, c.vsys);
+      const QByteArray before = platform::files::readFile(file);
+      saveUntouched(dialogs, road);
+      window->N7->trigger();
+      dialogs.verify();
+      EXPECT_EQ(platform::files::readFile(file), before);
+      EXPECT_EQ(rowsInFile(branches, fields), built);
+    }
+
+  mode(1, 2);
+  chooseParty(QStringLiteral("1002"));
+  window->N7->trigger();
+  dialogs.verify();
+  EXPECT_EQ(CampaignSettings(file).numregup(), QStringLiteral("1002"));
+  const QStringList chosen = rowsInFile(branches, fields);
+  EXPECT_FALSE(chosen.isEmpty());
+  for (const QString& row : chosen)
+    EXPECT_TRUE(row.endsWith(QStringLiteral("|1002"))) << row.toStdString();
 }
 
 } // namespace

@@ -100,7 +100,7 @@ struct TypedTextCase {
 } // namespace
 
 TEST_F(RecordCommandsTest, AssociationSavedIsCopiedBackAndItsBranchesBuilt) {
-  settings("urovproved=3\r\nvsys=2\r\n");
+  settings("urovproved=3\r\nvsys=2\r\nnumregup=1006\r\n");
   onModal<TForm6>([this](TForm6& f) {
     EXPECT_EQ(f.windowTitle(), "Сведения об избирательном объединении");
     EXPECT_EQ(f.TablePath, engine->PathOf("t", "union.dbf"));
@@ -113,8 +113,10 @@ TEST_F(RecordCommandsTest, AssociationSavedIsCopiedBackAndItsBranchesBuilt) {
   EnterAssociationRecord(nullptr, *engine);
   EXPECT_EQ(rows(actual("union.dbf"), {"CONFNAME", "CODE"}), QStringList({"\"Союз садоводов\"|ОД"}));
   EXPECT_EQ(journal(), QStringList({"12|" + actual("union.dbf")}));
-  EXPECT_EQ(setting("numregup"), "") << "no party number outside a party's proportional election";
-  EXPECT_EQ(rows(engine->PathOf("l", "pubun_p.dbf"), {"NUMREGOO"}), QStringList());
+  // The form neither showed the number nor chose a party: the stored number
+  // stays, and the branches are built from it as after every save.
+  EXPECT_EQ(setting("numregup"), "1006");
+  EXPECT_EQ(rows(engine->PathOf("l", "pubun_p.dbf"), {"NUMREGOO"}), QStringList({"1006-69"}));
 }
 
 TEST_F(RecordCommandsTest, PartySavedBuildsItsBranches) {
