@@ -96,6 +96,11 @@ void requireWritable(const QString& targetPath) {
   table.open();
 }
 
+// A journal record refused (a full disk): the import stops where it is.
+QString notRecorded(const platform::Error& error) {
+  return QStringLiteral("Запись в журнал не сделана (%1); ничего не изменено").arg(error.message());
+}
+
 QString notMerged(const QString& file, const QString& cause) {
   return QStringLiteral("Таблица %1 носителя не объединена: %2").arg(file, cause);
 }
@@ -192,7 +197,7 @@ QStringList Import::run() {
         return report_;
       }
     } catch (const platform::Error& error) {
-      stop(QStringLiteral("Запись в журнал не сделана (%1); ничего не изменено").arg(error.message()));
+      stop(notRecorded(error));
       return report_;
     }
   }
@@ -232,9 +237,16 @@ QStringList Import::run() {
       return report_;
     }
   }
+  // Recorded before anything is merged: a record the journal refuses stops
+  // the import as the clearings' do, the report telling only that.
+  try {
+    if (engine_.Journal)
+      engine_.Journal->WriteAction(ActionCode::OtherMachinesImported, QString(), engine_.OperatorName);
+  } catch (const platform::Error& error) {
+    stop(notRecorded(error));
+    return report_;
+  }
   report_ << QStringLiteral("<b>Импортирование сведений<b>") << QString();
-  if (engine_.Journal)
-    engine_.Journal->WriteAction(ActionCode::OtherMachinesImported, QString(), engine_.OperatorName);
   try {
     for (const QString& file : list) {
       if (file.contains(QLatin1String(".dbt"), Qt::CaseInsensitive)) continue;

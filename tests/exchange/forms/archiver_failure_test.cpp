@@ -7,13 +7,15 @@
 // were, byte for byte, but for what the commands empty on their way to the
 // archiver (the archive and temporary folders) and the journal's records of
 // that; a journal that can take no record stops each command before even
-// those change.
+// those change, and one that refuses the import's own record stops the
+// import before anything is merged.
 #include "../../mainwindow/forms/mainwindow_fixture.h"
 #include "exchange/transfer.h"
 #include "exchange/ximport.h"
 #include "mainwindow/xdrive.h"
 #include "mainwindow/xsettings.h"
 #include "platform/core/archive.h"
+#include "platform/core/ini.h"
 #include "support/file_size_limit.h"
 #include "support/form_driver.h"
 #include "support/out_folders.h"
@@ -410,4 +412,62 @@ TEST_F(ArchiverFailure, AJournalThatTakesNoRecordOnceOpenedStopsEveryCommand) {
     EXPECT_EQ(differing(before, files()), QStringList());
     EXPECT_EQ(journal(1), journalBefore);
   }
+}
+
+// A journal that takes the clearings' records but not the import's own (the
+// disk fills as the medium's last file is copied aside): each import stops
+// there, its report telling only that, with no box; nothing is merged and the
+// journal holds no record of the import. Once the journal takes records
+// again, the same medium imports whole.
+TEST_F(ArchiverFailure, AJournalThatRefusesTheImportsOwnRecordStopsItBeforeAnythingIsMerged) {
+  const Road& data = kReaders[2];
+  // The last file of the medium's list that its archive holds: the last one
+  // copied aside. Its copy is written under the limit that fills the journal.
+  QMap<QString, qint64> held;
+  for (const platform::ArchiveMember& member : platform::archiveMembers(medium(data) + "\\send.arj"))
+    held[member.name.toLower()] = member.originalSize;
+  QString last;
+  for (const QString& file : platform::IniFile(medium(data) + "\\auto.ini").readSection("files"))
+    if (held.contains(file.toLower())) last = file;
+  ASSERT_FALSE(last.isEmpty());
+  ASSERT_LE(held[last.toLower()], QFileInfo(drive.host(kJournal)).size()) << last.toStdString();
+  const QString lastCopy = "/i_" + last;
+  const QStringList cleared{"5 " + kArc, "5 " + pelvorn("base1\\trash\\")};
+  for (const Road& road : kReaders) {
+    if (!road.import) continue;
+    SCOPED_TRACE(road.what);
+    const QMap<QString, QByteArray> before = files();
+    const QStringList journalBefore = journal(1);
+    std::unique_ptr<testsupport::FileSizeLimit> full;
+    int filled = 0;
+    platform::files::setCopyHook([&](const QString& host) {
+      if (!host.endsWith(lastCopy, Qt::CaseInsensitive)) return;
+      ++filled;
+      full = std::make_unique<testsupport::FileSizeLimit>(long(QFileInfo(drive.host(kJournal)).size()));
+    });
+    const QString report = run(road);
+    full.reset();
+    platform::files::setCopyHook({});
+    EXPECT_EQ(filled, 1);
+    // The lines of a refused clearing's record, the heading gone with them.
+    EXPECT_TRUE(report.startsWith("\nИмпорт не выполнен\nЗапись в журнал не сделана ("))
+        << report.toStdString();
+    EXPECT_EQ(report.count('\n'), 2) << report.toStdString();
+    EXPECT_TRUE(report.contains(kJournal, Qt::CaseInsensitive)) << report.toStdString();
+    EXPECT_TRUE(report.endsWith(")" + kNothingChanged)) << report.toStdString();
+    dialogs.verify();
+    EXPECT_EQ(differing(before, files()), QStringList());
+    EXPECT_EQ(journal(1), journalBefore + cleared);
+  }
+
+  const QStringList journalBefore = journal(1);
+  const QMap<QString, QByteArray> before = files();
+  const QString report = run(data);
+  dialogs.verify();
+  // The merge writes its indexes beside the tables: the comparison above
+  // would have seen it.
+  EXPECT_NE(differing(before, files()), QStringList());
+  EXPECT_TRUE(report.startsWith("<b>Импортирование сведений<b>\n")) << report.toStdString();
+  EXPECT_TRUE(report.endsWith("\nИмпорт прошел успешно")) << report.toStdString();
+  EXPECT_EQ(journal(1), journalBefore + cleared + QStringList{"205 "});
 }
