@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -188,49 +189,77 @@ TEST_F(ArchiverFailure, FilesLeavesOutOnlyTheFoldersTheCommandsEmptyAndTheJourna
 // and nothing changed.
 TEST_F(ArchiverFailure, EveryUnpackTellsTheArchiversStatusTheSameWayAndChangesNothing) {
   const QString standIns = drive.mapDrive(u'F');
+  // The archive folder's room as the free-space hook tells it: the size of
+  // its blocks and its free bytes, given the members' bytes and the room their
+  // whole blocks take (at least one each).
+  using FreeBytes = std::function<qint64(qint64 bytes, qint64 blocks)>;
+  struct ArcRoom {
+    qint64 block;
+    FreeBytes free;
+  };
+  const auto bytesFree = [](qint64 free) -> FreeBytes { return [free](qint64, qint64) { return free; }; };
   struct Case {
     const char* what;
     QByteArray archiver; // a stand-in's script; empty: the real one
     long fileSizeLimit = 0;
-    std::optional<qint64> arcFree = {}; // the archive folder's free room, in bytes of one-byte blocks
-    QString box = {};                   // empty: told by the road (the room needed is its members')
+    std::optional<ArcRoom> arcRoom = {};
+    QString box = {}; // %1 and %2: the room the members need and the room free
   };
   const QString full = "Архив носителя не распакован: папка архива " + kArc +
                        " на этом компьютере переполнена или недоступна для записи (код архиватора 5)" +
                        kNothingChanged;
+  const auto damaged = [](int status) {
+    return QStringLiteral("Архив носителя повреждён или не читается (код архиватора %1)").arg(status) +
+           kNothingChanged;
+  };
+  const auto failed = [](int status) {
+    return QStringLiteral("Архиватор завершился с ошибкой (код %1)").arg(status) + kNothingChanged;
+  };
+  const auto shortOfRoom = [](int status) {
+    return "Архив носителя не распакован: в папке архива " + kArc +
+           " на этом компьютере недостаточно места, нужно %1 байт, свободно %2 байт (код архиватора " +
+           QString::number(status) + ")" + kNothingChanged;
+  };
   const QList<Case> cases{
       {"a cut write", "#!/bin/sh\nexit 5\n", 0, {}, full},
       {"the real archiver on a full disk", {}, 256 * 1024, {}, full},
-      {"a spoiled byte",
-       "#!/bin/sh\nexit 3\n",
-       0,
-       {},
-       "Архив носителя повреждён или не читается (код архиватора 3)" + kNothingChanged},
-      {"no archive",
-       "#!/bin/sh\nexit 9\n",
-       0,
-       {},
-       "Архив носителя повреждён или не читается (код архиватора 9)" + kNothingChanged},
-      {"a fatal error with room", "#!/bin/sh\nexit 2\n", 0, qint64(1) << 30,
-       "Архиватор завершился с ошибкой (код 2)" + kNothingChanged},
-      {"a fatal error without room", "#!/bin/sh\nexit 2\n", 0, 1000},
+      {"a spoiled byte", "#!/bin/sh\nexit 3\n", 0, {}, damaged(3)},
+      {"a damaged envelope", "#!/bin/sh\nexit 4\n", 0, {}, damaged(4)},
+      {"no archive", "#!/bin/sh\nexit 9\n", 0, {}, damaged(9)},
+      {"a fatal error with room", "#!/bin/sh\nexit 2\n", 0, ArcRoom{1, bytesFree(qint64(1) << 30)},
+       failed(2)},
+      {"a fatal error without room", "#!/bin/sh\nexit 2\n", 0, ArcRoom{1, bytesFree(1000)}, shortOfRoom(2)},
+      // The members' bytes fit, their blocks do not.
+      {"a fatal error without room for the blocks", "#!/bin/sh\nexit 2\n", 0,
+       ArcRoom{4096, [](qint64 bytes, qint64) { return bytes; }}, shortOfRoom(2)},
+      {"a fatal error with room for the blocks just so", "#!/bin/sh\nexit 2\n", 0,
+       ArcRoom{4096, [](qint64, qint64 blocks) { return blocks; }}, failed(2)},
+      {"a file not opened with room", "#!/bin/sh\nexit 6\n", 0, ArcRoom{1, bytesFree(qint64(1) << 30)},
+       failed(6)},
+      {"a file not opened without room", "#!/bin/sh\nexit 6\n", 0, ArcRoom{1, bytesFree(1000)},
+       shortOfRoom(6)},
   };
   for (const Road& road : kReaders) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(road.what) + ", " + c.what);
       QString box = c.box;
-      if (box.isEmpty()) {
-        qint64 needed = 0;
-        for (const platform::ArchiveMember& member : platform::archiveMembers(medium(road) + "\\send.arj"))
-          needed += member.originalSize;
-        ASSERT_GT(needed, *c.arcFree);
-        box =
-            QStringLiteral("Архив носителя не распакован: в папке архива %1 на этом компьютере недостаточно "
-                           "места, нужно %2 байт, свободно %3 байт (код архиватора 2)")
-                .arg(kArc)
-                .arg(needed)
-                .arg(*c.arcFree) +
-            kNothingChanged;
+      qint64 arcFree = 0;
+      if (c.arcRoom) {
+        qint64 bytes = 0, blocks = 0;
+        for (const platform::ArchiveMember& member : platform::archiveMembers(medium(road) + "\\send.arj")) {
+          bytes += member.originalSize;
+          blocks += std::max<qint64>(1, (member.originalSize + c.arcRoom->block - 1) / c.arcRoom->block) *
+                    c.arcRoom->block;
+        }
+        // Only members that leave part of a block unused tell blocks from bytes.
+        if (c.arcRoom->block > 1) ASSERT_GT(blocks, bytes);
+        arcFree = c.arcRoom->free(bytes, blocks);
+        if (box.contains("%1")) {
+          ASSERT_GT(blocks, arcFree);
+          box = box.arg(blocks).arg(arcFree);
+        } else {
+          ASSERT_LE(blocks, arcFree);
+        }
       }
       const QMap<QString, QByteArray> before = files();
       const QStringList journalBefore = journal(1);
@@ -238,11 +267,12 @@ TEST_F(ArchiverFailure, EveryUnpackTellsTheArchiversStatusTheSameWayAndChangesNo
       {
         std::unique_ptr<mediatest::StandInArchiver> arj;
         if (!c.archiver.isEmpty()) arj = std::make_unique<mediatest::StandInArchiver>(standIns, c.archiver);
-        if (c.arcFree)
+        if (c.arcRoom)
           platform::files::setFreeSpaceHook(
               [&](const QString& host) -> std::optional<platform::files::FreeRoom> {
-                return platform::files::FreeRoom{
-                    QDir(host) == QDir(drive.host(kArc)) ? *c.arcFree : qint64(1) << 30, 1};
+                if (QDir(host) == QDir(drive.host(kArc)))
+                  return platform::files::FreeRoom{arcFree, c.arcRoom->block};
+                return platform::files::FreeRoom{qint64(1) << 30, 1};
               });
         std::unique_ptr<testsupport::FileSizeLimit> limit;
         if (c.fileSizeLimit) limit = std::make_unique<testsupport::FileSizeLimit>(c.fileSizeLimit);
