@@ -22,6 +22,7 @@
 namespace {
 
 namespace files = platform::files;
+using mediatest::differing;
 using mediatest::entries;
 
 using Files = QMap<QString, QByteArray>;
@@ -220,11 +221,11 @@ TEST_F(ChangedMedium, EachChangeIsToldAsItIsAndTheEarlierFilesAreWhereTheBoxSays
     files::setRemoveHook({});
     dialogs.verify();
     EXPECT_TRUE(changed);
-    EXPECT_EQ(entries(mediumHost()), c.medium());
-    EXPECT_EQ(entries(awayHost()), c.away);
-    EXPECT_EQ(entries(keptHost()), c.kept);
+    EXPECT_EQ(differing(entries(mediumHost()), c.medium()), QStringList());
+    EXPECT_EQ(differing(entries(awayHost()), c.away), QStringList());
+    EXPECT_EQ(differing(entries(keptHost()), c.kept), QStringList());
     // No role, no settings, nothing of the campaigns changed.
-    EXPECT_EQ(campaigns(), before);
+    EXPECT_EQ(differing(campaigns(), before), QStringList());
     // The journal has no record but the clearings'.
     QStringList added = journal(1);
     EXPECT_EQ(added.mid(0, records.size()), records);
