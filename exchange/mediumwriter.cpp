@@ -293,18 +293,31 @@ bool keepingFolderEmptied(const QString& kept, const QString& part) {
   return true;
 }
 
+// The medium folder put in the place of the one held: a medium taken out and
+// another put in, or unmounted.
+QString replacedText(const QString& medium) {
+  return QStringLiteral("папка %1 во время записи заменена другой (носитель извлечён или подменён)")
+      .arg(medium);
+}
+
 // Copies the earlier medium's files into the keeping folder before any of
-// them is removed. The text naming the one that could not be copied, or the
-// folder that could not be made (the copies made before are removed again),
-// else nothing.
-QString keepEarlier(const QString& medium, const QString& kept, const QStringList& earlier) {
+// them is removed. The text of the box when one could not be copied, or the
+// folder could not be made (the copies made before are removed again), else
+// nothing. A copy that fails once another folder stands at the medium's path
+// (a medium taken out, another put in) tells only that: the file it missed
+// is the other medium's, and the earlier one lost nothing.
+QString keepEarlier(const files::HeldFolder& held, const QString& medium, const QString& kept,
+                    const QStringList& earlier) {
   if (earlier.isEmpty()) return QString();
+  const QString left = QStringLiteral("; носитель не записан, прежний носитель оставлен");
   QString why;
-  if (!files::makeDir(kept, &why)) return QStringLiteral("Не удалось создать папку %1 (%2)").arg(kept, why);
+  if (!files::makeDir(kept, &why))
+    return QStringLiteral("Не удалось создать папку %1 (%2)").arg(kept, why) + left;
   for (const QString& name : earlier) {
     if (!files::copyFile(medium + name, kept + name, &why)) {
       dropKept(kept, earlier);
-      return files::copyFailureText(medium + name, kept + name, why);
+      if (!held.stillAt()) return QStringLiteral("Носитель не записан: ") + replacedText(medium);
+      return files::copyFailureText(medium + name, kept + name, why) + left;
     }
   }
   return QString();
@@ -318,30 +331,11 @@ QString earlierName(const QStringList& earlier, const QString& name) {
   return own == earlier.end() ? QString() : *own;
 }
 
-// The medium folder put in the place of the one held: a medium taken out and
-// another put in, or unmounted.
-QString replacedText(const QString& medium) {
-  return QStringLiteral("папка %1 во время записи заменена другой (носитель извлечён или подменён)")
-      .arg(medium);
-}
-
 // The end of a box that leaves the earlier medium's kept files where they
 // are: the folder that holds them, when there were any.
 QString keptAside(const QString& kept, const QStringList& earlier) {
   return earlier.isEmpty() ? QString()
                            : QStringLiteral("; файлы прежнего носителя сохранены в папке %1").arg(kept);
-}
-
-// Removes the earlier medium's file of that name from the held medium
-// folder. The text of the box naming it when it stays, or when another file
-// at the medium's path still answers to the name; else nothing.
-QString removeEarlier(const files::HeldFolder& held, const QString& medium, const QStringList& earlier,
-                      const QString& name) {
-  if (const QString own = earlierName(earlier, name); !own.isEmpty() && !held.removeIn(own))
-    return QStringLiteral("Не удалось удалить файл %1%2").arg(medium + own, kOnMedium);
-  if (files::fileExists(medium + name))
-    return twinText(medium + name, kOnMedium, medium + files::listFiles(medium, name).value(0, name));
-  return QString();
 }
 
 // Whether the held medium folder holds the kept copy's bytes under its name.
@@ -438,6 +432,25 @@ QString takeBack(const files::HeldFolder& held, const QString& medium, const QSt
   return QStringLiteral("; новый носитель не записан, прежний не восстановлен: %1; файлы прежнего носителя "
                         "сохранены в папке %2")
       .arg(failures.join(QStringLiteral("; ")), kept);
+}
+
+// Removes the earlier medium's file of that name from the held medium
+// folder. The box's text when it stays, or when another file of that folder
+// still answers to the name, with what became of the earlier medium
+// (takeBack); else nothing. Once another folder stands at the medium's path
+// (a medium taken out, another put in) nothing more of the earlier medium
+// goes, and the box tells only that: a file there is the other medium's, and
+// the kept copies stay, named.
+QString removeEarlier(const files::HeldFolder& held, const QString& medium, const QString& kept,
+                      const QStringList& earlier, const QString& name) {
+  if (!held.stillAt())
+    return QStringLiteral("Носитель не записан: ") + replacedText(medium) + keptAside(kept, earlier);
+  QString stayed;
+  if (const QString own = earlierName(earlier, name); !own.isEmpty() && !held.removeIn(own))
+    stayed = QStringLiteral("Не удалось удалить файл %1%2").arg(medium + own, kOnMedium);
+  else if (const QString twin = held.filesIn(name).value(0); !twin.isEmpty())
+    stayed = twinText(medium + name, kOnMedium, medium + twin);
+  return stayed.isEmpty() ? QString() : stayed + takeBack(held, medium, kept, earlier, {});
 }
 
 } // namespace
@@ -541,8 +554,7 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   // removal, a medium taken out) they come back.
   const QString kept = keepingFolder(engine);
   const QStringList earlier = earlierFiles(medium);
-  if (const QString failed = keepEarlier(medium, kept, earlier); !failed.isEmpty())
-    return fail(failed + QStringLiteral("; носитель не записан, прежний носитель оставлен"));
+  if (const QString failed = keepEarlier(held, medium, kept, earlier); !failed.isEmpty()) return fail(failed);
   // The copies are of the folder held, or of none: nothing is removed yet.
   if (!held.stillAt()) {
     dropKept(kept, earlier);
@@ -550,8 +562,8 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   }
   // The medium's descriptor first: an old medium is then read by no one.
   for (const QString& name : kMediumNames)
-    if (const QString stayed = removeEarlier(held, medium, earlier, name); !stayed.isEmpty())
-      return fail(stayed + takeBack(held, medium, kept, earlier, {}));
+    if (const QString stayed = removeEarlier(held, medium, kept, earlier, name); !stayed.isEmpty())
+      return fail(stayed);
   QStringList written;
   for (const auto& [from, to] : copies) {
     const QString name = to.mid(medium.size());

@@ -42,9 +42,9 @@ QStringList sortedNames(QStringList names) {
   return names;
 }
 
-QStringList listEntries(const QString& winFolder, QDir::Filters kind, const QString& pattern) {
-  const QString host = hostOrEmpty(winFolder);
-  if (host.isEmpty()) return {};
+// The names of a host folder's entries of a kind that match a wildcard
+// pattern, whatever the case of their letters.
+QStringList listHostEntries(const QString& host, QDir::Filters kind, const QString& pattern) {
   const QString pat = (pattern == QLatin1String("*.*") || pattern.isEmpty()) ? QStringLiteral("*") : pattern;
   QStringList names;
   QDirIterator it(host, kind | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -54,6 +54,11 @@ QStringList listEntries(const QString& winFolder, QDir::Filters kind, const QStr
     if (wildcardMatch(it.fileName(), pat, u'*', u'?', Qt::CaseInsensitive)) names.append(it.fileName());
   }
   return sortedNames(names);
+}
+
+QStringList listEntries(const QString& winFolder, QDir::Filters kind, const QString& pattern) {
+  const QString host = hostOrEmpty(winFolder);
+  return host.isEmpty() ? QStringList() : listHostEntries(host, kind, pattern);
 }
 
 CopyHook& copyHook() {
@@ -439,6 +444,10 @@ std::optional<QByteArray> HeldFolder::readIn(const QString& name, QString* why) 
   if (QFileInfo(path).isFile()) content = readHostFile(path, reason);
   if (!content) failed(why, reason);
   return content;
+}
+
+QStringList HeldFolder::filesIn(const QString& pattern) const {
+  return fd_ < 0 ? QStringList() : listHostEntries(through(QString()), QDir::Files, pattern);
 }
 
 } // namespace platform::files

@@ -138,6 +138,9 @@ public:
   // The bytes of a file of the held folder; nothing (why, when given, says
   // why) when it is missing or cannot be read.
   std::optional<QByteArray> readIn(const QString& name, QString* why = nullptr) const;
+  // listFiles of the folder held: the names of its plain files matching a
+  // wildcard pattern, whatever the case of their letters.
+  QStringList filesIn(const QString& pattern) const;
 
 private:
   // A name of the folder's file that reaches the folder held.

@@ -820,6 +820,7 @@ TEST_F(FilesTest, AHeldFolderIsToldFromAnotherPutAtItsPathAndOnlyItIsWritten) {
   EXPECT_TRUE(held.copyInto(source, QStringLiteral("new.dbf")));
   EXPECT_EQ(hostContent(host + QStringLiteral("/new.dbf")), "plist");
   EXPECT_EQ(held.readIn(QStringLiteral("old.txt")), QByteArray("old"));
+  EXPECT_EQ(held.filesIn(QStringLiteral("OLD.*")), QStringList{QStringLiteral("old.txt")});
   EXPECT_EQ(hooked, QStringList{QStringLiteral("copy ") + host + QStringLiteral("/new.dbf")});
 
   // Another folder put at its path: nothing of what goes through the held
@@ -834,6 +835,9 @@ TEST_F(FilesTest, AHeldFolderIsToldFromAnotherPutAtItsPathAndOnlyItIsWritten) {
   QString why;
   EXPECT_EQ(held.readIn(QStringLiteral("old.txt"), &why), std::nullopt);
   EXPECT_FALSE(why.isEmpty());
+  EXPECT_EQ(held.filesIn(QStringLiteral("*")),
+            QStringList({QStringLiteral("new.dbf"), QStringLiteral("second.dbf")}));
+  EXPECT_EQ(held.filesIn(QStringLiteral("OLD.TXT")), QStringList());
   EXPECT_EQ(QDir(host).entryList(QDir::Files), QStringList{QStringLiteral("old.txt")});
   EXPECT_EQ(hostContent(host + QStringLiteral("/old.txt")), "another's");
   EXPECT_EQ(QDir(away).entryList(QDir::Files),
@@ -850,4 +854,5 @@ TEST_F(FilesTest, AHeldFolderIsToldFromAnotherPutAtItsPathAndOnlyItIsWritten) {
   EXPECT_FALSE(missing.why().isEmpty());
   EXPECT_FALSE(missing.stillAt());
   EXPECT_FALSE(missing.copyInto(source, QStringLiteral("new.dbf")));
+  EXPECT_EQ(missing.filesIn(QStringLiteral("*")), QStringList());
 }
