@@ -458,8 +458,12 @@ QString removeEarlier(const files::HeldFolder& held, const QString& medium, cons
 bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QString& chosen,
                          const DivisionPart& division, const QString& part) {
   const QString medium = MediumFolder(chosen);
+  // The medium folder while it is held (below): every box comes after it is
+  // let go, so that the operator may take the medium out while reading it.
+  files::HeldFolder* holding = nullptr;
   // A division's part names itself in every box of a failure.
-  const auto fail = [&part](const QString& text) {
+  const auto fail = [&part, &holding](const QString& text) {
+    if (holding) holding->release();
     platform::tell(part.isEmpty() ? text : part + QStringLiteral(": ") + text, platform::Icon::Error);
     return false;
   };
@@ -467,6 +471,15 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   // through: a campaign's files would go as the earlier medium's, or with the
   // work folders' clearing.
   if (const QString refused = MediumFolderRefusal(engine, medium); !refused.isEmpty()) return fail(refused);
+  // Where the medium folder cannot be held, each look at it and each copy
+  // into it would go by its path, and a medium put in between would get this
+  // one's files: nothing is begun.
+  if (!files::foldersCanBeHeld())
+    return fail(QStringLiteral("Носитель не записан: система не даёт программе держать папку %1 открытой "
+                               "во время записи (папка /proc/self/fd недоступна), и носитель, вставленный "
+                               "в это время вместо прежнего, получил бы файлы нового; прежний носитель "
+                               "оставлен как был")
+                    .arg(medium));
   // A data medium is read through its archive, which packs what exists of
   // the list; a set-up medium may carry its files beside it only.
   QList<MediumFile> toPack;
@@ -545,7 +558,8 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   // The medium folder is held from before its earlier files are kept: every
   // removal, copy and put-back goes into that folder, and another put at its
   // path meanwhile (a medium taken out and another put in) is told.
-  const files::HeldFolder held(medium);
+  files::HeldFolder held(medium);
+  holding = &held;
   if (!held.isOpen())
     return fail(
         QStringLiteral("Не удалось открыть папку %1 (%2); носитель не записан").arg(medium, held.why()));
@@ -579,6 +593,8 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   // copies of the earlier medium go; a medium changed meanwhile keeps them.
   if (const QString unlike = notAsWritten(held, medium, copies); !unlike.isEmpty())
     return fail(unlike + keptAside(kept, earlier));
+  // Nothing more goes through the medium folder.
+  held.release();
   dropKept(kept, earlier);
   // After the medium is complete: the settings.ini it carries keeps the role
   // the machine had before, and a failed write leaves the role alone.

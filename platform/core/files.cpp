@@ -389,9 +389,31 @@ void saveFileAtomic(const QString& winPath, const QByteArray& content) {
     throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(winPath, why));
 }
 
+namespace {
+
+HoldingHook& holdingHook() {
+  static HoldingHook hook;
+  return hook;
+}
+
+} // namespace
+
+bool foldersCanBeHeld() {
+  if (holdingHook()) return holdingHook()();
+  return ::access("/proc/self/fd", X_OK) == 0;
+}
+
+HoldingHook setHoldingHook(HoldingHook hook) {
+  return std::exchange(holdingHook(), std::move(hook));
+}
+
 HeldFolder::HeldFolder(const QString& winFolder) : winFolder_(winFolder), host_(hostOrEmpty(winFolder)) {
   if (host_.isEmpty()) {
     why_ = QStringLiteral("путь вне дисков программы");
+    return;
+  }
+  if (!foldersCanBeHeld()) {
+    why_ = QStringLiteral("система не даёт обращаться к открытой папке (папка /proc/self/fd недоступна)");
     return;
   }
   fd_ = ::open(QFile::encodeName(host_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -399,7 +421,14 @@ HeldFolder::HeldFolder(const QString& winFolder) : winFolder_(winFolder), host_(
 }
 
 HeldFolder::~HeldFolder() {
-  if (fd_ >= 0) ::close(fd_);
+  release();
+}
+
+void HeldFolder::release() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  why_ = QStringLiteral("папка уже закрыта");
 }
 
 bool HeldFolder::stillAt() const {
@@ -411,9 +440,8 @@ bool HeldFolder::stillAt() const {
 }
 
 QString HeldFolder::through(const QString& name) const {
-  static const bool named = ::access("/proc/self/fd", X_OK) == 0;
-  const QString folder = named ? QStringLiteral("/proc/self/fd/%1").arg(fd_) : host_;
-  return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+  // Never the folder's path: another folder may stand there by now.
+  return QStringLiteral("/proc/self/fd/%1/").arg(fd_) + name;
 }
 
 bool HeldFolder::copyInto(const QString& fromWinPath, const QString& name, QString* why) const {

@@ -107,16 +107,26 @@ bool makeDir(const QString& winPath, QString* why = nullptr);
 bool makePath(const QString& winPath);  // with parents; true when it exists afterwards
 bool removeDir(const QString& winPath); // empty folder only
 
+// Whether this process can hold a folder (HeldFolder): the system gives an
+// open descriptor a name that reaches what it holds (/proc/self/fd). Where
+// it does not, a folder is reached only by its path, a look at it and a write
+// into it are two looks at that path, and no folder is held.
+bool foldersCanBeHeld();
+// For tests: answers foldersCanBeHeld in place of the system (an empty
+// function asks the system again); returns the one before.
+using HoldingHook = std::function<bool()>;
+HoldingHook setHoldingHook(HoldingHook hook);
+
 // A folder held open by its descriptor while a writer replaces files in it.
 // A folder put at its path meanwhile (a medium taken out and another put in,
 // the folder renamed away and made anew) is told by stillAt, and what is
 // copied into it, removed from it or read from it through this object is of
-// the folder held, never of another at its path. Where the system gives no
-// name to an open descriptor (/proc missing), its path stands in.
+// the folder held, never of another at its path. Where no folder can be held
+// (foldersCanBeHeld), none is opened, and nothing goes to its path instead.
 class HeldFolder {
 public:
   // Opens the folder (a Windows path ending in "\"); isOpen() is false and
-  // why() says why when it cannot be opened.
+  // why() says why when it cannot be opened or held.
   explicit HeldFolder(const QString& winFolder);
   ~HeldFolder();
   HeldFolder(const HeldFolder&) = delete;
@@ -141,6 +151,10 @@ public:
   // listFiles of the folder held: the names of its plain files matching a
   // wildcard pattern, whatever the case of their letters.
   QStringList filesIn(const QString& pattern) const;
+  // Closes the folder once nothing more goes through it, so that a box the
+  // operator reads then does not keep its medium from being taken out; it is
+  // then as one not open.
+  void release();
 
 private:
   // A name of the folder's file that reaches the folder held.

@@ -8,15 +8,18 @@
 #include "platform/core/textfile.h"
 #include "support/file_size_limit.h"
 #include "support/locked_file.h"
+#include "support/open_descriptors.h"
 #include "support/temp_drive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
@@ -28,6 +31,7 @@
 
 using namespace platform;
 using namespace platform::files;
+using testsupport::descriptorsInto;
 
 namespace {
 
@@ -855,4 +859,76 @@ TEST_F(FilesTest, AHeldFolderIsToldFromAnotherPutAtItsPathAndOnlyItIsWritten) {
   EXPECT_FALSE(missing.stillAt());
   EXPECT_FALSE(missing.copyInto(source, QStringLiteral("new.dbf")));
   EXPECT_EQ(missing.filesIn(QStringLiteral("*")), QStringList());
+}
+
+// Where the system names no open descriptor, no folder is held, and nothing
+// goes to the folder's path in its stead; a folder released is as one not
+// open, and no descriptor of it stays.
+TEST_F(FilesTest, NothingGoesThroughAFolderNotHeldOrReleased) {
+  const QString folder = QStringLiteral("c:\\Pelvorn\\Medium\\");
+  const QString source = QStringLiteral("c:\\Pelvorn\\Base1\\Actual\\Plist.DBF");
+  const QString host = drive.root() + QStringLiteral("/Pelvorn/Medium");
+  drive.writeFile(folder + QStringLiteral("old.txt"), "old");
+  ASSERT_TRUE(foldersCanBeHeld());
+  const struct {
+    const char* what;
+    bool named; // the system names open descriptors
+    bool released;
+  } cases[] = {{"no names of descriptors", false, false}, {"released", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setHoldingHook([&] { return c.named; });
+    const auto unhook = qScopeGuard([] { setHoldingHook({}); });
+    EXPECT_EQ(foldersCanBeHeld(), c.named);
+    HeldFolder held(folder);
+    EXPECT_EQ(held.isOpen(), c.named);
+    if (c.released) {
+      EXPECT_EQ(descriptorsInto({host}).size(), 1);
+      held.release();
+    }
+    EXPECT_EQ(descriptorsInto({host}), QStringList());
+    EXPECT_FALSE(held.isOpen());
+    EXPECT_FALSE(held.why().isEmpty());
+    EXPECT_FALSE(held.stillAt());
+    QString why;
+    EXPECT_FALSE(held.copyInto(source, QStringLiteral("new.dbf"), &why));
+    EXPECT_EQ(why, held.why());
+    EXPECT_FALSE(held.removeIn(QStringLiteral("old.txt")));
+    EXPECT_EQ(held.readIn(QStringLiteral("old.txt")), std::nullopt);
+    EXPECT_EQ(QDir(host).entryList(QDir::Files), QStringList{QStringLiteral("old.txt")});
+    EXPECT_EQ(hostContent(host + QStringLiteral("/old.txt")), "old");
+  }
+  setHoldingHook({});
+  EXPECT_TRUE(foldersCanBeHeld());
+}
+
+// The descriptors into a folder: the folder's own and a file's in it, by the
+// folder's real path, not a folder whose name only begins with its name; one
+// renamed away counts where it is now; one removed still counts; none once
+// closed.
+TEST(DescriptorsInto, NamesTheDescriptorsOpenOnAFolderOrInIt) {
+  QTemporaryDir dir;
+  const QString root = QFileInfo(dir.path()).canonicalFilePath();
+  const QString a = root + QStringLiteral("/a");
+  for (const char* name : {"a", "a2", "b"})
+    ASSERT_TRUE(QDir(root).mkdir(QLatin1String(name)));
+  const int folder = ::open(QFile::encodeName(a).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int file =
+      ::open(QFile::encodeName(a + QStringLiteral("/f")).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  const int other =
+      ::open(QFile::encodeName(a + QStringLiteral("2")).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_TRUE(folder >= 0 && file >= 0 && other >= 0);
+  EXPECT_EQ(descriptorsInto({a}), QStringList({QStringLiteral("%1 -> %2").arg(folder).arg(a),
+                                               QStringLiteral("%1 -> %2/f").arg(file).arg(a)}));
+  EXPECT_EQ(descriptorsInto({root + QStringLiteral("/b")}), QStringList());
+  ::close(file);
+  ASSERT_TRUE(QDir().rename(a, a + QStringLiteral(".away")));
+  ASSERT_TRUE(QDir().mkdir(a));
+  EXPECT_EQ(descriptorsInto({a}), QStringList());
+  EXPECT_EQ(descriptorsInto({a + QStringLiteral(".away")}).size(), 1);
+  ASSERT_TRUE(QDir(a + QStringLiteral(".away")).removeRecursively());
+  EXPECT_EQ(descriptorsInto({a + QStringLiteral(".away")}).size(), 1);
+  ::close(folder);
+  ::close(other);
+  EXPECT_EQ(descriptorsInto({a + QStringLiteral(".away"), a}), QStringList());
 }

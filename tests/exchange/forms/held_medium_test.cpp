@@ -1,0 +1,249 @@
+// The medium folder as "Подготовить носитель для других машин" holds it,
+// run from the main window with the medium picked in the real chooser: it is
+// held open only while the writer works in it, so that no box, the done box
+// or any box of a failure, keeps the medium from being taken out while the
+// operator reads it; and where it cannot be held at all (the system names no
+// open descriptor), the writer refuses before anything changes, so that a
+// medium put in the place of the earlier one gets nothing of this one.
+#include "../../mainwindow/forms/mainwindow_fixture.h"
+#include "exchange/transfer.h"
+#include "mainwindow/xdrive.h"
+#include "platform/core/asidefile.h"
+#include "support/file_size_limit.h"
+#include "support/form_driver.h"
+#include "support/open_descriptors.h"
+#include "support/out_folders.h"
+#include "tests/exchange/medium_folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+namespace files = platform::files;
+using mediatest::differing;
+using mediatest::entries;
+using testsupport::descriptorsInto;
+
+// Runs `shown` with each message box's text as the box appears, then lets
+// the dialogs it stands before answer it.
+class OnEachBox : public platform::Dialogs {
+public:
+  explicit OnEachBox(std::function<void(const QString&)> shown)
+      : shown_(std::move(shown)), next_(platform::setDialogs(this)) {}
+  ~OnEachBox() override { platform::setDialogs(next_); }
+  OnEachBox(const OnEachBox&) = delete;
+  OnEachBox& operator=(const OnEachBox&) = delete;
+
+  platform::Answer message(const QString& text, const QString& caption, platform::Buttons buttons,
+                           platform::Icon icon) override {
+    shown_(text);
+    return next_->message(text, caption, buttons, icon);
+  }
+  std::optional<QString> input(const QString& caption, const QString& prompt,
+                               const QString& defaultText) override {
+    return next_->input(caption, prompt, defaultText);
+  }
+  std::optional<QString> openFile(const QString& caption, const QString& folder,
+                                  const QString& filter) override {
+    return next_->openFile(caption, folder, filter);
+  }
+  std::optional<QString> chooseFolder(const QString& caption, const QString& folder) override {
+    return next_->chooseFolder(caption, folder);
+  }
+
+private:
+  std::function<void(const QString&)> shown_;
+  platform::Dialogs* next_;
+};
+
+// The medium folder as the chooser gives it (spelt as on disk), and where
+// the writer keeps the earlier medium's files.
+const QString kMedium = QStringLiteral("C:\\Pelvorn\\medium\\");
+const QString kKept = QStringLiteral("c:\\Pelvorn\\base1\\trash\\oldmedium\\");
+
+// Campaign 1 with an association and its branches, the real archiver, and
+// the medium folder holding the set-up medium it wrote before.
+class HeldMedium : public MainWindowFixture {
+protected:
+  void SetUp() override {
+    install();
+    writeText(pelvorn("base1\\list\\settings.ini"),
+              "[defaults]\r\nname=Выборы депутатов\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n");
+    copySchemaTemplate("pubun_p", drive.host(pelvorn("base1\\list\\pubun_p.dbf")));
+    copySchemaTemplate("union", drive.host(pelvorn("base1\\actual\\union.dbf")));
+    addRows(pelvorn("base1\\actual\\union.dbf"), {{{"CONFNAME", "Партия"}}});
+    for (const char* script : {"pack.bat", "unpack.bat"})
+      QFile::copy(QStringLiteral(ROSTERRA_BINARY_DIR "/bin/") + QLatin1String(script),
+                  drive.host(QStringLiteral("c:\\Program\\") + QLatin1String(script)));
+    QDir().mkpath(medium());
+    open();
+    choose(0);
+    dialogs.verify();
+    dialogs.ok(exchange::kSetupDone);
+    write();
+    dialogs.verify();
+    earlier = entries(medium());
+    ASSERT_EQ(earlier.keys(), QStringList({"auto.ini", "pubun_p.dbf", "send.arj", "settings.ini"}));
+  }
+  void TearDown() override {
+    files::setCopyHook({});
+    files::setRemoveHook({});
+    files::setHoldingHook({});
+  }
+
+  // "Подготовить носитель для других машин", the medium folder picked in the
+  // chooser.
+  void write() {
+    whenModal<TForm15>([](TForm15& chooser) {
+      chooser.DirectoryListBox1->setDirectory(pelvorn("medium"));
+      QTest::mouseClick(chooser.Button2, Qt::LeftButton);
+    });
+    window->N65->trigger();
+  }
+
+  QString medium() const { return drive.host(pelvorn("medium")); }
+  // Where the medium folder goes when another is put in its place.
+  QString away() const { return medium() + ".away"; }
+  // One medium taken out and another put in.
+  void swapMedium() const {
+    ASSERT_TRUE(QDir().rename(medium(), away()));
+    ASSERT_TRUE(QDir().mkpath(medium()));
+  }
+  // The earlier medium in the medium folder again, nothing beside it and
+  // nothing kept on the machine.
+  void restoreEarlier() {
+    QDir(medium()).removeRecursively();
+    QDir(away()).removeRecursively();
+    QDir(drive.host(kKept)).removeRecursively();
+    QFile::remove(drive.host(kKept.chopped(1)));
+    QDir().mkpath(medium());
+    for (auto it = earlier.begin(); it != earlier.end(); ++it) {
+      QFile file(medium() + "/" + it.key());
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(it.value()) == it.value().size());
+    }
+  }
+  QMap<QString, QByteArray> data() { return filesUnder(drive.root() + "/Pelvorn"); }
+
+  QMap<QString, QByteArray> earlier;
+};
+
+} // namespace
+
+// Each box of the writer once it holds the medium folder: the done box and
+// those of the main kinds of failure. When it appears, no descriptor of the
+// program is open on the medium folder, nor on the one it held when another
+// was put in its place.
+TEST_F(HeldMedium, NoBoxIsShownWithTheMediumFolderOpen) {
+  const QString tooLarge = platform::systemErrorText(EFBIG);
+  const QString keptBack = QStringLiteral("; новый носитель не записан, прежний носитель оставлен");
+  std::unique_ptr<testsupport::FileSizeLimit> full;
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    QString box; // how the box begins
+  };
+  const QList<Case> cases{
+      {"the medium written", [] {}, exchange::kSetupDone},
+      {"the keeping folder refused", [&] { drive.writeFile(kKept.chopped(1), "a file of the operator's"); },
+       "Не удалось создать папку " + kKept + " (на его месте файл)"},
+      {"a removal failing",
+       [&] {
+         files::setRemoveHook([&](const QString& host) {
+           if (host == medium() + "/settings.ini") QFile::remove(host);
+         });
+       },
+       "Не удалось удалить файл " + kMedium + "settings.ini на носителе" + keptBack},
+      {"a copy failing",
+       [&] {
+         // Only the new archive's copy: the earlier one goes back.
+         files::setCopyHook([&, filled = false](const QString& host) mutable {
+           full.reset();
+           if (host != medium() + "/send.arj" || filled) return;
+           filled = true;
+           full = std::make_unique<testsupport::FileSizeLimit>(16);
+         });
+       },
+       files::copyFailureText("c:\\Pelvorn\\base1\\arc\\send.arj", kMedium + "send.arj", tooLarge) +
+           keptBack},
+      {"the medium changed among the removals",
+       [&] {
+         files::setRemoveHook([&, done = false](const QString& host) mutable {
+           if (host != medium() + "/auto.ini" || done) return;
+           done = true;
+           swapMedium();
+         });
+       },
+       "Носитель не записан: папка " + kMedium +
+           " во время записи заменена другой (носитель извлечён или подменён); файлы прежнего носителя "
+           "сохранены в папке " +
+           kKept},
+      {"the read-back finding other bytes",
+       [&] {
+         files::setCopyHook([&](const QString& host) {
+           if (host != medium() + "/auto.ini") return;
+           QFile settings(medium() + "/settings.ini");
+           ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+           settings.write("[defaults]\r\nname=Другие выборы\r\n");
+         });
+       },
+       "Носитель не записан: файл " + kMedium + "settings.ini на носителе не совпадает с записанным"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restoreEarlier();
+    c.arrange();
+    QStringList shown;
+    QStringList openThen;
+    {
+      const OnEachBox watch([&](const QString& text) {
+        shown << text;
+        openThen << descriptorsInto({medium(), away()});
+      });
+      dialogs.ok();
+      write();
+    }
+    files::setCopyHook({});
+    files::setRemoveHook({});
+    full.reset();
+    dialogs.verify();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(c.box)) << shown.first().toStdString();
+    EXPECT_EQ(openThen, QStringList());
+  }
+}
+
+// Where the system names no open descriptor, the writer could reach the
+// medium folder only by its path, and a medium put in the place of the
+// earlier one between a look and a copy would get this one's files: it
+// refuses with a box that says so before anything changes, and a medium
+// changed as the first file is copied to it (were any copied) finds the
+// folder put in its place empty and the earlier medium as it was.
+TEST_F(HeldMedium, WhereNoFolderCanBeHeldTheWriterRefusesBeforeAnythingChanges) {
+  const auto before = data();
+  files::setHoldingHook([] { return false; });
+  bool swapped = false;
+  files::setCopyHook([&](const QString& host) {
+    if (host != medium() + "/settings.ini" || swapped) return;
+    swapped = true;
+    swapMedium();
+  });
+  dialogs.ok("Носитель не записан: система не даёт программе держать папку " + kMedium +
+             " открытой во время записи (папка /proc/self/fd недоступна), и носитель, вставленный в это "
+             "время вместо прежнего, получил бы файлы нового; прежний носитель оставлен как был");
+  write();
+  files::setCopyHook({});
+  files::setHoldingHook({});
+  dialogs.verify();
+  if (swapped) {
+    EXPECT_EQ(entries(medium()), (QMap<QString, QByteArray>()));
+  }
+  EXPECT_EQ(differing(entries(swapped ? away() : medium()), earlier), QStringList());
+  EXPECT_EQ(differing(before, data()), QStringList());
+}
