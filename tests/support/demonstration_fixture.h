@@ -19,6 +19,23 @@
 
 #include <memory>
 
+// Runs tools/prepare-data.sh for the build folder `folder` (the program in its
+// bin folder, the built data in its data folder) with drive C: at the host
+// folder `driveC`.
+inline void layOutDemonstration(const QString& folder, const QString& driveC) {
+  ASSERT_TRUE(QDir(folder).mkpath("bin"));
+  ASSERT_TRUE(QFile::link(QStringLiteral(ROSTERRA_BINARY_DIR "/data"), folder + "/data"));
+  QProcess script;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("ROSTERRA_DRIVE_C", driveC);
+  env.insert("ROSTERRA_DRIVES", folder + "/no-drives.ini");
+  env.insert("ROSTERRA_DRIVE_A", folder + "/a");
+  script.setProcessEnvironment(env);
+  script.start("sh", {QStringLiteral(ROSTERRA_SOURCE_DIR "/tools/prepare-data.sh"), folder});
+  ASSERT_TRUE(script.waitForFinished(60000));
+  ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+}
+
 class DemonstrationFixture : public ::testing::Test {
 protected:
   TempDrive drive;
@@ -30,17 +47,7 @@ protected:
   void TearDown() override { window.reset(); }
 
   void layOut() {
-    ASSERT_TRUE(QDir(build.path()).mkpath("bin"));
-    ASSERT_TRUE(QFile::link(QStringLiteral(ROSTERRA_BINARY_DIR "/data"), build.path() + "/data"));
-    QProcess script;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ROSTERRA_DRIVE_C", drive.root());
-    env.insert("ROSTERRA_DRIVES", build.path() + "/no-drives.ini");
-    env.insert("ROSTERRA_DRIVE_A", build.path() + "/a");
-    script.setProcessEnvironment(env);
-    script.start("sh", {QStringLiteral(ROSTERRA_SOURCE_DIR "/tools/prepare-data.sh"), build.path()});
-    ASSERT_TRUE(script.waitForFinished(60000));
-    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(layOutDemonstration(build.path(), drive.root()));
     platform::DriveMap::instance().setDrive(u'P', build.path() + "/bin");
     platform::setProgramDir(QStringLiteral("P:\\"));
   }
