@@ -129,6 +129,9 @@ public:
   // held, so true for every good write; not proof that a medium was not
   // changed, which only reading back the files it should hold can give).
   bool stillAt() const;
+  // listFiles of the folder held: the names of its plain files matching a
+  // wildcard pattern, whatever the case of their letters.
+  QStringList filesIn(const QString& pattern) const;
   // copyFile into the held folder under `name`; the copy hook runs with the
   // host path of its path and the name.
   bool copyInto(const QString& fromWinPath, const QString& name, QString* why = nullptr) const;
@@ -138,9 +141,6 @@ public:
   // The bytes of a file of the held folder; nothing (why, when given, says
   // why) when it is missing or cannot be read.
   std::optional<QByteArray> readIn(const QString& name, QString* why = nullptr) const;
-  // listFiles of the folder held: the names of its plain files matching a
-  // wildcard pattern, whatever the case of their letters.
-  QStringList filesIn(const QString& pattern) const;
 
 private:
   // A name of the folder's file that reaches the folder held.
