@@ -139,6 +139,9 @@ public:
   // held, so true for every good write; not proof that a medium was not
   // changed, which only reading back the files it should hold can give).
   bool stillAt() const;
+  // listFiles of the folder held: the names of its plain files matching a
+  // wildcard pattern, whatever the case of their letters.
+  QStringList filesIn(const QString& pattern) const;
   // copyFile into the held folder under `name`; the copy hook runs with the
   // host path of its path and the name.
   bool copyInto(const QString& fromWinPath, const QString& name, QString* why = nullptr) const;
@@ -148,9 +151,6 @@ public:
   // The bytes of a file of the held folder; nothing (why, when given, says
   // why) when it is missing or cannot be read.
   std::optional<QByteArray> readIn(const QString& name, QString* why = nullptr) const;
-  // listFiles of the folder held: the names of its plain files matching a
-  // wildcard pattern, whatever the case of their letters.
-  QStringList filesIn(const QString& pattern) const;
   // Closes the folder once nothing more goes through it, so that a box the
   // operator reads then does not keep its medium from being taken out; it is
   // then as one not open.
