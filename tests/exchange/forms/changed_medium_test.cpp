@@ -51,15 +51,7 @@ Files without(Files found, const QStringList& names) {
 class ChangedMedium : public MainWindowFixture {
 protected:
   void SetUp() override {
-    install();
-    for (const char* script : {"pack.bat", "unpack.bat"})
-      QFile::copy(QStringLiteral(ROSTERRA_BINARY_DIR "/bin/") + QLatin1String(script),
-                  drive.host(QStringLiteral("c:\\Program\\") + QLatin1String(script)));
-    writeText(pelvorn("base1\\list\\settings.ini"),
-              "[defaults]\r\nname=Выборы депутатов\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n");
-    copySchemaTemplate("pubun_p", drive.host(pelvorn("base1\\list\\pubun_p.dbf")));
-    copySchemaTemplate("union", drive.host(pelvorn("base1\\actual\\union.dbf")));
-    addRows(pelvorn("base1\\actual\\union.dbf"), {{{"CONFNAME", "Партия"}}});
+    installWriterCampaign();
     open();
     choose(0);
     dialogs.verify();

@@ -21,15 +21,7 @@ namespace {
 class KeptMedium : public MainWindowFixture {
 protected:
   void SetUp() override {
-    install();
-    writeText(pelvorn("base1\\list\\settings.ini"),
-              "[defaults]\r\nname=Выборы депутатов\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n");
-    copySchemaTemplate("pubun_p", drive.host(pelvorn("base1\\list\\pubun_p.dbf")));
-    copySchemaTemplate("union", drive.host(pelvorn("base1\\actual\\union.dbf")));
-    addRows(pelvorn("base1\\actual\\union.dbf"), {{{"CONFNAME", "Партия"}}});
-    for (const char* script : {"pack.bat", "unpack.bat"})
-      QFile::copy(QStringLiteral(ROSTERRA_BINARY_DIR "/bin/") + QLatin1String(script),
-                  drive.host(QStringLiteral("c:\\Program\\") + QLatin1String(script)));
+    installWriterCampaign();
     QDir().mkpath(drive.host(pelvorn("medium")));
     // What a writer killed among its removals left of the medium it replaced.
     for (const char* name : {"auto.ini", "send.arj", "settings.ini"})

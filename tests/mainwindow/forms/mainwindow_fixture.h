@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -81,6 +82,21 @@ protected:
     writeMainIni();
     for (int n = 1; n <= 3; ++n)
       makeCampaign(n, QStringLiteral("[defaults]\r\nvtype=1\r\n"));
+  }
+
+  // install(), with campaign 1 an association's with its branches table and
+  // record, and the real archiver's scripts in the program folder: what the
+  // medium writers take.
+  void installWriterCampaign() {
+    install();
+    for (const char* script : {"pack.bat", "unpack.bat"})
+      QFile::copy(QStringLiteral(ROSTERRA_BINARY_DIR "/bin/") + QLatin1String(script),
+                  drive.host(QStringLiteral("c:\\Program\\") + QLatin1String(script)));
+    writeText(pelvorn("base1\\list\\settings.ini"),
+              "[defaults]\r\nname=Выборы депутатов\r\nvtype=1\r\nvsys=1\r\nurovproved=1\r\n");
+    copySchemaTemplate("pubun_p", drive.host(pelvorn("base1\\list\\pubun_p.dbf")));
+    copySchemaTemplate("union", drive.host(pelvorn("base1\\actual\\union.dbf")));
+    addRows(pelvorn("base1\\actual\\union.dbf"), {{{"CONFNAME", "Партия"}}});
   }
 
   // The main window, with the operator's answer to the engine's question and
