@@ -421,9 +421,9 @@ public:
   static QString DataRoot();
   static QString InstallFolder();
   // Installs the configuration and reference books of campaigns 1 to 3 from
-  // c:\Pelvorn\install\. False (after a box) only when it has no Main.ini;
-  // files that could not be installed or loaded are named in one box at the
-  // end, and the rest is installed all the same.
+  // c:\Pelvorn\install\. False (after a box) when it has no Main.ini, or
+  // when any file could not be installed or loaded: those are named in one
+  // box at the end, and the rest is installed all the same.
   bool InstallReferenceBooks();
   // Rewrites [defaults] dvote of a settings file from dd/mm/yyyy or
   // dd-mm-yyyy to dd.mm.yyyy; returns the new date, or the empty text when

@@ -133,12 +133,12 @@ bool tdbengine::InstallReferenceBooks() {
     for (int n = 1; n <= 3; ++n)
       installer.copy(kInstall + name, fixedListFolder(n) + name);
 
-  // What could not be installed is told, and the installation still counts
-  // as made: failing it would repeat it at every start and never let the
-  // program run.
-  if (!installer.failed().isEmpty())
-    platform::dialogs().message(
-        QStringLiteral("Не установлены справочники:\n") + installer.failed().join(QLatin1Char('\n')),
-        QStringLiteral("Обновление справочников"), platform::Buttons::Ok, platform::Icon::Warning);
-  return true;
+  // What could not be installed is told, and the installation is not made:
+  // a first launch then stays pending and the next start, with the room or
+  // the folder it lacked, installs everything again.
+  if (installer.failed().isEmpty()) return true;
+  platform::dialogs().message(
+      QStringLiteral("Не установлены справочники:\n") + installer.failed().join(QLatin1Char('\n')),
+      QStringLiteral("Обновление справочников"), platform::Buttons::Ok, platform::Icon::Warning);
+  return false;
 }

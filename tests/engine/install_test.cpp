@@ -76,7 +76,7 @@ TEST_F(Install, NamesOutsideTheListFolderAreRefused) {
   install("flc.ini", "[flc]\r\n");
   writeText("x.ini", "outside the install folder");
   dialogs.ok();
-  EXPECT_TRUE(engine->InstallReferenceBooks());
+  EXPECT_FALSE(engine->InstallReferenceBooks());
   EXPECT_TRUE(dialogs.boxes().last().text.contains("..\\x.ini"));
   for (int n = 1; n <= 3; ++n)
     EXPECT_FALSE(exists(QString("base%1\\x.ini").arg(n)));
@@ -84,8 +84,7 @@ TEST_F(Install, NamesOutsideTheListFolderAreRefused) {
 }
 
 // What cannot be installed is named in one box at the end; the rest is
-// installed, and the run still counts as made, so a first launch is not
-// repeated at every start.
+// installed, and the run counts as failed, so a first launch is tried again.
 TEST_F(Install, FailuresAreListedAndTheRestIsInstalled) {
   install("Main.ini", kMainIni);
   install("lists.ini", "[lists]\r\nokrugs1.txt=\r\nokrugs3.txt=\r\n");
@@ -94,7 +93,7 @@ TEST_F(Install, FailuresAreListedAndTheRestIsInstalled) {
   install("levels.dbf", "table");
   QDir(drive.host(winPath("base2\\list"))).removeRecursively();
   dialogs.ok().ok().ok(); // each district text, then the summary
-  EXPECT_TRUE(engine->InstallReferenceBooks());
+  EXPECT_FALSE(engine->InstallReferenceBooks());
   const QString summary = dialogs.boxes().last().text;
   EXPECT_EQ(dialogs.boxes().last().caption, "Обновление справочников");
   for (const char* failed : {"c:\\Pelvorn\\base1\\list\\okrugs1.txt", "c:\\Pelvorn\\base3\\list\\okrugs3.txt",

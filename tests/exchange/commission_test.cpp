@@ -78,6 +78,33 @@ TEST_F(CommissionTest, ReloadAskedNoDoesNothingAndAFailedInstallSaysSo) {
   EXPECT_TRUE(exchange::ReloadReferenceBooks(*engine));
 }
 
+// A reload of which a file could not be installed is not done: the list of
+// what failed, then the box that says so; run again with the folder there,
+// it is done.
+TEST_F(CommissionTest, ReloadWithAFileNotInstalledSaysItIsNotDone) {
+  put(winPath("install\\Main.ini"), files::readFile(winPath("Main.ini")));
+  put(winPath("install\\CLSign.dbf"), "table");
+  QDir().mkpath(drive.host(winPath("base3\\list")));
+  dialogs.yes("Загрузить справочники с носителя?")
+      .ok()
+      .ok("Обновление справочников не выполнено. Задача будет закрыта. Для продолжения работы запустите ее "
+          "снова");
+  EXPECT_TRUE(exchange::ReloadReferenceBooks(*engine));
+  ASSERT_EQ(dialogs.boxes().size(), 3);
+  EXPECT_TRUE(dialogs.boxes()[1].text.contains(winPath("base2\\list\\CLSign.dbf")))
+      << dialogs.boxes()[1].text.toStdString();
+  EXPECT_TRUE(files::fileExists(winPath("base3\\list\\CLSign.dbf")));
+  dialogs.verify();
+
+  QDir().mkpath(drive.host(winPath("base2\\list")));
+  dialogs.yes("Загрузить справочники с носителя?")
+      .ok("Обновление справочников завершено. Задача будет закрыта. Для продолжения работы запустите ее "
+          "снова");
+  EXPECT_TRUE(exchange::ReloadReferenceBooks(*engine));
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_EQ(files::readFile(winPath(QStringLiteral("base%1\\list\\CLSign.dbf").arg(n))), "table") << n;
+}
+
 TEST_F(CommissionTest, AssociationsImport) {
   table("pubun", "c", "pubun.dbf");
   const QString text = "A:\\pubun.txt";

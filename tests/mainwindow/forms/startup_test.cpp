@@ -5,6 +5,7 @@
 #include "platform/core/asidefile.h"
 #include "platform/core/tablereplace.h"
 #include "platform/widgets/document_preview.h"
+#include "support/file_size_limit.h"
 #include "support/folder_holder.h"
 #include "support/locked_file.h"
 #include "support/temp_drive.h"
@@ -30,6 +31,10 @@
 namespace {
 
 const QString kCommissionBox = QStringLiteral("Внимание! Выбран уровень работы Избирательная комиссия!");
+const QString kInstallationDone = QStringLiteral(
+    "Инициализация справочников завершена. Задача будет закрыта. Для продолжения работы запустите ее снова");
+const QString kInstallationNotDone = QStringLiteral("Инициализация справочников НЕ выполнена. Задача будет "
+                                                    "закрыта. При следующем запуске она будет повторена.");
 
 class StartUp : public MainWindowFixture {
 protected:
@@ -188,9 +193,10 @@ TEST_F(StartUp, FirstLaunchThatFailsKeepsTheFlagForTheNextStart) {
   EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 1);
 }
 
-// Files that cannot be installed are named, and the next start runs as usual
-// instead of installing again and closing.
-TEST_F(StartUp, FirstLaunchWithFilesThatCannotBeInstalledLetsTheNextStartRun) {
+// Files that cannot be installed are named and the first launch is not done:
+// a failure the next start cannot mend (a bad district text, a list folder
+// gone) is tried again, and said, at every start.
+TEST_F(StartUp, FirstLaunchWithFilesThatCannotBeInstalledIsTriedAgainAtEveryStart) {
   install(true);
   writeText(pelvorn("install\\Main.ini"), readText(pelvorn("Main.ini")));
   writeText(pelvorn("install\\settings2.ini"), "[defaults]\r\nvtype=0\r\n");
@@ -198,18 +204,77 @@ TEST_F(StartUp, FirstLaunchWithFilesThatCannotBeInstalledLetsTheNextStartRun) {
   writeText(pelvorn("install\\okrugs1.txt"), "1#1#Север=Юг#1#Север\r\n");
   copySchemaTemplate("obase", drive.host(pelvorn("base1\\clean\\obase.dbf")));
   QDir(drive.host(pelvorn("base2\\list"))).removeRecursively();
-  open(QStringLiteral("Петров"),
-       {QString(), QString(),
-        QStringLiteral("Инициализация справочников завершена. Задача будет закрыта. "
-                       "Для продолжения работы запустите ее снова")});
-  const QString summary = dialogs.boxes()[dialogs.boxes().size() - 2].text;
-  EXPECT_TRUE(summary.contains(pelvorn("base1\\list\\okrugs1.txt"))) << summary.toStdString();
-  EXPECT_TRUE(summary.contains(pelvorn("base2\\list\\settings.ini"))) << summary.toStdString();
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    // The district text's refusal, the list of what failed, then the box.
+    open(QStringLiteral("Петров"), {QString(), QString(), kInstallationNotDone});
+    ASSERT_GE(dialogs.boxes().size(), 3);
+    const QString summary = dialogs.boxes()[dialogs.boxes().size() - 2].text;
+    EXPECT_TRUE(summary.contains(pelvorn("base1\\list\\okrugs1.txt"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(pelvorn("base2\\list\\settings.ini"))) << summary.toStdString();
+    EXPECT_TRUE(window->CloseAtShow);
+    EXPECT_FALSE(window->FirstLaunchOk);
+    window->show();
+    QTRY_VERIFY(window->isHidden());
+    EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 1);
+    dialogs.verify();
+  }
+}
+
+// A first launch on a drive without room for the reference tables: the small
+// files are installed, the tables are named, and the launch is not done. The
+// next start, with room, installs everything and clears the flag, and the
+// one after runs as usual.
+TEST_F(StartUp, FirstLaunchOnAFullDiskIsNotDoneAndTheNextStartInstallsWhole) {
+  install(true);
+  writeText(pelvorn("install\\Main.ini"), readText(pelvorn("Main.ini")));
+  writeText(pelvorn("install\\settings2.ini"), "[defaults]\r\nvtype=0\r\ndvote=07/12/2025\r\n");
+  const QString table(1000, QLatin1Char('t'));
+  for (const char* name : {"CLSign.dbf", "DolgSign.dbf"})
+    writeText(pelvorn("install\\") + QLatin1String(name), table);
+  // From the installation's first copy on, no file grows past 128 bytes.
+  std::unique_ptr<testsupport::FileSizeLimit> full;
+  const QString firstCopy = drive.host(pelvorn("Main.ini"));
+  const platform::files::CopyHook before = platform::files::setCopyHook([&](const QString& host) {
+    if (!full && host == firstCopy) full = std::make_unique<testsupport::FileSizeLimit>(128);
+  });
+  const auto roomAgain = [&] {
+    platform::files::setCopyHook(before);
+    full.reset();
+  };
+  const auto atEnd = qScopeGuard(roomAgain);
+  open(QStringLiteral("Петров"), {QString(), kInstallationNotDone});
+  roomAgain();
+  ASSERT_GE(dialogs.boxes().size(), 3);
+  const ScriptedDialogs::Box summary = dialogs.boxes()[dialogs.boxes().size() - 2];
+  EXPECT_EQ(summary.caption, "Обновление справочников");
+  for (int n = 1; n <= 3; ++n)
+    for (const char* name : {"CLSign.dbf", "DolgSign.dbf"}) {
+      const QString target = pelvorn(QStringLiteral("base%1\\list\\").arg(n)) + QLatin1String(name);
+      EXPECT_TRUE(summary.text.contains(target)) << target.toStdString() << "\n"
+                                                 << summary.text.toStdString();
+      EXPECT_FALSE(platform::files::fileExists(target)) << target.toStdString();
+    }
+  EXPECT_EQ(platform::IniFile(pelvorn("base2\\list\\settings.ini")).readString("defaults", "dvote", "?"),
+            "07.12.2025");
+  for (const QString& text : dialogs.texts())
+    EXPECT_FALSE(text.contains("завершена")) << text.toStdString();
+  EXPECT_FALSE(window->FirstLaunchOk);
+  window->show();
+  QTRY_VERIFY(window->isHidden());
+  EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 1);
+  dialogs.verify();
+
+  open(QStringLiteral("Петров"), {kInstallationDone});
   EXPECT_TRUE(window->FirstLaunchOk);
   window->show();
   QTRY_VERIFY(window->isHidden());
   EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 0);
-  window.reset();
+  for (int n = 1; n <= 3; ++n)
+    for (const char* name : {"CLSign.dbf", "DolgSign.dbf"})
+      EXPECT_EQ(readText(pelvorn(QStringLiteral("base%1\\list\\").arg(n)) + QLatin1String(name)), table)
+          << n << name;
+  dialogs.verify();
 
   open();
   EXPECT_FALSE(window->CloseAtShow);
