@@ -1,7 +1,8 @@
 // The copy of the export to a medium: the check's verdict and the operator's
 // answer, the chooser's cancel, which texts reach the medium for which
 // settings, the declaration batch with its new diskette, the Word question,
-// the spreadsheet, and copies that failed named in one box.
+// the spreadsheet, and copies that failed and documents asked for that are not
+// on the medium named in one box.
 #include "export/mediumcopy.h"
 #include "platform/core/asidefile.h"
 #include "platform/core/paths.h"

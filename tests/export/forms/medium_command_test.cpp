@@ -1,7 +1,8 @@
 // The copy to a medium from the main window: the check-and-export runs whole
 // inside it, a cancel in the chooser copies nothing and ends it without a box,
-// texts the export could not write keep it from saying done, and the
-// progress panel of the document runs as the operator sees it.
+// texts the export could not write keep it from saying done, nor does a
+// document asked for that is not on the medium, and the progress panel of the
+// document runs as the operator sees it.
 #include "../../mainwindow/forms/mainwindow_fixture.h"
 #include "checks/checkreport.h"
 #include "mainwindow/xdrive.h"
@@ -215,8 +216,8 @@ protected:
     dialogs.no("Сохранить?");
     whenModal<TForm6>([](TForm6& record) { record.N1->trigger(); });
     dialogs.ok("Проверка сведений завершена");
-    // The check holds the federal level's rules, which this campaign's data
-    // do not meet.
+    // The check finds serious errors in the demonstration's data; the
+    // operator goes on.
     dialogs.yes("Внимание! Обнаружены существенные ошибки в заполнении сведений. Сведения НЕ будут "
                 "приняты в Комиссии. Продолжить копирование на другой носитель?");
     whenModal<TForm15>([medium](TForm15& chooser) {
