@@ -77,6 +77,11 @@ void call(const std::function<void()>& f) {
 
 const QString kStopped = QStringLiteral(". Подготовка документов прервана.");
 
+// Why a document asked for was not made.
+const QString kNotMadeRunFailed = QStringLiteral("не подготовлен: ошибка при работе с документом Word");
+const QString kNotMadeNotSaved = QStringLiteral("не подготовлен: документ не сохранен в папке выгрузки");
+const QString kNotMadeStopped = QStringLiteral("не подготовлен: подготовка документов прервана");
+
 // A text the document reads that this run could not write would leave an
 // older one, or none, to be taken for this run's: the run stops there.
 void requireWritten(bool written, const QString& path) {
@@ -97,6 +102,34 @@ void copyOrStop(const QString& from, const QString& to) {
 void writeEmpty(const QString& path) {
   platform::TextFileWriter out(path);
   requireWritten(out.open() && out.commit(), path);
+}
+
+// A stage the operator asked for: its template run, then its document copied
+// to the medium. The document goes into report's documents with why it was
+// not made; one not made leaves no older document of its name on the medium,
+// also when the stage stops the run.
+void makeDocument(tdbengine& engine, const Stage& stage, bool candidate, const QString& destination,
+                  MediumCopyReport& report) {
+  const QString document = QLatin1String(stage.document);
+  report.documents.append({document, kNotMadeStopped});
+  const qsizetype asked = report.documents.size() - 1;
+  try {
+    if (candidate && document == QLatin1String("ist_dxd.doc")) CutCandidateDeclarationTexts(engine);
+    // Only this run's document goes to the medium: after a failed run the
+    // out folder may hold an older one of that name, and the medium too.
+    const QString templatePath = engine.PathOf(QStringLiteral("d"), QLatin1String(stage.templateName));
+    if (engine.RunWordMacro(templatePath, 0, 1)) {
+      report.documents[asked].second =
+          files::fileExists(engine.PathOf(kOut, document)) ? QString() : kNotMadeNotSaved;
+      CopyToMedium(engine, document, destination, report);
+    } else {
+      report.documents[asked].second = kNotMadeRunFailed;
+      LeaveNoOlderOnMedium(engine, destination, document, report);
+    }
+  } catch (...) {
+    LeaveNoOlderOnMedium(engine, destination, document, report);
+    throw;
+  }
 }
 
 } // namespace
@@ -199,17 +232,7 @@ void PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QString& de
       const platform::Answer answer =
           platform::dialogs().message(QString::fromUtf8(stage.question), platform::kListsCaption,
                                       platform::Buttons::YesNo, platform::Icon::Question);
-      if (answer == platform::Answer::Yes) {
-        const QString document = QLatin1String(stage.document);
-        if (candidate && document == QLatin1String("ist_dxd.doc")) CutCandidateDeclarationTexts(engine);
-        // Only this run's document goes to the medium: after a failed run the
-        // out folder may hold an older one of that name, and the medium too.
-        const QString templatePath = engine.PathOf(QStringLiteral("d"), QLatin1String(stage.templateName));
-        if (engine.RunWordMacro(templatePath, 0, 1))
-          CopyToMedium(engine, document, destination, report);
-        else
-          LeaveNoOlderOnMedium(engine, destination, document, report);
-      }
+      if (answer == platform::Answer::Yes) makeDocument(engine, stage, candidate, destination, report);
       call(progress.step);
     }
   } catch (...) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 class tdbengine;
 
@@ -29,6 +30,10 @@ struct MediumCopyReport {
   QStringList failed;  // whose copy failed
   QStringList removed; // did not reach the medium; the medium's older file was removed
   QStringList kept;    // "name (reason)": did not reach it; its older file could not be removed
+  // The documents the operator asked for, in the order asked, each with why
+  // this run made none (empty when it made it): the last box looks for each
+  // on the medium and names those not there.
+  QList<std::pair<QString, QString>> documents;
 };
 
 // Runs the operation: a destination that no medium may be (MediumFolderRefusal:
@@ -36,9 +41,10 @@ struct MediumCopyReport {
 // box's text; then the handoff copies (settings.ini, code.ini, sub.txt of the list folder into the out
 // folder), then each stage's question (caption "Списки БД"); on Yes its template, and the document copied to
 // destination + name only when the run succeeded (CopyToMedium); a document the run did not make leaves no
-// older one on the medium (LeaveNoOlderOnMedium). Both go into report. A handoff file that is there but
-// cannot be copied, or a declaration text that cannot be cut, stops the run: it throws platform::Error naming
-// the file, with the panel hidden and report holding the stages done.
+// older one on the medium (LeaveNoOlderOnMedium). Both go into report, and each document asked for into its
+// documents with the reason it was not made. A handoff file that is there but cannot be copied, or a
+// declaration text that cannot be cut, stops the run: it throws platform::Error naming the file, with the
+// panel hidden and report holding the stages done, the stopped stage's document among those not made.
 void PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QString& destination,
                        const DocsProgress& progress, MediumCopyReport& report);
 

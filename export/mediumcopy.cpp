@@ -5,6 +5,7 @@
 #include "engine/xdbengine.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
+#include "platform/core/files.h"
 #include "platform/core/ini.h"
 
 #include <optional>
@@ -114,17 +115,40 @@ void offerDocuments(int vtype, const ExportSettings& s, const QString& destinati
   if (steps.documents) steps.documents(*kind, destination, report);
 }
 
+// The documents the operator asked for that are not on the medium, looked
+// for there, as "name (reason)". A document this run did not write is not
+// there even when an older one of its name stayed; one whose copy failed is
+// named with the failed copies.
+QStringList documentsNotOnMedium(const QString& destination, const MediumCopyReport& report) {
+  QStringList absent;
+  for (const auto& [name, notMade] : report.documents) {
+    if (report.failed.contains(name, Qt::CaseInsensitive)) continue;
+    if (report.written.contains(name, Qt::CaseInsensitive) &&
+        platform::files::fileExists(MediumPath(destination, name)))
+      continue;
+    absent << QStringLiteral("%1 (%2)").arg(
+        name, notMade.isEmpty() ? QStringLiteral("скопирован, но на носителе его нет") : notMade);
+  }
+  return absent;
+}
+
 // The box of a copy that left files off the medium: those the export failed
-// to write, then those whose copy failed, then what became of the medium's
-// older files of the names that did not reach it. Empty when the copy is
-// whole and no older file was there.
+// to write, the documents asked for that are not there, those whose copy
+// failed, then what became of the medium's older files of the names that did
+// not reach it. Empty when the copy is whole and no older file was there.
 QString incompleteCopyText(const QStringList& missing, const QHash<QString, QString>& reasons,
-                           const MediumCopyReport& report) {
+                           const QStringList& absentDocuments, const MediumCopyReport& report) {
+  const QString incomplete = QStringLiteral("Копирование сведений не завершено: ");
   QStringList parts;
   if (!missing.isEmpty())
-    parts << QStringLiteral("Копирование сведений не завершено: файлы, которые не удалось записать при "
-                            "выгрузке, на носитель не скопированы: ") +
+    parts << incomplete +
+                 QStringLiteral(
+                     "файлы, которые не удалось записать при выгрузке, на носитель не скопированы: ") +
                  FailedTextsText(missing, reasons);
+  if (!absentDocuments.isEmpty())
+    parts << (missing.isEmpty() ? incomplete + QStringLiteral("документы") : QStringLiteral("Документы")) +
+                 QStringLiteral(" Word на носитель не скопированы: ") +
+                 absentDocuments.join(QStringLiteral(", "));
   if (!report.failed.isEmpty())
     parts << QStringLiteral(
                  "Не удалось скопировать на носитель файлы (носитель заполнен или защищен от записи?): ") +
@@ -179,19 +203,21 @@ void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const Exp
   } catch (const platform::Error& e) {
     // The box of the stopped run is the only one: it names the files that
     // already failed to reach the medium too.
-    const QString gaps = incompleteCopyText(out.missing, exported.failureReasons, out.report);
+    const QString gaps = incompleteCopyText(out.missing, exported.failureReasons,
+                                            documentsNotOnMedium(destination, out.report), out.report);
     if (gaps.isEmpty()) throw;
     throw platform::Error(e.message() + QStringLiteral("\n\n") + gaps);
   }
   if (regionalCandidate) CopyToMedium(engine, QStringLiteral("Kand_S.xls"), destination, out.report);
-  const QString gaps = incompleteCopyText(out.missing, exported.failureReasons, out.report);
+  const QStringList absentDocuments = documentsNotOnMedium(destination, out.report);
+  const QString gaps = incompleteCopyText(out.missing, exported.failureReasons, absentDocuments, out.report);
   if (gaps.isEmpty()) {
     platform::tell(QStringLiteral("Копирование сведений завершено"));
     return;
   }
   // Every file of the copy is there, yet older files it did not replace were
   // found: the box says what became of them.
-  const bool whole = out.missing.isEmpty() && out.report.failed.isEmpty();
+  const bool whole = out.missing.isEmpty() && absentDocuments.isEmpty() && out.report.failed.isEmpty();
   platform::dialogs().message(whole ? QStringLiteral("Копирование сведений завершено\n\n") + gaps : gaps,
                               platform::kListsCaption, platform::Buttons::Ok,
                               whole && out.report.kept.isEmpty() ? platform::Icon::Information

@@ -29,8 +29,9 @@ struct MediumCopySteps {
 // Runs the copy. checkPassed is the main window's flag: reset before the
 // check, read after it, set by the operator's Yes to go on despite errors.
 // Ends with "Копирование сведений завершено", or, when files of the copy are
-// not on the medium (the export failed to write them, or their copy failed),
-// with one box naming them. A file of the copy that does not reach the medium
+// not on the medium (the export failed to write them, a document asked for
+// was not made or is not found there, or their copy failed), with one box
+// naming them, also when the documents' run stopped. A file of the copy that does not reach the medium
 // (those, and one missing from the out folder) leaves no older file of its
 // name there: the last box names the older files removed, and those that
 // could not be removed. A cancelled folder choice ends it without a box. An error of the ini or table

@@ -236,7 +236,8 @@ TEST_F(ExportDocs, ADocumentThatDoesNotReachTheMediumLeavesNoOlderOneThere) {
 
 // A file the documents read that this run cannot write (a folder stands in
 // its place) stops the run with a box naming it: no later template runs, no
-// document goes to the medium, the panel goes.
+// document goes to the medium, the panel goes. The stopped stage made no
+// document, so the medium keeps no older one of its name.
 TEST_F(ExportDocs, AFileThatCannotBeWrittenStopsTheRun) {
   table("pres", "a", "pres.dbf", {{{"CODE", "ПП"}}});
   writeText("out\\doxod.txt", "Орлов#Олег##01.02.1960#зарплата#100\r\n");
@@ -270,6 +271,7 @@ TEST_F(ExportDocs, AFileThatCannotBeWrittenStopsTheRun) {
     const QString obstacle = path("o", QString::fromLatin1(c.obstacle));
     platform::files::removeFile(obstacle); // a text an earlier case wrote
     ASSERT_TRUE(QDir().mkpath(drive.host(obstacle)));
+    writeText("medium\\ist_dxd.doc", "older");
     if (c.asked) dialogs.no().no().no().yes(); // the declarations' stage comes last
     try {
       run(ExportDocsKind::Candidate);
@@ -279,7 +281,8 @@ TEST_F(ExportDocs, AFileThatCannotBeWrittenStopsTheRun) {
     }
     dialogs.verify();
     EXPECT_TRUE(templatesRun().isEmpty()) << c.obstacle;
-    EXPECT_TRUE(medium().isEmpty()) << c.obstacle;
+    EXPECT_EQ(medium(), c.asked ? QStringList() : QStringList("ist_dxd.doc")) << c.obstacle;
+    platform::files::removeFile(winPath("medium\\ist_dxd.doc"));
     EXPECT_EQ(events.last(), "finish") << c.obstacle;
     QDir(drive.host(obstacle)).removeRecursively();
   }

@@ -1,7 +1,8 @@
 // The copy of the export to a medium: the check's verdict and the operator's
 // answer, the chooser's cancel, which texts reach the medium for which
 // settings, the declaration batch with its new diskette, the Word question,
-// the spreadsheet, and copies that failed named in one box.
+// the spreadsheet, and copies that failed and documents asked for that are not
+// on the medium named in one box.
 #include "export/mediumcopy.h"
 #include "platform/core/asidefile.h"
 #include "platform/core/paths.h"
@@ -398,9 +399,94 @@ TEST_F(MediumCopy, AStoppedDocumentsRunNamesTheDocumentsThatDidNotReachTheMedium
     EXPECT_EQ(e.message(),
               "Не удалось записать файл " + path("o", "doxod2.txt") + ": " +
                   platform::systemErrorText(EISDIR) +
-                  ". Подготовка документов прервана.\n\nНе удалось скопировать на носитель файлы "
-                  "(носитель заполнен или защищен от записи?): pres.txt, union_gl.txt, upol.doc");
+                  ". Подготовка документов прервана.\n\nКопирование сведений не завершено: документы Word на "
+                  "носитель не скопированы: ist_dxd.doc (не подготовлен: подготовка документов прервана)\n\n"
+                  "Не удалось скопировать на носитель файлы (носитель заполнен или защищен от записи?): "
+                  "pres.txt, union_gl.txt, upol.doc");
   }
+  dialogs.verify();
+}
+
+// A document the operator asked for that is not on the medium at the end (its
+// Word run failed, or a run told good left none) keeps the copy from saying
+// done: the last box names it with its reason, and its older file goes. A
+// document declined is not named, and its older file stays.
+TEST_F(MediumCopy, ADocumentAskedForAndNotOnTheMediumIsNamedInsteadOfDone) {
+  settings("vtype=1\r\nurovproved=1\r\n");
+  writeText("base1\\list\\code.ini", "[defaults]\r\n");
+  makeDocuments = [this](ExportDocsKind kind, const QString& dest, MediumCopyReport& report) {
+    PrepareExportDocs(*engine, kind, dest, DocsProgress(), report);
+  };
+  const QString notCopied = "Копирование сведений не завершено: документы Word на носитель не скопированы: ";
+  const QString removed = "\n\nПрежние файлы, не замененные файлами этой выгрузки, удалены с носителя: ";
+  const struct {
+    const char* name;
+    bool wordFails;
+    QList<bool> asked; // the answers to the five stages
+    QString box;
+    platform::Icon icon;
+    QStringList onMedium; // this run's documents on the medium
+  } cases[] = {
+      {"the Word run failed",
+       true,
+       {false, false, false, true, false},
+       notCopied + "upol_r.doc (не подготовлен: ошибка при работе с документом Word)" + removed +
+           "upol_r.doc",
+       platform::Icon::Warning,
+       {}},
+      {"the run left no document",
+       false,
+       {true, true, false, false, false},
+       notCopied + "upol.doc (не подготовлен: документ не сохранен в папке выгрузки)" + removed + "upol.doc",
+       platform::Icon::Warning,
+       {"kand_pr.doc"}},
+      {"every run good",
+       false,
+       {true, false, true, false, false},
+       kDone,
+       platform::Icon::None,
+       {"dover.doc", "kand_pr.doc"}},
+  };
+  const QStringList older{"dover.doc", "kand_pr.doc", "upol.doc", "upol_r.doc"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::RecordingOffice office;
+    if (c.wordFails) office.failAt("runMacro");
+    for (const QString& name : older)
+      writeText("medium\\" + name, "older");
+    // What the templates leave in the out folder: no upol.doc.
+    for (const char* name : {"kand_pr.doc", "dover.doc", "upol_r.doc", "ist_dxd.doc"})
+      writeText("out\\" + QString::fromLatin1(name), QString::fromLatin1(name));
+    dialogs.ok().yes(kWord); // the association's review prompt first
+    for (const bool yes : c.asked) {
+      yes ? dialogs.yes() : dialogs.no();
+      if (yes && c.wordFails) dialogs.ok("Возникла ошибка при выполнении макроса в документе Word");
+    }
+    dialogs.ok(c.box);
+    run(ExportMenuGates());
+    ASSERT_FALSE(dialogs.boxes().isEmpty());
+    EXPECT_EQ(dialogs.boxes().last().icon, c.icon);
+    dialogs.verify();
+    for (const QString& name : older) {
+      const bool thisRun = c.onMedium.contains(name);
+      const bool gone = !thisRun && c.box.contains(name);
+      EXPECT_EQ(platform::files::fileExists(winPath("medium\\" + name)), !gone) << name.toStdString();
+      if (!gone) {
+        EXPECT_EQ(readText("medium\\" + name), thisRun ? name : "older") << name.toStdString();
+      }
+    }
+  }
+
+  // A document copied is looked for on the medium at the end: one gone from
+  // it since (the medium taken out) is named as well.
+  testsupport::RecordingOffice office;
+  makeDocuments = [this](ExportDocsKind kind, const QString& dest, MediumCopyReport& report) {
+    PrepareExportDocs(*engine, kind, dest, DocsProgress(), report);
+    platform::files::removeFile(winPath("medium\\kand_pr.doc"));
+  };
+  dialogs.ok().yes(kWord).yes().no().no().no().no();
+  dialogs.ok(notCopied + "kand_pr.doc (скопирован, но на носителе его нет)");
+  run(ExportMenuGates());
   dialogs.verify();
 }
 

@@ -1,13 +1,19 @@
 // The copy to a medium from the main window: the check-and-export runs whole
 // inside it, a cancel in the chooser copies nothing and ends it without a box,
-// texts the export could not write keep it from saying done, and the
-// progress panel of the document runs as the operator sees it.
+// texts the export could not write keep it from saying done, nor does a
+// document asked for that is not on the medium, and the progress panel of the
+// document runs as the operator sees it.
 #include "../../mainwindow/forms/mainwindow_fixture.h"
 #include "checks/checkreport.h"
 #include "mainwindow/xdrive.h"
+#include "persons/xteam.h"
 #include "platform/core/asidefile.h"
+#include "platform/core/ini.h"
+#include "platform/core/office.h"
+#include "platform/widgets/document_office.h"
 #include "platform/widgets/progressbar.h"
 #include "support/db_fixture.h"
+#include "support/demonstration_fixture.h"
 #include "support/form_driver.h"
 #include "support/out_folders.h"
 #include "support/snapshot.h"
@@ -177,6 +183,88 @@ TEST_F(MediumCommand, AFolderNoMediumMayBeIsRefusedAndTheChooserOpensAgain) {
       after.remove(drive.host(pelvorn("medium\\") + name));
     EXPECT_EQ(after, chosen);
     EXPECT_EQ(medium.isEmpty(), cancelled) << medium.join(" ").toStdString();
+  }
+}
+
+// The demonstration's association campaign at the federal level with a mixed
+// system, its documents made by the document engine: the branches'
+// representatives' text is written only under the proportional system, so
+// their document's run fails, with its own box.
+class MediumCommandDocuments : public DemonstrationFixture {
+protected:
+  void SetUp() override {
+    startProgram();
+    platform::IniFile(QStringLiteral("c:\\Pelvorn\\base1\\list\\settings.ini"))
+        .writeString("defaults", "urovproved", "1");
+    enterCampaign(1);
+    CheckReportWindowHook().install([](const QStringList&) { return -1; });
+    platform::installDocumentEngine([this] { return window->Engine->PathOf("o", QString()); });
+  }
+  void TearDown() override {
+    platform::setOfficeFactory(nullptr);
+    CheckReportWindowHook().install({});
+    window.reset();
+  }
+
+  // The copy from the menu onto a new medium folder, the association's record
+  // left as it is and the documents asked for with the answers given, ending
+  // with the box lastBox.
+  void copyToMedium(const QString& medium, const QList<bool>& documents, const QString& lastBox) {
+    ASSERT_TRUE(QDir().mkpath(drive.host(medium)));
+    dialogs.ok("Проверьте введенные сведения об избирательном объединении. Сформируйте заново выходные "
+               "документы, если в сведения об избирательном объединении будут внесены правки!");
+    dialogs.no("Сохранить?");
+    whenModal<TForm6>([](TForm6& record) { record.N1->trigger(); });
+    dialogs.ok("Проверка сведений завершена");
+    // The check finds serious errors in the demonstration's data; the
+    // operator goes on.
+    dialogs.yes("Внимание! Обнаружены существенные ошибки в заполнении сведений. Сведения НЕ будут "
+                "приняты в Комиссии. Продолжить копирование на другой носитель?");
+    whenModal<TForm15>([medium](TForm15& chooser) {
+      chooser.DirectoryListBox1->setDirectory(medium);
+      chooser.Button2->click();
+    });
+    dialogs.yes("Преобразовать экспортируемые сведения в файлы Microsoft Word? В зависимости от объема "
+                "представляемых сведений и производительности ПК для выполнения данной операции может "
+                "потребоваться до 30 минут");
+    for (qsizetype stage = 0; stage < documents.size(); ++stage) {
+      documents[stage] ? dialogs.yes() : dialogs.no();
+      // The branches' representatives' document reads a text not written.
+      if (stage == 3 && documents[stage])
+        dialogs.ok("Возникла ошибка при выполнении макроса в документе Word");
+    }
+    dialogs.ok(lastBox);
+    window->N13->trigger();
+  }
+};
+
+// The document whose run failed is named in the last box, with its reason and
+// the warning icon, and only it; the others are on the medium. Declined, it is
+// not named, and with every run good the copy says done as ever.
+TEST_F(MediumCommandDocuments, TheLastBoxNamesTheDocumentAskedForThatIsNotOnTheMedium) {
+  const struct {
+    const char* medium;
+    bool branches; // the branches' representatives' document asked for
+    QString box;
+    platform::Icon icon;
+  } cases[] = {
+      {"c:\\medium1", true,
+       "Копирование сведений не завершено: документы Word на носитель не скопированы: upol_r.doc (не "
+       "подготовлен: ошибка при работе с документом Word)",
+       platform::Icon::Warning},
+      {"c:\\medium2", false, "Копирование сведений завершено", platform::Icon::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.branches ? "asked for" : "declined");
+    ASSERT_NO_FATAL_FAILURE(copyToMedium(c.medium, {true, true, true, c.branches, true}, c.box));
+    const auto boxes = dialogs.boxes();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last().icon, c.icon);
+    dialogs.verify();
+    const QStringList medium = platform::files::listFiles(c.medium);
+    for (const char* document : {"kand_pr.doc", "upol.doc", "dover.doc", "ist_dxd.doc"})
+      EXPECT_TRUE(medium.contains(document)) << document;
+    EXPECT_FALSE(medium.contains("upol_r.doc"));
   }
 }
 
