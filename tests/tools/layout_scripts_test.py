@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""The demonstration's layout script on small stand-in build folders:
-tools/prepare-data.sh killed at any step and run again."""
+"""The demonstration's layout scripts on small stand-in build folders:
+tools/prepare-data.sh killed at any step and run again, and
+tools/second-machine.sh run again over a machine already laid out."""
 
 import concurrent.futures
 import os
@@ -13,6 +14,7 @@ import unittest
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 PREPARE = os.path.join(SOURCE, "tools", "prepare-data.sh")
+SECOND = os.path.join(SOURCE, "tools", "second-machine.sh")
 STARTUP = open(os.path.join(SOURCE, "data", "inifile.ini"), "rb").read()
 
 # The commands whose every call is a step of the scripts.
@@ -213,6 +215,89 @@ class Layout(unittest.TestCase):
         os.remove(self.startup)
         self.lay_out()
         self.assertEqual(tree(self.area, self.area), kept)
+
+
+class SecondMachine(unittest.TestCase):
+    """tools/second-machine.sh over a stand-in program folder."""
+
+    # The stand-in program: records where it was started from and the drive
+    # variables it was given.
+    PROGRAM = b"#!/bin/sh\necho \"$0 C=${ROSTERRA_DRIVE_C:-} A=${ROSTERRA_DRIVE_A:-} " \
+              b"map=${ROSTERRA_DRIVES:-}\" >> \"$STARTS\"\n"
+
+    def setUp(self):
+        self.area = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.area)
+        self.build = os.path.join(self.area, "build")
+        self.folder = os.path.join(self.area, "second")
+        self.starts = os.path.join(self.area, "starts")
+        # Variables that would take the second machine's drives elsewhere.
+        self.env = environment(self.area, STARTS=self.starts, ROSTERRA_DRIVE_C=os.path.join(self.area, "first-c"),
+                               ROSTERRA_DRIVE_A=os.path.join(self.area, "disk"),
+                               ROSTERRA_DRIVES=os.path.join(self.area, "first-drives.ini"))
+
+    def first_machine(self, firstlaunch, library):
+        """The build's program folder as `make run` leaves it, its start-up
+        file saying firstlaunch."""
+        stand_in_build(self.build, extra={
+            "Rosterra": self.PROGRAM, "Tablard.so": library, "clean/CLSign.dbf": b"signs",
+            "inifile.ini": STARTUP.replace(b"firstlaunch=1", b"firstlaunch=" + firstlaunch) + b"first=yes\r\n",
+            "drives.ini": b"[drives]\r\nA=" + self.area.encode() + b"/first-disk\r\n"})
+        os.chmod(os.path.join(self.build, "bin", "Rosterra"), 0o755)
+
+    def run_second(self):
+        done = subprocess.run(["sh", SECOND, self.build, self.folder], env=self.env, capture_output=True,
+                              timeout=120)
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
+
+    def file(self, rel):
+        with open(os.path.join(self.folder, rel), "rb") as f:
+            return f.read()
+
+    def test_run_again_copies_the_program_and_keeps_the_machines_own_files(self):
+        own_drives = ("[drives]\r\nC=%s/second/c\r\nA=%s/disk\r\n" % (self.area, self.area)).encode()
+        cases = [
+            ("first pending, then installed", [b"1", b"0"], None, own_drives),
+            ("first installed, then pending again", [b"0", b"1"], None, own_drives),
+            # An earlier copy of the first machine's drive map: its drive C: is added.
+            ("a drive map without drive C:", [b"1", b"0"], b"[drives]\r\nA=/media/disk\r\n",
+             ("[drives]\r\nA=/media/disk\r\nC=%s/second/c\r\n" % self.area).encode()),
+        ]
+        for name, flags, drives, expected_drives in cases:
+            with self.subTest(name):
+                for path in (self.build, self.folder):
+                    shutil.rmtree(path, ignore_errors=True)
+                if os.path.exists(self.starts):
+                    os.remove(self.starts)
+                if drives:
+                    write(os.path.join(self.folder, "bin", "drives.ini"), drives)
+                self.first_machine(flags[0], b"library 1")
+                self.run_second()
+                self.assertEqual(self.file("bin/Tablard.so"), b"library 1")
+                self.assertEqual(self.file("bin/clean/CLSign.dbf"), b"signs")
+                self.assertEqual(self.file("bin/inifile.ini"), STARTUP)
+                self.assertEqual(self.file("bin/drives.ini"), expected_drives)
+                self.assertEqual(flag(os.path.join(self.folder, "bin", "inifile.ini")), b"1")
+                data = os.path.join(self.folder, "c", "Pelvorn")
+                self.assertTrue(os.path.isfile(os.path.join(data, "Main.ini")))
+                self.assertEqual(sorted(os.listdir(self.area)), ["build", "disk", "second", "starts"])
+
+                # The second machine installed and its data changed; the
+                # first's program rebuilt, its start-up file saying the other.
+                write(os.path.join(data, "base1", "list", "settings.ini"), b"the operator's")
+                write(os.path.join(self.folder, "bin", "inifile.ini"),
+                      STARTUP.replace(b"firstlaunch=1", b"firstlaunch=0"))
+                own = {rel: self.file(rel) for rel in ("bin/inifile.ini", "bin/drives.ini")}
+                laid_out = tree(os.path.join(self.folder, "c"), self.area)
+                self.first_machine(flags[1], b"library 2")
+                self.run_second()
+                self.assertEqual(self.file("bin/Tablard.so"), b"library 2")
+                self.assertEqual({rel: self.file(rel) for rel in own}, own)
+                self.assertEqual(tree(os.path.join(self.folder, "c"), self.area), laid_out)
+                program = os.path.join(self.folder, "bin", "Rosterra")
+                with open(self.starts) as f:
+                    self.assertEqual(f.read(), ("%s C= A= map=\n" % program) * 2)
+                self.assertEqual(sorted(os.listdir(self.area)), ["build", "disk", "second", "starts"])
 
 
 if __name__ == "__main__":
