@@ -1,5 +1,8 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD ?= build
+# The README's second demonstration machine (`make run-second`): its program
+# folder, with its own drive C: in it.
+SECOND ?= /tmp/second
 # The suite's second build, under the address and undefined-behaviour sanitizers.
 SANITIZED ?= build-sanitized
 JOBS ?= $(shell nproc)
@@ -14,7 +17,7 @@ export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 TEST_TIMEOUT ?= 300
 CTEST = ctest --output-on-failure --no-tests=error --timeout $(TEST_TIMEOUT) -j$(JOBS)
 
-.PHONY: run test test-sanitized run-sanitized deps configure configure-sanitized build program
+.PHONY: run run-second test test-sanitized run-sanitized deps configure configure-sanitized build program
 
 deps:
 	@sh tools/install-deps.sh
@@ -37,6 +40,11 @@ program: configure
 run: program
 	sh tools/prepare-data.sh $(BUILD)
 	$(BUILD)/bin/Rosterra
+
+# The second machine: the program just built copied into its folder, its data
+# folder laid out once, and the program started there.
+run-second: program
+	sh tools/second-machine.sh $(BUILD) $(SECOND)
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen $(CTEST)

@@ -7,29 +7,22 @@
 # the install folder.
 #
 # An existing data root is kept as it is, so the operator's data survive the
-# next run; remove the folder to start afresh.
+# next run; remove the folder to start afresh. A new one is laid out aside and
+# put in place whole, after the start-up file that makes its first launch
+# install it: a run cut short at any moment leaves no data root, and the next
+# run lays it out again, or a whole one whose first launch is pending.
 set -e
 BUILD=${1:-build}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 BIN="$BUILD/bin"
+. "$SRC/tools/drive-map.sh"
 
 # Drive C: as the program maps it: the default folder, then the drive map file
 # beside the program, then the environment.
 DATA=${XDG_DATA_HOME:-$HOME/.local/share}/Rosterra/c
 DRIVES=${ROSTERRA_DRIVES:-$BIN/drives.ini}
-if [ -f "$DRIVES" ]; then
-  mapped=$(awk -F= '
-    /^[ \t]*\[/ { s = tolower($0); gsub(/[ \t\r]/, "", s); insec = (s == "[drives]"); next }
-    insec { k = $1; gsub(/[ \t\r]/, "", k);
-            if (tolower(k) == "c") { v = substr($0, index($0, "=") + 1); gsub(/^[ \t]+|[ \t\r]+$/, "", v); print v } }
-  ' "$DRIVES" | tail -n 1)
-  case "$mapped" in
-    "") ;;
-    /*) DATA=$mapped ;;
-    *) DATA=$(cd "$(dirname "$DRIVES")" && pwd)/$mapped ;;
-  esac
-fi
-DATA=${ROSTERRA_DRIVE_C:-$DATA}
+mapped=$(mapped_drive C "$DRIVES")
+DATA=${ROSTERRA_DRIVE_C:-${mapped:-$DATA}}
 mkdir -p "$DATA"
 echo "Drive C: is $DATA"
 
@@ -65,86 +58,107 @@ bmp() {
   } > "$out"
 }
 
+# Whether any of the names given exists: a pattern that matched no file.
+any() {
+  for f in "$@"; do
+    [ -e "$f" ] && return 0
+  done
+  return 1
+}
+
+# The start-up file beside the program, written aside and put in place:
+# with the first launch pending (1) or done (0).
+startup() {
+  mkdir -p "$BIN"
+  if [ "$1" = 1 ]; then
+    cp -L "$SRC/data/inifile.ini" "$BIN/inifile.ini.new"
+  else
+    sed 's/^firstlaunch=.*/firstlaunch=0\r/' "$SRC/data/inifile.ini" > "$BIN/inifile.ini.new"
+  fi
+  put_in_place "$BIN/inifile.ini.new" "$BIN/inifile.ini"
+}
+
 # The demonstration's removable disk: drive A: is a folder beside drive C:,
 # unless a drive map file or the environment says otherwise.
 if [ ! -f "$DRIVES" ] && [ -z "${ROSTERRA_DRIVE_A:-}" ]; then
   MEDIUM=$(cd "$DATA/.." && pwd)/a
   mkdir -p "$MEDIUM" "$(dirname "$DRIVES")"
-  printf '[drives]\r\nA=%s\r\n' "$MEDIUM" > "$DRIVES"
+  printf '[drives]\r\nA=%s\r\n' "$MEDIUM" > "$DRIVES.new"
+  put_in_place "$DRIVES.new" "$DRIVES"
   echo "Drive A: (the removable disk) is $MEDIUM"
 fi
 
-fresh=0
-if [ -e "$ROOT/Main.ini" ]; then
+if [ -e "$ROOT" ] || [ -L "$ROOT" ]; then
   echo "The data folder $ROOT is already laid out; it is kept."
+  # An existing data root is used as it is.
+  [ -e "$BIN/inifile.ini" ] || startup 0
+  exit 0
+fi
+
+echo "Laying out $ROOT"
+# Laid out aside; what a run cut short left there is thrown away.
+NEW="$DATA/.Pelvorn.new"
+rm -rf "$NEW"
+set -- "$NEW/install" "$NEW/out" "$NEW/docs"
+for n in 1 2 3; do
+  for d in clean actual trash sort list log backup arc; do
+    set -- "$@" "$NEW/base$n/$d"
+  done
+done
+mkdir -p "$@"
+
+# The install folder: configuration, reference texts and reference tables.
+cp "$SRC"/data/install/* "$NEW/install/"
+if any "$REFERENCE"/*.dbf; then
+  cp "$REFERENCE"/*.dbf "$NEW/install/"
 else
-  fresh=1
-  echo "Laying out $ROOT"
-  mkdir -p "$ROOT/install" "$ROOT/out" "$ROOT/docs"
-  for n in 1 2 3; do
-    for d in clean actual trash sort list log backup arc; do
-      mkdir -p "$ROOT/base$n/$d"
-    done
-  done
-
-  # The install folder: configuration, reference texts and reference tables.
-  cp "$SRC"/data/install/* "$ROOT/install/"
-  if ls "$REFERENCE"/*.dbf >/dev/null 2>&1; then
-    cp "$REFERENCE"/*.dbf "$ROOT/install/"
-  else
-    echo "warning: no reference tables in $REFERENCE (build them first)" >&2
-  fi
-
-  # The campaigns' clean templates; a few templates come with rows.
-  if [ -d "$TEMPLATES" ] && ls "$TEMPLATES"/*.dbf >/dev/null 2>&1; then
-    # The subjects table is installed into the list folders from the install folder.
-    [ -f "$TEMPLATES/sbase.dbf" ] && cp "$TEMPLATES/sbase.dbf" "$ROOT/install/"
-    for n in 1 2 3; do
-      cp "$TEMPLATES"/*.dbf "$ROOT/base$n/clean/"
-      if ls "$TEMPLATES"/*.dbt >/dev/null 2>&1; then
-        cp "$TEMPLATES"/*.dbt "$ROOT/base$n/clean/"
-      fi
-      if ls "$FILLED"/*.dbf >/dev/null 2>&1; then
-        cp "$FILLED"/*.dbf "$ROOT/base$n/clean/"
-      fi
-    done
-  else
-    echo "warning: no clean templates in $TEMPLATES (build them first)" >&2
-  fi
-
-  # The demonstration's entered data: each campaign's working tables (with
-  # their memo files) and the person indexes of its lists.
-  DEMO="$BUILD/data/demo"
-  for n in 1 2 3; do
-    if ls "$DEMO/base$n"/*.dbf >/dev/null 2>&1; then
-      cp "$DEMO/base$n"/*.dbf "$ROOT/base$n/actual/"
-      if ls "$DEMO/base$n"/*.dbt >/dev/null 2>&1; then
-        cp "$DEMO/base$n"/*.dbt "$ROOT/base$n/actual/"
-      fi
-    else
-      echo "warning: no demonstration tables in $DEMO/base$n (build them first)" >&2
-    fi
-    if ls "$SRC/data/demo/base$n"/*.ini >/dev/null 2>&1; then
-      cp "$SRC/data/demo/base$n"/*.ini "$ROOT/base$n/actual/"
-    fi
-  done
-
-  cp -L "$SRC/data/Main.ini" "$ROOT/Main.ini"
-  if [ -d "$SRC/data/docs" ]; then
-    cp -R "$SRC"/data/docs/. "$ROOT/docs/"
-  fi
-  # The address classifier marks chosen and cleared levels with these pictures.
-  bmp "$ROOT/good.bmp" 0 160 0
-  bmp "$ROOT/bad.bmp" 0 0 200
+  echo "warning: no reference tables in $REFERENCE (build them first)" >&2
 fi
 
-# The start-up file beside the program. A new data root is installed at the
-# first launch; an existing one is used as it is.
-if [ ! -e "$BIN/inifile.ini" ] || [ $fresh = 1 ]; then
-  mkdir -p "$BIN"
-  if [ $fresh = 1 ]; then
-    cp -L "$SRC/data/inifile.ini" "$BIN/inifile.ini"
-  else
-    sed 's/^firstlaunch=.*/firstlaunch=0\r/' "$SRC/data/inifile.ini" > "$BIN/inifile.ini"
-  fi
+# The campaigns' clean templates; a few templates come with rows.
+if [ -d "$TEMPLATES" ] && any "$TEMPLATES"/*.dbf; then
+  # The subjects table is installed into the list folders from the install folder.
+  [ -f "$TEMPLATES/sbase.dbf" ] && cp "$TEMPLATES/sbase.dbf" "$NEW/install/"
+  for n in 1 2 3; do
+    cp "$TEMPLATES"/*.dbf "$NEW/base$n/clean/"
+    if any "$TEMPLATES"/*.dbt; then
+      cp "$TEMPLATES"/*.dbt "$NEW/base$n/clean/"
+    fi
+    if any "$FILLED"/*.dbf; then
+      cp "$FILLED"/*.dbf "$NEW/base$n/clean/"
+    fi
+  done
+else
+  echo "warning: no clean templates in $TEMPLATES (build them first)" >&2
 fi
+
+# The demonstration's entered data: each campaign's working tables (with
+# their memo files) and the person indexes of its lists.
+DEMO="$BUILD/data/demo"
+for n in 1 2 3; do
+  if any "$DEMO/base$n"/*.dbf; then
+    cp "$DEMO/base$n"/*.dbf "$NEW/base$n/actual/"
+    if any "$DEMO/base$n"/*.dbt; then
+      cp "$DEMO/base$n"/*.dbt "$NEW/base$n/actual/"
+    fi
+  else
+    echo "warning: no demonstration tables in $DEMO/base$n (build them first)" >&2
+  fi
+  if any "$SRC/data/demo/base$n"/*.ini; then
+    cp "$SRC/data/demo/base$n"/*.ini "$NEW/base$n/actual/"
+  fi
+done
+
+cp -L "$SRC/data/Main.ini" "$NEW/Main.ini"
+if [ -d "$SRC/data/docs" ]; then
+  cp -R "$SRC"/data/docs/. "$NEW/docs/"
+fi
+# The address classifier marks chosen and cleared levels with these pictures.
+bmp "$NEW/good.bmp" 0 160 0
+bmp "$NEW/bad.bmp" 0 0 200
+
+# The new data root is installed at its first launch: the start-up file says
+# so before the data root is there, so that no start finds the one without
+# the other.
+startup 1
+put_in_place "$NEW" "$ROOT"

@@ -2,8 +2,10 @@
 // own as the README sets the second one up: both laid out by
 // tools/prepare-data.sh, started in either order, and once with the second
 // machine's first launch cancelled at the operator's name before the first
-// machine starts. Each machine's first launch installs its own data folder
-// once; no layout or start of one machine changes a file of the other's.
+// machine starts; and the second set up again and again by
+// tools/second-machine.sh and started bare. Each machine's first launch
+// installs its own data folder once; no layout, command or start of one
+// machine changes a file of the other's.
 #include "platform/core/initext.h"
 #include "support/demonstration_fixture.h"
 #include "support/out_folders.h"
@@ -53,13 +55,17 @@ protected:
   // A machine: its program folder (bin, data) with its drive C: in c.
   struct Machine {
     QTemporaryDir folder;
+    QString c = folder.path() + "/c";
+    // Started as its program starts bare: its drives from the drive map
+    // beside it and the data home, no drive variable set.
+    bool bare = false;
     bool installed = false;
     // The list folders of its campaigns once installed, with the operator's
     // own change: a reinstallation would take it away.
     QMap<QString, QByteArray> lists;
 
     QString programFolder() const { return folder.path(); }
-    QString driveC() const { return folder.path() + "/c"; }
+    QString driveC() const { return c; }
   };
 
   TempDrive drive; // puts the drive map back at the end
@@ -70,7 +76,14 @@ protected:
   // The machine's program folder as the program's own and its data folder as
   // drive C:, as its own process would have them.
   static void use(const Machine& m) {
-    platform::DriveMap::instance().setDrive(u'C', m.driveC());
+    if (m.bare) {
+      qputenv("ROSTERRA_DRIVES", (m.programFolder() + "/bin/drives.ini").toUtf8());
+      qunsetenv("ROSTERRA_DRIVE_C");
+      qunsetenv("ROSTERRA_DRIVE_A");
+      platform::DriveMap::instance().loadDefaults();
+    } else {
+      platform::DriveMap::instance().setDrive(u'C', m.driveC());
+    }
     platform::DriveMap::instance().setDrive(u'P', m.programFolder() + "/bin");
     platform::setProgramDir(QStringLiteral("P:\\"));
   }
@@ -154,6 +167,139 @@ TEST_F(TwoMachines, EachFirstLaunchInstallsItsOwnDataFolderOnceWhateverTheOrder)
         EXPECT_EQ(changedFiles(m.lists, lists(m)), QStringList());
       }
       EXPECT_EQ(changedFiles(otherBefore, filesUnder(other.programFolder())), QStringList());
+    }
+    for (const Machine& m : machines)
+      EXPECT_TRUE(m.installed);
+  }
+}
+
+// The environment variables that place the drives, set back as they were.
+class DriveVariables {
+public:
+  DriveVariables() {
+    for (const char* name : kNames)
+      if (qEnvironmentVariableIsSet(name)) saved_.append({name, qgetenv(name)});
+  }
+  ~DriveVariables() {
+    for (const char* name : kNames)
+      qunsetenv(name);
+    for (const auto& [name, value] : saved_)
+      qputenv(name.constData(), value);
+  }
+
+private:
+  static constexpr const char* kNames[] = {"XDG_DATA_HOME", "ROSTERRA_DRIVES", "ROSTERRA_DRIVE_C",
+                                           "ROSTERRA_DRIVE_A"};
+  QList<QPair<QByteArray, QByteArray>> saved_;
+};
+
+// The README's two machines: the first as `make run` lays it out, its drive C:
+// in the data home; the second set up and started again and again by
+// tools/second-machine.sh from the first's build folder. Both programs start
+// bare, as the program reads its drives: from the drive map beside it.
+class SecondMachineCommand : public TwoMachines {
+protected:
+  DriveVariables variables;
+  QString dataHome; // the first machine's, set at its layout
+
+  // The environment of a shell command: the data home, no drive variable.
+  QProcessEnvironment environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"ROSTERRA_DRIVES", "ROSTERRA_DRIVE_C", "ROSTERRA_DRIVE_A"})
+      env.remove(name);
+    env.insert("XDG_DATA_HOME", dataHome);
+    return env;
+  }
+
+  void runTool(const QString& script, const QStringList& args) const {
+    QProcess tool;
+    tool.setProcessEnvironment(environment());
+    tool.start("sh", QStringList{QStringLiteral(ROSTERRA_SOURCE_DIR "/tools/") + script} + args);
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  }
+
+  // The first machine's build folder, its program a stand-in that the
+  // second machine's command starts (the test starts each program itself),
+  // laid out as `make run` does, its data home in that folder.
+  void layOutFirst(Machine& first) {
+    dataHome = first.programFolder() + "/xdg";
+    qputenv("XDG_DATA_HOME", dataHome.toUtf8());
+    first.c = dataHome + "/Rosterra/c";
+    ASSERT_TRUE(QDir(first.programFolder()).mkpath("bin"));
+    ASSERT_TRUE(QFile::link(QStringLiteral(ROSTERRA_BINARY_DIR "/data"), first.programFolder() + "/data"));
+    QFile program(first.programFolder() + "/bin/Rosterra");
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\nexit 0\n");
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    ASSERT_NO_FATAL_FAILURE(runTool("prepare-data.sh", {first.programFolder()}));
+  }
+
+  // Every file of the machine: its program folder and its drive C:.
+  static QMap<QString, QByteArray> files(const Machine& m) {
+    QMap<QString, QByteArray> all = filesUnder(m.programFolder());
+    all.insert(filesUnder(m.driveC()));
+    return all;
+  }
+};
+
+TEST_F(SecondMachineCommand, InstallsTheSecondMachinesOwnDataFolderOnceWhateverTheFirstsStartUpFileSays) {
+  enum Kind { LayOutFirst, Command, Start, Cancel };
+  struct Step {
+    Kind kind;
+    int machine;
+  };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+  } orders[] = {
+      {"first installed, the command run twice",
+       {{LayOutFirst, 0}, {Start, 0}, {Command, 1}, {Start, 1}, {Command, 1}, {Start, 1}, {Start, 0}}},
+      {"first pending, the second's first launch cancelled once",
+       {{LayOutFirst, 0},
+        {Command, 1},
+        {Cancel, 1},
+        {Command, 1},
+        {Start, 1},
+        {Command, 1},
+        {Start, 0},
+        {Command, 1},
+        {Start, 1}}},
+  };
+  for (const auto& order : orders) {
+    SCOPED_TRACE(order.name);
+    Machine machines[2];
+    for (Machine& m : machines)
+      m.bare = true;
+    for (const Step& step : order.steps) {
+      Machine& m = machines[step.machine];
+      Machine& other = machines[1 - step.machine];
+      SCOPED_TRACE(QStringLiteral("%1 of machine %2")
+                       .arg(QStringList{"layout", "command", "start", "cancelled start"}[step.kind])
+                       .arg(step.machine + 1)
+                       .toStdString());
+      const QMap<QString, QByteArray> otherBefore = files(other);
+      switch (step.kind) {
+      case LayOutFirst:
+        ASSERT_NO_FATAL_FAILURE(layOutFirst(m));
+        break;
+      case Command:
+        ASSERT_NO_FATAL_FAILURE(
+            runTool("second-machine.sh", {machines[0].programFolder(), m.programFolder()}));
+        break;
+      case Start:
+        start(m, QStringLiteral("Петров"));
+        break;
+      case Cancel:
+        start(m, std::nullopt);
+        break;
+      }
+      EXPECT_EQ(firstLaunchFlag(m), m.installed ? 0 : 1);
+      if (m.installed) {
+        EXPECT_EQ(changedFiles(m.lists, lists(m)), QStringList());
+      }
+      EXPECT_EQ(changedFiles(otherBefore, files(other)), QStringList());
     }
     for (const Machine& m : machines)
       EXPECT_TRUE(m.installed);

@@ -1,0 +1,304 @@
+#!/usr/bin/python3
+"""The demonstration's layout scripts on small stand-in build folders:
+tools/prepare-data.sh killed at any step and run again, and
+tools/second-machine.sh run again over a machine already laid out."""
+
+import concurrent.futures
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+PREPARE = os.path.join(SOURCE, "tools", "prepare-data.sh")
+SECOND = os.path.join(SOURCE, "tools", "second-machine.sh")
+STARTUP = open(os.path.join(SOURCE, "data", "inifile.ini"), "rb").read()
+
+# The commands whose every call is a step of the scripts.
+STEPS = ("cp", "mkdir", "sed", "mv")
+
+# A stand-in for a command: counts its call in STEP_COUNT and, at call
+# STEP_KILL_AT, kills its whole process group before the command runs. Only
+# shell built-ins here, so that no step is counted twice.
+STAND_IN = """#!/bin/sh
+read n < "$STEP_COUNT"
+n=$((n + 1))
+echo $n > "$STEP_COUNT"
+if [ "$n" = "${STEP_KILL_AT:-0}" ]; then kill -KILL 0; fi
+exec %s "$@"
+"""
+
+
+def write(path, content):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(content)
+
+
+def tree(folder, area):
+    """Every folder and file under folder by path relative to it, a file with
+    its content in which the path of area reads <area>, a link with its
+    target."""
+    out = {}
+    for dirpath, dirnames, filenames in os.walk(folder):
+        for name in dirnames + filenames:
+            path = os.path.join(dirpath, name)
+            rel = os.path.relpath(path, folder)
+            if os.path.islink(path):
+                out[rel] = ("link", os.readlink(path))
+            elif os.path.isdir(path):
+                out[rel] = ("folder",)
+            else:
+                with open(path, "rb") as f:
+                    out[rel] = ("file", f.read().replace(area.encode(), b"<area>"))
+    return out
+
+
+def stand_in_build(folder, program=b"", extra=None):
+    """A build folder whose data are a few small tables, and whose program
+    folder holds what extra names (path: content)."""
+    data = {
+        "data/reference/ref.dbf": b"reference",
+        "data/templates/plist.dbf": b"template",
+        "data/templates/plist.dbt": b"memo",
+        "data/templates/sbase.dbf": b"subjects",
+        "data/clean/filled.dbf": b"filled",
+    }
+    for n in (1, 2, 3):
+        data["data/demo/base%d/plist.dbf" % n] = b"demo %d" % n
+        data["data/demo/base%d/plist.dbt" % n] = b"demo memo %d" % n
+    for rel, content in data.items():
+        write(os.path.join(folder, rel), content)
+    os.makedirs(os.path.join(folder, "bin"), exist_ok=True)
+    for rel, content in (extra or {}).items():
+        write(os.path.join(folder, "bin", rel), content)
+
+
+def environment(area, **more):
+    """The environment of `make run` with its data home in area: no drive
+    named by a variable."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("ROSTERRA_DRIVE")}
+    env.update(HOME=os.path.join(area, "home"), XDG_DATA_HOME=os.path.join(area, "xdg"))
+    env.update(more)
+    return env
+
+
+def flag(startup_file):
+    """The start-up file's firstlaunch; None without the file or the key."""
+    if not os.path.exists(startup_file):
+        return None
+    with open(startup_file, "rb") as f:
+        for line in f.read().split(b"\r\n"):
+            if line.startswith(b"firstlaunch="):
+                return line[len(b"firstlaunch="):]
+    return None
+
+
+class StandIns:
+    """Stand-ins on PATH for the step commands, in a folder of their own,
+    killing at a given step."""
+
+    def __init__(self, test):
+        folder = tempfile.mkdtemp()
+        test.addCleanup(shutil.rmtree, folder)
+        self.folder = os.path.join(folder, "bin")
+        self.count = os.path.join(folder, "steps")
+        for name in STEPS:
+            path = os.path.join(self.folder, name)
+            write(path, (STAND_IN % shutil.which(name)).encode())
+            os.chmod(path, 0o755)
+
+    def run(self, args, env, kill_at=0):
+        """Runs args in a process group of its own; returns the number of
+        steps taken and the return code (negative: the signal)."""
+        write(self.count, b"0\n")
+        env = dict(env, PATH=self.folder + os.pathsep + env["PATH"], STEP_COUNT=self.count,
+                   STEP_KILL_AT=str(kill_at))
+        done = subprocess.run(args, env=env, start_new_session=True, capture_output=True, timeout=120)
+        with open(self.count) as f:
+            return int(f.read()), done.returncode
+
+
+class Helpers(unittest.TestCase):
+    def test_tree_names_folders_files_and_links_with_the_area_masked(self):
+        with tempfile.TemporaryDirectory() as area:
+            write(os.path.join(area, "t", "a", "f"), b"in " + area.encode() + b"/x")
+            os.symlink("a/f", os.path.join(area, "t", "l"))
+            os.makedirs(os.path.join(area, "t", "e"))
+            self.assertEqual(tree(os.path.join(area, "t"), area),
+                             {"a": ("folder",), "e": ("folder",), "l": ("link", "a/f"),
+                              os.path.join("a", "f"): ("file", b"in <area>/x")})
+
+    def test_stand_ins_count_every_step_and_kill_the_group_before_the_one_given(self):
+        stand_ins = StandIns(self)
+        # Steps: mkdir a, cp, mv, mkdir b; then a shell built-in.
+        script = "mkdir a && cp /dev/null a/f && mv a/f a/g && mkdir b && echo ok > c"
+        cases = [
+            (0, 4, 0, {"a": ("folder",), "a/g": ("file", b""), "b": ("folder",), "c": ("file", b"ok\n")}),
+            (1, 1, -signal.SIGKILL, {}),
+            (3, 3, -signal.SIGKILL, {"a": ("folder",), "a/f": ("file", b"")}),
+            (4, 4, -signal.SIGKILL, {"a": ("folder",), "a/g": ("file", b"")}),
+        ]
+        for kill_at, steps, code, left in cases:
+            with self.subTest(kill_at=kill_at), tempfile.TemporaryDirectory() as area:
+                self.assertEqual(stand_ins.run(["sh", "-c", "cd %s && %s" % (area, script)], environment(area),
+                                               kill_at), (steps, code))
+                self.assertEqual(tree(area, area), left)
+
+
+class Layout(unittest.TestCase):
+    """tools/prepare-data.sh as `make run` runs it, drive C: in the data home."""
+
+    def machine(self):
+        """A machine never laid out: its area, build folder, environment."""
+        area = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, area)
+        build = os.path.join(area, "build")
+        stand_in_build(build)
+        return area, build, environment(area)
+
+    def setUp(self):
+        self.area, self.build, self.env = self.machine()
+        self.root = os.path.join(self.area, "xdg", "Rosterra", "c", "Pelvorn")
+        self.startup = os.path.join(self.build, "bin", "inifile.ini")
+
+    def lay_out(self):
+        subprocess.run(["sh", PREPARE, self.build], env=self.env, check=True, capture_output=True, timeout=120)
+
+    def killed_and_run_again(self, kill_at):
+        """A new machine's layout killed before step kill_at, then run again:
+        the steps and code of the killed run, the first launch flag when the
+        kill left a data folder ("none" without one), the code and errors of
+        the run again, and the layout at the end."""
+        area, build, env = self.machine()
+        killed = StandIns(self).run(["sh", PREPARE, build], env, kill_at)
+        startup = os.path.join(build, "bin", "inifile.ini")
+        root = os.path.join(area, "xdg", "Rosterra", "c", "Pelvorn")
+        left = flag(startup) if os.path.exists(root) else "none"
+        again = subprocess.run(["sh", PREPARE, build], env=env, capture_output=True, timeout=120)
+        return killed, left, (again.returncode, again.stderr.decode()), tree(area, area)
+
+    def test_a_layout_killed_at_any_step_is_laid_out_whole_by_the_next_run(self):
+        self.lay_out()
+        clean = tree(self.area, self.area)
+        self.assertEqual(flag(self.startup), b"1")
+        for laid_out in ("xdg/Rosterra/c/Pelvorn/docs", "xdg/Rosterra/c/Pelvorn/good.bmp", "build/bin/drives.ini",
+                         "xdg/Rosterra/a", "xdg/Rosterra/c/Pelvorn/base3/actual/plist.dbt"):
+            self.assertIn(laid_out, clean)
+        area, build, env = self.machine()
+        steps, code = StandIns(self).run(["sh", PREPARE, build], env)
+        self.assertEqual((tree(area, area), code), (clean, 0))
+        self.assertGreater(steps, 20)
+        # The runs are independent: a few at a time.
+        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+            results = list(pool.map(self.killed_and_run_again, range(1, steps + 1)))
+        for kill_at, (killed, left, again, layout) in enumerate(results, start=1):
+            with self.subTest(killed_before_step=kill_at):
+                self.assertEqual(killed, (kill_at, -signal.SIGKILL))
+                self.assertEqual(again, (0, ""))
+                # Whatever the kill left, a data folder has its first launch pending.
+                self.assertIn(left, ("none", b"1"))
+                self.assertEqual(layout, clean)
+
+    def test_an_existing_data_folder_is_kept_and_only_a_missing_start_up_file_written(self):
+        self.lay_out()
+        # The operator's data, even without the main settings file.
+        write(os.path.join(self.root, "base1", "list", "settings.ini"), b"operator's own")
+        os.remove(os.path.join(self.root, "Main.ini"))
+        write(self.startup, STARTUP.replace(b"firstlaunch=1", b"firstlaunch=0"))
+        kept = tree(self.area, self.area)
+        self.lay_out()
+        self.assertEqual(tree(self.area, self.area), kept)
+        os.remove(self.startup)
+        self.lay_out()
+        self.assertEqual(tree(self.area, self.area), kept)
+
+
+class SecondMachine(unittest.TestCase):
+    """tools/second-machine.sh over a stand-in program folder."""
+
+    # The stand-in program: records where it was started from and the drive
+    # variables it was given.
+    PROGRAM = b"#!/bin/sh\necho \"$0 C=${ROSTERRA_DRIVE_C:-} A=${ROSTERRA_DRIVE_A:-} " \
+              b"map=${ROSTERRA_DRIVES:-}\" >> \"$STARTS\"\n"
+
+    def setUp(self):
+        self.area = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.area)
+        self.build = os.path.join(self.area, "build")
+        self.folder = os.path.join(self.area, "second")
+        self.starts = os.path.join(self.area, "starts")
+        # Variables that would take the second machine's drives elsewhere.
+        self.env = environment(self.area, STARTS=self.starts, ROSTERRA_DRIVE_C=os.path.join(self.area, "first-c"),
+                               ROSTERRA_DRIVE_A=os.path.join(self.area, "disk"),
+                               ROSTERRA_DRIVES=os.path.join(self.area, "first-drives.ini"))
+
+    def first_machine(self, firstlaunch, library):
+        """The build's program folder as `make run` leaves it, its start-up
+        file saying firstlaunch."""
+        stand_in_build(self.build, extra={
+            "Rosterra": self.PROGRAM, "Tablard.so": library, "clean/CLSign.dbf": b"signs",
+            "inifile.ini": STARTUP.replace(b"firstlaunch=1", b"firstlaunch=" + firstlaunch) + b"first=yes\r\n",
+            "drives.ini": b"[drives]\r\nA=" + self.area.encode() + b"/first-disk\r\n"})
+        os.chmod(os.path.join(self.build, "bin", "Rosterra"), 0o755)
+
+    def run_second(self):
+        done = subprocess.run(["sh", SECOND, self.build, self.folder], env=self.env, capture_output=True,
+                              timeout=120)
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
+
+    def file(self, rel):
+        with open(os.path.join(self.folder, rel), "rb") as f:
+            return f.read()
+
+    def test_run_again_copies_the_program_and_keeps_the_machines_own_files(self):
+        own_drives = ("[drives]\r\nC=%s/second/c\r\nA=%s/disk\r\n" % (self.area, self.area)).encode()
+        cases = [
+            ("first pending, then installed", [b"1", b"0"], None, own_drives),
+            ("first installed, then pending again", [b"0", b"1"], None, own_drives),
+            # An earlier copy of the first machine's drive map: its drive C: is added.
+            ("a drive map without drive C:", [b"1", b"0"], b"[drives]\r\nA=/media/disk\r\n",
+             ("[drives]\r\nA=/media/disk\r\nC=%s/second/c\r\n" % self.area).encode()),
+        ]
+        for name, flags, drives, expected_drives in cases:
+            with self.subTest(name):
+                for path in (self.build, self.folder):
+                    shutil.rmtree(path, ignore_errors=True)
+                if os.path.exists(self.starts):
+                    os.remove(self.starts)
+                if drives:
+                    write(os.path.join(self.folder, "bin", "drives.ini"), drives)
+                self.first_machine(flags[0], b"library 1")
+                self.run_second()
+                self.assertEqual(self.file("bin/Tablard.so"), b"library 1")
+                self.assertEqual(self.file("bin/clean/CLSign.dbf"), b"signs")
+                self.assertEqual(self.file("bin/inifile.ini"), STARTUP)
+                self.assertEqual(self.file("bin/drives.ini"), expected_drives)
+                self.assertEqual(flag(os.path.join(self.folder, "bin", "inifile.ini")), b"1")
+                data = os.path.join(self.folder, "c", "Pelvorn")
+                self.assertTrue(os.path.isfile(os.path.join(data, "Main.ini")))
+                self.assertEqual(sorted(os.listdir(self.area)), ["build", "disk", "second", "starts"])
+
+                # The second machine installed and its data changed; the
+                # first's program rebuilt, its start-up file saying the other.
+                write(os.path.join(data, "base1", "list", "settings.ini"), b"the operator's")
+                write(os.path.join(self.folder, "bin", "inifile.ini"),
+                      STARTUP.replace(b"firstlaunch=1", b"firstlaunch=0"))
+                own = {rel: self.file(rel) for rel in ("bin/inifile.ini", "bin/drives.ini")}
+                laid_out = tree(os.path.join(self.folder, "c"), self.area)
+                self.first_machine(flags[1], b"library 2")
+                self.run_second()
+                self.assertEqual(self.file("bin/Tablard.so"), b"library 2")
+                self.assertEqual({rel: self.file(rel) for rel in own}, own)
+                self.assertEqual(tree(os.path.join(self.folder, "c"), self.area), laid_out)
+                program = os.path.join(self.folder, "bin", "Rosterra")
+                with open(self.starts) as f:
+                    self.assertEqual(f.read(), ("%s C= A= map=\n" % program) * 2)
+                self.assertEqual(sorted(os.listdir(self.area)), ["build", "disk", "second", "starts"])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,84 @@
+#!/bin/sh
+# A second demonstration machine on this host, to see a medium travel: a
+# program folder of its own, FOLDER/bin beside FOLDER/data, whose drive C: is
+# FOLDER/c and whose drive A: is the first machine's. Each run copies the
+# program from the build folder again (a rebuild reaches the second machine
+# too), lays the machine's data folder out when it has none
+# (tools/prepare-data.sh, which keeps an existing one), and starts it.
+#
+# The folder's own start-up file inifile.ini (whether its first launch is
+# still pending) and drive map drives.ini are never copied over: the drive map
+# is written once, naming drives C: and A:, so that the program started from
+# the folder in any way installs and uses that machine's data folder, never
+# the first machine's.
+#
+#   sh tools/second-machine.sh [BUILD [FOLDER]]   (build, /tmp/second)
+set -e
+BUILD=${1:-build}
+FOLDER=${2:-/tmp/second}
+SRC=$(cd "$(dirname "$0")/.." && pwd)
+. "$SRC/tools/drive-map.sh"
+
+if [ ! -x "$BUILD/bin/Rosterra" ]; then
+  echo "error: no program in $BUILD/bin (build it first)" >&2
+  exit 1
+fi
+BUILD=$(cd "$BUILD" && pwd)
+mkdir -p "$FOLDER/bin" "$FOLDER/data" "$FOLDER/c"
+FOLDER=$(cd "$FOLDER" && pwd)
+BIN="$FOLDER/bin"
+if [ "$BUILD" = "$FOLDER" ]; then
+  echo "error: the second machine's folder $FOLDER is the build folder" >&2
+  exit 1
+fi
+
+# The first machine's drive A:, the disk the two share, as its program maps
+# it: the environment, its drive map, or the folder beside its drive C: that
+# tools/prepare-data.sh maps.
+FIRST_DRIVES=${ROSTERRA_DRIVES:-$BUILD/bin/drives.ini}
+FIRST_C=${ROSTERRA_DRIVE_C:-$(mapped_drive C "$FIRST_DRIVES")}
+FIRST_C=${FIRST_C:-${XDG_DATA_HOME:-$HOME/.local/share}/Rosterra/c}
+MEDIUM=${ROSTERRA_DRIVE_A:-$(mapped_drive A "$FIRST_DRIVES")}
+MEDIUM=${MEDIUM:-$(dirname "$FIRST_C")/a}
+# From here on the second machine's own drive map alone says where its
+# drives are.
+unset ROSTERRA_DRIVES ROSTERRA_DRIVE_C ROSTERRA_DRIVE_A
+
+# The program: every file of the build's program folder but the first
+# machine's start-up file and drive map, each copied aside and put in place,
+# so that a copy cut short or a program still running keeps the file whole.
+(cd "$BUILD/bin" && find . -type d) | while IFS= read -r dir; do
+  mkdir -p "$BIN/$dir"
+done
+(cd "$BUILD/bin" && find . ! -type d) | while IFS= read -r file; do
+  case $(printf '%s' "$file" | tr '[:upper:]' '[:lower:]') in
+    ./inifile.ini | ./drives.ini | ./inifile.ini.new | ./drives.ini.new) continue ;;
+  esac
+  cp -P "$BUILD/bin/$file" "$BIN/$file.new"
+  mv -f -T "$BIN/$file.new" "$BIN/$file"
+done
+# The built data that the layout takes.
+cp -R "$BUILD/data/." "$FOLDER/data/"
+echo "The program of $BUILD/bin is copied into $BIN"
+
+# The machine's own drive map: written once; one that maps no drive C: (as an
+# earlier copy of the first machine's left it) gets that machine's drive C:
+# as its last [drives] entry, and keeps the rest.
+DRIVES="$BIN/drives.ini"
+if [ ! -f "$DRIVES" ]; then
+  mkdir -p "$MEDIUM"
+  printf '[drives]\r\nC=%s\r\nA=%s\r\n' "$FOLDER/c" "$MEDIUM" > "$DRIVES.new"
+  put_in_place "$DRIVES.new" "$DRIVES"
+elif [ -z "$(mapped_drive C "$DRIVES")" ]; then
+  awk -v entry="C=$FOLDER/c" '
+    /^[ \t]*\[/ { if (insec && !done) { printf "%s\r\n", entry; done = 1 }
+                  s = tolower($0); gsub(/[ \t\r]/, "", s); insec = (s == "[drives]") }
+    { print }
+    END { if (!done) { if (!insec) printf "[drives]\r\n"; printf "%s\r\n", entry } }
+  ' "$DRIVES" > "$DRIVES.new"
+  put_in_place "$DRIVES.new" "$DRIVES"
+fi
+echo "Drive C: of the second machine is $(mapped_drive C "$DRIVES"), its drive A: $(mapped_drive A "$DRIVES")"
+
+sh "$SRC/tools/prepare-data.sh" "$FOLDER"
+exec "$BIN/Rosterra"
