@@ -67,6 +67,11 @@ private:
 // the writer keeps the earlier medium's files.
 const QString kMedium = QStringLiteral("C:\\Pelvorn\\medium\\");
 const QString kKept = QStringLiteral("c:\\Pelvorn\\base1\\trash\\oldmedium\\");
+// The box of a writer that finds another folder at the medium's path.
+const QString kReplaced = "Носитель не записан: папка " + kMedium +
+                          " во время записи заменена другой (носитель извлечён или подменён)";
+// The question about what a writer cut short left in the keeping folder.
+const QString kKeptQuestion = "В папке " + kKept + " остались файлы прежнего носителя";
 
 // Campaign 1 with an association and its branches, the real archiver, and
 // the medium folder holding the set-up medium it wrote before.
@@ -122,6 +127,36 @@ protected:
     }
   }
   QMap<QString, QByteArray> data() { return filesUnder(drive.root() + "/Pelvorn"); }
+  // Every file of the campaigns and the program, but for the media, the
+  // folders a writer empties and fills on its way (archive, temporary) and
+  // the journal, whose records are looked at apart.
+  QMap<QString, QByteArray> campaigns() const {
+    QMap<QString, QByteArray> found = filesUnder(drive.root());
+    found.removeIf([](const auto& file) {
+      for (const char* left : {"/Pelvorn/medium", "/base1/arc/", "/base1/trash/", "/base1/log/log.dbf"})
+        if (file.key().contains(QLatin1String(left), Qt::CaseInsensitive)) return true;
+      return false;
+    });
+    return found;
+  }
+  // The journal's records since `before`, but for the clearings' (code 5).
+  QStringList recordsSince(const QStringList& before) {
+    QStringList added = journal(1);
+    EXPECT_EQ(added.mid(0, before.size()), before);
+    added = added.mid(before.size());
+    added.removeIf([](const QString& record) { return record.startsWith(QStringLiteral("5 ")); });
+    return added;
+  }
+  // A writer of the main window, the medium folder picked in the chooser.
+  void run(QAction* command) {
+    whenModal<TForm15>([](TForm15& chooser) {
+      chooser.DirectoryListBox1->setDirectory(pelvorn("medium"));
+      QTest::mouseClick(chooser.Button2, Qt::LeftButton);
+    });
+    command->trigger();
+  }
+  // The host folder a copy goes into.
+  static QString folderOf(const QString& host) { return QFileInfo(host).path(); }
 
   QMap<QString, QByteArray> earlier;
 };
@@ -238,4 +273,63 @@ TEST_F(HeldMedium, WhereNoFolderCanBeHeldTheWriterRefusesBeforeAnythingChanges) 
   }
   EXPECT_EQ(differing(entries(swapped ? away() : medium()), earlier), QStringList());
   EXPECT_EQ(differing(before, data()), QStringList());
+}
+
+// The medium taken out after the writer first looked at its folder and
+// before it holds it (while the question about an earlier medium's kept
+// files waits, or while the archive is packed), leaving the bare folder that
+// an unmount leaves at its path: the writer holds that folder but finds it
+// is not the one it looked at, and says the medium was changed. Nothing is
+// written there or removed from the medium taken out, no medium is recorded
+// and no role changes, for a set-up medium, one that makes this machine the
+// main one, and a data medium.
+TEST_F(HeldMedium, AFolderPutAtThePathBeforeTheHoldGetsNothing) {
+  const QString arc = drive.host(pelvorn("base1\\arc"));
+  // What the data medium carries.
+  copySchemaTemplate("plist", drive.host(pelvorn("base1\\actual\\persons.dbf")));
+  struct Command {
+    const char* what;
+    QAction* action;
+  };
+  const QList<Command> commands{{"distributed set-up medium", window->N65},
+                                {"representatives' set-up medium", window->N46},
+                                {"data medium", window->N67}};
+  for (const Command& command : commands) {
+    for (const bool atQuestion : {true, false}) {
+      SCOPED_TRACE(std::string(command.what) + (atQuestion ? ", at the question" : ", at the packing"));
+      restoreEarlier();
+      const auto before = campaigns();
+      const QStringList records = journal(1);
+      bool swapped = false;
+      const auto swap = [&] {
+        if (swapped) return;
+        swapped = true;
+        swapMedium();
+      };
+      if (atQuestion) {
+        // What a writer cut short left: the question comes before the hold.
+        drive.writeFile(kKept + "auto.ini", "a medium's descriptor kept before");
+        dialogs.yes().ok(kReplaced);
+      } else {
+        files::setCopyHook([&](const QString& host) {
+          if (folderOf(host) == arc) swap();
+        });
+        dialogs.ok(kReplaced);
+      }
+      {
+        const OnEachBox watch([&](const QString& text) {
+          if (text.contains(kKeptQuestion)) swap();
+        });
+        run(command.action);
+      }
+      files::setCopyHook({});
+      dialogs.verify();
+      EXPECT_TRUE(swapped);
+      EXPECT_EQ(entries(medium()), (QMap<QString, QByteArray>()));
+      EXPECT_EQ(differing(entries(away()), earlier), QStringList());
+      EXPECT_EQ(entries(drive.host(kKept)), (QMap<QString, QByteArray>()));
+      EXPECT_EQ(differing(campaigns(), before), QStringList());
+      EXPECT_EQ(recordsSince(records), QStringList());
+    }
+  }
 }
