@@ -458,6 +458,11 @@ QString removeEarlier(const files::HeldFolder& held, const QString& medium, cons
 bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QString& chosen,
                          const DivisionPart& division, const QString& part) {
   const QString medium = MediumFolder(chosen);
+  // The folder every look before the hold is of: what they find (files in
+  // the way, the room, the earlier medium) holds for it alone. It is not held
+  // from here, so that no box or question before the hold keeps the medium
+  // from being taken out; the folder held later must be this one.
+  const std::optional<files::EntryId> looked = files::entryAt(medium);
   // The medium folder while it is held (below): every box comes after it is
   // let go, so that the operator may take the medium out while reading it.
   files::HeldFolder* holding = nullptr;
@@ -563,6 +568,11 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   if (!held.isOpen())
     return fail(
         QStringLiteral("Не удалось открыть папку %1 (%2); носитель не записан").arg(medium, held.why()));
+  // Another folder at the path since the first look (the bare mount-point
+  // folder a medium taken out leaves, another medium) is no place for this
+  // one, which would be written onto it and told written.
+  if (!looked || !held.is(*looked))
+    return fail(QStringLiteral("Носитель не записан: ") + replacedText(medium));
   // The earlier medium's files are kept on the machine first, so that
   // whatever stops the new one (a full medium, a file that refuses its
   // removal, a medium taken out) they come back.

@@ -276,15 +276,16 @@ FreeSpaceHook setFreeSpaceHook(FreeSpaceHook hook) {
   return std::exchange(freeSpaceHook(), std::move(hook));
 }
 
+std::optional<EntryId> entryAt(const QString& winPath) {
+  const QString host = hostOrEmpty(winPath);
+  struct stat at {};
+  if (host.isEmpty() || ::stat(QFile::encodeName(host).constData(), &at) != 0) return std::nullopt;
+  return EntryId{quint64(at.st_dev), quint64(at.st_ino)};
+}
+
 bool sameEntry(const QString& winPathA, const QString& winPathB) {
-  const QString a = hostOrEmpty(winPathA), b = hostOrEmpty(winPathB);
-  if (a.isEmpty() || b.isEmpty()) return false;
-  struct stat atA {
-  }, atB{};
-  if (::stat(QFile::encodeName(a).constData(), &atA) != 0 ||
-      ::stat(QFile::encodeName(b).constData(), &atB) != 0)
-    return false;
-  return atA.st_dev == atB.st_dev && atA.st_ino == atB.st_ino;
+  const std::optional<EntryId> a = entryAt(winPathA);
+  return a && a == entryAt(winPathB);
 }
 
 bool sameOrInside(const QString& winPath, const QString& winFolder) {
@@ -437,6 +438,12 @@ bool HeldFolder::stillAt() const {
   if (fd_ < 0 || ::fstat(fd_, &held) != 0) return false;
   if (::stat(QFile::encodeName(host_).constData(), &now) != 0 || !S_ISDIR(now.st_mode)) return false;
   return held.st_dev == now.st_dev && held.st_ino == now.st_ino;
+}
+
+bool HeldFolder::is(const EntryId& entry) const {
+  struct stat held {};
+  if (fd_ < 0 || ::fstat(fd_, &held) != 0) return false;
+  return EntryId{quint64(held.st_dev), quint64(held.st_ino)} == entry;
 }
 
 QString HeldFolder::through(const QString& name) const {

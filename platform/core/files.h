@@ -79,6 +79,16 @@ FreeSpaceHook setFreeSpaceHook(FreeSpaceHook hook);
 // mapped onto it, a link leading to it). False when either is missing or off
 // the drives.
 bool sameEntry(const QString& winPathA, const QString& winPathB);
+// Which entry of which file system a path names: the device and the entry's
+// number there, as sameEntry compares them.
+struct EntryId {
+  quint64 device = 0;
+  quint64 inode = 0;
+  friend bool operator==(const EntryId&, const EntryId&) = default;
+};
+// The entry a path names now (a link followed); nothing when it names none
+// or is off the drives.
+std::optional<EntryId> entryAt(const QString& winPath);
 // Whether a path names the folder or an entry at any depth inside it, told as
 // sameEntry tells them: the path and each folder above it are compared with
 // the folder, as the path is written and as the host resolves it: a link
@@ -139,6 +149,10 @@ public:
   // held, so true for every good write; not proof that a medium was not
   // changed, which only reading back the files it should hold can give).
   bool stillAt() const;
+  // Whether the folder held is that entry (entryAt of its path, taken
+  // before it was held): false for another put at its path before the hold
+  // (the bare folder an unmount leaves, another medium), and when not open.
+  bool is(const EntryId& entry) const;
   // listFiles of the folder held: the names of its plain files matching a
   // wildcard pattern, whatever the case of their letters.
   QStringList filesIn(const QString& pattern) const;

@@ -4,11 +4,14 @@
 // or any box of a failure, keeps the medium from being taken out while the
 // operator reads it; and where it cannot be held at all (the system names no
 // open descriptor), the writer refuses before anything changes, so that a
-// medium put in the place of the earlier one gets nothing of this one.
+// medium put in the place of the earlier one gets nothing of this one. The
+// folder it holds must be the one it first looked at, and a medium changed in
+// the folder held gets nothing more and leaves nothing named as the earlier.
 #include "../../mainwindow/forms/mainwindow_fixture.h"
 #include "exchange/transfer.h"
 #include "mainwindow/xdrive.h"
 #include "platform/core/asidefile.h"
+#include "platform/core/tablereplace.h"
 #include "support/file_size_limit.h"
 #include "support/form_driver.h"
 #include "support/open_descriptors.h"
@@ -67,6 +70,11 @@ private:
 // the writer keeps the earlier medium's files.
 const QString kMedium = QStringLiteral("C:\\Pelvorn\\medium\\");
 const QString kKept = QStringLiteral("c:\\Pelvorn\\base1\\trash\\oldmedium\\");
+// The box of a writer that finds another folder at the medium's path.
+const QString kReplaced = "Носитель не записан: папка " + kMedium +
+                          " во время записи заменена другой (носитель извлечён или подменён)";
+// The question about what a writer cut short left in the keeping folder.
+const QString kKeptQuestion = "В папке " + kKept + " остались файлы прежнего носителя";
 
 // Campaign 1 with an association and its branches, the real archiver, and
 // the medium folder holding the set-up medium it wrote before.
@@ -88,17 +96,12 @@ protected:
     files::setCopyHook({});
     files::setRemoveHook({});
     files::setHoldingHook({});
+    platform::setFolderSyncHook({});
   }
 
   // "Подготовить носитель для других машин", the medium folder picked in the
   // chooser.
-  void write() {
-    whenModal<TForm15>([](TForm15& chooser) {
-      chooser.DirectoryListBox1->setDirectory(pelvorn("medium"));
-      QTest::mouseClick(chooser.Button2, Qt::LeftButton);
-    });
-    window->N65->trigger();
-  }
+  void write() { run(window->N65); }
 
   QString medium() const { return drive.host(pelvorn("medium")); }
   // Where the medium folder goes when another is put in its place.
@@ -122,6 +125,36 @@ protected:
     }
   }
   QMap<QString, QByteArray> data() { return filesUnder(drive.root() + "/Pelvorn"); }
+  // Every file of the campaigns and the program, but for the media, the
+  // folders a writer empties and fills on its way (archive, temporary) and
+  // the journal, whose records are looked at apart.
+  QMap<QString, QByteArray> campaigns() const {
+    QMap<QString, QByteArray> found = filesUnder(drive.root());
+    found.removeIf([](const auto& file) {
+      for (const char* left : {"/Pelvorn/medium", "/base1/arc/", "/base1/trash/", "/base1/log/log.dbf"})
+        if (file.key().contains(QLatin1String(left), Qt::CaseInsensitive)) return true;
+      return false;
+    });
+    return found;
+  }
+  // The journal's records since `before`, but for the clearings' (code 5).
+  QStringList recordsSince(const QStringList& before) {
+    QStringList added = journal(1);
+    EXPECT_EQ(added.mid(0, before.size()), before);
+    added = added.mid(before.size());
+    added.removeIf([](const QString& record) { return record.startsWith(QStringLiteral("5 ")); });
+    return added;
+  }
+  // A writer of the main window, the medium folder picked in the chooser.
+  void run(QAction* command) {
+    whenModal<TForm15>([](TForm15& chooser) {
+      chooser.DirectoryListBox1->setDirectory(pelvorn("medium"));
+      QTest::mouseClick(chooser.Button2, Qt::LeftButton);
+    });
+    command->trigger();
+  }
+  // The host folder a copy goes into.
+  static QString folderOf(const QString& host) { return QFileInfo(host).path(); }
 
   QMap<QString, QByteArray> earlier;
 };
@@ -214,15 +247,15 @@ TEST_F(HeldMedium, NoBoxIsShownWithTheMediumFolderOpen) {
 // Where the system names no open descriptor, the writer could reach the
 // medium folder only by its path, and a medium put in the place of the
 // earlier one between a look and a copy would get this one's files: it
-// refuses with a box that says so before anything changes, and a medium
-// changed as the first file is copied to it (were any copied) finds the
-// folder put in its place empty and the earlier medium as it was.
+// refuses with a box that says so before anything changes: no copy into the
+// medium folder is begun (the first would put another medium in its place),
+// and the earlier medium is as it was.
 TEST_F(HeldMedium, WhereNoFolderCanBeHeldTheWriterRefusesBeforeAnythingChanges) {
   const auto before = data();
   files::setHoldingHook([] { return false; });
   bool swapped = false;
   files::setCopyHook([&](const QString& host) {
-    if (host != medium() + "/settings.ini" || swapped) return;
+    if (folderOf(host) != medium() || swapped) return;
     swapped = true;
     swapMedium();
   });
@@ -233,9 +266,167 @@ TEST_F(HeldMedium, WhereNoFolderCanBeHeldTheWriterRefusesBeforeAnythingChanges) 
   files::setCopyHook({});
   files::setHoldingHook({});
   dialogs.verify();
-  if (swapped) {
-    EXPECT_EQ(entries(medium()), (QMap<QString, QByteArray>()));
-  }
-  EXPECT_EQ(differing(entries(swapped ? away() : medium()), earlier), QStringList());
+  // No copy reached the medium.
+  EXPECT_FALSE(swapped);
+  EXPECT_EQ(differing(entries(medium()), earlier), QStringList());
   EXPECT_EQ(differing(before, data()), QStringList());
+}
+
+// The medium taken out after the writer first looked at its folder and
+// before it holds it (while the question about an earlier medium's kept
+// files waits, or while the archive is packed), leaving the bare folder that
+// an unmount leaves at its path: the writer holds that folder but finds it
+// is not the one it looked at, and says the medium was changed. Nothing is
+// written there or removed from the medium taken out, no medium is recorded
+// and no role changes, for a set-up medium, one that makes this machine the
+// main one, and a data medium.
+TEST_F(HeldMedium, AFolderPutAtThePathBeforeTheHoldGetsNothing) {
+  const QString arc = drive.host(pelvorn("base1\\arc"));
+  // What the data medium carries.
+  copySchemaTemplate("plist", drive.host(pelvorn("base1\\actual\\persons.dbf")));
+  struct Command {
+    const char* what;
+    QAction* action;
+  };
+  const QList<Command> commands{{"distributed set-up medium", window->N65},
+                                {"representatives' set-up medium", window->N46},
+                                {"data medium", window->N67}};
+  for (const Command& command : commands) {
+    for (const bool atQuestion : {true, false}) {
+      SCOPED_TRACE(std::string(command.what) + (atQuestion ? ", at the question" : ", at the packing"));
+      restoreEarlier();
+      const auto before = campaigns();
+      const QStringList records = journal(1);
+      bool swapped = false;
+      const auto swap = [&] {
+        if (swapped) return;
+        swapped = true;
+        swapMedium();
+      };
+      if (atQuestion) {
+        // What a writer cut short left: the question comes before the hold.
+        drive.writeFile(kKept + "auto.ini", "a medium's descriptor kept before");
+        dialogs.yes().ok(kReplaced);
+      } else {
+        files::setCopyHook([&](const QString& host) {
+          if (folderOf(host) == arc) swap();
+        });
+        dialogs.ok(kReplaced);
+      }
+      {
+        const OnEachBox watch([&](const QString& text) {
+          if (text.contains(kKeptQuestion)) swap();
+        });
+        run(command.action);
+      }
+      files::setCopyHook({});
+      dialogs.verify();
+      EXPECT_TRUE(swapped);
+      EXPECT_EQ(entries(medium()), (QMap<QString, QByteArray>()));
+      EXPECT_EQ(differing(entries(away()), earlier), QStringList());
+      EXPECT_EQ(entries(drive.host(kKept)), (QMap<QString, QByteArray>()));
+      EXPECT_EQ(differing(campaigns(), before), QStringList());
+      EXPECT_EQ(recordsSince(records), QStringList());
+    }
+  }
+}
+
+// A medium changed in the folder held, each at the check that stands before
+// the next step: swapped while the earlier medium is kept, for one that holds
+// every name of the earlier one (each keeping copy finds a file, the other
+// medium's), whose files must not stay on the machine named as the earlier
+// medium's; and taken out between two copies of the new medium, which must
+// get none of the rest, its descriptor least of all.
+TEST_F(HeldMedium, AMediumChangedInTheFolderHeldGetsNothingMoreAndLeavesNothingAsTheEarlier) {
+  const QString settings = drive.host(pelvorn("base1\\list\\settings.ini"));
+  const QString branches = drive.host(pelvorn("base1\\list\\pubun_p.dbf"));
+  const QString archive = drive.host(pelvorn("base1\\arc\\send.arj"));
+  // Another medium with each of the earlier one's names.
+  QMap<QString, QByteArray> other;
+  for (auto it = earlier.begin(); it != earlier.end(); ++it)
+    other[it.key()] = "the other medium's " + it.key().toUtf8();
+  const auto putOther = [&] {
+    for (auto it = other.begin(); it != other.end(); ++it)
+      drive.writeFile(kMedium + it.key(), it.value());
+  };
+  const auto read = [](const QString& host) {
+    QFile file(host);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unread>");
+  };
+  struct Case {
+    const char* what;
+    QString at; // the host path the copy that the change comes before is to
+    QString box;
+    std::function<QMap<QString, QByteArray>()> away; // what the medium taken out holds
+    QMap<QString, QByteArray> kept;
+  };
+  const QList<Case> cases{
+      {"swapped as the earlier descriptor is kept",
+       drive.host(kKept) + "/auto.ini",
+       kReplaced,
+       [&] { return earlier; },
+       {}},
+      {"taken out as the archive is copied", medium() + "/send.arj",
+       kReplaced + "; файлы прежнего носителя сохранены в папке " + kKept,
+       [&] {
+         // What went before the change, and the archive it came in.
+         return QMap<QString, QByteArray>{
+             {"pubun_p.dbf", read(branches)}, {"send.arj", read(archive)}, {"settings.ini", read(settings)}};
+       },
+       earlier},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restoreEarlier();
+    const auto before = campaigns();
+    const QStringList records = journal(1);
+    bool swapped = false;
+    files::setCopyHook([&](const QString& host) {
+      if (host != c.at || swapped) return;
+      swapped = true;
+      swapMedium();
+      putOther();
+    });
+    dialogs.ok(c.box);
+    write();
+    files::setCopyHook({});
+    dialogs.verify();
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(differing(entries(medium()), other), QStringList());
+    EXPECT_EQ(differing(entries(away()), c.away()), QStringList());
+    EXPECT_EQ(differing(entries(drive.host(kKept)), c.kept), QStringList());
+    EXPECT_EQ(differing(campaigns(), before), QStringList());
+    EXPECT_EQ(recordsSince(records), QStringList());
+  }
+}
+
+// The descriptor, the last file copied, changed on the medium once it is in
+// place (as its folder is flushed): the read-back finds it, the medium is not
+// told written, and the earlier medium's files stay on the machine, named.
+TEST_F(HeldMedium, ADescriptorChangedAfterItsCopyIsFoundByTheReadBack) {
+  const auto before = campaigns();
+  const QStringList records = journal(1);
+  bool copied = false;
+  bool changed = false;
+  files::setCopyHook([&](const QString& host) { copied = copied || host == medium() + "/auto.ini"; });
+  platform::setFolderSyncHook([&](const QString&) {
+    if (!copied || changed) return;
+    changed = true;
+    QFile descriptor(medium() + "/auto.ini");
+    const qint64 size = descriptor.size();
+    ASSERT_TRUE(size > 0 && descriptor.open(QIODevice::WriteOnly));
+    ASSERT_EQ(descriptor.write(QByteArray(size, 'x')), size);
+  });
+  dialogs.ok("Носитель не записан: файл " + kMedium +
+             "auto.ini на носителе не совпадает с записанным (в нём другие данные); файлы прежнего носителя "
+             "сохранены в папке " +
+             kKept);
+  write();
+  files::setCopyHook({});
+  platform::setFolderSyncHook({});
+  dialogs.verify();
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(differing(entries(drive.host(kKept)), earlier), QStringList());
+  EXPECT_EQ(differing(campaigns(), before), QStringList());
+  EXPECT_EQ(recordsSince(records), QStringList());
 }

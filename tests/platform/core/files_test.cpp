@@ -861,6 +861,37 @@ TEST_F(FilesTest, AHeldFolderIsToldFromAnotherPutAtItsPathAndOnlyItIsWritten) {
   EXPECT_EQ(missing.filesIn(QStringLiteral("*")), QStringList());
 }
 
+// The entry a path names, taken before a folder is held, tells the folder
+// held from another put at its path before the hold, on the same drive; a
+// path that names nothing gives no entry.
+TEST_F(FilesTest, AHeldFolderIsTheEntryLookedAtBeforeOrAnother) {
+  const QString folder = QStringLiteral("c:\\Pelvorn\\Medium\\");
+  const QString host = drive.root() + QStringLiteral("/Pelvorn/Medium");
+  ASSERT_TRUE(QDir().mkpath(host));
+  const std::optional<EntryId> looked = entryAt(folder);
+  ASSERT_TRUE(looked.has_value());
+  EXPECT_EQ(entryAt(QStringLiteral("c:\\PELVORN\\medium")), looked);
+  EXPECT_EQ(entryAt(QStringLiteral("c:\\Pelvorn\\None\\")), std::nullopt);
+  {
+    const HeldFolder held(folder);
+    ASSERT_TRUE(held.isOpen()) << held.why().toStdString();
+    EXPECT_TRUE(held.is(*looked));
+  }
+  // Another folder at its path, the first still there under another name.
+  ASSERT_TRUE(QDir().rename(host, host + QStringLiteral(".away")));
+  ASSERT_TRUE(QDir().mkpath(host));
+  const std::optional<EntryId> now = entryAt(folder);
+  ASSERT_TRUE(now.has_value());
+  EXPECT_NE(now, looked);
+  HeldFolder held(folder);
+  ASSERT_TRUE(held.isOpen()) << held.why().toStdString();
+  EXPECT_FALSE(held.is(*looked));
+  EXPECT_TRUE(held.is(*now));
+  // A folder let go is no entry.
+  held.release();
+  EXPECT_FALSE(held.is(*now));
+}
+
 // Where the system names no open descriptor, no folder is held, and nothing
 // goes to the folder's path in its stead; a folder released is as one not
 // open, and no descriptor of it stays.
