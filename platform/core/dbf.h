@@ -71,6 +71,15 @@ public:
   DbfTable(DbfTable&&) noexcept;
   DbfTable& operator=(DbfTable&&) noexcept;
 
+  // What a power cut between an append's record and its count can leave: a
+  // header that counts more records than the file holds whole (the last one
+  // short or missing). Trims the count to the whole records, writes the end
+  // mark after them and flushes the file, each step safe to repeat after a
+  // cut; returns whether the table was trimmed. A table damaged in any other
+  // way (or missing) is left as it is, for its open to refuse. Throws
+  // platform::Error naming the file when the trimmed file cannot be written.
+  static bool trimToWholeRecords(const QString& path);
+
   // Creates an empty table (and an empty memo file when there are memo
   // fields), replacing an existing table as one step (TableReplacement).
   // Field names are upper-cased. The language driver byte marks code page 1251.
@@ -157,6 +166,11 @@ public:
   // platform::Error when the write fails.
   void beginBulkAppend();
   void endBulkAppend();
+
+  // Puts what was written so far on the disk, the memo file first; each file
+  // is seen by the file-sync hook (flushgroup.h) once flushed. Throws
+  // platform::Error naming the file when the disk refuses.
+  void flush();
 
   struct Impl;
 
