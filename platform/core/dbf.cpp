@@ -509,12 +509,15 @@ bool DbfTable::trimToWholeRecords(const QString& path) {
   const qint64 whole = (size - table.headerLength) / table.recordLength;
   if (qint64(le32(h + 4)) <= whole || whole > std::numeric_limits<int>::max()) return false;
   // The end mark first, then the count: a cut between the two leaves the
-  // count still ahead, and the next open trims it again.
+  // count still ahead, and the next open trims it again. What a partial
+  // record left after the mark goes last; a cut before that leaves bytes
+  // that no reader looks at.
+  const qint64 end = qint64(table.headerLength) + whole * table.recordLength;
   const char mark = kEndOfFile;
   unsigned char count[4];
   put32(count, quint32(whole));
-  if (!pwriteAll(table.fd, &mark, 1, qint64(table.headerLength) + whole * table.recordLength) ||
-      !pwriteAll(table.fd, count, 4, 4) || ::fdatasync(table.fd) != 0)
+  if (!pwriteAll(table.fd, &mark, 1, end) || !pwriteAll(table.fd, count, 4, 4) ||
+      ::ftruncate(table.fd, end + 1) != 0 || ::fdatasync(table.fd) != 0)
     throw table.writeError();
   fileSynced(path);
   return true;

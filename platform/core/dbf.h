@@ -74,10 +74,10 @@ public:
   // What a power cut between an append's record and its count can leave: a
   // header that counts more records than the file holds whole (the last one
   // short or missing). Trims the count to the whole records, writes the end
-  // mark after them and flushes the file, each step safe to repeat after a
-  // cut; returns whether the table was trimmed. A table damaged in any other
-  // way (or missing) is left as it is, for its open to refuse. Throws
-  // platform::Error naming the file when the trimmed file cannot be written.
+  // mark after them, cuts off the bytes of a partial record and flushes the
+  // file, each step safe to repeat after a cut; returns whether the table was trimmed. A table damaged in any
+  // other way (or missing) is left as it is, for its open to refuse. Throws platform::Error naming the file
+  // when the trimmed file cannot be written.
   static bool trimToWholeRecords(const QString& path);
 
   // Creates an empty table (and an empty memo file when there are memo

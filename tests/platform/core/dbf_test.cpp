@@ -663,6 +663,7 @@ TEST_F(DbfTest, ACountAheadOfTheWholeRecordsIsTrimmedAndAnythingElseLeftAsItIs) 
     EXPECT_EQ(synced, QStringList{path});
     const QByteArray trimmed = readAll(path);
     EXPECT_EQ(quint8(trimmed[4]), c.whole);
+    EXPECT_EQ(trimmed.size(), header + c.whole * record + 1);
     EXPECT_EQ(trimmed[header + c.whole * record], '\x1A');
     EXPECT_EQ(trimmed.left(header + c.whole * record).mid(8), bytes.left(header + c.whole * record).mid(8));
     EXPECT_FALSE(DbfTable::trimToWholeRecords(path)); // once is enough
