@@ -2,11 +2,11 @@
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
-#include "platform/core/flushgroup.h"
 #include "platform/core/registry.h"
 #include "support/damaged_tables.h"
 #include "support/db_fixture.h"
 #include "support/engine_fixture.h"
+#include "support/file_sync_log.h"
 
 #include <gtest/gtest.h>
 
@@ -91,10 +91,9 @@ TEST_F(Journal, ACutJournalIsPutRightAndEachRecordIsOnTheDiskOnceWritten) {
   } cases[] = {{"one record ahead", 1, 0}, {"two records ahead", 2, 0}, {"a partial record", 1, 30}};
   auto engine = makeEngine();
   const QString host = drive.host(winPath("base1\\log\\log.dbf"));
-  QStringList flushed; // the journal's targets on the disk at each of its flushes
-  platform::setFileSyncHook([&](const QString& file) {
-    if (file == host) flushed << column("ACTN_TRGT").join(",");
-  });
+  // The journal's targets on the disk at each of its flushes.
+  testsupport::FileSyncLog flushed(
+      [&](const QString& file) { return file == host ? column("ACTN_TRGT").join(",") : QString(); });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     copyTemplate("log", "base1\\log\\log.dbf");
@@ -108,15 +107,14 @@ TEST_F(Journal, ACutJournalIsPutRightAndEachRecordIsOnTheDiskOnceWritten) {
     EXPECT_EQ(column("ACTN_TRGT"), expected);
     EXPECT_EQ(testsupport::countedRecords(host).counted, expected.size());
     EXPECT_TRUE(testsupport::countedRecords(host).fileMatches);
-    ASSERT_FALSE(flushed.isEmpty());
-    EXPECT_EQ(flushed.last(), expected.join(","));
+    ASSERT_FALSE(flushed.files().isEmpty());
+    EXPECT_EQ(flushed.files().last(), expected.join(","));
 
     testsupport::cutAsAPowerCutLeavesIt(host, 1, c.partial);
     engine->Journal->PurgeOlderThan(30);
     EXPECT_EQ(column("ACTN_TRGT"), expected.mid(0, expected.size() - 1));
     EXPECT_TRUE(testsupport::countedRecords(host).fileMatches);
   }
-  platform::setFileSyncHook({});
 
   testsupport::replaceBytes(host, QByteArray("ACTN_CODE"),
                             QByteArray("ACTN\x01"

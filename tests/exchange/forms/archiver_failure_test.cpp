@@ -21,10 +21,10 @@
 #include "platform/core/archive.h"
 #include "platform/core/clock.h"
 #include "platform/core/dbf.h"
-#include "platform/core/flushgroup.h"
 #include "platform/core/ini.h"
 #include "support/damaged_tables.h"
 #include "support/file_size_limit.h"
+#include "support/file_sync_log.h"
 #include "support/form_driver.h"
 #include "support/out_folders.h"
 #include "tests/exchange/medium_folders.h"
@@ -32,7 +32,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -613,21 +612,15 @@ TEST_F(ArchiverFailure, AJournalACutLeftIsPutRightAtTheStartAndTheClose) {
 // the record gone.
 TEST_F(ArchiverFailure, TheImportsRecordIsOnTheDiskBeforeTheFirstMergedTableIsReplaced) {
   const QString journalHost = drive.host(kJournal);
-  QMutex mutex;
-  QStringList flushed; // "205" for the journal flushed with the import's record last
-  platform::setFileSyncHook([&](const QString& file) {
-    QString seen = file;
-    if (file == journalHost) {
-      platform::DbfTable table(file);
-      const int code = table.fieldIndex("ACTN_CODE");
-      seen =
-          table.recordCount() > 0 && table.text(table.recordCount() - 1, code) == "205" ? "205" : "journal";
-    }
-    const QMutexLocker lock(&mutex);
-    flushed << seen;
+  // "205" for the journal flushed with the import's record last.
+  const testsupport::FileSyncLog log([&](const QString& file) -> QString {
+    if (file != journalHost) return file;
+    platform::DbfTable table(file);
+    const int code = table.fieldIndex("ACTN_CODE");
+    return table.recordCount() > 0 && table.text(table.recordCount() - 1, code) == "205" ? "205" : "journal";
   });
   const QString report = run(kReaders[2]);
-  platform::setFileSyncHook({});
+  const QStringList flushed = log.files();
   dialogs.verify();
   EXPECT_TRUE(report.endsWith("\nИмпорт прошел успешно")) << report.toStdString();
   // Files flushed into the campaign but for its temporary and archive folders

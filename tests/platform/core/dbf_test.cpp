@@ -1,11 +1,11 @@
 #include "platform/core/clock.h"
 #include "platform/core/dbf.h"
 #include "platform/core/error.h"
-#include "platform/core/flushgroup.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
 #include "support/damaged_tables.h"
 #include "support/file_size_limit.h"
+#include "support/file_sync_log.h"
 #include "support/temp_drive.h"
 
 #include <QDir>
@@ -631,8 +631,7 @@ TEST_F(DbfTest, ACountAheadOfTheWholeRecordsIsTrimmedAndAnythingElseLeftAsItIs) 
       {"shorter than the header", [](QByteArray& b) { b.truncate(20); }, -1, false},
   };
   const QString path = file("log.dbf");
-  QStringList synced;
-  setFileSyncHook([&](const QString& file) { synced << file; });
+  testsupport::FileSyncLog synced;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     DbfTable::create(path, {{"NAME", 'C', 6}, {"N", 'N', 4}});
@@ -652,7 +651,7 @@ TEST_F(DbfTest, ACountAheadOfTheWholeRecordsIsTrimmedAndAnythingElseLeftAsItIs) 
     EXPECT_EQ(DbfTable::trimToWholeRecords(path), c.whole >= 0);
     if (c.whole < 0) {
       EXPECT_EQ(readAll(path), bytes);
-      EXPECT_EQ(synced, QStringList());
+      EXPECT_EQ(synced.files(), QStringList());
       if (c.opens) {
         EXPECT_NO_THROW(readEverything(path));
       } else {
@@ -660,7 +659,7 @@ TEST_F(DbfTest, ACountAheadOfTheWholeRecordsIsTrimmedAndAnythingElseLeftAsItIs) 
       }
       continue;
     }
-    EXPECT_EQ(synced, QStringList{path});
+    EXPECT_EQ(synced.files(), QStringList{path});
     const QByteArray trimmed = readAll(path);
     EXPECT_EQ(quint8(trimmed[4]), c.whole);
     EXPECT_EQ(trimmed.size(), header + c.whole * record + 1);
@@ -676,7 +675,6 @@ TEST_F(DbfTest, ACountAheadOfTheWholeRecordsIsTrimmedAndAnythingElseLeftAsItIs) 
     EXPECT_EQ(t.append(r), c.whole);
     EXPECT_EQ(readAll(path).size(), header + (c.whole + 1) * record + 1);
   }
-  setFileSyncHook({});
   EXPECT_FALSE(DbfTable::trimToWholeRecords(file("missing.dbf")));
 }
 
@@ -723,11 +721,9 @@ TEST_F(DbfTest, AFlushPutsTheMemoFileThenTheTableOnTheDisk) {
   DbfRecord r = t.blankRecord();
   t.setText(r, 0, "заметка");
   t.append(r);
-  QStringList synced;
-  setFileSyncHook([&](const QString& file) { synced << file; });
+  const testsupport::FileSyncLog synced;
   t.flush();
-  setFileSyncHook({});
-  EXPECT_EQ(synced, QStringList({file("notes.dbt"), path}));
+  EXPECT_EQ(synced.files(), QStringList({file("notes.dbt"), path}));
 }
 
 // The operator knows the memo file by its Windows path, not the host's.
