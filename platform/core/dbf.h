@@ -7,7 +7,10 @@
 // so a second DbfTable on the same file sees the change after refresh(); only
 // a bulk append (a table being built) collects its records first.
 // An append is not one step: a crash between the record and the header's
-// count leaves the record unseen, and the next append writes over it.
+// count leaves the record unseen, and the next append writes over it; a power
+// cut can also leave the count on the disk without the record, which the open
+// refuses and trimToWholeRecords() puts right. Appends and updates reach the
+// disk when the system writes them back, or at flush().
 // Opening a table first settles a replacement of it that a crash interrupted
 // (platform/core/tablereplace.h).
 // Text is code page 1251 on disk and QString here. Every failure (a file that
