@@ -13,11 +13,22 @@ namespace {
 
 // A campaign's journal starts as a copy of the clean one. A missing clean
 // table is left to the first record's error; a copy that failed although it
-// is there is said now, naming the files, since every record would fail.
+// is there is said now, naming the files, since every record would fail. The
+// journal there or copied is put right if a power cut left it counting a
+// record it does not hold; a journal that cannot be put right is said now
+// for the same reason.
 void copyCleanJournal(const QString& clean, const QString& journal) {
-  if (platform::files::fileExists(journal)) return;
-  if (const QString failed = platform::files::copyIfPresent(clean, journal); !failed.isEmpty())
-    platform::tell(failed, platform::Icon::Error);
+  if (!platform::files::fileExists(journal)) {
+    if (const QString failed = platform::files::copyIfPresent(clean, journal); !failed.isEmpty()) {
+      platform::tell(failed, platform::Icon::Error);
+      return;
+    }
+  }
+  try {
+    settleJournal(journal);
+  } catch (const platform::Error& error) {
+    platform::tell(error.message(), platform::Icon::Error);
+  }
 }
 
 // The width of the journal's operator field (OPER), which each record would

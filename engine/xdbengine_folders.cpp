@@ -152,6 +152,7 @@ QString archiveMarkOf(const tdbengine& engine, const QString& campaign) {
 bool journalEndsWith(const TLog& journal, ActionCode code, const QString& target) {
   const QString path = journal.LogFolder + QStringLiteral("log.dbf");
   if (!files::fileExists(path)) return false;
+  settleJournal(path);
   platform::Table table(path);
   table.setReadOnly(true);
   table.open();

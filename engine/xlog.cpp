@@ -2,10 +2,17 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/dataset.h"
+#include "platform/core/dbf.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
+#include "platform/core/paths.h"
 #include "platform/core/registry.h"
 #include "platform/core/textutil.h"
+
+void settleJournal(const QString& journal) {
+  if (platform::files::fileExists(journal))
+    platform::DbfTable::trimToWholeRecords(platform::toHostPath(journal));
+}
 
 TLog::TLog(QObject* owner, const QString& logFolder, const QString& actionsFolder)
     : TableOwner(owner), LogFolder(logFolder), ActionsFolder(actionsFolder) {}
@@ -25,7 +32,9 @@ void TLog::WriteAction(ActionCode code, const QString& target, const QString& op
       platform::IniFile(ActionsFolder + QStringLiteral("actions.ini"))
           .readString(QStringLiteral("names"), QString::number(int(code)), QStringLiteral("NOT_DEFINED"));
 
-  platform::Table table(LogFolder + QStringLiteral("log.dbf"));
+  const QString path = LogFolder + QStringLiteral("log.dbf");
+  settleJournal(path);
+  platform::Table table(path);
   table.open();
   table.last();
   table.append();
@@ -38,6 +47,9 @@ void TLog::WriteAction(ActionCode code, const QString& target, const QString& op
   table.fieldByName(QStringLiteral("USER"))->setAsString(user);
   table.fieldByName(QStringLiteral("OPER"))->setAsString(oper);
   table.post();
+  // On the disk before the command goes on: a record written before an act
+  // (the import's, a clearing's) outlasts a power cut after it.
+  table.flush();
   table.close();
 }
 
@@ -45,6 +57,7 @@ void TLog::PurgeOlderThan(int days) {
   const QDate today = platform::Clock::today();
   const QString path = LogFolder + QStringLiteral("log.dbf");
   if (!platform::files::fileExists(path)) return;
+  settleJournal(path);
 
   platform::Table table(path);
   table.open();

@@ -85,6 +85,14 @@ enum class ActionCode : int {
   WordReleased = 316,
 };
 
+// Puts right, with no box, a journal table (its Windows path) that a power
+// cut left counting records its file does not hold whole: the count trimmed
+// to the whole records (platform::DbfTable::trimToWholeRecords). Every place
+// that opens or copies a journal calls it first. A journal missing or damaged
+// in any other way is left for its open to refuse. Throws platform::Error
+// when the trimmed journal cannot be written.
+void settleJournal(const QString& journal);
+
 class TLog {
 public:
   TLog(QObject* owner, const QString& logFolder, const QString& actionsFolder);

@@ -194,6 +194,7 @@ JournalEnd journalEnd(const QString& logFolder) {
   const QString path = logFolder + QStringLiteral("log.dbf");
   if (!files::fileExists(path)) return {0, false};
   try {
+    settleJournal(path);
     platform::Table table(path);
     table.setReadOnly(true);
     table.open();

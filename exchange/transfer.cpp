@@ -266,6 +266,7 @@ QString JournalRefusal(const tdbengine& engine) {
   if (!engine.Journal) return QString();
   const QString path = engine.Journal->LogFolder + QStringLiteral("log.dbf");
   try {
+    settleJournal(path);
     platform::Table table(path);
     table.open();
     for (const char* field :

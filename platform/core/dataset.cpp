@@ -68,6 +68,8 @@ public:
   virtual void beginBulk() { readOnly(); }
   // Writes what a bulk collected; called before the dataset closes.
   virtual void endBulk() {}
+  // Puts the rows written so far on the disk.
+  virtual void flush() {}
 
 protected:
   [[noreturn]] void readOnly() const {
@@ -146,6 +148,10 @@ public:
     table_->endBulkAppend();
     bulk_ = false;
     stamp_ = sql::fileStamp(host_);
+  }
+  void flush() override {
+    endBulk();
+    table_->flush();
   }
 
 private:
@@ -847,6 +853,11 @@ void Table::beginBulkAppend() {
 void Table::endBulkAppend() {
   if (d->state == DataSetState::Inactive) return;
   d->backend->endBulk();
+}
+
+void Table::flush() {
+  if (d->state == DataSetState::Inactive) inactive();
+  d->backend->flush();
 }
 
 // ---------------------------------------------------------------- Query

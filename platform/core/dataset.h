@@ -174,6 +174,10 @@ public:
   // when that write fails.
   void beginBulkAppend();
   void endBulkAppend();
+  // Puts the rows posted so far on the disk (platform::DbfTable::flush): a
+  // row that must outlast a power cut. Throws platform::Error naming the file
+  // when the disk refuses.
+  void flush();
 };
 
 // A local-SQL statement. SELECT results are read whole when the query opens.

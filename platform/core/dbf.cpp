@@ -5,6 +5,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/dbfinternal.h"
 #include "platform/core/error.h"
+#include "platform/core/flushgroup.h"
 #include "platform/core/tablereplace.h"
 #include "platform/core/text.h"
 
@@ -200,7 +201,7 @@ DbfTable::Impl::~Impl() {
   if (memoFd >= 0) ::close(memoFd);
 }
 
-void DbfTable::Impl::open() {
+qint64 DbfTable::Impl::openHeader(unsigned char* h) {
   const QByteArray native = QFile::encodeName(path);
   fd = ::open(native.constData(), (mode == ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
   if (fd < 0)
@@ -209,7 +210,6 @@ void DbfTable::Impl::open() {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw error(QStringLiteral("это не файл"));
   const qint64 size = st.st_size;
-  unsigned char h[32];
   if (size < 32 || !preadAll(fd, h, 32, 0)) throw damaged(QStringLiteral("файл короче заголовка"));
   version = h[0];
   if (!knownVersion(version))
@@ -222,6 +222,12 @@ void DbfTable::Impl::open() {
   QByteArray header(headerLength, '\0');
   if (!preadAll(fd, header.data(), headerLength, 0)) throw damaged(QStringLiteral("файл короче заголовка"));
   parseFields(reinterpret_cast<const unsigned char*>(header.constData()));
+  return size;
+}
+
+void DbfTable::Impl::open() {
+  unsigned char h[32];
+  const qint64 size = openHeader(h);
   readCount(h, size);
 
   format = (version & 0x08) ? DbfFormat::DBase4 : DbfFormat::DBase3;
@@ -488,6 +494,35 @@ DbfTable::DbfTable(const QString& path, Mode mode) : d(std::make_unique<Impl>())
   d->open();
 }
 
+bool DbfTable::trimToWholeRecords(const QString& path) {
+  settleTable(path);
+  Impl table;
+  table.path = path;
+  table.mode = ReadWrite;
+  unsigned char h[32];
+  qint64 size = 0;
+  try {
+    size = table.openHeader(h);
+  } catch (const Error&) {
+    return false; // not a table whose records alone are cut: its open says what is wrong
+  }
+  const qint64 whole = (size - table.headerLength) / table.recordLength;
+  if (qint64(le32(h + 4)) <= whole || whole > std::numeric_limits<int>::max()) return false;
+  // The end mark first, then the count: a cut between the two leaves the
+  // count still ahead, and the next open trims it again. What a partial
+  // record left after the mark goes last; a cut before that leaves bytes
+  // that no reader looks at.
+  const qint64 end = qint64(table.headerLength) + whole * table.recordLength;
+  const char mark = kEndOfFile;
+  unsigned char count[4];
+  put32(count, quint32(whole));
+  if (!pwriteAll(table.fd, &mark, 1, end) || !pwriteAll(table.fd, count, 4, 4) ||
+      ::ftruncate(table.fd, end + 1) != 0 || ::fdatasync(table.fd) != 0)
+    throw table.writeError();
+  fileSynced(path);
+  return true;
+}
+
 DbfTable::~DbfTable() = default;
 DbfTable::DbfTable(DbfTable&&) noexcept = default;
 DbfTable& DbfTable::operator=(DbfTable&&) noexcept = default;
@@ -554,6 +589,21 @@ int DbfTable::fieldIndex(const QString& name) const {
   for (int i = 0; i < d->fields.size(); ++i)
     if (d->fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
   return -1;
+}
+
+void DbfTable::flush() {
+  d->flushPending();
+  // The memo file first: no record on the disk points at a memo that is not.
+  if (d->memoFd >= 0) {
+    if (::fdatasync(d->memoFd) != 0)
+      throw d->error(QStringLiteral("ошибка записи файла примечаний \"%1\" (%2)")
+                         .arg(shownPath(d->memoPath), QString::fromLocal8Bit(std::strerror(errno))));
+    fileSynced(d->memoPath);
+  }
+  // The header's count is written through a shared mapping, whose page is
+  // the file's own page in the cache: the flush takes it with the records.
+  if (::fdatasync(d->fd) != 0) throw d->writeError();
+  fileSynced(d->path);
 }
 
 void DbfTable::refresh() {

@@ -7,7 +7,10 @@
 // so a second DbfTable on the same file sees the change after refresh(); only
 // a bulk append (a table being built) collects its records first.
 // An append is not one step: a crash between the record and the header's
-// count leaves the record unseen, and the next append writes over it.
+// count leaves the record unseen, and the next append writes over it; a power
+// cut can also leave the count on the disk without the record, which the open
+// refuses and trimToWholeRecords() puts right. Appends and updates reach the
+// disk when the system writes them back, or at flush().
 // Opening a table first settles a replacement of it that a crash interrupted
 // (platform/core/tablereplace.h).
 // Text is code page 1251 on disk and QString here. Every failure (a file that
@@ -70,6 +73,15 @@ public:
   ~DbfTable();
   DbfTable(DbfTable&&) noexcept;
   DbfTable& operator=(DbfTable&&) noexcept;
+
+  // What a power cut between an append's record and its count can leave: a
+  // header that counts more records than the file holds whole (the last one
+  // short or missing). Trims the count to the whole records, writes the end
+  // mark after them, cuts off the bytes of a partial record and flushes the
+  // file, each step safe to repeat after a cut; returns whether the table was trimmed. A table damaged in any
+  // other way (or missing) is left as it is, for its open to refuse. Throws platform::Error naming the file
+  // when the trimmed file cannot be written.
+  static bool trimToWholeRecords(const QString& path);
 
   // Creates an empty table (and an empty memo file when there are memo
   // fields), replacing an existing table as one step (TableReplacement).
@@ -157,6 +169,11 @@ public:
   // platform::Error when the write fails.
   void beginBulkAppend();
   void endBulkAppend();
+
+  // Puts what was written so far on the disk, the memo file first; each file
+  // is seen by the file-sync hook (flushgroup.h) once flushed. Throws
+  // platform::Error naming the file when the disk refuses.
+  void flush();
 
   struct Impl;
 

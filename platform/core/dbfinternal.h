@@ -99,6 +99,9 @@ struct DbfTable::Impl {
   Error damaged(const QString& what) const;
   Error writeError() const;
 
+  // Opens the file and reads its header and field descriptors, the record
+  // count left unchecked; h takes the first 32 bytes. Returns the file's size.
+  qint64 openHeader(unsigned char* h);
   void open();
   void parseFields(const unsigned char* header);
   void readCount(const unsigned char* header, qint64 size);

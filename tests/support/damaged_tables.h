@@ -54,4 +54,40 @@ inline void copyMemoPointer(const QString& hostTable, const QString& field, int 
   f.write(bytes);
 }
 
+// The table as a power cut between appends can leave it: the header still
+// counts its last `lost` records, of which the file holds only `partial`
+// bytes of the first. The table is named by its host path.
+inline void cutAsAPowerCutLeavesIt(const QString& hostTable, int lost, int partial = 0) {
+  QFile f(hostTable);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << hostTable.toStdString();
+  const QByteArray h = f.read(12);
+  ASSERT_EQ(h.size(), 12) << hostTable.toStdString();
+  const qint64 count =
+      quint8(h[4]) | (quint8(h[5]) << 8) | (quint8(h[6]) << 16) | (qint64(quint8(h[7])) << 24);
+  const int header = quint8(h[8]) | (quint8(h[9]) << 8);
+  const int record = quint8(h[10]) | (quint8(h[11]) << 8);
+  ASSERT_GE(count, lost) << hostTable.toStdString();
+  ASSERT_TRUE(f.resize(header + (count - lost) * record + partial)) << hostTable.toStdString();
+}
+
+// The record count in a table's header, and whether the file is what that
+// count says: the header, the records, the end mark. The table is named by
+// its host path.
+struct CountedRecords {
+  qint64 counted = -1;
+  bool fileMatches = false;
+};
+inline CountedRecords countedRecords(const QString& hostTable) {
+  QFile f(hostTable);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = f.readAll();
+  if (bytes.size() < 12) return {};
+  const qint64 count = quint8(bytes[4]) | (quint8(bytes[5]) << 8) | (quint8(bytes[6]) << 16) |
+                       (qint64(quint8(bytes[7])) << 24);
+  const int header = quint8(bytes[8]) | (quint8(bytes[9]) << 8);
+  const int record = quint8(bytes[10]) | (quint8(bytes[11]) << 8);
+  const qint64 end = header + count * record;
+  return {count, bytes.size() == end + 1 && bytes[end] == '\x1A'};
+}
+
 } // namespace testsupport

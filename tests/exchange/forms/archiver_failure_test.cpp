@@ -8,15 +8,23 @@
 // archiver (the archive and temporary folders) and the journal's records of
 // that; a journal that can take no record stops each command before even
 // those change, and one that refuses the import's own record stops the
-// import before anything is merged.
+// import before anything is merged. A journal that a power cut left counting
+// records it does not hold whole is put right by each command, the start and
+// the close, with no box; and the import's own record is on the disk before
+// the first merged table is put in place.
 #include "../../mainwindow/forms/mainwindow_fixture.h"
 #include "exchange/transfer.h"
 #include "exchange/ximport.h"
+#include "mainwindow/backup_commands.h"
 #include "mainwindow/xdrive.h"
 #include "mainwindow/xsettings.h"
 #include "platform/core/archive.h"
+#include "platform/core/clock.h"
+#include "platform/core/dbf.h"
 #include "platform/core/ini.h"
+#include "support/damaged_tables.h"
 #include "support/file_size_limit.h"
+#include "support/file_sync_log.h"
 #include "support/form_driver.h"
 #include "support/out_folders.h"
 #include "tests/exchange/medium_folders.h"
@@ -26,6 +34,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -140,6 +149,10 @@ protected:
   }
 
   static QString medium(const Road& road) { return pelvorn(QLatin1String(road.medium)); }
+
+  // Runs every media command on a journal that can take no record: each stops
+  // before anything changes and says why, naming the journal.
+  void refusedByEveryCommand();
 
   // Runs the road's command, its medium picked in the chooser; the report the
   // import's window showed, which is then closed.
@@ -368,8 +381,32 @@ TEST_F(ArchiverFailure, ACutWriteWhilePackingNamesTheArchiveFolder) {
 // A journal that can take no record: every media command that would clear
 // the archive folder stops before anything changes, archive, temporary folder
 // and journal included, and says why, naming the journal.
+// A journal damaged otherwise than a power cut leaves it is not put right,
+// even when its count is ahead too.
 TEST_F(ArchiverFailure, AJournalThatCanTakeNoRecordStopsEveryCommandBeforeAnythingChanges) {
-  drive.writeFile(kJournal, "no table");
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+  } journals[] = {
+      {"not a table", [this] { drive.writeFile(kJournal, "no table"); }},
+      {"a field's name spoilt, its count ahead",
+       [this] {
+         testsupport::replaceBytes(drive.host(kJournal), "ACTN_CODE",
+                                   QByteArray("ACTN\x01"
+                                              "CODE"));
+         testsupport::cutAsAPowerCutLeavesIt(drive.host(kJournal), 1);
+       }},
+  };
+  const QByteArray intact = platform::files::readFile(kJournal);
+  for (const auto& journal : journals) {
+    SCOPED_TRACE(journal.what);
+    drive.writeFile(kJournal, intact);
+    journal.spoil();
+    refusedByEveryCommand();
+  }
+}
+
+void ArchiverFailure::refusedByEveryCommand() {
   const QString refused = "в журнал " + kJournal + " нельзя сделать запись (";
   for (const Road& road : kReaders) {
     SCOPED_TRACE(road.what);
@@ -500,4 +537,102 @@ TEST_F(ArchiverFailure, AJournalThatRefusesTheImportsOwnRecordStopsItBeforeAnyth
   EXPECT_TRUE(report.startsWith("<b>Импортирование сведений<b>\n")) << report.toStdString();
   EXPECT_TRUE(report.endsWith("\nИмпорт прошел успешно")) << report.toStdString();
   EXPECT_EQ(journal(1), journalBefore + cleared + QStringList{"205 "});
+}
+
+// A journal that a power cut left counting records it does not hold whole (a
+// record or two ahead, a partial one at the end) is put right by each media
+// command, with no box of its own: the command runs, its record follows the
+// journal's whole records, and the header counts what the file holds.
+TEST_F(ArchiverFailure, AJournalACutLeftIsPutRightByEachCommandThatRecords) {
+  const struct {
+    const char* what;
+    int lost, partial;
+  } cuts[] = {{"one record ahead", 1, 0}, {"two records ahead", 2, 0}, {"a partial record", 1, 40}};
+  const struct {
+    const Road& road;
+    const char* record;
+    std::function<void()> answer;
+  } roads[] = {
+      {kWriters[0], "204 ", [this] { dialogs.ok(exchange::kSetupDone); }},
+      {kReaders[2], "205 ", {}},
+      {kReaders[0], "202 ", [this] { whenModal<TForm1>([](TForm1& settings) { settings.reject(); }); }},
+  };
+  for (const auto& cut : cuts)
+    for (const auto& r : roads) {
+      SCOPED_TRACE(std::string(cut.what) + ", " + r.road.what);
+      const QStringList whole = journal(1).mid(0, journal(1).size() - cut.lost);
+      testsupport::cutAsAPowerCutLeavesIt(drive.host(kJournal), cut.lost, cut.partial);
+      if (r.answer) r.answer();
+      const QString report = run(r.road);
+      dialogs.verify();
+      if (r.road.import) {
+        EXPECT_TRUE(report.endsWith("\nИмпорт прошел успешно")) << report.toStdString();
+      }
+      const QStringList records = journal(1);
+      EXPECT_EQ(records.mid(0, whole.size()), whole);
+      EXPECT_EQ(recordedBeyondClearings(whole, records), QStringList{r.record});
+      EXPECT_EQ(testsupport::countedRecords(drive.host(kJournal)).counted, records.size());
+      EXPECT_TRUE(testsupport::countedRecords(drive.host(kJournal)).fileMatches);
+    }
+}
+
+// The start (its daily copy records itself in the campaign's journal) and
+// the close put a cut journal right with no box: their records follow the
+// journal's whole records.
+TEST_F(ArchiverFailure, AJournalACutLeftIsPutRightAtTheStartAndTheClose) {
+  window.reset();
+  mainIni().writeInteger("settings", "cnum", 1);
+  const QString today = BackupCommands::DateKey(platform::Clock::today());
+  const QStringList whole = journal(1).mid(0, journal(1).size() - 1);
+  testsupport::cutAsAPowerCutLeavesIt(drive.host(kJournal), 1, 40);
+  open();
+  window->show();
+  QTRY_VERIFY_WITH_TIMEOUT(mainIni().readString("settings", "dbcopy", QString()) == today, 20000);
+  dialogs.verify();
+  const QStringList started = journal(1);
+  EXPECT_EQ(started.mid(0, whole.size()), whole);
+  EXPECT_TRUE(started.mid(whole.size()).join(" | ").startsWith("3 ")) << started.join(" | ").toStdString();
+  EXPECT_EQ(testsupport::countedRecords(drive.host(kJournal)).counted, started.size());
+  EXPECT_TRUE(testsupport::countedRecords(drive.host(kJournal)).fileMatches);
+
+  choose(0);
+  testsupport::cutAsAPowerCutLeavesIt(drive.host(kJournal), 2);
+  const QStringList kept = started.mid(0, started.size() - 2);
+  window->close();
+  dialogs.verify();
+  const QStringList records = journal(1);
+  EXPECT_EQ(records.mid(0, kept.size()), kept);
+  EXPECT_TRUE(records.mid(kept.size()).contains("99 Pelvorn")) << records.join(" | ").toStdString();
+  EXPECT_EQ(testsupport::countedRecords(drive.host(kJournal)).counted, records.size());
+  EXPECT_TRUE(testsupport::countedRecords(drive.host(kJournal)).fileMatches);
+}
+
+// The import's own record is on the disk before the first table it merges is
+// put in place: a power cut after the merge cannot leave the tables in and
+// the record gone.
+TEST_F(ArchiverFailure, TheImportsRecordIsOnTheDiskBeforeTheFirstMergedTableIsReplaced) {
+  const QString journalHost = drive.host(kJournal);
+  // "205" for the journal flushed with the import's record last.
+  const testsupport::FileSyncLog log([&](const QString& file) -> QString {
+    if (file != journalHost) return file;
+    platform::DbfTable table(file);
+    const int code = table.fieldIndex("ACTN_CODE");
+    return table.recordCount() > 0 && table.text(table.recordCount() - 1, code) == "205" ? "205" : "journal";
+  });
+  const QString report = run(kReaders[2]);
+  const QStringList flushed = log.files();
+  dialogs.verify();
+  EXPECT_TRUE(report.endsWith("\nИмпорт прошел успешно")) << report.toStdString();
+  // Files flushed into the campaign but for its temporary and archive folders
+  // and the journal: the merged tables.
+  const auto merged = [](const QString& file) {
+    return file.contains("/base1/", Qt::CaseInsensitive) &&
+           !QRegularExpression("/base1/(trash|arc|log|sort)/", QRegularExpression::CaseInsensitiveOption)
+                .match(file)
+                .hasMatch();
+  };
+  const auto first = std::find_if(flushed.cbegin(), flushed.cend(), merged);
+  ASSERT_NE(first, flushed.cend()) << flushed.join(" | ").toStdString();
+  EXPECT_TRUE(std::find(flushed.cbegin(), first, QStringLiteral("205")) != first)
+      << flushed.join(" | ").toStdString();
 }

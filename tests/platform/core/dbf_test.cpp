@@ -3,7 +3,9 @@
 #include "platform/core/error.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
+#include "support/damaged_tables.h"
 #include "support/file_size_limit.h"
+#include "support/file_sync_log.h"
 #include "support/temp_drive.h"
 
 #include <QDir>
@@ -600,6 +602,128 @@ TEST_F(DbfTest, DamagedFilesRaiseErrorNamingTheFile) {
     const QString message = expectThrowText([&] { readEverything(path); });
     EXPECT_TRUE(message.contains(platform::toWinPath(path))) << message.toStdString();
   }
+}
+
+// What a power cut between an append's record and its count leaves (the
+// count ahead of the whole records) is trimmed to the whole records, with the
+// end mark after them, and flushed; the table then opens and appends after
+// them. Anything else, including a count ahead in a table damaged otherwise,
+// is left byte for byte, for its open to refuse.
+TEST_F(DbfTest, ACountAheadOfTheWholeRecordsIsTrimmedAndAnythingElseLeftAsItIs) {
+  // Header 32 + 2 fields * 32 + 1 = 97 bytes; records of 1 + 6 + 4 = 11 bytes; 4 records.
+  const int header = 97, record = 11;
+  const struct {
+    const char* what;
+    std::function<void(QByteArray&)> damage;
+    int whole; // -1: left as it is
+    bool opens;
+  } cases[] = {
+      {"one record ahead", [=](QByteArray& b) { b.truncate(header + 3 * record); }, 3, true},
+      {"two records ahead", [=](QByteArray& b) { b.truncate(header + 2 * record); }, 2, true},
+      {"a partial record at the end", [=](QByteArray& b) { b.truncate(header + 3 * record + 5); }, 3, true},
+      {"no record whole", [=](QByteArray& b) { b.truncate(header + 4); }, 0, true},
+      {"whole", [](QByteArray&) {}, -1, true},
+      {"count behind the records", [](QByteArray& b) { b[4] = 2; }, -1, true},
+      {"unknown version", [=](QByteArray& b) { b[0] = 0x30, b.truncate(header + 3 * record); }, -1, false},
+      {"unknown field type", [=](QByteArray& b) { b[32 + 11] = 'X', b.truncate(header + 3 * record); }, -1,
+       false},
+      {"header length past the end", [](QByteArray& b) { set16(b, 8, 60000); }, -1, false},
+      {"shorter than the header", [](QByteArray& b) { b.truncate(20); }, -1, false},
+  };
+  const QString path = file("log.dbf");
+  testsupport::FileSyncLog synced;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DbfTable::create(path, {{"NAME", 'C', 6}, {"N", 'N', 4}});
+    {
+      DbfTable t(path, DbfTable::ReadWrite);
+      for (int i = 0; i < 4; ++i) {
+        DbfRecord r = t.blankRecord();
+        t.setText(r, 1, QString::number(i));
+        t.append(r);
+      }
+    }
+    QByteArray bytes = readAll(path);
+    c.damage(bytes);
+    writeAll(path, bytes);
+    synced.clear();
+
+    EXPECT_EQ(DbfTable::trimToWholeRecords(path), c.whole >= 0);
+    if (c.whole < 0) {
+      EXPECT_EQ(readAll(path), bytes);
+      EXPECT_EQ(synced.files(), QStringList());
+      if (c.opens) {
+        EXPECT_NO_THROW(readEverything(path));
+      } else {
+        EXPECT_TRUE(expectThrowText([&] { readEverything(path); }).contains(toWinPath(path)));
+      }
+      continue;
+    }
+    EXPECT_EQ(synced.files(), QStringList{path});
+    const QByteArray trimmed = readAll(path);
+    EXPECT_EQ(quint8(trimmed[4]), c.whole);
+    EXPECT_EQ(trimmed.size(), header + c.whole * record + 1);
+    EXPECT_EQ(trimmed[header + c.whole * record], '\x1A');
+    EXPECT_EQ(trimmed.left(header + c.whole * record).mid(8), bytes.left(header + c.whole * record).mid(8));
+    EXPECT_FALSE(DbfTable::trimToWholeRecords(path)); // once is enough
+    DbfTable t(path, DbfTable::ReadWrite);
+    ASSERT_EQ(t.recordCount(), c.whole);
+    for (int i = 0; i < c.whole; ++i)
+      EXPECT_EQ(t.text(i, 1), QString::number(i));
+    DbfRecord r = t.blankRecord();
+    t.setText(r, 1, "9");
+    EXPECT_EQ(t.append(r), c.whole);
+    EXPECT_EQ(readAll(path).size(), header + (c.whole + 1) * record + 1);
+  }
+  EXPECT_FALSE(DbfTable::trimToWholeRecords(file("missing.dbf")));
+}
+
+// The tests' own helpers: a table cut as a power cut leaves it, and the look
+// at whether a header's count is what its file holds.
+TEST_F(DbfTest, ACutTableIsCountedAsItsHeaderSaysAndNoLongerMatchesItsFile) {
+  const QString path = file("cut.dbf");
+  const struct {
+    const char* what;
+    int lost, partial;
+    std::function<void()> spoil;
+    testsupport::CountedRecords expected;
+  } cases[] = {
+      {"whole", 0, -1, {}, {3, true}},
+      {"one lost", 1, 0, {}, {3, false}},
+      {"two lost, part of one left", 2, 4, {}, {3, false}},
+      {"no end mark", 0, 0, {}, {3, false}},
+      {"missing", 0, -1, [&] { QFile::remove(path); }, {-1, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DbfTable::create(path, {{"N", 'N', 4}});
+    {
+      DbfTable t(path, DbfTable::ReadWrite);
+      for (int i = 0; i < 3; ++i)
+        t.append(t.blankRecord());
+    }
+    if (c.partial >= 0) testsupport::cutAsAPowerCutLeavesIt(path, c.lost, c.partial);
+    if (c.spoil) c.spoil();
+    const testsupport::CountedRecords counted = testsupport::countedRecords(path);
+    EXPECT_EQ(counted.counted, c.expected.counted);
+    EXPECT_EQ(counted.fileMatches, c.expected.fileMatches);
+    if (c.partial >= 0) {
+      EXPECT_EQ(QFileInfo(path).size(), 65 + (3 - c.lost) * 5 + c.partial);
+    }
+  }
+}
+
+// A flush puts the memo file on the disk before the table that points into it.
+TEST_F(DbfTest, AFlushPutsTheMemoFileThenTheTableOnTheDisk) {
+  const QString path = file("notes.dbf");
+  DbfTable::create(path, {{"NOTE", 'M'}});
+  DbfTable t(path, DbfTable::ReadWrite);
+  DbfRecord r = t.blankRecord();
+  t.setText(r, 0, "заметка");
+  t.append(r);
+  const testsupport::FileSyncLog synced;
+  t.flush();
+  EXPECT_EQ(synced.files(), QStringList({file("notes.dbt"), path}));
 }
 
 // The operator knows the memo file by its Windows path, not the host's.
