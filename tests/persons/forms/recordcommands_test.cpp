@@ -387,7 +387,7 @@ TEST_F(RecordCommandsTest, AFailedCopyBackKeepsTheWorkingCopyAndBuildsNoBranches
     }
 }
 
-// The save killed at each step of its replacements, then the next start: the
+// The save killed at each step that reaches the disk, then the next start: the
 // keys, the record and what is built from them are all of before or all of
 // the save, never some of each.
 TEST_F(RecordCommandsTest, ASaveKilledAtAnyStepLeavesTheKeysTheRecordAndTheBranchesOfOneSave) {
@@ -396,11 +396,15 @@ TEST_F(RecordCommandsTest, ASaveKilledAtAnyStepLeavesTheKeysTheRecordAndTheBranc
       SCOPED_TRACE(std::string(association ? "the association record" : "the group header") +
                    ", killed at step " + std::to_string(kill));
       setUpSaved(association);
-      const bool killed = killedAtStep(kill, [&] {
-        editThen(association, [](platform::Form&, QAction* save, QAction*, QAction*) { save->trigger(); });
-        enter(association);
-        return true;
-      });
+      const bool killed = killedAtStep(
+          kill,
+          [&] {
+            editThen(association,
+                     [](platform::Form&, QAction* save, QAction*, QAction*) { save->trigger(); });
+            enter(association);
+            return true;
+          },
+          true);
       engine->SettleCampaignFolders(1); // as the next start does
       const QStringList found = saved(association);
       EXPECT_TRUE(found == savedBefore(association) || found == savedAfter(association))
