@@ -413,6 +413,10 @@ public:
   // Rebuilds the list folder's pubun_p.dbf: the regional branches of the
   // association with this registration number.
   bool BuildRegionalBranches(const QString& registrationNumber);
+  // The same branches built into the trash folder's pubun_p.dbf only, for a
+  // save that puts them in place together with other files; its path.
+  // Throws platform::Error naming the file.
+  QString BuildRegionalBranchesAside(const QString& registrationNumber);
 
   // ---- Reference data installation (xdbengine_install.cpp) ---------------
 

@@ -382,35 +382,40 @@ bool tdbengine::WriteDistrictTexts(const QString& tablePath) {
   return reported([&] { writeDistrictTexts(*this, tablePath); });
 }
 
+QString tdbengine::BuildRegionalBranchesAside(const QString& registrationNumber) {
+  const QString source = PathOf(QStringLiteral("l"), QStringLiteral("pubun.dbf"));
+  const QString working = PathOf(QStringLiteral("t"), QStringLiteral("pubun_p.dbf"));
+  freshWorkingTable(PathOf(QStringLiteral("c"), QStringLiteral("pubun.dbf")), working);
+  if (!files::fileExists(source)) throw Error(QStringLiteral("Не найдена таблица %1").arg(source));
+
+  // The branches of the association: its own registration number above
+  // them, a subject, and the regional level (the tests in this order).
+  QList<QStringList> branches;
+  platform::Table table(source);
+  table.setReadOnly(true);
+  table.open();
+  int row = 0;
+  for (table.first(); !table.eof(); table.next()) {
+    ++row;
+    auto text = [&](const QString& field) { return table.fieldByName(field)->asString(); };
+    if (text(QStringLiteral("NUMREGUP")) != registrationNumber) continue;
+    if (integerOf(text(QStringLiteral("SUBJCOD")), QStringLiteral("SUBJCOD"), source, row) == 0) continue;
+    if (integerOf(text(QStringLiteral("URDEIST")), QStringLiteral("URDEIST"), source, row) != 3) continue;
+    QStringList values;
+    for (const QString& field : kAssociationFields)
+      values << text(field);
+    values << QString::number(branches.size() + 1);
+    branches << values;
+  }
+  table.close();
+
+  appendRows(working, QStringList(kAssociationFields) << QStringLiteral("NUM"), branches);
+  return working;
+}
+
 bool tdbengine::BuildRegionalBranches(const QString& registrationNumber) {
   return reported([&] {
-    const QString source = PathOf(QStringLiteral("l"), QStringLiteral("pubun.dbf"));
-    const QString working = PathOf(QStringLiteral("t"), QStringLiteral("pubun_p.dbf"));
-    freshWorkingTable(PathOf(QStringLiteral("c"), QStringLiteral("pubun.dbf")), working);
-    if (!files::fileExists(source)) throw Error(QStringLiteral("Не найдена таблица %1").arg(source));
-
-    // The branches of the association: its own registration number above
-    // them, a subject, and the regional level (the tests in this order).
-    QList<QStringList> branches;
-    platform::Table table(source);
-    table.setReadOnly(true);
-    table.open();
-    int row = 0;
-    for (table.first(); !table.eof(); table.next()) {
-      ++row;
-      auto text = [&](const QString& field) { return table.fieldByName(field)->asString(); };
-      if (text(QStringLiteral("NUMREGUP")) != registrationNumber) continue;
-      if (integerOf(text(QStringLiteral("SUBJCOD")), QStringLiteral("SUBJCOD"), source, row) == 0) continue;
-      if (integerOf(text(QStringLiteral("URDEIST")), QStringLiteral("URDEIST"), source, row) != 3) continue;
-      QStringList values;
-      for (const QString& field : kAssociationFields)
-        values << text(field);
-      values << QString::number(branches.size() + 1);
-      branches << values;
-    }
-    table.close();
-
-    appendRows(working, QStringList(kAssociationFields) << QStringLiteral("NUM"), branches);
-    tablefiles::copyTable(working, PathOf(QStringLiteral("l"), QStringLiteral("pubun_p.dbf")));
+    tablefiles::copyTable(BuildRegionalBranchesAside(registrationNumber),
+                          PathOf(QStringLiteral("l"), QStringLiteral("pubun_p.dbf")));
   });
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The main menu's commands that enter the association record and a referendum
 // group's header. Each works on a working copy of the actual table (made from
-// the clean template when missing) and copies it back, memo file with it, only
-// when the form saved; a failed copy says which table and changes nothing more.
+// the clean template when missing) and of the campaign's settings.ini, which
+// the form's save writes its keys into. A save puts the table (memo file with
+// it), the settings file and what is built from them in place as one step
+// that a crash cannot split; a failed save says which table and changes
+// nothing, and the form comes back on its edits.
 #include <QString>
 
 class QWidget;
@@ -12,12 +15,9 @@ class tdbengine;
 // working copy. False, after a box naming the actual table, when a copy failed:
 // the form is not to be shown on a stale copy.
 bool PrepareWorkingCopy(const QString& templatePath, const QString& actual, const QString& working);
-// The saved working copy over the actual table. False, after a box, when the
-// copy failed: the actual table is as it was and the edits stay in the copy.
-bool CopyWorkingCopyBack(const QString& working, const QString& actual);
 
-// "Сведения об избирательном объединении": union.dbf, then the association's
-// regional branches rebuilt from its registration number.
+// "Сведения об избирательном объединении": union.dbf, and with it the
+// association's regional branches rebuilt from the registration number saved.
 void EnterAssociationRecord(QWidget* mainWindow, tdbengine& engine);
 // "Сведения о региональной подгруппе" (unionref_rsg) and "Сведения об
 // агитационной группе" (unionref_iag), both from the template unionref.dbf.

@@ -224,7 +224,8 @@ void Txref::save() {
   std::optional<int> code;
   if (!subject.isEmpty()) code = SubjectCode(SettingsFolder, subject, 0);
   const bool subgroup = ReadGroupKind(SettingsFolder).regionalSubgroup();
-  CampaignSettings(SettingsFolder + QStringLiteral("settings.ini"))
+  // Into the command's copy of settings.ini, which goes in with the header.
+  CampaignSettings(SettingsPath.isEmpty() ? SettingsFolder + QStringLiteral("settings.ini") : SettingsPath)
       .setRefRsgterr(subgroup ? subject : QString());
   if (code) PostFieldValue(*Table1, QStringLiteral("SNUM"), QString::number(*code));
   setModalResult(platform::mrSaved);
@@ -250,10 +251,11 @@ void Txref::FormClose() {
 
 // ---- Launcher --------------------------------------------------------------
 
-bool EditGroupInfo(QWidget* owner, tdbengine& engine, const QString& tablePath) {
+bool EditGroupInfo(QWidget* owner, tdbengine& engine, const QString& tablePath, const QString& settingsPath) {
   if (!platform::files::fileExists(tablePath)) return false;
   Txref form(owner);
   form.SettingsFolder = engine.ListDir();
+  form.SettingsPath = settingsPath;
   form.setWindowTitle(RecordFormCaption(form.SettingsFolder, tablePath));
   form.TablePath = tablePath;
   return form.exec() == platform::mrSaved;

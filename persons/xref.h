@@ -30,6 +30,10 @@ public:
 
   QString TablePath;      // set by the opener before showing
   QString SettingsFolder; // the campaign's list folder, ending in a backslash
+  // The settings file a save writes ref_rsgterr into: the command's working
+  // copy of the list folder's settings.ini, which goes in with the header;
+  // the list folder's own when the opener names none.
+  QString SettingsPath;
 
   QLabel* Label8;
   platform::DBComboBox* DBComboBox1; // SNAM, from subjects.ini
@@ -73,6 +77,6 @@ private:
   void save();
 };
 
-// Opens the form on the table; true when it ended with 101. A missing table
-// gives false with no form.
-bool EditGroupInfo(QWidget* owner, tdbengine& engine, const QString& tablePath);
+// Opens the form on the table and the settings file its save writes into;
+// true when it ended with 101. A missing table gives false with no form.
+bool EditGroupInfo(QWidget* owner, tdbengine& engine, const QString& tablePath, const QString& settingsPath);

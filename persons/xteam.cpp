@@ -179,6 +179,10 @@ TForm6::TForm6(QWidget* owner) : platform::Form(owner) {
   hintOn(DBComboBox1, &platform::DBComboBox::entered, QStringLiteral("code"));
 }
 
+QString TForm6::settingsFile() const {
+  return SettingsPath.isEmpty() ? SettingsFolder + QStringLiteral("settings.ini") : SettingsPath;
+}
+
 void TForm6::post(const QString& field, const QString& value) {
   PostFieldValue(*Table1, field, value);
 }
@@ -210,7 +214,7 @@ void TForm6::BindUnionFields() {
         platform::IniFile(SettingsFolder + QStringLiteral("code.ini")).readSection(QStringLiteral("code")));
   }
 
-  const CampaignSettings settings(SettingsFolder + QStringLiteral("settings.ini"));
+  const CampaignSettings settings(settingsFile());
   const int vsys = settings.vsys(VsysReader::AssociationRecord);
   const int urovproved = settings.urovproved();
   const bool partyMode = urovproved == 1;
@@ -251,8 +255,7 @@ void TForm6::BindUnionFields() {
 void TForm6::showHint(const QString& field) {
   Memo1->clear();
   QStringList lines = RecordFormHint(SettingsFolder + QStringLiteral("union.ini"), field);
-  if (field == QStringLiteral("dslp") &&
-      CampaignSettings(SettingsFolder + QStringLiteral("settings.ini")).urovproved() == 1)
+  if (field == QStringLiteral("dslp") && CampaignSettings(settingsFile()).urovproved() == 1)
     lines = {
         QStringLiteral("До принятия съездом (конференцией) избирательного объединения решения о выдвижении "
                        "списка"),
@@ -264,7 +267,7 @@ void TForm6::showHint(const QString& field) {
 // ---- Handlers --------------------------------------------------------------
 
 void TForm6::Button1Click() {
-  const CampaignSettings settings(SettingsFolder + QStringLiteral("settings.ini"));
+  const CampaignSettings settings(settingsFile());
   QString name, number;
   TForm16 chooser(this, SettingsFolder, name, number, settings.urovproved(), settings.subjcod());
   if (chooser.exec() != platform::mrOk) return;
@@ -274,7 +277,7 @@ void TForm6::Button1Click() {
 }
 
 void TForm6::countExit(platform::DBEdit* edit, bool majoritarian) {
-  const CampaignSettings settings(SettingsFolder + QStringLiteral("settings.ini"));
+  const CampaignSettings settings(settingsFile());
   CountExit exit;
   const bool read = platform::runGuarded(platform::kListsCaption, [&] {
     exit = majoritarian ? MajoritarianCountExit(edit->text(), settings.maxmnum())
@@ -322,7 +325,9 @@ bool TForm6::ValidateUnion() {
 
 void TForm6::save() {
   PostRow(*Table1);
-  CampaignSettings settings(SettingsFolder + QStringLiteral("settings.ini"));
+  // The keys go into the command's copy of settings.ini: they reach the
+  // campaign only with the record and the branches built from the number.
+  CampaignSettings settings(settingsFile());
   // Edit1 is empty in every showing that did not fill it from the key: unless
   // a party was chosen now, the stored number stays, and with it the regional
   // branches the entry command builds from it.
@@ -353,10 +358,12 @@ void TForm6::FormClose() {
 
 // ---- Launcher --------------------------------------------------------------
 
-bool EditAssociation(QWidget* owner, tdbengine& engine, const QString& tablePath) {
+bool EditAssociation(QWidget* owner, tdbengine& engine, const QString& tablePath,
+                     const QString& settingsPath) {
   if (!platform::files::fileExists(tablePath)) return false;
   TForm6 form(owner);
   form.SettingsFolder = engine.ListDir();
+  form.SettingsPath = settingsPath;
   form.setWindowTitle(RecordFormCaption(form.SettingsFolder, tablePath));
   form.TablePath = tablePath;
   return form.exec() == platform::mrSaved;

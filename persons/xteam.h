@@ -32,6 +32,10 @@ public:
 
   QString TablePath;      // set by the opener before showing
   QString SettingsFolder; // the campaign's list folder, ending in a backslash
+  // The settings file whose keys the form shows and a save writes: the
+  // command's working copy of the list folder's settings.ini, which goes in
+  // with the record; the list folder's own when the opener names none.
+  QString SettingsPath;
 
   QPushButton* Button1; // "Справочник политических партий"
   QLabel* Label1;
@@ -75,12 +79,14 @@ public:
   void FormClose();
 
 private:
+  QString settingsFile() const;
   void showHint(const QString& field);
   void post(const QString& field, const QString& value);
   void save();
   void countExit(platform::DBEdit* edit, bool majoritarian);
 };
 
-// Opens the form on the table; true when it ended with 101. A missing table
-// gives false with no form.
-bool EditAssociation(QWidget* owner, tdbengine& engine, const QString& tablePath);
+// Opens the form on the table and the settings file its save writes into;
+// true when it ended with 101. A missing table gives false with no form.
+bool EditAssociation(QWidget* owner, tdbengine& engine, const QString& tablePath,
+                     const QString& settingsPath);

@@ -5,6 +5,7 @@
 #include "platform/core/paths.h"
 
 #include <QFile>
+#include <QThreadPool>
 #include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -93,6 +94,10 @@ void rewriteStopped(const QString& winPath, const QList<QStringList>& rows, plat
 }
 
 bool killedAtStep(int kill, const std::function<bool()>& action, bool anyDiskStep) {
+  // The child has none of the pool's idle threads, yet the pool would hand
+  // them work (a form painted in the child waits for that forever): the pool
+  // lets them go first, and the child starts its own.
+  QThreadPool::globalInstance()->waitForDone();
   const pid_t child = ::fork();
   if (child < 0) {
     ADD_FAILURE() << "no child process";

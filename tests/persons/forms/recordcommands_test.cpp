@@ -5,20 +5,26 @@
 
 #include "engine/xdbengine.h"
 #include "persons/recordcommands.h"
+#include "persons/xppname.h"
 #include "persons/xref.h"
 #include "persons/xteam.h"
 #include "platform/core/dataset.h"
 #include "platform/core/files.h"
 #include "platform/widgets/dbcontrols.h"
+#include "support/db_fixture.h"
+#include "support/file_size_limit.h"
+#include "support/on_each_box.h"
 
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace platform;
 
@@ -79,6 +85,75 @@ protected:
     if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) return memo->toPlainText();
     if (auto* list = qobject_cast<QComboBox*>(control)) return list->currentText();
     return static_cast<QLineEdit*>(control)->text();
+  }
+
+  // The campaign before a save: party 1006 with five regional groups, its
+  // record and its branches; or the subgroup of Псковская область.
+  void setUpSaved(bool association) {
+    if (association) {
+      settings("urovproved=1\r\nvsys=1\r\nnumregup=1006\r\nrgq=5\r\n");
+      table("union", "a", "union.dbf",
+            {{{"CONFTYPE", "съезда"}, {"CONFNAME", "\"Партия пенсионеров\""}, {"CODE", "ПП"}}});
+      ASSERT_TRUE(engine->BuildRegionalBranches("1006"));
+    } else {
+      settings("refer=1\r\nref_iklevel=2\r\nref_rsgterr=Псковская область\r\n");
+      table("unionref", "a", "unionref_rsg.dbf",
+            {{{"SNAM", "Псковская область"},
+              {"SNUM", "60"},
+              {"DIASG", "01.03.2026"},
+              {"NLP1", "В.В. Прежний"},
+              {"NLP2", "Г.Г. Прежняя"},
+              {"QREF", "\"Согласны ли Вы?\""}}});
+    }
+  }
+  // What the keys, the record and what is built from them say: the party's
+  // number, group count, name and branches; or the territory, the subject
+  // with its code and the chairman.
+  QStringList saved(bool association) {
+    if (association)
+      return {setting("numregup"), setting("rgq"), rows(actual("union.dbf"), {"CONFNAME"}).join(";"),
+              rows(engine->PathOf("l", "pubun_p.dbf"), {"NUMREGOO"}).join(";")};
+    return {setting("ref_rsgterr"), rows(actual("unionref_rsg.dbf"), {"SNAM", "SNUM", "NLP1"}).join(";")};
+  }
+  static QStringList savedBefore(bool association) {
+    if (association) return {"1006", "5", "\"Партия пенсионеров\"", "1006-69"};
+    return {"Псковская область", "Псковская область|60|В.В. Прежний"};
+  }
+  static QStringList savedAfter(bool association) {
+    if (association) return {"1007", "7", "\"Зелёная партия\"", "1007-69"};
+    return {"Тверская область", "Тверская область|69|А.А. Петров"};
+  }
+
+  // The form edited to party 1007 (chosen in the chooser) with seven groups,
+  // or to the subgroup of Тверская область; then `then` with the form's
+  // "Сохранить", "Отменить" and "Выход".
+  using Then = std::function<void(platform::Form& form, QAction* save, QAction* cancel, QAction* exit)>;
+  void editThen(bool association, const Then& then) {
+    if (association)
+      onModal<TForm6>([this, then](TForm6& f) {
+        onModal<TForm16>([](TForm16& chooser) {
+          ASSERT_TRUE(chooser.Query1->locate("numregoo", {"1007"}));
+          chooser.SelectParty();
+        });
+        f.Button1->click();
+        f.MaskEdit1->setText("7");
+        then(f, f.N2, f.N3, f.N1);
+      });
+    else
+      onModal<Txref>([then](Txref& f) {
+        fillGroupHeader(f);
+        then(f, f.N2, f.N3, f.N1);
+      });
+  }
+  void enter(bool association) {
+    if (association)
+      EnterAssociationRecord(nullptr, *engine);
+    else
+      EnterGroupHeader(nullptr, *engine, "unionref_rsg");
+  }
+  QByteArray settingsFile() {
+    QFile file(drive.host(engine->PathOf("l", "settings.ini")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
   }
 };
 
@@ -235,6 +310,111 @@ TEST_F(RecordCommandsTest, AFailedCopyBackKeepsTheWorkingCopyAndBuildsNoBranches
       << dialogs.texts().at(0).toStdString();
   EXPECT_EQ(rows(engine->PathOf("t", "union.dbf"), {"CONFNAME"}), QStringList({"\"Союз садоводов\""}));
   EXPECT_FALSE(files::fileExists(engine->PathOf("l", "pubun_p.dbf")));
+
+  // The actual folder back for what follows.
+  ASSERT_TRUE(QFile::remove(drive.host(winPath("base1\\actual"))));
+  ASSERT_TRUE(QDir().mkpath(drive.host(winPath("base1\\actual"))));
+
+  // Another party chosen, or another subject, and the copy back refused for
+  // want of room (settings.ini would still fit); the form comes back on its
+  // edits and is left unsaved: settings.ini is as it was byte for byte, and
+  // the record and the branches name the party (the subject) of before.
+  struct Leaving {
+    const char* what;
+    std::function<void(QAction* cancel, QAction* exit)> leave;
+  };
+  const Leaving leavings[] = {
+      {"Отменить",
+       [this](QAction* cancel, QAction*) {
+         dialogs.yes("Отменить изменения?");
+         cancel->trigger();
+       }},
+      {"Выход, Нет",
+       [this](QAction*, QAction* exit) {
+         dialogs.no("Сохранить?");
+         exit->trigger();
+       }},
+  };
+  for (const bool association : {true, false})
+    for (const Leaving& leaving : leavings) {
+      SCOPED_TRACE(std::string(association ? "the association record, " : "the group header, ") +
+                   leaving.what);
+      setUpSaved(association);
+      const QByteArray before = settingsFile();
+      dialogs.verify();
+      // The disk fills up as the record's copy is written beside its table
+      // in the actual folder.
+      const QString copied =
+          drive.host(actual(association ? "union~new.dbf" : "unionref_rsg~new.dbt")).chopped(4);
+      std::optional<testsupport::FileSizeLimit> full;
+      const files::CopyHook hook = files::setCopyHook([&](const QString& to) {
+        if (to.startsWith(copied)) full.emplace(200);
+      });
+      // Room again once the refusal is told, before the form comes back.
+      const testsupport::OnEachBox freed([&](const QString&) { full.reset(); });
+      editThen(association, [&](platform::Form&, QAction* save, QAction*, QAction*) {
+        dialogs.ok();
+        const auto again = [&](platform::Form& form, QAction* cancel, QAction* exit) {
+          EXPECT_EQ(dialogs.boxes().size(), 1);
+          if (association) {
+            auto& f = static_cast<TForm6&>(form);
+            EXPECT_EQ(f.DBEdit2->text(), "\"Зелёная партия\"");
+            EXPECT_EQ(f.Edit1->text(), "1007");
+            EXPECT_EQ(f.MaskEdit1->text(), "7");
+          } else {
+            EXPECT_EQ(static_cast<Txref&>(form).DBEdit6->text(), "А.А. Петров");
+          }
+          leaving.leave(cancel, exit);
+        };
+        // The form comes back once this showing has ended.
+        if (association)
+          whenModal<TForm6>([again](TForm6& f) { again(f, f.N3, f.N1); });
+        else
+          whenModal<Txref>([again](Txref& f) { again(f, f.N3, f.N1); });
+        save->trigger();
+      });
+      enter(association);
+      files::setCopyHook(hook);
+      full.reset();
+      ASSERT_FALSE(dialogs.texts().isEmpty());
+      const QString table = association ? actual("union.dbf") : actual("unionref_rsg.dbf");
+      EXPECT_TRUE(dialogs.texts().at(0).startsWith("Не удалось сохранить таблицу " + table +
+                                                   "; сведения остались в рабочей копии"))
+          << dialogs.texts().at(0).toStdString();
+      dialogs.verify();
+      EXPECT_EQ(settingsFile(), before);
+      EXPECT_EQ(saved(association), savedBefore(association));
+    }
+}
+
+// The save killed at each step that reaches the disk, then the next start: the
+// keys, the record and what is built from them are all of before or all of
+// the save, never some of each.
+TEST_F(RecordCommandsTest, ASaveKilledAtAnyStepLeavesTheKeysTheRecordAndTheBranchesOfOneSave) {
+  for (const bool association : {true, false})
+    for (int kill = 0;; ++kill) {
+      SCOPED_TRACE(std::string(association ? "the association record" : "the group header") +
+                   ", killed at step " + std::to_string(kill));
+      setUpSaved(association);
+      const bool killed = killedAtStep(
+          kill,
+          [&] {
+            editThen(association,
+                     [](platform::Form&, QAction* save, QAction*, QAction*) { save->trigger(); });
+            enter(association);
+            return true;
+          },
+          true);
+      engine->SettleCampaignFolders(1); // as the next start does
+      const QStringList found = saved(association);
+      EXPECT_TRUE(found == savedBefore(association) || found == savedAfter(association))
+          << found.join(" / ").toStdString();
+      if (!killed) {
+        EXPECT_EQ(found, savedAfter(association));
+        EXPECT_GT(kill, 0) << "the save took no step that could be killed";
+        break;
+      }
+    }
 }
 
 // A group header whose table cannot be replaced: the form comes back on its
