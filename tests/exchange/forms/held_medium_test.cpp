@@ -14,6 +14,7 @@
 #include "platform/core/tablereplace.h"
 #include "support/file_size_limit.h"
 #include "support/form_driver.h"
+#include "support/on_each_box.h"
 #include "support/open_descriptors.h"
 #include "support/out_folders.h"
 #include "tests/exchange/medium_folders.h"
@@ -33,38 +34,7 @@ namespace files = platform::files;
 using mediatest::differing;
 using mediatest::entries;
 using testsupport::descriptorsInto;
-
-// Runs `shown` with each message box's text as the box appears, then lets
-// the dialogs it stands before answer it.
-class OnEachBox : public platform::Dialogs {
-public:
-  explicit OnEachBox(std::function<void(const QString&)> shown)
-      : shown_(std::move(shown)), next_(platform::setDialogs(this)) {}
-  ~OnEachBox() override { platform::setDialogs(next_); }
-  OnEachBox(const OnEachBox&) = delete;
-  OnEachBox& operator=(const OnEachBox&) = delete;
-
-  platform::Answer message(const QString& text, const QString& caption, platform::Buttons buttons,
-                           platform::Icon icon) override {
-    shown_(text);
-    return next_->message(text, caption, buttons, icon);
-  }
-  std::optional<QString> input(const QString& caption, const QString& prompt,
-                               const QString& defaultText) override {
-    return next_->input(caption, prompt, defaultText);
-  }
-  std::optional<QString> openFile(const QString& caption, const QString& folder,
-                                  const QString& filter) override {
-    return next_->openFile(caption, folder, filter);
-  }
-  std::optional<QString> chooseFolder(const QString& caption, const QString& folder) override {
-    return next_->chooseFolder(caption, folder);
-  }
-
-private:
-  std::function<void(const QString&)> shown_;
-  platform::Dialogs* next_;
-};
+using testsupport::OnEachBox;
 
 // The medium folder as the chooser gives it (spelt as on disk), and where
 // the writer keeps the earlier medium's files.
