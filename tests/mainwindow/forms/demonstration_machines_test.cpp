@@ -102,6 +102,18 @@ protected:
     return platform::IniText(file.readAll()).value("settings", "firstlaunch").value_or("-1").toInt();
   }
 
+  // After a step on machine `m`: its first launch pending until it has
+  // installed, its installed lists as that installation left them, and the
+  // other machine's files as they were before the step.
+  static void expectOnlyItsOwn(const Machine& m, const QMap<QString, QByteArray>& otherBefore,
+                               const QMap<QString, QByteArray>& otherAfter) {
+    EXPECT_EQ(firstLaunchFlag(m), m.installed ? 0 : 1);
+    if (m.installed) {
+      EXPECT_EQ(changedFiles(m.lists, lists(m)), QStringList());
+    }
+    EXPECT_EQ(changedFiles(otherBefore, otherAfter), QStringList());
+  }
+
   // The program started on the machine: the operator's name given (or the
   // box cancelled), the installation and its message at its first launch.
   void start(Machine& m, const std::optional<QString>& surname) {
@@ -162,11 +174,7 @@ TEST_F(TwoMachines, EachFirstLaunchInstallsItsOwnDataFolderOnceWhateverTheOrder)
         start(m, std::nullopt);
         break;
       }
-      EXPECT_EQ(firstLaunchFlag(m), m.installed ? 0 : 1);
-      if (m.installed) {
-        EXPECT_EQ(changedFiles(m.lists, lists(m)), QStringList());
-      }
-      EXPECT_EQ(changedFiles(otherBefore, filesUnder(other.programFolder())), QStringList());
+      expectOnlyItsOwn(m, otherBefore, filesUnder(other.programFolder()));
     }
     for (const Machine& m : machines)
       EXPECT_TRUE(m.installed);
@@ -295,11 +303,7 @@ TEST_F(SecondMachineCommand, InstallsTheSecondMachinesOwnDataFolderOnceWhateverT
         start(m, std::nullopt);
         break;
       }
-      EXPECT_EQ(firstLaunchFlag(m), m.installed ? 0 : 1);
-      if (m.installed) {
-        EXPECT_EQ(changedFiles(m.lists, lists(m)), QStringList());
-      }
-      EXPECT_EQ(changedFiles(otherBefore, files(other)), QStringList());
+      expectOnlyItsOwn(m, otherBefore, files(other));
     }
     for (const Machine& m : machines)
       EXPECT_TRUE(m.installed);
