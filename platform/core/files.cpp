@@ -433,11 +433,9 @@ void HeldFolder::release() {
 }
 
 bool HeldFolder::stillAt() const {
-  struct stat held {
-  }, now{};
-  if (fd_ < 0 || ::fstat(fd_, &held) != 0) return false;
+  struct stat now {};
   if (::stat(QFile::encodeName(host_).constData(), &now) != 0 || !S_ISDIR(now.st_mode)) return false;
-  return held.st_dev == now.st_dev && held.st_ino == now.st_ino;
+  return is(EntryId{quint64(now.st_dev), quint64(now.st_ino)});
 }
 
 bool HeldFolder::is(const EntryId& entry) const {
