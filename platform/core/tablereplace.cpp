@@ -582,6 +582,26 @@ QStringList obstaclesTo(const QString& table, const Intent& intent, bool overWai
   return found;
 }
 
+// Throws, naming every obstacle together (a folder in the way of several
+// tables once), when any was found.
+void refuseOver(QStringList obstacles) {
+  obstacles.removeDuplicates();
+  if (obstacles.isEmpty()) return;
+  QString message = obstacles.join(QStringLiteral("; "));
+  message[0] = message[0].toUpper();
+  throw Error(message);
+}
+
+// What would stop the renames of a replacement about to be committed, found
+// before its record is written: once committed, a rename that fails would
+// leave the change waiting for the next open instead of refusing it.
+QStringList obstaclesBeforeCommit(const QString& table, const std::vector<Step>& steps) {
+  Intent planned;
+  planned.whole = true;
+  planned.steps = steps;
+  return obstaclesTo(table, planned, false);
+}
+
 // Finishes the tables of a committed group whose records name this commit,
 // the group's first table last: its record goes only once no other record of
 // the group is left (see settleTable). Every table's record is read, and
@@ -620,12 +640,7 @@ void finishTables(QStringList tables, const QString& mark, const QString& token)
     obstacles << obstaclesTo(table, intent, false);
     left.push_back({table, QString(), std::move(intent)});
   }
-  obstacles.removeDuplicates(); // a folder in the way of several tables
-  if (!obstacles.isEmpty()) {
-    QString message = obstacles.join(QStringLiteral("; "));
-    message[0] = message[0].toUpper();
-    throw Error(message);
-  }
+  refuseOver(obstacles);
   for (const Left& l : left) {
     if (!l.record.isEmpty()) giveUpWaiting(l.table);
     finishRecorded(l.table, l.intent, l.record);
@@ -743,6 +758,7 @@ void replaceByRenames(const QString& target, const std::vector<Step>& steps, boo
     runHook(ReplaceStep::RenamesDone, -1);
     return;
   }
+  refuseOver(obstaclesBeforeCommit(target, steps));
   writeIntent(target, steps);
   started = true;
   runHook(ReplaceStep::IntentWritten, -1);
@@ -1040,6 +1056,10 @@ void commitTogether(const std::vector<TableReplacement*>& given) {
     steps.push_back(prepareSteps(r->target_, r->aside_, r->staging_));
     tables << r->key_;
   }
+  QStringList obstacles;
+  for (size_t i = 0; i < group.size(); ++i)
+    obstacles << obstaclesBeforeCommit(group[i]->target_, steps[i]);
+  refuseOver(obstacles);
   // Where each record goes: over a save left waiting, beside that save's own.
   const auto recordOf = [&](size_t i) {
     return group[i]->staging_ == Staging::OwnName ? ownRecordPath(group[i]->target_) : QString();

@@ -207,6 +207,27 @@ TEST_F(TableReplacementTest, AFolderSettlingGivesTheCauseOfWhatItCouldNotSettle)
   expectWhole(kStops[2]);
 }
 
+// A table that refuses any change (immutable) is found before its
+// replacement is recorded: the commit is refused naming it, not left waiting
+// for the next open, and the folder is as it was.
+TEST_F(TableReplacementTest, ATableThatRefusesChangeIsFoundBeforeItsReplacementIsRecorded) {
+  writeOld();
+  const QStringList before = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+  const LockedFile locked(path());
+  if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
+  try {
+    rewrite(kStops[0], [] {});
+    ADD_FAILURE() << "the replacement was not refused";
+  } catch (const ReplacementPending& e) {
+    ADD_FAILURE() << "recorded and left waiting: " << e.message().toStdString();
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("plist.dbf\": файл защищён от изменений")))
+        << e.message().toStdString();
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), before);
+  EXPECT_EQ(ourRows(), oldRows());
+}
+
 namespace {
 
 // Ways an intent record is found damaged: each makes it unreadable.
@@ -1033,6 +1054,28 @@ TEST_F(GroupReplacementTest, EveryTableThatStopsTheGroupIsNamedBeforeAnyIsFinish
   }
   EXPECT_EQ(settleFolder(dir.path()), QStringList());
   expectAllOneVersion(kGroupStops[3], {2, 0, 1});
+}
+
+// A table of a group that refuses any change is found before the group
+// commits: the commit is refused naming it, not marked and left waiting, and
+// every table and the folder are as they were.
+TEST_F(GroupReplacementTest, ATableThatRefusesChangeIsFoundBeforeTheGroupCommits) {
+  writeOld();
+  const QStringList before = files();
+  const LockedFile locked(path(1));
+  if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
+  try {
+    replaceAll(kGroupStops[0], [] {});
+    ADD_FAILURE() << "the group was not refused";
+  } catch (const ReplacementPending& e) {
+    ADD_FAILURE() << "committed and left waiting: " << e.message().toStdString();
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().contains(kGroup[1] + QStringLiteral("\": файл защищён от изменений")))
+        << e.message().toStdString();
+  }
+  EXPECT_EQ(files(), before);
+  for (int table = 0; table < kGroup.size(); ++table)
+    EXPECT_EQ(rowsOf(path(table)), oldRows()) << kGroup[table].toStdString();
 }
 
 // What stops a replacement is told by the table's Windows path, which the
