@@ -17,6 +17,7 @@
 #include "support/on_each_box.h"
 #include "support/open_descriptors.h"
 #include "support/out_folders.h"
+#include "support/swap_medium.h"
 #include "tests/exchange/medium_folders.h"
 
 #include <QDir>
@@ -77,10 +78,7 @@ protected:
   // Where the medium folder goes when another is put in its place.
   QString away() const { return medium() + ".away"; }
   // One medium taken out and another put in.
-  void swapMedium() const {
-    ASSERT_TRUE(QDir().rename(medium(), away()));
-    ASSERT_TRUE(QDir().mkpath(medium()));
-  }
+  void swapMedium() const { testsupport::swapMedium(medium(), away()); }
   // The earlier medium in the medium folder again, nothing beside it and
   // nothing kept on the machine.
   void restoreEarlier() {
