@@ -300,6 +300,15 @@ QString replacedText(const QString& medium) {
       .arg(medium);
 }
 
+// The medium folder held other than the one first looked at: another put in
+// its place, or its files changed meanwhile (a medium changed cannot be told
+// from another put in its place).
+QString replacedOrChangedText(const QString& medium) {
+  return QStringLiteral("папка %1 во время записи заменена другой или изменена (носитель извлечён, "
+                        "подменён или изменён)")
+      .arg(medium);
+}
+
 // Copies the earlier medium's files into the keeping folder before any of
 // them is removed. The text of the box when one could not be copied, or the
 // folder could not be made (the copies made before are removed again), else
@@ -462,7 +471,11 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   // the way, the room, the earlier medium) holds for it alone. It is not held
   // from here, so that no box or question before the hold keeps the medium
   // from being taken out; the folder held later must be this one.
-  const std::optional<files::EntryId> looked = files::entryAt(medium);
+  // Its entry alone does not tell it: another medium of the same kind put in
+  // the same place may get the same device and root entry, and a medium on a
+  // file system that keeps no entry numbers may come back under another; what
+  // it holds is noted too.
+  const std::optional<files::FolderMark> looked = files::markAt(medium);
   // The medium folder while it is held (below): every box comes after it is
   // let go, so that the operator may take the medium out while reading it.
   files::HeldFolder* holding = nullptr;
@@ -569,10 +582,11 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
     return fail(
         QStringLiteral("Не удалось открыть папку %1 (%2); носитель не записан").arg(medium, held.why()));
   // Another folder at the path since the first look (the bare mount-point
-  // folder a medium taken out leaves, another medium) is no place for this
-  // one, which would be written onto it and told written.
-  if (!looked || !held.is(*looked))
-    return fail(QStringLiteral("Носитель не записан: ") + replacedText(medium));
+  // folder a medium taken out leaves, another medium), or the one looked at
+  // with other files now, is no place for this one: what the looks found no
+  // longer holds, and another medium would be written and told written.
+  if (!looked || !held.matches(*looked))
+    return fail(QStringLiteral("Носитель не записан: ") + replacedOrChangedText(medium));
   // The earlier medium's files are kept on the machine first, so that
   // whatever stops the new one (a full medium, a file that refuses its
   // removal, a medium taken out) they come back.

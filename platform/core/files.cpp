@@ -15,8 +15,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
@@ -283,6 +286,151 @@ std::optional<EntryId> entryAt(const QString& winPath) {
   return EntryId{quint64(at.st_dev), quint64(at.st_ino)};
 }
 
+namespace {
+
+// The listing of the folder a descriptor holds, read through a descriptor of
+// its own (its own place in the folder's entries), each entry looked at in
+// that folder, links not followed.
+std::optional<FolderListing> listingOf(int folder) {
+  const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (own < 0) return std::nullopt;
+  DIR* dir = ::fdopendir(own);
+  if (!dir) {
+    ::close(own);
+    return std::nullopt;
+  }
+  FolderListing listing;
+  bool whole = true;
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArray name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    struct stat at {};
+    if (::fstatat(folder, entry->d_name, &at, AT_SYMLINK_NOFOLLOW) != 0) {
+      // Gone since it was listed: the folder changed while read.
+      whole = false;
+      break;
+    }
+    FolderListing::Entry e;
+    e.name = QFile::decodeName(name);
+    e.folder = S_ISDIR(at.st_mode);
+    if (!e.folder) {
+      e.size = qint64(at.st_size);
+      e.modified = qint64(at.st_mtim.tv_sec) * 1000000000 + qint64(at.st_mtim.tv_nsec);
+    }
+    listing.entries.append(e);
+    errno = 0;
+  }
+  if (errno != 0) whole = false;
+  ::closedir(dir);
+  if (!whole) return std::nullopt;
+  std::sort(listing.entries.begin(), listing.entries.end(),
+            [](const FolderListing::Entry& a, const FolderListing::Entry& b) { return a.name < b.name; });
+  return listing;
+}
+
+// The mark of the folder a descriptor holds.
+std::optional<FolderMark> markOf(int folder) {
+  struct stat at {};
+  if (::fstat(folder, &at) != 0 || !S_ISDIR(at.st_mode)) return std::nullopt;
+  std::optional<FolderListing> listing = listingOf(folder);
+  if (!listing) return std::nullopt;
+  return FolderMark{EntryId{quint64(at.st_dev), quint64(at.st_ino)}, *std::move(listing)};
+}
+
+FsTypeHook& fsTypeHook() {
+  static FsTypeHook hook;
+  return hook;
+}
+
+RootHook& rootHook() {
+  static RootHook hook;
+  return hook;
+}
+
+// Whether a file system, by its type (f_type), keeps no inode numbers of
+// its folders across mounts or the dropping of its caches: FAT, exFAT, FUSE
+// and network shares make them up as they are read.
+bool keepsNoInodes(qint64 type) {
+  switch (type & 0xFFFFFFFF) {
+  case 0x4d44:     // FAT
+  case 0x2011BAB0: // exFAT
+  case 0x65735546: // FUSE
+  case 0xFF534D42: // network share
+  case 0xFE534D42: // network share, later protocol
+    return true;
+  default:
+    return false;
+  }
+}
+
+// The mount points /proc/self/mountinfo reports (its fifth field, with the
+// octal escapes of blanks and backslashes undone).
+QStringList mountPoints() {
+  QFile info(QStringLiteral("/proc/self/mountinfo"));
+  if (!info.open(QIODevice::ReadOnly)) return {};
+  QStringList points;
+  for (const QByteArray& line : info.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.split(' ');
+    if (fields.size() < 5) continue;
+    const QByteArray& escaped = fields[4];
+    QByteArray point;
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+      if (escaped[i] == '\\' && i + 3 < escaped.size()) {
+        bool ok = false;
+        const int code = escaped.mid(i + 1, 3).toInt(&ok, 8);
+        if (ok) {
+          point.append(char(code));
+          i += 3;
+          continue;
+        }
+      }
+      point.append(escaped[i]);
+    }
+    points << QFile::decodeName(point);
+  }
+  return points;
+}
+
+} // namespace
+
+std::optional<FolderMark> markAt(const QString& winFolder) {
+  const QString host = hostOrEmpty(winFolder);
+  if (host.isEmpty()) return std::nullopt;
+  const int folder = ::open(QFile::encodeName(host).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return std::nullopt;
+  std::optional<FolderMark> mark = markOf(folder);
+  ::close(folder);
+  return mark;
+}
+
+FsTypeHook setFsTypeHook(FsTypeHook hook) {
+  return std::exchange(fsTypeHook(), std::move(hook));
+}
+
+bool isFileSystemRoot(const QString& winFolder) {
+  const QString host = hostOrEmpty(winFolder);
+  if (host.isEmpty()) return false;
+  if (rootHook())
+    if (const std::optional<bool> answer = rootHook()(host)) return *answer;
+  const QByteArray native = QFile::encodeName(host);
+  struct stat at {
+  }, above{};
+  if (::stat(native.constData(), &at) != 0 || !S_ISDIR(at.st_mode)) return false;
+  if (::stat((native + "/..").constData(), &above) == 0 && above.st_dev != at.st_dev) return true;
+  // A file system mounted on a folder of the same device (a bind mount) or
+  // the system's root: the mount table says.
+  char* real = ::realpath(native.constData(), nullptr);
+  if (!real) return false;
+  const QString resolved = QFile::decodeName(real);
+  std::free(real);
+  return mountPoints().contains(resolved);
+}
+
+RootHook setRootHook(RootHook hook) {
+  return std::exchange(rootHook(), std::move(hook));
+}
+
 bool sameEntry(const QString& winPathA, const QString& winPathB) {
   const std::optional<EntryId> a = entryAt(winPathA);
   return a && a == entryAt(winPathB);
@@ -442,6 +590,28 @@ bool HeldFolder::is(const EntryId& entry) const {
   struct stat held {};
   if (fd_ < 0 || ::fstat(fd_, &held) != 0) return false;
   return EntryId{quint64(held.st_dev), quint64(held.st_ino)} == entry;
+}
+
+std::optional<FolderListing> HeldFolder::listing() const {
+  return fd_ < 0 ? std::nullopt : listingOf(fd_);
+}
+
+std::optional<FolderMark> HeldFolder::mark() const {
+  return fd_ < 0 ? std::nullopt : markOf(fd_);
+}
+
+bool HeldFolder::matches(const FolderMark& mark) const {
+  struct stat held {};
+  if (fd_ < 0 || ::fstat(fd_, &held) != 0 || quint64(held.st_dev) != mark.entry.device) return false;
+  std::optional<qint64> type;
+  if (fsTypeHook()) type = fsTypeHook()(host_);
+  if (!type) {
+    struct statfs fs {};
+    if (::fstatfs(fd_, &fs) == 0) type = qint64(fs.f_type);
+  }
+  // A type that cannot be told counts its inodes: the safe side.
+  if (!(type && keepsNoInodes(*type)) && quint64(held.st_ino) != mark.entry.inode) return false;
+  return listing() == mark.listing;
 }
 
 QString HeldFolder::through(const QString& name) const {

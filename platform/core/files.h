@@ -2,6 +2,7 @@
 // File operations on Windows-form paths. None of them moves or uses a process
 // current directory; relative paths resolve against DriveMap::currentDir().
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -89,6 +90,51 @@ struct EntryId {
 // The entry a path names now (a link followed); nothing when it names none
 // or is off the drives.
 std::optional<EntryId> entryAt(const QString& winPath);
+// What a folder is told by besides its identity: each plain file (hidden and
+// system ones too, and each link or other entry that is no folder) by name,
+// size and modification time, no change or access time; each subfolder by
+// name only. Sorted by name, so that two listings of one folder compare
+// equal.
+struct FolderListing {
+  struct Entry {
+    QString name;
+    bool folder = false;
+    qint64 size = 0;     // 0 for a folder
+    qint64 modified = 0; // ns since the epoch; 0 for a folder
+    friend bool operator==(const Entry&, const Entry&) = default;
+  };
+  QList<Entry> entries;
+  friend bool operator==(const FolderListing&, const FolderListing&) = default;
+};
+// A folder as noted at a first look or when it is let go: its entry and its
+// listing.
+struct FolderMark {
+  EntryId entry;
+  FolderListing listing;
+};
+// The mark of the folder a path names now (a link followed; by path: a first
+// look); nothing when it names no folder, cannot be read, or is off the
+// drives.
+std::optional<FolderMark> markAt(const QString& winFolder);
+
+// For tests: answers the type of the file system of a held folder (the
+// system's f_type) in place of the system, given the folder's host path (an
+// empty function, or one that answers nothing, asks the system again);
+// returns the one before.
+using FsTypeHook = std::function<std::optional<qint64>(const QString& hostFolder)>;
+FsTypeHook setFsTypeHook(FsTypeHook hook);
+
+// Whether a folder is a file system's root: one the system reports as a
+// mount root (/proc/self/mountinfo), or one whose device differs from that of
+// `<folder>/..` as the system resolves it. The bare folder an unmount leaves
+// is not a root. False when it is missing, no folder, or off the drives.
+bool isFileSystemRoot(const QString& winFolder);
+// For tests: answers isFileSystemRoot in place of the system, given the
+// folder's host path (an empty function, or one that answers nothing, asks
+// the system again); returns the one before.
+using RootHook = std::function<std::optional<bool>(const QString& hostFolder)>;
+RootHook setRootHook(RootHook hook);
+
 // Whether a path names the folder or an entry at any depth inside it, told as
 // sameEntry tells them: the path and each folder above it are compared with
 // the folder, as the path is written and as the host resolves it: a link
@@ -153,6 +199,18 @@ public:
   // before it was held): false for another put at its path before the hold
   // (the bare folder an unmount leaves, another medium), and when not open.
   bool is(const EntryId& entry) const;
+  // The listing of the folder held, read through its descriptor; nothing
+  // when not open or unreadable.
+  std::optional<FolderListing> listing() const;
+  // The mark of the folder held (through its descriptor); nothing when not
+  // open or unreadable.
+  std::optional<FolderMark> mark() const;
+  // Whether the folder held is the one marked: the same device, the same
+  // listing, and the same inode unless its file system keeps no inode
+  // numbers across mounts (FAT, exFAT, FUSE, network shares: there an
+  // unchanged medium may come back under another number, and two media alike
+  // in device and listing cannot be told apart). False when not open.
+  bool matches(const FolderMark& mark) const;
   // listFiles of the folder held: the names of its plain files matching a
   // wildcard pattern, whatever the case of their letters.
   QStringList filesIn(const QString& pattern) const;

@@ -17,6 +17,7 @@
 #include "support/on_each_box.h"
 #include "support/open_descriptors.h"
 #include "support/out_folders.h"
+#include "support/swap_medium.h"
 #include "tests/exchange/medium_folders.h"
 
 #include <QDir>
@@ -43,6 +44,11 @@ const QString kKept = QStringLiteral("c:\\Pelvorn\\base1\\trash\\oldmedium\\");
 // The box of a writer that finds another folder at the medium's path.
 const QString kReplaced = "Носитель не записан: папка " + kMedium +
                           " во время записи заменена другой (носитель извлечён или подменён)";
+// The box of a writer that finds, at its hold, another folder than the one
+// it first looked at, or the one it looked at with other files.
+const QString kReplacedOrChanged = "Носитель не записан: папка " + kMedium +
+                                   " во время записи заменена другой или изменена (носитель извлечён, "
+                                   "подменён или изменён)";
 // The question about what a writer cut short left in the keeping folder.
 const QString kKeptQuestion = "В папке " + kKept + " остались файлы прежнего носителя";
 
@@ -66,6 +72,7 @@ protected:
     files::setCopyHook({});
     files::setRemoveHook({});
     files::setHoldingHook({});
+    files::setFsTypeHook({});
     platform::setFolderSyncHook({});
   }
 
@@ -77,10 +84,10 @@ protected:
   // Where the medium folder goes when another is put in its place.
   QString away() const { return medium() + ".away"; }
   // One medium taken out and another put in.
-  void swapMedium() const {
-    ASSERT_TRUE(QDir().rename(medium(), away()));
-    ASSERT_TRUE(QDir().mkpath(medium()));
-  }
+  void swapMedium() const { testsupport::swapMedium(medium(), away()); }
+  // The other medium a copy of the first, alike in every file but for the
+  // medium folder's own entry.
+  void swapMediumForCopy() const { testsupport::swapMediumForCopy(medium(), away()); }
   // The earlier medium in the medium folder again, nothing beside it and
   // nothing kept on the machine.
   void restoreEarlier() {
@@ -276,12 +283,12 @@ TEST_F(HeldMedium, AFolderPutAtThePathBeforeTheHoldGetsNothing) {
       if (atQuestion) {
         // What a writer cut short left: the question comes before the hold.
         drive.writeFile(kKept + "auto.ini", "a medium's descriptor kept before");
-        dialogs.yes().ok(kReplaced);
+        dialogs.yes().ok(kReplacedOrChanged);
       } else {
         files::setCopyHook([&](const QString& host) {
           if (folderOf(host) == arc) swap();
         });
-        dialogs.ok(kReplaced);
+        dialogs.ok(kReplacedOrChanged);
       }
       {
         const OnEachBox watch([&](const QString& text) {
@@ -297,6 +304,79 @@ TEST_F(HeldMedium, AFolderPutAtThePathBeforeTheHoldGetsNothing) {
       EXPECT_EQ(entries(drive.host(kKept)), (QMap<QString, QByteArray>()));
       EXPECT_EQ(differing(campaigns(), before), QStringList());
       EXPECT_EQ(recordsSince(records), QStringList());
+    }
+  }
+}
+
+// The medium folder told at the hold by what it holds, not by its entry
+// alone: while the question about an earlier medium's kept files waits, a
+// file is added to the medium, or the medium is taken out and another alike
+// in every file put in the same place. A medium with other files is refused
+// as changed and nothing is written to it or recorded; one alike in every
+// file at another entry is written where its file system keeps no entry
+// numbers across mounts (a FAT stick put back gets another), and refused
+// where it keeps them. For a set-up medium and a data medium.
+TEST_F(HeldMedium, AtTheHoldTheMediumIsToldByWhatItHolds) {
+  copySchemaTemplate("plist", drive.host(pelvorn("base1\\actual\\persons.dbf")));
+  struct Command {
+    const char* what;
+    QAction* action;
+    QString done;
+  };
+  const QList<Command> commands{{"distributed set-up medium", window->N65, exchange::kSetupDone},
+                                {"data medium", window->N67, exchange::kDataDone}};
+  struct Case {
+    const char* what;
+    std::optional<qint64> fsType; // nothing: the system's own, one that keeps entry numbers
+    bool copied;                  // the medium swapped for a copy, else a file added to it
+    bool written;
+  };
+  const QList<Case> cases{
+      {"a file added, FAT", 0x4d44, false, false},
+      {"a file added", std::nullopt, false, false},
+      {"a copy put in, FAT", 0x4d44, true, true},
+      {"a copy put in, network share", 0xFF534D42, true, true},
+      {"a copy put in, a file system keeping entry numbers", std::nullopt, true, false},
+  };
+  for (const Command& command : commands) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(command.what) + ", " + c.what);
+      restoreEarlier();
+      const auto before = campaigns();
+      const QStringList records = journal(1);
+      files::setFsTypeHook([&](const QString&) { return c.fsType; });
+      drive.writeFile(kKept + "auto.ini", "a medium's descriptor kept before");
+      dialogs.yes().ok(c.written ? command.done : kReplacedOrChanged);
+      bool changed = false;
+      {
+        const OnEachBox watch([&](const QString& text) {
+          if (!text.contains(kKeptQuestion) || changed) return;
+          changed = true;
+          if (c.copied)
+            swapMediumForCopy();
+          else
+            drive.writeFile(kMedium + "added.txt", "the operator's");
+        });
+        run(command.action);
+      }
+      files::setFsTypeHook({});
+      dialogs.verify();
+      EXPECT_TRUE(changed);
+      QMap<QString, QByteArray> unwritten = earlier;
+      if (!c.copied) unwritten["added.txt"] = "the operator's";
+      if (c.written) {
+        // The copy put in holds the new medium; the one taken out is as it was.
+        EXPECT_EQ(differing(entries(away()), earlier), QStringList());
+        EXPECT_EQ(recordsSince(records).size(), 1);
+      } else {
+        EXPECT_EQ(differing(entries(medium()), unwritten), QStringList());
+        if (c.copied) {
+          EXPECT_EQ(differing(entries(away()), earlier), QStringList());
+        }
+        EXPECT_EQ(recordsSince(records), QStringList());
+        EXPECT_EQ(differing(campaigns(), before), QStringList());
+      }
+      EXPECT_EQ(entries(drive.host(kKept)), (QMap<QString, QByteArray>()));
     }
   }
 }

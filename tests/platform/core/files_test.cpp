@@ -9,6 +9,7 @@
 #include "support/file_size_limit.h"
 #include "support/locked_file.h"
 #include "support/open_descriptors.h"
+#include "support/swap_medium.h"
 #include "support/temp_drive.h"
 
 #include <QDir>
@@ -890,6 +891,202 @@ TEST_F(FilesTest, AHeldFolderIsTheEntryLookedAtBeforeOrAnother) {
   // A folder let go is no entry.
   held.release();
   EXPECT_FALSE(held.is(*now));
+}
+
+namespace {
+
+// Sets a file's modification time, to the nanosecond.
+void setModified(const QString& host, qint64 seconds, long nanoseconds = 0) {
+  const struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(host).constData(), times, 0), 0);
+}
+
+// A medium folder with a file, a hidden one, and a subfolder with a file.
+struct MarkedFolder : FilesTest {
+  const QString folder = QStringLiteral("c:\\Pelvorn\\Medium\\");
+  QString host() const { return drive.root() + QStringLiteral("/Pelvorn/Medium"); }
+  void fill() {
+    QDir(host()).removeRecursively();
+    drive.writeFile(folder + QStringLiteral("a.txt"), "abc");
+    drive.writeFile(folder + QStringLiteral(".hidden"), "h");
+    drive.writeFile(folder + QStringLiteral("Sub\\inner.txt"), "inner");
+    setModified(host() + QStringLiteral("/a.txt"), 1700000000, 123456789);
+    setModified(host() + QStringLiteral("/.hidden"), 1600000000);
+  }
+};
+
+} // namespace
+
+// A folder's mark: its entry and its listing, each file by name, size and
+// modification time, hidden ones too, each subfolder by name only; the same
+// by its path and through the folder held.
+TEST_F(MarkedFolder, AFolderIsMarkedByItsEntryAndListing) {
+  fill();
+  const std::optional<FolderMark> mark = markAt(folder);
+  ASSERT_TRUE(mark.has_value());
+  EXPECT_EQ(mark->entry, entryAt(folder));
+  using Entry = FolderListing::Entry;
+  EXPECT_EQ(
+      mark->listing.entries,
+      QList<Entry>({Entry{QStringLiteral(".hidden"), false, 1, qint64(1600000000) * 1000000000},
+                    Entry{QStringLiteral("Sub"), true, 0, 0},
+                    Entry{QStringLiteral("a.txt"), false, 3, qint64(1700000000) * 1000000000 + 123456789}}));
+  EXPECT_EQ(markAt(QStringLiteral("C:\\PELVORN\\medium"))->listing, mark->listing);
+  EXPECT_EQ(markAt(QStringLiteral("c:\\Pelvorn\\None\\")), std::nullopt);
+  EXPECT_EQ(markAt(folder + QStringLiteral("a.txt")), std::nullopt);
+  EXPECT_EQ(markAt(QStringLiteral("q:\\unmapped\\")), std::nullopt);
+  HeldFolder held(folder);
+  ASSERT_TRUE(held.isOpen()) << held.why().toStdString();
+  EXPECT_EQ(held.listing(), mark->listing);
+  EXPECT_EQ(held.mark()->entry, mark->entry);
+  EXPECT_EQ(held.mark()->listing, mark->listing);
+  EXPECT_TRUE(held.matches(*mark));
+  EXPECT_EQ(descriptorsInto({host()}).size(), 1);
+  held.release();
+  EXPECT_EQ(held.listing(), std::nullopt);
+  EXPECT_EQ(held.mark(), std::nullopt);
+  EXPECT_FALSE(held.matches(*mark));
+  // No look leaves a descriptor behind.
+  EXPECT_EQ(descriptorsInto({host()}), QStringList());
+}
+
+// The folder held is the one marked only while its listing is the same: any
+// change of a file's size or time, a file or subfolder added, removed or
+// renamed tells it; what a subfolder holds does not count.
+TEST_F(MarkedFolder, AChangedListingIsAnotherFolder) {
+  const struct {
+    const char* what;
+    std::function<void(MarkedFolder&)> change;
+    bool matches;
+  } cases[] = {
+      {"unchanged", [](MarkedFolder&) {}, true},
+      {"a file's size, its time put back",
+       [](MarkedFolder& f) {
+         f.drive.writeFile(f.folder + QStringLiteral("a.txt"), "abcd");
+         setModified(f.host() + QStringLiteral("/a.txt"), 1700000000, 123456789);
+       },
+       false},
+      {"a file's time",
+       [](MarkedFolder& f) { setModified(f.host() + QStringLiteral("/a.txt"), 1700000000, 1); }, false},
+      {"a hidden file's time", [](MarkedFolder& f) { setModified(f.host() + QStringLiteral("/.hidden"), 1); },
+       false},
+      {"a new file", [](MarkedFolder& f) { f.drive.writeFile(f.folder + QStringLiteral("b.txt"), ""); },
+       false},
+      {"a new hidden file", [](MarkedFolder& f) { f.drive.writeFile(f.folder + QStringLiteral(".b"), ""); },
+       false},
+      {"a new subfolder", [](MarkedFolder& f) { ASSERT_TRUE(QDir(f.host()).mkdir(QStringLiteral("Sub2"))); },
+       false},
+      {"a file removed",
+       [](MarkedFolder& f) { ASSERT_TRUE(QFile::remove(f.host() + QStringLiteral("/a.txt"))); }, false},
+      {"a file renamed",
+       [](MarkedFolder& f) {
+         ASSERT_TRUE(QFile::rename(f.host() + QStringLiteral("/a.txt"), f.host() + QStringLiteral("/A.txt")));
+       },
+       false},
+      {"a file in a subfolder",
+       [](MarkedFolder& f) { f.drive.writeFile(f.folder + QStringLiteral("Sub\\new.txt"), "n"); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill();
+    const std::optional<FolderMark> mark = markAt(folder);
+    ASSERT_TRUE(mark.has_value());
+    HeldFolder held(folder);
+    ASSERT_TRUE(held.isOpen()) << held.why().toStdString();
+    c.change(*this);
+    EXPECT_EQ(held.matches(*mark), c.matches);
+    EXPECT_EQ(held.listing() == mark->listing, c.matches);
+  }
+}
+
+// A copy of the folder put at its path, the same listing at another inode:
+// the folder marked where its file system keeps no inode numbers (FAT,
+// exFAT, FUSE, network shares), another where it keeps them; the type is
+// asked of the folder held.
+TEST_F(MarkedFolder, TheSameListingAtAnotherInodeMatchesOnlyWhereNumbersAreNotKept) {
+  fill();
+  const std::optional<FolderMark> mark = markAt(folder);
+  ASSERT_TRUE(mark.has_value());
+  testsupport::swapMediumForCopy(host(), host() + QStringLiteral(".away"));
+  ASSERT_NE(entryAt(folder), mark->entry);
+  const auto unhook = qScopeGuard([] { setFsTypeHook({}); });
+  const struct {
+    const char* what;
+    std::optional<qint64> type; // nothing: the system's own, here one that keeps them
+    bool matches;
+  } cases[] = {
+      {"FAT", 0x4d44, true},        {"exFAT", 0x2011BAB0, true},           {"FUSE", 0x65735546, true},
+      {"share", 0xFF534D42, true},  {"share, later", 0xFE534D42, true},    {"ext4", 0xEF53, false},
+      {"tmpfs", 0x01021994, false}, {"the system's", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QStringList asked;
+    setFsTypeHook([&](const QString& hostFolder) {
+      asked << hostFolder;
+      return c.type;
+    });
+    HeldFolder copy(folder);
+    ASSERT_TRUE(copy.isOpen()) << copy.why().toStdString();
+    EXPECT_EQ(copy.listing(), mark->listing);
+    EXPECT_EQ(copy.matches(*mark), c.matches);
+    EXPECT_EQ(asked, QStringList{host()});
+    // The folder marked, wherever it is now, is the one marked.
+    const HeldFolder marked(QStringLiteral("c:\\Pelvorn\\Medium.away\\"));
+    EXPECT_TRUE(marked.matches(*mark));
+  }
+  // Where numbers are not kept, the listing still decides.
+  setFsTypeHook([](const QString&) { return qint64(0x4d44); });
+  drive.writeFile(folder + QStringLiteral("b.txt"), "");
+  EXPECT_FALSE(HeldFolder(folder).matches(*mark));
+  // The hook let go, the system is asked again.
+  setFsTypeHook({});
+  ASSERT_TRUE(QFile::remove(host() + QStringLiteral("/b.txt")));
+  EXPECT_FALSE(HeldFolder(folder).matches(*mark));
+}
+
+// A file system's root: the system's own root and a file system mounted on
+// a folder, by the mount table or by a device other than the one above; a
+// plain folder, a file, a missing folder are none. The hook answers in place
+// of the system, given the host path, and nothing from it asks the system.
+TEST_F(FilesTest, AFileSystemRootIsToldFromAPlainFolder) {
+  DriveMap::instance().setDrive(u'Z', QStringLiteral("/"));
+  ASSERT_TRUE(QFileInfo(QStringLiteral("/proc/self")).exists());
+  const struct {
+    const char* path;
+    bool root;
+  } cases[] = {
+      {"z:\\", true},
+      {"z:\\proc\\", true},
+      {"Z:\\PROC", true},
+      {"z:\\proc\\self\\", false},
+      {"z:\\etc\\", false},
+      {"c:\\", false},
+      {"c:\\Pelvorn\\Base1\\Actual\\", false},
+      {"c:\\Pelvorn\\Base1\\Actual\\log.dbf", false},
+      {"c:\\Pelvorn\\None\\", false},
+      {"q:\\unmapped\\", false},
+  };
+  for (const auto& [path, root] : cases)
+    EXPECT_EQ(isFileSystemRoot(QLatin1String(path)), root) << path;
+
+  const QString plain = QStringLiteral("c:\\Pelvorn\\Base1\\Actual\\");
+  QStringList asked;
+  setRootHook([&](const QString& host) -> std::optional<bool> {
+    asked << host;
+    if (host.endsWith(QStringLiteral("Actual"))) return true;
+    if (host == QStringLiteral("/")) return false;
+    return std::nullopt;
+  });
+  const auto unhook = qScopeGuard([] { setRootHook({}); });
+  EXPECT_TRUE(isFileSystemRoot(plain));
+  EXPECT_FALSE(isFileSystemRoot(QStringLiteral("z:\\")));
+  EXPECT_TRUE(isFileSystemRoot(QStringLiteral("z:\\proc\\")));
+  EXPECT_EQ(asked, QStringList({drive.root() + QStringLiteral("/Pelvorn/Base1/Actual"), QStringLiteral("/"),
+                                QStringLiteral("/proc")}));
+  setRootHook({});
+  EXPECT_FALSE(isFileSystemRoot(plain));
+  EXPECT_TRUE(isFileSystemRoot(QStringLiteral("z:\\")));
 }
 
 // Where the system names no open descriptor, no folder is held, and nothing
