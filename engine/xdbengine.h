@@ -410,11 +410,9 @@ public:
   // Rewrites obase.txt and sub_okr.txt from a district table, each line break
   // of a value as one blank.
   bool WriteDistrictTexts(const QString& tablePath);
-  // Rebuilds the list folder's pubun_p.dbf: the regional branches of the
-  // association with this registration number.
-  bool BuildRegionalBranches(const QString& registrationNumber);
-  // The same branches built into the trash folder's pubun_p.dbf only, for a
-  // save that puts them in place together with other files; its path.
+  // The regional branches of the association with this registration number
+  // built into the trash folder's pubun_p.dbf, for a save that puts them in
+  // place in the list folder together with other files; its path.
   // Throws platform::Error naming the file.
   QString BuildRegionalBranchesAside(const QString& registrationNumber);
 

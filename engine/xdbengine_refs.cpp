@@ -412,10 +412,3 @@ QString tdbengine::BuildRegionalBranchesAside(const QString& registrationNumber)
   appendRows(working, QStringList(kAssociationFields) << QStringLiteral("NUM"), branches);
   return working;
 }
-
-bool tdbengine::BuildRegionalBranches(const QString& registrationNumber) {
-  return reported([&] {
-    tablefiles::copyTable(BuildRegionalBranchesAside(registrationNumber),
-                          PathOf(QStringLiteral("l"), QStringLiteral("pubun_p.dbf")));
-  });
-}

@@ -506,6 +506,16 @@ bool DbfTable::trimToWholeRecords(const QString& path) {
   } catch (const Error&) {
     return false; // not a table whose records alone are cut: its open says what is wrong
   }
+  // Only a header laid out as this program writes one: the header ends the
+  // byte after the descriptors' end mark and a record is the deletion mark and
+  // the fields. Lengths that disagree with the fields are not what a cut
+  // leaves; trimmed by them the table would be read at the wrong offset from
+  // then on, so it is left byte for byte for its open to refuse.
+  int fieldsLength = 1;
+  for (const DbfField& f : table.fields)
+    fieldsLength += f.length;
+  if (table.headerLength != 32 + 32 * int(table.fields.size()) + 1 || table.recordLength != fieldsLength)
+    return false;
   const qint64 whole = (size - table.headerLength) / table.recordLength;
   if (qint64(le32(h + 4)) <= whole || whole > std::numeric_limits<int>::max()) return false;
   // The end mark first, then the count: a cut between the two leaves the

@@ -1,5 +1,6 @@
 // District and association reference tables.
 #include "campaigns_fixture.h"
+#include "engine/tablefiles.h"
 #include "platform/core/dataset.h"
 #include "platform/core/ini.h"
 
@@ -14,6 +15,13 @@ class References : public CampaignsFixture {
 protected:
   void settings(int maxmnum) {
     writeText("base1\\list\\settings.ini", QString("[defaults]\r\nmaxmnum=%1\r\n").arg(maxmnum));
+  }
+  // The branches built aside and put in place, as the association record's
+  // save does.
+  void buildBranches(const QString& registrationNumber) {
+    tablefiles::StagedCopy(engine->BuildRegionalBranchesAside(registrationNumber),
+                           winPath("base1\\list\\pubun_p.dbf"))
+        .commit();
   }
   // The files that a district import rewrites, for "left as it was" checks.
   QStringList districtOutputs() {
@@ -272,26 +280,34 @@ TEST_F(References, AssociationsAndTheirBranches) {
   EXPECT_EQ(rows("base1\\list\\pubun.dbf").size(), 7);
   EXPECT_EQ(rows("base1\\list\\pubun.dbf")[1], "|5|101|Отделение 1|О1|3|100");
 
-  ASSERT_TRUE(engine->BuildRegionalBranches("100"));
+  buildBranches("100");
   EXPECT_EQ(rows("base1\\list\\pubun_p.dbf"),
             QStringList({"1|5|101|Отделение 1|О1|3|100", "2|12|105|Отделение 5|О5|3|100"}));
-  ASSERT_TRUE(engine->BuildRegionalBranches(""));
+  buildBranches("");
   EXPECT_EQ(rows("base1\\list\\pubun_p.dbf"), QStringList({"1|9|106|Без партии|Б|3|"}));
 }
 
 TEST_F(References, BranchWithBadSubjectCodeIsReported) {
   writeText("in\\obshob.txt", "101#Отделение#3#5#100#О\r\n");
   ASSERT_TRUE(engine->ImportAssociations(winPath("in\\obshob.txt")));
-  ASSERT_TRUE(engine->BuildRegionalBranches("100"));
+  buildBranches("100");
+  const QByteArray built = platform::files::readFile(winPath("base1\\list\\pubun_p.dbf"));
   writeText("in\\obshob.txt", "101#Отделение#3#5#100#О\r\n102#Другое#3#X#100#Д\r\n103#Чужое#3#Y#200#Ч\r\n");
   ASSERT_TRUE(engine->ImportAssociations(winPath("in\\obshob.txt")));
-  dialogs.ok();
-  EXPECT_FALSE(engine->BuildRegionalBranches("100"));
-  EXPECT_TRUE(dialogs.boxes().last().text.contains("SUBJCOD"));
-  EXPECT_TRUE(dialogs.boxes().last().text.contains("«X»"));
+  QString thrown;
+  try {
+    buildBranches("100");
+  } catch (const platform::Error& e) {
+    thrown = e.message();
+  }
+  EXPECT_EQ(thrown, "Таблица " + winPath("base1\\list\\pubun.dbf") +
+                        ", запись 2: значение «X» поля SUBJCOD не целое число");
+  EXPECT_EQ(platform::files::readFile(winPath("base1\\list\\pubun_p.dbf")), built);
   EXPECT_EQ(rows("base1\\list\\pubun_p.dbf"), QStringList({"1|5|101|Отделение|О|3|100"}));
   // Rows of other associations are not read for their codes.
-  ASSERT_TRUE(engine->BuildRegionalBranches("300"));
+  buildBranches("300");
+  EXPECT_EQ(rows("base1\\list\\pubun_p.dbf"), QStringList());
+  dialogs.verify();
 }
 
 } // namespace

@@ -578,22 +578,47 @@ TEST_F(ArchiverFailure, AJournalACutLeftIsPutRightByEachCommandThatRecords) {
 
 // The start (its daily copy records itself in the campaign's journal) and
 // the close put a cut journal right with no box: their records follow the
-// journal's whole records.
+// journal's whole records. So does the record of an archive stopped once its
+// folder was emptied, which the start writes from the archive's mark: the
+// start's box says that all went into the archive, and nothing of a record
+// not made.
 TEST_F(ArchiverFailure, AJournalACutLeftIsPutRightAtTheStartAndTheClose) {
   window.reset();
   mainIni().writeInteger("settings", "cnum", 1);
   const QString today = BackupCommands::DateKey(platform::Clock::today());
   const QStringList whole = journal(1).mid(0, journal(1).size() - 1);
   testsupport::cutAsAPowerCutLeavesIt(drive.host(kJournal), 1, 40);
-  open();
+  // The archive's files in place and gone from their folder, its mark left.
+  const QString archive = kArc + "arc01";
+  const QString actual = pelvorn("base1\\actual\\");
+  const QStringList archived = QDir(drive.host(actual)).entryList(QDir::Files);
+  ASSERT_FALSE(archived.isEmpty());
+  QDir().mkpath(drive.host(archive));
+  for (const QString& name : archived)
+    ASSERT_TRUE(QFile::rename(drive.host(actual) + "/" + name, drive.host(archive) + "/" + name));
+  {
+    QFile mark(drive.host(pelvorn("base1\\list\\.archive~leaving")));
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    mark.write((archive + "\n" + actual + "\nСидоров\n").toUtf8());
+  }
+  open(QStringLiteral("Петров"),
+       {"Перенос сведений кампании «Выборы депутатов» в архив " + archive +
+        " был прерван на последнем шаге. Архив создан полностью; все файлы из папки " + actual +
+        " перенесены в него."});
   window->show();
   QTRY_VERIFY_WITH_TIMEOUT(mainIni().readString("settings", "dbcopy", QString()) == today, 20000);
   dialogs.verify();
   const QStringList started = journal(1);
   EXPECT_EQ(started.mid(0, whole.size()), whole);
+  EXPECT_EQ(started.value(whole.size()), "3 " + archive) << started.join(" | ").toStdString();
+  EXPECT_EQ(started.count("3 " + archive), 1) << started.join(" | ").toStdString();
   EXPECT_TRUE(started.mid(whole.size()).join(" | ").startsWith("3 ")) << started.join(" | ").toStdString();
   EXPECT_EQ(testsupport::countedRecords(drive.host(kJournal)).counted, started.size());
   EXPECT_TRUE(testsupport::countedRecords(drive.host(kJournal)).fileMatches);
+  EXPECT_FALSE(QFile::exists(drive.host(pelvorn("base1\\list\\.archive~leaving"))));
+  // The campaign's data back for its choice and the close.
+  for (const QString& name : archived)
+    ASSERT_TRUE(QFile::rename(drive.host(archive) + "/" + name, drive.host(actual) + "/" + name));
 
   choose(0);
   testsupport::cutAsAPowerCutLeavesIt(drive.host(kJournal), 2);

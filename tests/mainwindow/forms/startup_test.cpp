@@ -221,6 +221,62 @@ TEST_F(StartUp, FirstLaunchWithFilesThatCannotBeInstalledIsTriedAgainAtEveryStar
   }
 }
 
+// One failure alone, with every copy made, is enough for the first launch not
+// to be done: a reference book that does not load, or a step that stops on
+// an error. The list names that one failure and the flag stays for the next
+// start.
+TEST_F(StartUp, FirstLaunchWithOneFailureAloneIsNotDone) {
+  const struct {
+    const char* what;
+    std::function<void(const TempDrive&)> arrange;
+    QStringList boxes; // before the list of what failed
+    QString failed;    // the list's one line
+    QStringList installed;
+  } cases[] = {
+      {"a reference book that does not load",
+       [this](const TempDrive& fresh) {
+         writeText(pelvorn("install\\obshob.txt"), "100#Партия#1#0##П\r\n");
+         // Campaigns 2 and 3 load it; campaign 1 has no empty table to load it into.
+         for (int n = 2; n <= 3; ++n)
+           copySchemaTemplate("pubun",
+                              fresh.host(pelvorn(QStringLiteral("base%1\\clean\\pubun.dbf").arg(n))));
+       },
+       {QStringLiteral("Не найдена пустая таблица c:\\Pelvorn\\base1\\clean\\pubun.dbf")},
+       QStringLiteral("c:\\Pelvorn\\base1\\list\\obshob.txt"),
+       {"base1\\list\\obshob.txt", "base2\\list\\pubun.dbf", "base3\\list\\pubun.dbf"}},
+      {"a step that stops on an error",
+       [this](const TempDrive& fresh) {
+         writeText(pelvorn("install\\inifile.ini"), "[settings]\r\n");
+         QDir().mkpath(fresh.host(pelvorn("install\\lists.ini")));
+       },
+       {},
+       QStringLiteral("c:\\Pelvorn\\install\\lists.ini: Не удалось прочитать файл "
+                      "C:\\Pelvorn\\install\\lists.ini: это папка"),
+       {"inifile.ini"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDrive fresh;
+    install(true);
+    writeText(pelvorn("install\\Main.ini"), readText(pelvorn("Main.ini")));
+    c.arrange(fresh);
+    open(QStringLiteral("Петров"), c.boxes + QStringList{QString(), kInstallationNotDone});
+    ASSERT_GE(dialogs.boxes().size(), 2);
+    const ScriptedDialogs::Box summary = dialogs.boxes()[dialogs.boxes().size() - 2];
+    EXPECT_EQ(summary.caption, "Обновление справочников");
+    EXPECT_EQ(summary.text, "Не установлены справочники:\n" + c.failed);
+    for (const QString& file : c.installed)
+      EXPECT_TRUE(platform::files::fileExists(pelvorn(file))) << file.toStdString();
+    EXPECT_TRUE(window->CloseAtShow);
+    EXPECT_FALSE(window->FirstLaunchOk);
+    window->show();
+    QTRY_VERIFY(window->isHidden());
+    EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 1);
+    dialogs.verify();
+    window.reset();
+  }
+}
+
 // A first launch on a drive without room for the reference tables: the small
 // files are installed, the tables are named, and the launch is not done. The
 // next start, with room, installs everything and clears the flag, and the

@@ -3,6 +3,7 @@
 // branches, and failed copies.
 #include "tests/persons/forms/records_fixture.h"
 
+#include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
 #include "persons/recordcommands.h"
 #include "persons/xppname.h"
@@ -54,6 +55,12 @@ protected:
 
   QStringList journal() { return rows(engine->PathOf("log", "log.dbf"), {"ACTN_CODE", "ACTN_TRGT"}); }
   QString actual(const char* name) { return engine->PathOf("a", QString::fromLatin1(name)); }
+  // The association's branches in place, as its record's save puts them.
+  void buildBranches(const QString& registrationNumber) {
+    tablefiles::StagedCopy(engine->BuildRegionalBranchesAside(registrationNumber),
+                           engine->PathOf("l", "pubun_p.dbf"))
+        .commit();
+  }
 
   static void type(platform::DBEdit* edit, const QString& text) {
     edit->setText(text);
@@ -94,7 +101,7 @@ protected:
       settings("urovproved=1\r\nvsys=1\r\nnumregup=1006\r\nrgq=5\r\n");
       table("union", "a", "union.dbf",
             {{{"CONFTYPE", "съезда"}, {"CONFNAME", "\"Партия пенсионеров\""}, {"CODE", "ПП"}}});
-      ASSERT_TRUE(engine->BuildRegionalBranches("1006"));
+      buildBranches("1006");
     } else {
       settings("refer=1\r\nref_iklevel=2\r\nref_rsgterr=Псковская область\r\n");
       table("unionref", "a", "unionref_rsg.dbf",
@@ -206,7 +213,7 @@ TEST_F(RecordCommandsTest, PartySavedBuildsItsBranches) {
 TEST_F(RecordCommandsTest, ARegionalPartySavedWithoutTheChooserKeepsItsBranches) {
   settings("urovproved=2\r\nvsys=1\r\nnumregup=1006\r\n");
   table("union", "a", "union.dbf", {{{"CONFNAME", "\"Партия пенсионеров\""}, {"CONFTYPE", "конференции"}}});
-  engine->BuildRegionalBranches("1006");
+  buildBranches("1006");
   onModal<TForm6>([](TForm6& f) {
     EXPECT_EQ(f.Edit1->text(), "");
     f.N2->trigger();

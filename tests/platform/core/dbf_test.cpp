@@ -607,8 +607,9 @@ TEST_F(DbfTest, DamagedFilesRaiseErrorNamingTheFile) {
 // What a power cut between an append's record and its count leaves (the
 // count ahead of the whole records) is trimmed to the whole records, with the
 // end mark after them, and flushed; the table then opens and appends after
-// them. Anything else, including a count ahead in a table damaged otherwise,
-// is left byte for byte, for its open to refuse.
+// them. Anything else, including a count ahead in a table damaged otherwise
+// or one whose header or record length disagrees with its fields, is left
+// byte for byte, for its open to refuse.
 TEST_F(DbfTest, ACountAheadOfTheWholeRecordsIsTrimmedAndAnythingElseLeftAsItIs) {
   // Header 32 + 2 fields * 32 + 1 = 97 bytes; records of 1 + 6 + 4 = 11 bytes; 4 records.
   const int header = 97, record = 11;
@@ -628,6 +629,10 @@ TEST_F(DbfTest, ACountAheadOfTheWholeRecordsIsTrimmedAndAnythingElseLeftAsItIs) 
       {"unknown field type", [=](QByteArray& b) { b[32 + 11] = 'X', b.truncate(header + 3 * record); }, -1,
        false},
       {"header length past the end", [](QByteArray& b) { set16(b, 8, 60000); }, -1, false},
+      {"header length past the end mark, cut",
+       [=](QByteArray& b) { set16(b, 8, header + 32), b.truncate(header + 3 * record); }, -1, false},
+      {"record length past the fields, cut",
+       [=](QByteArray& b) { set16(b, 10, record + 10), b.truncate(header + 3 * record); }, -1, false},
       {"shorter than the header", [](QByteArray& b) { b.truncate(20); }, -1, false},
   };
   const QString path = file("log.dbf");
