@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -111,6 +112,29 @@ TEST_F(CandidateCommand, AFailedCopyBackChangesNeitherTable) {
   EXPECT_TRUE(dialogs.texts().at(0).startsWith("Не удалось сохранить таблицу " + path("a", "jlist.dbf")))
       << dialogs.texts().at(0).toStdString();
   EXPECT_EQ(rows(path("a", "pres.dbf"), {"CODE"}), QStringList());
+  EXPECT_EQ(rows(path("t", "pres.dbf"), {"CODE"}), QStringList({"СМ"}));
+}
+
+// The copy back refused at the commit, both copies staged: the heading names
+// the table the refusal concerns (a folder where pres.dbf was), not the last
+// one staged; both tables stay as they were.
+TEST_F(CandidateCommand, ACommitRefusedNamesTheTableItConcerns) {
+  onCard([this](TxPrez& card) {
+    fillSelfNomination(card);
+    ASSERT_TRUE(QFile::remove(drive.host(path("a", "pres.dbf"))));
+    ASSERT_TRUE(QDir().mkpath(drive.host(path("a", "pres.dbf"))));
+    dialogs.ok();
+    whenModal<TxPrez>([](TxPrez& again) { again.btQuit->click(); });
+    card.btSave->click();
+  });
+  EnterCandidateCard(nullptr, *engine);
+  ASSERT_EQ(dialogs.boxes().size(), 1) << dialogs.texts().join("\n").toStdString();
+  const QString box = dialogs.texts().at(0);
+  EXPECT_TRUE(box.startsWith("Не удалось сохранить таблицу " + path("a", "pres.dbf") +
+                             "; сведения остались в рабочей копии\n"))
+      << box.toStdString();
+  EXPECT_TRUE(QFileInfo(drive.host(path("a", "pres.dbf"))).isDir());
+  EXPECT_EQ(rows(path("a", "jlist.dbf"), {"LNUM", "LAST_NAME"}), QStringList({"1|", "2|"}));
   EXPECT_EQ(rows(path("t", "pres.dbf"), {"CODE"}), QStringList({"СМ"}));
 }
 
