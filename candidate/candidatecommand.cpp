@@ -12,6 +12,8 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/core/paths.h"
+#include "platform/core/tablereplace.h"
 
 #include <QMap>
 #include <memory>
@@ -49,12 +51,27 @@ QStringList renameDeclarationsBack(tdbengine& engine, const QString& workingJlis
   return failures;
 }
 
+// The actual table of the card (as the engine names it) whose host path a
+// refusal gives; `otherwise` when it is none of them.
+QString refusedTable(tdbengine& engine, const QStringList& names, const platform::Error& e,
+                     const QString& otherwise) {
+  const auto* refusal = dynamic_cast<const platform::ReplacementError*>(&e);
+  if (!refusal) return otherwise;
+  for (const QString& name : names) {
+    const QString actual = engine.PathOf(QStringLiteral("a"), name);
+    if (platform::toHostPath(actual) == refusal->target()) return actual;
+  }
+  return otherwise;
+}
+
 // The saved copies over the actual tables, both or neither, even across a
-// crash: a failure says which table and leaves both actual tables as they
-// were, with the declarations named as they name their persons. True when
-// saved (or left to a replacement that the next open finishes).
+// crash: a failure says which table (the one being staged, or the one the
+// commit was refused over) and leaves both actual tables as they were, with
+// the declarations named as they name their persons. True when saved (or
+// left to a replacement that the next open finishes).
 bool copyBack(tdbengine& engine, const QStringList& names) {
   QString actual;
+  bool committing = false;
   return tablefiles::saveTables(
       [&] {
         std::vector<std::unique_ptr<tablefiles::StagedCopy>> copies;
@@ -66,9 +83,11 @@ bool copyBack(tdbengine& engine, const QStringList& names) {
         std::vector<tablefiles::StagedCopy*> group;
         for (auto& copy : copies)
           group.push_back(copy.get());
+        committing = true;
         tablefiles::commitTogether(group);
       },
       [&](const platform::Error& e) {
+        if (committing) actual = refusedTable(engine, names, e, actual);
         QString text =
             QStringLiteral("Не удалось сохранить таблицу %1; сведения остались в рабочей копии\n%2")
                 .arg(actual, e.message());

@@ -4,6 +4,7 @@
 #include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
 #include "engine/xlog.h"
+#include "persons/recordform.h"
 #include "persons/xref.h"
 #include "persons/xteam.h"
 #include "platform/core/dialogs.h"
@@ -32,7 +33,8 @@ namespace {
 
 namespace files = platform::files;
 
-using Editor = std::function<bool(QWidget*, tdbengine&, const QString& table, const QString& settings)>;
+using Editor = std::function<bool(QWidget*, tdbengine&, const QString& table, const QString& actual,
+                                  const QString& settings)>;
 using StagedCopies = std::vector<std::unique_ptr<tablefiles::StagedCopy>>;
 // Stages further files that go in with the record, built from the keys its
 // save wrote into the settings copy (a path).
@@ -91,12 +93,7 @@ bool saveRecord(const QString& working, const QString& actual, const SettingsFil
           group.push_back(copy.get());
         tablefiles::commitTogether(group);
       },
-      [&](const platform::Error& e) {
-        platform::tell(QStringLiteral("Не удалось сохранить таблицу %1; сведения остались "
-                                      "в рабочей копии\n%2")
-                           .arg(actual, e.message()),
-                       platform::Icon::Error);
-      });
+      [&](const platform::Error& e) { TellRecordNotSaved(actual, e.message()); });
 }
 
 void enterRecord(QWidget* mainWindow, tdbengine& engine, const QString& templateName,
@@ -109,7 +106,7 @@ void enterRecord(QWidget* mainWindow, tdbengine& engine, const QString& template
   if (!PrepareWorkingCopy(clean, actual, working) || !prepareSettingsCopy(settings)) return;
   // A save that fails opens the form again on the same working copies, until
   // it saves or the operator leaves it.
-  while (edit(mainWindow, engine, working, settings.working))
+  while (edit(mainWindow, engine, working, actual, settings.working))
     if (saveRecord(working, actual, settings, also)) return;
 }
 

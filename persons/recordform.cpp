@@ -43,6 +43,12 @@ bool ExitRecordFormSaving(platform::Form& form) {
   return false;
 }
 
+void TellRecordNotSaved(const QString& table, const QString& why) {
+  platform::tell(QStringLiteral("Не удалось сохранить таблицу %1; сведения остались в рабочей копии\n%2")
+                     .arg(table, why),
+                 platform::Icon::Error);
+}
+
 void CloseRecordTable(platform::Table*& table) {
   if (!table) return;
   table->close();

@@ -6,6 +6,7 @@
 // one table they edit closed at the end.
 class QAction;
 class QPlainTextEdit;
+class QString;
 class QStatusBar;
 
 namespace platform {
@@ -26,3 +27,7 @@ void CancelRecordForm(platform::Form& form);
 bool ExitRecordFormSaving(platform::Form& form);
 // Closes and frees the form's table, when it has one.
 void CloseRecordTable(platform::Table*& table);
+// The box of a save that did not go in, whichever step failed: the table the
+// save puts in place (the one the operator knows, never a working copy), that
+// the edits stay in the working copy, and why.
+void TellRecordNotSaved(const QString& table, const QString& why);

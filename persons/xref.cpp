@@ -12,6 +12,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/guard.h"
 #include "platform/widgets/datasource.h"
@@ -225,8 +226,15 @@ void Txref::save() {
   if (!subject.isEmpty()) code = SubjectCode(SettingsFolder, subject, 0);
   const bool subgroup = ReadGroupKind(SettingsFolder).regionalSubgroup();
   // Into the command's copy of settings.ini, which goes in with the header.
-  CampaignSettings(SettingsPath.isEmpty() ? SettingsFolder + QStringLiteral("settings.ini") : SettingsPath)
-      .setRefRsgterr(subgroup ? subject : QString());
+  // Should that copy refuse it, nothing was saved: the box says so as a copy
+  // back's does, and the form stays open on its edits.
+  try {
+    CampaignSettings(SettingsPath.isEmpty() ? SettingsFolder + QStringLiteral("settings.ini") : SettingsPath)
+        .setRefRsgterr(subgroup ? subject : QString());
+  } catch (const platform::Error& e) {
+    TellRecordNotSaved(SavedTable.isEmpty() ? TablePath : SavedTable, e.message());
+    return;
+  }
   if (code) PostFieldValue(*Table1, QStringLiteral("SNUM"), QString::number(*code));
   setModalResult(platform::mrSaved);
 }
@@ -251,11 +259,13 @@ void Txref::FormClose() {
 
 // ---- Launcher --------------------------------------------------------------
 
-bool EditGroupInfo(QWidget* owner, tdbengine& engine, const QString& tablePath, const QString& settingsPath) {
+bool EditGroupInfo(QWidget* owner, tdbengine& engine, const QString& tablePath, const QString& actualPath,
+                   const QString& settingsPath) {
   if (!platform::files::fileExists(tablePath)) return false;
   Txref form(owner);
   form.SettingsFolder = engine.ListDir();
   form.SettingsPath = settingsPath;
+  form.SavedTable = actualPath;
   form.setWindowTitle(RecordFormCaption(form.SettingsFolder, tablePath));
   form.TablePath = tablePath;
   return form.exec() == platform::mrSaved;

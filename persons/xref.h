@@ -34,6 +34,10 @@ public:
   // copy of the list folder's settings.ini, which goes in with the header;
   // the list folder's own when the opener names none.
   QString SettingsPath;
+  // The table a save puts in place (the command's actual table), which the
+  // box of a save whose own write fails names; TablePath when the opener
+  // names none.
+  QString SavedTable;
 
   QLabel* Label8;
   platform::DBComboBox* DBComboBox1; // SNAM, from subjects.ini
@@ -77,6 +81,8 @@ private:
   void save();
 };
 
-// Opens the form on the table and the settings file its save writes into;
-// true when it ended with 101. A missing table gives false with no form.
-bool EditGroupInfo(QWidget* owner, tdbengine& engine, const QString& tablePath, const QString& settingsPath);
+// Opens the form on the table and the settings file its save writes into,
+// `actualPath` being the table its save puts in place; true when it ended with
+// 101. A missing table gives false with no form.
+bool EditGroupInfo(QWidget* owner, tdbengine& engine, const QString& tablePath, const QString& actualPath,
+                   const QString& settingsPath);

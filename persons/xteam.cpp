@@ -10,6 +10,7 @@
 #include "persons/xppname.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/guard.h"
 #include "platform/core/ini.h"
@@ -327,14 +328,21 @@ void TForm6::save() {
   PostRow(*Table1);
   // The keys go into the command's copy of settings.ini: they reach the
   // campaign only with the record and the branches built from the number.
-  CampaignSettings settings(settingsFile());
-  // Edit1 is empty in every showing that did not fill it from the key: unless
-  // a party was chosen now, the stored number stays, and with it the regional
-  // branches the entry command builds from it.
-  if (PartyChosen || NumberShown) settings.setNumregup(Edit1->text());
-  // The group count is the operator's only where it was shown; a hidden,
-  // empty field would wipe the count the list rules and checks read.
-  if (GroupCountShown) settings.setRgqText(MaskEdit1->text());
+  // Should that copy refuse them, nothing was saved: the box says so as a
+  // copy back's does, and the form stays open on its edits.
+  try {
+    CampaignSettings settings(settingsFile());
+    // Edit1 is empty in every showing that did not fill it from the key:
+    // unless a party was chosen now, the stored number stays, and with it the
+    // regional branches the entry command builds from it.
+    if (PartyChosen || NumberShown) settings.setNumregup(Edit1->text());
+    // The group count is the operator's only where it was shown; a hidden,
+    // empty field would wipe the count the list rules and checks read.
+    if (GroupCountShown) settings.setRgqText(MaskEdit1->text());
+  } catch (const platform::Error& e) {
+    TellRecordNotSaved(SavedTable.isEmpty() ? TablePath : SavedTable, e.message());
+    return;
+  }
   setModalResult(platform::mrSaved);
 }
 
@@ -358,12 +366,13 @@ void TForm6::FormClose() {
 
 // ---- Launcher --------------------------------------------------------------
 
-bool EditAssociation(QWidget* owner, tdbengine& engine, const QString& tablePath,
+bool EditAssociation(QWidget* owner, tdbengine& engine, const QString& tablePath, const QString& actualPath,
                      const QString& settingsPath) {
   if (!platform::files::fileExists(tablePath)) return false;
   TForm6 form(owner);
   form.SettingsFolder = engine.ListDir();
   form.SettingsPath = settingsPath;
+  form.SavedTable = actualPath;
   form.setWindowTitle(RecordFormCaption(form.SettingsFolder, tablePath));
   form.TablePath = tablePath;
   return form.exec() == platform::mrSaved;

@@ -81,10 +81,11 @@ QString errnoText() {
 }
 
 // A file replaced as a table is or is not one: its messages say which.
-Error tableError(const QString& table, const QString& what) {
+ReplacementError tableError(const QString& table, const QString& what) {
   const bool isTable = table.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive);
-  return Error((isTable ? QStringLiteral("Таблица \"%1\": %2") : QStringLiteral("Файл \"%1\": %2"))
-                   .arg(shownPath(table), what));
+  return ReplacementError((isTable ? QStringLiteral("Таблица \"%1\": %2") : QStringLiteral("Файл \"%1\": %2"))
+                              .arg(shownPath(table), what),
+                          table);
 }
 
 bool exists(const QString& path) {
@@ -583,13 +584,13 @@ QStringList obstaclesTo(const QString& table, const Intent& intent, bool overWai
 }
 
 // Throws, naming every obstacle together (a folder in the way of several
-// tables once), when any was found.
-void refuseOver(QStringList obstacles) {
+// tables once), when any was found; `first` is the table the first concerns.
+void refuseOver(QStringList obstacles, const QString& first) {
   obstacles.removeDuplicates();
   if (obstacles.isEmpty()) return;
   QString message = obstacles.join(QStringLiteral("; "));
   message[0] = message[0].toUpper();
-  throw Error(message);
+  throw ReplacementError(message, first);
 }
 
 // What would stop the renames of a replacement about to be committed, found
@@ -622,6 +623,11 @@ void finishTables(QStringList tables, const QString& mark, const QString& token)
   };
   std::vector<Left> left;
   QStringList obstacles;
+  QString refused; // the table the first obstacle concerns
+  const auto note = [&](const QString& table, const QStringList& found) {
+    if (obstacles.isEmpty() && !found.isEmpty()) refused = table;
+    obstacles << found;
+  };
   for (const QString& table : tables) {
     // Replaced over a save left waiting: the save goes first, and the record
     // of this commit stays until it is gone, so that the save never runs
@@ -629,7 +635,7 @@ void finishTables(QStringList tables, const QString& mark, const QString& token)
     if (const QString own = ownRecordPath(table); exists(own)) {
       Intent intent = readIntent(table, own);
       if (ours(intent)) {
-        obstacles << obstaclesTo(table, intent, true);
+        note(table, obstaclesTo(table, intent, true));
         left.push_back({table, own, std::move(intent)});
         continue; // the waiting save's record goes with it
       }
@@ -637,10 +643,10 @@ void finishTables(QStringList tables, const QString& mark, const QString& token)
     if (!exists(intentPath(table))) continue; // finished before
     Intent intent = readIntent(table);
     if (!ours(intent)) continue;
-    obstacles << obstaclesTo(table, intent, false);
+    note(table, obstaclesTo(table, intent, false));
     left.push_back({table, QString(), std::move(intent)});
   }
-  refuseOver(obstacles);
+  refuseOver(obstacles, refused);
   for (const Left& l : left) {
     if (!l.record.isEmpty()) giveUpWaiting(l.table);
     finishRecorded(l.table, l.intent, l.record);
@@ -758,7 +764,7 @@ void replaceByRenames(const QString& target, const std::vector<Step>& steps, boo
     runHook(ReplaceStep::RenamesDone, -1);
     return;
   }
-  refuseOver(obstaclesBeforeCommit(target, steps));
+  refuseOver(obstaclesBeforeCommit(target, steps), target);
   writeIntent(target, steps);
   started = true;
   runHook(ReplaceStep::IntentWritten, -1);
@@ -1057,9 +1063,13 @@ void commitTogether(const std::vector<TableReplacement*>& given) {
     tables << r->key_;
   }
   QStringList obstacles;
-  for (size_t i = 0; i < group.size(); ++i)
-    obstacles << obstaclesBeforeCommit(group[i]->target_, steps[i]);
-  refuseOver(obstacles);
+  QString first; // the table the first obstacle concerns
+  for (size_t i = 0; i < group.size(); ++i) {
+    const QStringList found = obstaclesBeforeCommit(group[i]->target_, steps[i]);
+    if (obstacles.isEmpty() && !found.isEmpty()) first = group[i]->target_;
+    obstacles << found;
+  }
+  refuseOver(obstacles, first);
   // Where each record goes: over a save left waiting, beside that save's own.
   const auto recordOf = [&](size_t i) {
     return group[i]->staging_ == Staging::OwnName ? ownRecordPath(group[i]->target_) : QString();

@@ -109,6 +109,19 @@ private:
 // naming the table, or ReplacementPending.
 void commitTogether(const std::vector<TableReplacement*>& group);
 
+// A replacement's failure that concerns one table (or file that is no
+// table): the message names it, and target() gives its host path, for a
+// caller that names the table apart from the message (a group's commit
+// refused over one of its tables).
+class ReplacementError : public Error {
+public:
+  ReplacementError(const QString& message, const QString& hostTarget) : Error(message), target_(hostTarget) {}
+  const QString& target() const { return target_; }
+
+private:
+  QString target_;
+};
+
 // Past the commit point the new version stands: a rename that fails is tried
 // once more, and should it fail again the record stays and the next open of
 // the table finishes the replacement. commit() and commitTogether() then

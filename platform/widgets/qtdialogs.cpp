@@ -7,12 +7,17 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace platform {
 
@@ -74,6 +79,65 @@ std::optional<QString> chosenWinPath(const QString& hostPath, const QString& cap
   return win;
 }
 
+// A message box that keeps its buttons on the screen: a text taller than the
+// screen's free height is shown whole in a part that scrolls, the box as high
+// as the screen leaves room for. The box sizes itself for its text whenever it
+// is shown or laid out again; each time the fit follows.
+class FittedMessageBox : public QMessageBox {
+public:
+  using QMessageBox::QMessageBox;
+
+protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event); // sized for the text and placed
+    if (fit()) adjustPosition(parentWidget());
+  }
+  bool event(QEvent* event) override {
+    const bool done = QMessageBox::event(event);
+    if (event->type() == QEvent::LayoutRequest) fit();
+    return done;
+  }
+
+private:
+  // True when the box was made to fit.
+  bool fit() {
+    if (!isVisible()) return false;
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label) return false;
+    // The window manager's frame, or room for a title bar before it has one.
+    const int frame = std::max(frameGeometry().height() - height(), 2 * fontMetrics().height() + 8);
+    const int room = screen()->availableGeometry().height() - frame;
+    if (!text_) {
+      auto* grid = qobject_cast<QGridLayout*>(layout());
+      const int at = grid ? grid->indexOf(label) : -1;
+      if (height() <= room || at < 0) return false;
+      layout()->activate();
+      int row = 0, column = 0, rows = 0, columns = 0;
+      grid->getItemPosition(at, &row, &column, &rows, &columns);
+      textWidth_ = label->width();
+      width_ = width();
+      chrome_ = height() - label->height();
+      grid->removeWidget(label);
+      text_ = new QScrollArea(this);
+      text_->setFrameShape(QFrame::NoFrame);
+      text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      text_->setWidgetResizable(true);
+      text_->setWidget(label);
+      grid->addWidget(text_, row, column, rows, columns);
+    }
+    const int bar = text_->verticalScrollBar()->sizeHint().width();
+    text_->setFixedSize(textWidth_ + bar, room - chrome_);
+    setFixedSize(width_ + bar, room);
+    return true;
+  }
+
+  QScrollArea* text_ = nullptr; // once the text is too tall
+  int textWidth_ = 0;           // the width the box gave its text
+  int width_ = 0;               // the box's own width for it
+  int chrome_ = 0;              // the box's height around its text
+};
+
 void translateFileDialog(QFileDialog& dialog, const QString& acceptText) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setLabelText(QFileDialog::Accept, acceptText);
@@ -105,7 +169,7 @@ QString QtDialogs::unbreakablePaths(const QString& text) {
 }
 
 Answer QtDialogs::message(const QString& text, const QString& caption, Buttons buttons, Icon icon) {
-  QMessageBox box(ownerWindow());
+  FittedMessageBox box(ownerWindow());
   box.setWindowTitle(caption);
   box.setTextFormat(Qt::PlainText);
   // A carriage return alone breaks the line of a Windows message box too.

@@ -3,6 +3,7 @@
 // persons' menu items that follow the nomination kind.
 #include "tests/candidate/forms/card_fixture.h"
 #include "tests/mainwindow/forms/mainwindow_fixture.h"
+#include "tests/support/locked_file.h"
 
 #include "candidate/candidatecard.h"
 #include "candidate/candidatecommand.h"
@@ -14,8 +15,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace files = platform::files;
 
@@ -112,6 +115,57 @@ TEST_F(CandidateCommand, AFailedCopyBackChangesNeitherTable) {
       << dialogs.texts().at(0).toStdString();
   EXPECT_EQ(rows(path("a", "pres.dbf"), {"CODE"}), QStringList());
   EXPECT_EQ(rows(path("t", "pres.dbf"), {"CODE"}), QStringList({"СМ"}));
+}
+
+// The copy back refused at the commit, both copies staged: the heading names
+// the table the refusal concerns (a folder where pres.dbf was, or pres.dbf
+// refusing any change), not the last one staged; both tables stay as they
+// were and the card comes back.
+TEST_F(CandidateCommand, ACommitRefusedNamesTheTableItConcerns) {
+  const QString pres = drive.host(path("a", "pres.dbf"));
+  for (const bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "a folder at pres.dbf" : "pres.dbf refusing any change");
+    std::optional<LockedFile> locked;
+    QByteArray before;
+    onCard([&](TxPrez& card) {
+      fillSelfNomination(card);
+      if (folder) {
+        ASSERT_TRUE(QFile::remove(pres));
+        ASSERT_TRUE(QDir().mkpath(pres));
+      } else {
+        QFile file(pres);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        before = file.readAll();
+        locked.emplace(pres);
+        if (!locked->locked()) {
+          card.btQuit->click();
+          return;
+        }
+      }
+      dialogs.ok();
+      whenModal<TxPrez>([](TxPrez& again) { again.btQuit->click(); });
+      card.btSave->click();
+    });
+    EnterCandidateCard(nullptr, *engine);
+    if (locked && !locked->locked()) GTEST_SKIP() << "no immutable files here";
+    ASSERT_EQ(dialogs.boxes().size(), 1) << dialogs.texts().join("\n").toStdString();
+    const QString box = dialogs.texts().at(0);
+    EXPECT_TRUE(box.startsWith("Не удалось сохранить таблицу " + path("a", "pres.dbf") +
+                               "; сведения остались в рабочей копии\n"))
+        << box.toStdString();
+    if (folder) {
+      EXPECT_TRUE(QFileInfo(pres).isDir());
+    } else {
+      QFile file(pres);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_EQ(file.readAll(), before);
+    }
+    EXPECT_EQ(rows(path("a", "jlist.dbf"), {"LNUM", "LAST_NAME"}), QStringList({"1|", "2|"}));
+    EXPECT_EQ(rows(path("t", "pres.dbf"), {"CODE"}), QStringList({"СМ"}));
+    dialogs.verify();
+    locked.reset();
+    QDir(pres).removeRecursively(); // made again from the template by the next card
+  }
 }
 
 // A renamed candidate whose save fails: the declarations, renamed by the save,

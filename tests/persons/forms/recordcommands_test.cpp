@@ -158,10 +158,11 @@ protected:
     else
       EnterGroupHeader(nullptr, *engine, "unionref_rsg");
   }
-  QByteArray settingsFile() {
-    QFile file(drive.host(engine->PathOf("l", "settings.ini")));
+  QByteArray fileBytes(const QString& winPath) {
+    QFile file(drive.host(winPath));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
   }
+  QByteArray settingsFile() { return fileBytes(engine->PathOf("l", "settings.ini")); }
 };
 
 // The two save roads of the record forms: the menu's "Сохранить", and
@@ -392,6 +393,75 @@ TEST_F(RecordCommandsTest, AFailedCopyBackKeepsTheWorkingCopyAndBuildsNoBranches
       EXPECT_EQ(settingsFile(), before);
       EXPECT_EQ(saved(association), savedBefore(association));
     }
+}
+
+// The form's own write of its keys into the settings copy refused (a folder
+// where the copy was): the box names the table the save puts in place and says
+// the edits stay, then why; the form stays open on its edits, and once left
+// nothing has changed.
+TEST_F(RecordCommandsTest, ASettingsCopyThatRefusesTheKeysKeepsTheFormOpenAndChangesNothing) {
+  const QString copy = drive.host(engine->PathOf("t", "settings.ini"));
+  for (const bool association : {true, false}) {
+    SCOPED_TRACE(association ? "the association record" : "the group header");
+    setUpSaved(association);
+    const QByteArray before = settingsFile();
+    const QString table = association ? actual("union.dbf") : actual("unionref_rsg.dbf");
+    const QByteArray record = fileBytes(table);
+    dialogs.verify();
+    editThen(association, [&](platform::Form& form, QAction* save, QAction* cancel, QAction*) {
+      ASSERT_TRUE(QFile::remove(copy));
+      ASSERT_TRUE(QDir().mkpath(copy));
+      dialogs.ok();
+      save->trigger();
+      EXPECT_EQ(form.modalResult(), mrNone);
+      EXPECT_TRUE(form.isVisible());
+      ASSERT_EQ(dialogs.texts().size(), 1);
+      const QString box = dialogs.texts().at(0);
+      EXPECT_TRUE(
+          box.startsWith("Не удалось сохранить таблицу " + table + "; сведения остались в рабочей копии\n"))
+          << box.toStdString();
+      EXPECT_TRUE(box.contains(engine->PathOf("t", "settings.ini"), Qt::CaseInsensitive))
+          << "then why: " << box.toStdString();
+      if (association) {
+        auto& f = static_cast<TForm6&>(form);
+        EXPECT_EQ(f.DBEdit2->text(), "\"Зелёная партия\"");
+        EXPECT_EQ(f.Edit1->text(), "1007");
+        EXPECT_EQ(f.MaskEdit1->text(), "7");
+      } else {
+        EXPECT_EQ(static_cast<Txref&>(form).DBEdit6->text(), "А.А. Петров");
+      }
+      dialogs.yes("Отменить изменения?");
+      cancel->trigger();
+    });
+    enter(association);
+    dialogs.verify();
+    QDir(copy).removeRecursively();
+    EXPECT_EQ(settingsFile(), before);
+    EXPECT_EQ(fileBytes(table), record);
+    EXPECT_EQ(saved(association), savedBefore(association));
+  }
+}
+
+// A settings copy that cannot be made (a folder where it goes): a box naming
+// the campaign's settings.ini, no form, nothing changed.
+TEST_F(RecordCommandsTest, ASettingsCopyThatCannotBeMadeOpensNoForm) {
+  setUpSaved(true);
+  const QByteArray before = settingsFile();
+  const QByteArray record = fileBytes(actual("union.dbf"));
+  dialogs.verify();
+  ASSERT_TRUE(QDir().mkpath(drive.host(engine->PathOf("t", "settings.ini"))));
+  dialogs.ok();
+  {
+    const EachModal<TForm6> none([](TForm6&, int) {}, 0);
+    EnterAssociationRecord(nullptr, *engine);
+  }
+  ASSERT_EQ(dialogs.texts().size(), 1);
+  EXPECT_TRUE(dialogs.texts().at(0).startsWith("Не удалось подготовить рабочую копию файла " +
+                                               engine->PathOf("l", "settings.ini")))
+      << dialogs.texts().at(0).toStdString();
+  EXPECT_EQ(settingsFile(), before);
+  EXPECT_EQ(fileBytes(actual("union.dbf")), record);
+  EXPECT_EQ(saved(true), savedBefore(true));
 }
 
 // The save killed at each step that reaches the disk, then the next start: the

@@ -1072,6 +1072,10 @@ TEST_F(GroupReplacementTest, ATableThatRefusesChangeIsFoundBeforeTheGroupCommits
   } catch (const Error& e) {
     EXPECT_TRUE(e.message().contains(kGroup[1] + QStringLiteral("\": файл защищён от изменений")))
         << e.message().toStdString();
+    // The caller is told which table, apart from the message.
+    const auto* refusal = dynamic_cast<const ReplacementError*>(&e);
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(refusal->target(), path(1));
   }
   EXPECT_EQ(files(), before);
   for (int table = 0; table < kGroup.size(); ++table)

@@ -11,8 +11,12 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest-spi.h>
@@ -227,6 +231,46 @@ TEST(QtDialogs, QuestionsAskWithTheQuestionIcon) {
     platform::QtDialogs().message(message, QStringLiteral("Списки БД"), c.buttons, c.icon);
     EXPECT_EQ(icon, c.shown);
     EXPECT_EQ(text.remove(QChar(0x2060)), message);
+  }
+}
+
+// A box taller than the screen's free height: its text whole in a part that
+// scrolls, its button on the screen; a short one as it always was.
+TEST(QtDialogs, ATallTextScrollsAndTheButtonsStayOnTheScreen) {
+  for (const int lines : {120, 3}) {
+    SCOPED_TRACE(lines);
+    QStringList text;
+    for (int i = 1; i <= lines; ++i)
+      text << QStringLiteral("c:\\Pelvorn\\base1\\list\\table%1.dbf").arg(i);
+    const QString message = QStringLiteral("Не установлены справочники:\n") + text.join(u'\n');
+    bool inside = false;
+    bool scrolls = false;
+    int textHeight = 0, needed = 0;
+    QString shown;
+    whenModal<QMessageBox>([&](QMessageBox& box) {
+      QAbstractButton* ok = box.buttons().value(0);
+      ASSERT_NE(ok, nullptr);
+      const QRect available = box.screen()->availableGeometry();
+      inside = available.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())) &&
+               available.contains(box.geometry());
+      auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      ASSERT_NE(label, nullptr);
+      shown = label->text();
+      textHeight = label->height();
+      needed = label->heightForWidth(label->width());
+      if (needed < 0) needed = label->sizeHint().height();
+      for (QWidget* w = label->parentWidget(); w && w != &box; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w)) scrolls = area->verticalScrollBar()->maximum() > 0;
+      if (lines > 100) snapshot(box, "message_tall");
+      ok->click();
+    });
+    EXPECT_EQ(platform::QtDialogs().message(message, QStringLiteral("Списки БД"), Buttons::Ok,
+                                            platform::Icon::Warning),
+              Answer::Ok);
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(scrolls, lines > 100);
+    EXPECT_EQ(shown.remove(QChar(0x2060)), message);
+    EXPECT_GE(textHeight, needed) << "the text is whole";
   }
 }
 
