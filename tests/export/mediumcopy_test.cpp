@@ -69,9 +69,9 @@ protected:
       return outcome;
     };
     steps.chooseFolder = [this] { return destination; };
-    steps.documents = [this](ExportDocsKind kind, const QString& dest, MediumCopyReport& report) {
-      documents << QStringLiteral("%1 %2").arg(int(kind)).arg(dest);
-      if (makeDocuments) makeDocuments(kind, dest, report);
+    steps.documents = [this](ExportDocsKind kind, CopyMedium& medium, MediumCopyReport& report) {
+      documents << QStringLiteral("%1 %2").arg(int(kind)).arg(medium.destination());
+      if (makeDocuments) makeDocuments(kind, medium, report);
     };
     CopyExportToMedium(*engine, winPath("Main.ini"), gates, regional, checkPassed, steps);
   }
@@ -89,7 +89,7 @@ protected:
   QString destination = winPath("medium\\");
   QStringList documents;
   // The documents' run itself; none unless a test sets it.
-  std::function<void(ExportDocsKind, const QString&, MediumCopyReport&)> makeDocuments;
+  std::function<void(ExportDocsKind, CopyMedium&, MediumCopyReport&)> makeDocuments;
 };
 
 QStringList sorted(QStringList names) {
@@ -354,8 +354,8 @@ TEST_F(MediumCopy, AStoppedDocumentsRunAlsoNamesTheFailedCopies) {
   writeText("base1\\list\\code.ini", "[defaults]\r\n");
   // A folder where the documents' run must write a file stops it.
   ASSERT_TRUE(QDir().mkpath(drive.host(path("o", "code.ini"))));
-  makeDocuments = [this](ExportDocsKind kind, const QString& dest, MediumCopyReport& report) {
-    PrepareExportDocs(*engine, kind, dest, DocsProgress(), report);
+  makeDocuments = [this](ExportDocsKind kind, CopyMedium& medium, MediumCopyReport& report) {
+    PrepareExportDocs(*engine, kind, medium, DocsProgress(), report);
   };
   destination = winPath("gone\\");
   ExportMenuGates gates;
@@ -385,8 +385,8 @@ TEST_F(MediumCopy, AStoppedDocumentsRunNamesTheDocumentsThatDidNotReachTheMedium
   table("jlist", "a", "jlist.dbf");
   // The declarations' stage cannot write a person's text.
   ASSERT_TRUE(QDir().mkpath(drive.host(path("o", "doxod2.txt"))));
-  makeDocuments = [this](ExportDocsKind kind, const QString& dest, MediumCopyReport& report) {
-    PrepareExportDocs(*engine, kind, dest, DocsProgress(), report);
+  makeDocuments = [this](ExportDocsKind kind, CopyMedium& medium, MediumCopyReport& report) {
+    PrepareExportDocs(*engine, kind, medium, DocsProgress(), report);
   };
   destination = winPath("gone\\");
   ExportMenuGates gates;
@@ -414,8 +414,8 @@ TEST_F(MediumCopy, AStoppedDocumentsRunNamesTheDocumentsThatDidNotReachTheMedium
 TEST_F(MediumCopy, ADocumentAskedForAndNotOnTheMediumIsNamedInsteadOfDone) {
   settings("vtype=1\r\nurovproved=1\r\n");
   writeText("base1\\list\\code.ini", "[defaults]\r\n");
-  makeDocuments = [this](ExportDocsKind kind, const QString& dest, MediumCopyReport& report) {
-    PrepareExportDocs(*engine, kind, dest, DocsProgress(), report);
+  makeDocuments = [this](ExportDocsKind kind, CopyMedium& medium, MediumCopyReport& report) {
+    PrepareExportDocs(*engine, kind, medium, DocsProgress(), report);
   };
   const QString notCopied = "Копирование сведений не завершено: документы Word на носитель не скопированы: ";
   const QString removed = "\n\nПрежние файлы, не замененные файлами этой выгрузки, удалены с носителя: ";
@@ -480,8 +480,8 @@ TEST_F(MediumCopy, ADocumentAskedForAndNotOnTheMediumIsNamedInsteadOfDone) {
   // A document copied is looked for on the medium at the end: one gone from
   // it since (the medium taken out) is named as well.
   testsupport::RecordingOffice office;
-  makeDocuments = [this](ExportDocsKind kind, const QString& dest, MediumCopyReport& report) {
-    PrepareExportDocs(*engine, kind, dest, DocsProgress(), report);
+  makeDocuments = [this](ExportDocsKind kind, CopyMedium& medium, MediumCopyReport& report) {
+    PrepareExportDocs(*engine, kind, medium, DocsProgress(), report);
     platform::files::removeFile(winPath("medium\\kand_pr.doc"));
   };
   dialogs.ok().yes(kWord).yes().no().no().no().no();
