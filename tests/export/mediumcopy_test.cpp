@@ -533,11 +533,15 @@ protected:
       files[name] = platform::files::readFile(winPath("out\\" + name));
     return files;
   }
-  // Every file of the drive but the media: the campaigns, the out folder,
-  // the journal.
-  QMap<QString, QByteArray> campaigns() const {
+  // Every file of the drive but the media: the campaigns, and the out
+  // folder and the journal unless a documents' run writes there.
+  QMap<QString, QByteArray> campaigns(bool withOutAndJournal = true) const {
     QMap<QString, QByteArray> found = filesUnder(drive.root());
-    found.removeIf([this](const auto& file) { return file.key().startsWith(host()); });
+    const QStringList written{drive.host(winPath("out")) + "/", drive.host(winPath("base1\\log")) + "/"};
+    found.removeIf([&](const auto& file) {
+      if (file.key().startsWith(host())) return true;
+      return !withOutAndJournal && (file.key().startsWith(written[0]) || file.key().startsWith(written[1]));
+    });
     return found;
   }
 
@@ -628,10 +632,11 @@ TEST_F(HeldCopy, NoNewDisketteAtItsBoxIsToldAndEndsTheCopy) {
 // says done. Older files of those names go from the medium still held; those
 // of a medium let go at the box are named as left on it.
 TEST_F(HeldCopy, AMediumReplacedStopsTheCopy) {
-  enum When { BetweenCopies, AtTheWordQuestion };
+  enum When { BetweenCopies, AtTheWordQuestion, AtADocumentsQuestion };
   const QString replaced = "Копирование сведений не завершено: папка " + winPath("medium\\") +
                            " во время копирования заменена другой (носитель извлечён или подменён), на "
                            "носитель не скопированы: ";
+  const QString leftOn = "\n\nПрежние файлы с этими именами остались на извлечённом носителе: Kand_S.xls";
   const struct {
     const char* name;
     When when;
@@ -643,16 +648,27 @@ TEST_F(HeldCopy, AMediumReplacedStopsTheCopy) {
        BetweenCopies,
        replaced + "income.txt, opaper.txt, stock.txt, property.txt, carz.txt, ppowners.txt, cpowners.txt, "
                   "Kand_S.xls\n\nПрежние файлы, не замененные файлами этой выгрузки, удалены с носителя: "
-                  "income.txt, "
-                  "stock.txt, Kand_S.xls",
+                  "income.txt, stock.txt, Kand_S.xls",
        {"pres.txt", "union_gl.txt", "ig.txt", "account.txt"},
        {"other.txt"}},
       {"at the Word question",
        AtTheWordQuestion,
-       replaced + "Kand_S.xls\n\nПрежние файлы с этими именами остались на извлечённом носителе: Kand_S.xls",
-       QStringList(kDeclarationBatch),
+       replaced + "Kand_S.xls" + leftOn,
+       kDeclarationBatch,
+       {"other.txt", "Kand_S.xls"}},
+      // The document asked for at that question is named; no later one is
+      // asked for.
+      {"at a document's question",
+       AtADocumentsQuestion,
+       replaced + "dover_k.doc, Kand_S.xls" + leftOn,
+       QStringList(kDeclarationBatch) << "upol.doc",
        {"other.txt", "Kand_S.xls"}},
   };
+  const QString trustedPersons = "Подготовить список доверенных лиц кандидата?";
+  writeText("base1\\list\\code.ini", "[defaults]\r\n");
+  table("pres", "a", "pres.dbf", {{{"CODE", "ПП"}}});
+  for (const char* name : {"upol.doc", "dover_k.doc"})
+    writeText("out\\" + QString::fromLatin1(name), QString::fromLatin1(name));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QDir(away()).removeRecursively();
@@ -660,7 +676,14 @@ TEST_F(HeldCopy, AMediumReplacedStopsTheCopy) {
     QDir().mkpath(host());
     for (const char* name : {"income.txt", "stock.txt", "Kand_S.xls", "other.txt"})
       writeText("medium\\" + QString::fromLatin1(name), "older");
-    const QMap<QString, QByteArray> before = campaigns();
+    testsupport::RecordingOffice office;
+    makeDocuments = [this](ExportDocsKind kind, CopyMedium& medium, MediumCopyReport& report) {
+      PrepareExportDocs(*engine, kind, medium, DocsProgress(), report);
+    };
+    // The documents' run writes its handoff files into the out folder, and
+    // the Word runner its records into the journal.
+    const bool made = c.when == AtADocumentsQuestion;
+    const QMap<QString, QByteArray> before = campaigns(!made);
     bool swapped = false;
     const auto swap = [&] {
       if (swapped) return;
@@ -672,9 +695,10 @@ TEST_F(HeldCopy, AMediumReplacedStopsTheCopy) {
         if (to.endsWith("account.txt")) swap();
       });
     const testsupport::OnEachBox step([&](const QString& text) {
-      if (c.when == AtTheWordQuestion && text == kWord) swap();
+      if ((c.when == AtTheWordQuestion && text == kWord) || (made && text == trustedPersons)) swap();
     });
     if (c.when == AtTheWordQuestion) dialogs.yes(kWord);
+    if (made) dialogs.yes(kWord).yes().yes(trustedPersons);
     dialogs.ok(c.box);
     run(gates, true);
     platform::files::setCopyHook({});
@@ -683,13 +707,15 @@ TEST_F(HeldCopy, AMediumReplacedStopsTheCopy) {
     ASSERT_TRUE(swapped);
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_EQ(boxes.last().icon, platform::Icon::Warning);
-    EXPECT_TRUE(documents.isEmpty());
+    EXPECT_EQ(documents.size(), made ? 1 : 0);
+    // Only the document made before the medium was replaced.
+    EXPECT_EQ(office.calls().filter("openDocument(").size(), made ? 1 : 0);
     EXPECT_EQ(in(host()), (QMap<QString, QByteArray>()));
     QMap<QString, QByteArray> taken = outFiles(c.taken);
     for (const QString& name : c.older)
       taken[name] = "older";
     EXPECT_EQ(in(away()), taken);
-    EXPECT_EQ(campaigns(), before);
+    EXPECT_EQ(campaigns(!made), before);
   }
 }
 
