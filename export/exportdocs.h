@@ -117,10 +117,10 @@ private:
 // Runs the operation: a destination that no medium may be (MediumFolderRefusal:
 // the out folder, a campaign's folder, however named) is refused first, throwing platform::Error with its
 // box's text; then the handoff copies (settings.ini, code.ini, sub.txt of the list folder into the out
-// folder), then each stage's question (caption "Списки БД"); on Yes its template, and the document copied to
-// destination + name only when the run succeeded (CopyToMedium); a document the run did not make leaves no
-// older one on the medium (LeaveNoOlderOnMedium). Both go into report, and each document asked for into its
-// documents with the reason it was not made. A handoff file that is there but cannot be copied, or a
+// folder), then each stage's question (caption "Списки БД"); on Yes its template, and the document copied
+// into the medium folder held only when the run succeeded (CopyToMedium); a document the run did not make
+// leaves no older one on the medium (LeaveNoOlderOnMedium). Both go into report, and each document asked for
+// into its documents with the reason it was not made. A handoff file that is there but cannot be copied, or a
 // declaration text that cannot be cut, stops the run: it throws platform::Error naming the file, with the
 // panel hidden and report holding the stages done, the stopped stage's document among those not made.
 // The medium is let go for each question and each Word run; once the copy stops (CopyMedium) no further

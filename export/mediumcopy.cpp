@@ -175,10 +175,12 @@ QStringList documentsNotOnMedium(CopyMedium& medium, const MediumCopyReport& rep
   return absent;
 }
 
-// The box of a copy that left files off the medium: those the export failed
-// to write, the documents asked for that are not there, those whose copy
-// failed, then what became of the medium's older files of the names that did
-// not reach it. Empty when the copy is whole and no older file was there.
+// The box of a copy that left files off the medium: why it stopped (its
+// medium replaced, no new diskette) with the files and documents that then
+// reached no medium, those the export failed to write, the documents asked
+// for that are not there, those whose copy failed, then what became of the
+// medium's older files of the names that did not reach it. Empty when the
+// copy is whole and no older file was there.
 QString incompleteCopyText(const CopyMedium& medium, const QStringList& missing,
                            const QHash<QString, QString>& reasons, const QStringList& absentDocuments,
                            const MediumCopyReport& report) {
