@@ -55,29 +55,29 @@ void TMainForm::N13Click() {
   CopyExportToMedium(*Engine, MainIniPath, menuGates(*this), RegionalCandidateFlag, CheckPassed,
                      {[this] { N7Click(); }, [this] { return RunCheckAndExport(*this); },
                       [this] { return ChooseMediumFolder(this); },
-                      [this](ExportDocsKind kind, const QString& destination, MediumCopyReport& report) {
+                      [this](ExportDocsKind kind, CopyMedium& medium, MediumCopyReport& report) {
                         switch (kind) {
                         case ExportDocsKind::Federal:
-                          return PrepareExportDocsFederal(destination, report);
+                          return PrepareExportDocsFederal(medium, report);
                         case ExportDocsKind::Candidate:
-                          return PrepareExportDocsCandidate(destination, report);
+                          return PrepareExportDocsCandidate(medium, report);
                         case ExportDocsKind::Regional:
                           break;
                         }
-                        PrepareExportDocsRegional(destination, report);
+                        PrepareExportDocsRegional(medium, report);
                       }});
 }
 
-void TMainForm::PrepareExportDocsFederal(const QString& destination, MediumCopyReport& report) {
-  PrepareExportDocs(*Engine, ExportDocsKind::Federal, destination, MainWindowProgress(*this), report);
+void TMainForm::PrepareExportDocsFederal(CopyMedium& medium, MediumCopyReport& report) {
+  PrepareExportDocs(*Engine, ExportDocsKind::Federal, medium, MainWindowProgress(*this), report);
 }
 
-void TMainForm::PrepareExportDocsCandidate(const QString& destination, MediumCopyReport& report) {
-  PrepareExportDocs(*Engine, ExportDocsKind::Candidate, destination, MainWindowProgress(*this), report);
+void TMainForm::PrepareExportDocsCandidate(CopyMedium& medium, MediumCopyReport& report) {
+  PrepareExportDocs(*Engine, ExportDocsKind::Candidate, medium, MainWindowProgress(*this), report);
 }
 
-void TMainForm::PrepareExportDocsRegional(const QString& destination, MediumCopyReport& report) {
-  PrepareExportDocs(*Engine, ExportDocsKind::Regional, destination, MainWindowProgress(*this), report);
+void TMainForm::PrepareExportDocsRegional(CopyMedium& medium, MediumCopyReport& report) {
+  PrepareExportDocs(*Engine, ExportDocsKind::Regional, medium, MainWindowProgress(*this), report);
 }
 
 QStringList TMainForm::ChoosePersons(const QString& tablePath, bool textsOnly) {

@@ -8,6 +8,7 @@
 #include "platform/core/files.h"
 #include "platform/core/textfile.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace files = platform::files;
@@ -107,27 +108,40 @@ void writeEmpty(const QString& path) {
 // A stage the operator asked for: its template run, then its document copied
 // to the medium. The document goes into report's documents with why it was
 // not made; one not made leaves no older document of its name on the medium,
-// also when the stage stops the run.
-void makeDocument(tdbengine& engine, const Stage& stage, bool candidate, const QString& destination,
+// also when the stage stops the run. The medium is let go while the template
+// runs (the Word runner shows its own box on a failure); a copy stopped then,
+// or before, makes no document and names it as not reached.
+void makeDocument(tdbengine& engine, const Stage& stage, bool candidate, CopyMedium& medium,
                   MediumCopyReport& report) {
   const QString document = QLatin1String(stage.document);
   report.documents.append({document, kNotMadeStopped});
   const qsizetype asked = report.documents.size() - 1;
   try {
-    if (candidate && document == QLatin1String("ist_dxd.doc")) CutCandidateDeclarationTexts(engine);
-    // Only this run's document goes to the medium: after a failed run the
-    // out folder may hold an older one of that name, and the medium too.
-    const QString templatePath = engine.PathOf(QStringLiteral("d"), QLatin1String(stage.templateName));
-    if (engine.RunWordMacro(templatePath, 0, 1)) {
+    if (medium.stopped() != CopyMedium::Stop::None) {
+      report.documents[asked].second.clear();
+      if (!report.notReached.contains(document, Qt::CaseInsensitive)) report.notReached << document;
+      LeaveNoOlderOnMedium(engine, medium, document, report);
+      return;
+    }
+    bool ran = false;
+    {
+      const MediumLetGo letGo(medium);
+      if (candidate && document == QLatin1String("ist_dxd.doc")) CutCandidateDeclarationTexts(engine);
+      // Only this run's document goes to the medium: after a failed run the
+      // out folder may hold an older one of that name, and the medium too.
+      const QString templatePath = engine.PathOf(QStringLiteral("d"), QLatin1String(stage.templateName));
+      ran = engine.RunWordMacro(templatePath, 0, 1);
+    }
+    if (ran) {
       report.documents[asked].second =
           files::fileExists(engine.PathOf(kOut, document)) ? QString() : kNotMadeNotSaved;
-      CopyToMedium(engine, document, destination, report);
+      CopyToMedium(engine, document, medium, report);
     } else {
       report.documents[asked].second = kNotMadeRunFailed;
-      LeaveNoOlderOnMedium(engine, destination, document, report);
+      LeaveNoOlderOnMedium(engine, medium, document, report);
     }
   } catch (...) {
-    LeaveNoOlderOnMedium(engine, destination, document, report);
+    LeaveNoOlderOnMedium(engine, medium, document, report);
     throw;
   }
 }
@@ -142,34 +156,121 @@ QString MediumPath(const QString& destination, const QString& name) {
   return folder + name;
 }
 
-void CopyToMedium(const tdbengine& engine, const QString& name, const QString& destination,
+CopyMedium::CopyMedium(const QString& destination)
+    : destination_(destination), rootAtStart_(files::isFileSystemRoot(folder())),
+      held_(std::make_unique<files::HeldFolder>(folder())) {}
+
+QString CopyMedium::folder() const {
+  return MediumPath(destination_, QString());
+}
+
+const files::HeldFolder* CopyMedium::current() {
+  if (stop_ != Stop::None) return nullptr;
+  // A folder not found at the start copies nothing: its copies fail.
+  if (!held_->isOpen()) return held_.get();
+  if (held_->stillAt()) return held_.get();
+  stop_ = Stop::Replaced;
+  return nullptr;
+}
+
+const files::HeldFolder* CopyMedium::held() const {
+  return held_->isOpen() ? held_.get() : nullptr;
+}
+
+QStringList CopyMedium::olderLetGo(const QString& name) const {
+  QStringList found;
+  if (!takenOut_) return found;
+  for (const files::FolderListing::Entry& entry : takenOut_->entries)
+    if (!entry.folder && entry.name.compare(name, Qt::CaseInsensitive) == 0) found << entry.name;
+  return found;
+}
+
+void CopyMedium::letGo() {
+  letGoOpen_ = stop_ == Stop::None && held_->isOpen();
+  mark_.reset();
+  if (letGoOpen_) mark_ = held_->mark();
+  held_->release();
+}
+
+void CopyMedium::takeAgain() {
+  if (!letGoOpen_) return;
+  letGoOpen_ = false;
+  held_ = std::make_unique<files::HeldFolder>(folder());
+  // An unreadable mark tells nothing: the folder counts as another.
+  if (held_->isOpen() && mark_ && held_->matches(*mark_)) return;
+  stop_ = Stop::Replaced;
+  if (mark_) takenOut_ = mark_->listing;
+  held_->release();
+}
+
+bool CopyMedium::takeNewDiskette() {
+  letGoOpen_ = false;
+  held_->release();
+  // The bare folder an unmount leaves below a diskette's mount is no
+  // diskette; below a folder that was no root, only a missing one tells.
+  if (!files::dirExists(folder()) || (rootAtStart_ && !files::isFileSystemRoot(folder()))) return false;
+  held_ = std::make_unique<files::HeldFolder>(folder());
+  return true;
+}
+
+void CopyMedium::noDiskette() {
+  held_->release();
+  stop_ = Stop::NoDiskette;
+}
+
+void CopyToMedium(const tdbengine& engine, const QString& name, CopyMedium& medium,
                   MediumCopyReport& report) {
   const QString source = engine.PathOf(kOut, name);
   if (files::fileExists(source)) {
-    if (files::copyFile(source, MediumPath(destination, name))) {
-      if (!report.written.contains(name, Qt::CaseInsensitive)) report.written << name;
-      return;
+    const files::HeldFolder* held = medium.current();
+    if (!held) {
+      // The copy stopped: what this run wrote stays this run's.
+      if (!report.written.contains(name, Qt::CaseInsensitive) &&
+          !report.notReached.contains(name, Qt::CaseInsensitive))
+        report.notReached << name;
+    } else {
+      // An older file of the name in another case of its letters is the one
+      // replaced, as a copy by the medium's path would replace it.
+      QString target = name;
+      if (const QStringList twins = held->filesIn(name); !twins.isEmpty() && !twins.contains(name))
+        target = *std::min_element(twins.begin(), twins.end());
+      if (held->copyInto(source, target)) {
+        if (!report.written.contains(name, Qt::CaseInsensitive)) report.written << name;
+        return;
+      }
+      if (!report.failed.contains(name, Qt::CaseInsensitive)) report.failed << name;
     }
-    if (!report.failed.contains(name, Qt::CaseInsensitive)) report.failed << name;
   }
-  LeaveNoOlderOnMedium(engine, destination, name, report);
+  LeaveNoOlderOnMedium(engine, medium, name, report);
 }
 
-void LeaveNoOlderOnMedium(const tdbengine& engine, const QString& destination, const QString& name,
+void LeaveNoOlderOnMedium(const tdbengine& engine, CopyMedium& medium, const QString& name,
                           MediumCopyReport& report) {
   // The header texts travel twice: this run's first copy is no older file.
   if (report.written.contains(name, Qt::CaseInsensitive)) return;
-  const QString folder = MediumPath(destination, QString());
-  for (const QString& found : files::listFiles(folder, name)) {
+  if (medium.stopped() == CopyMedium::Stop::NoDiskette) return;
+  const files::HeldFolder* held = medium.current();
+  if (!held && medium.stopped() == CopyMedium::Stop::Replaced) {
+    // Let go at a box and replaced since: its older files stay on the medium
+    // taken out, and nothing is looked for at the path.
+    for (const QString& found : medium.olderLetGo(name))
+      if (!report.leftOnTakenOut.contains(found)) report.leftOnTakenOut << found;
+    // Held still though no longer at its path: the folder held loses them.
+    held = medium.held();
+  }
+  if (!held) return;
+  const bool atPath = medium.stopped() == CopyMedium::Stop::None;
+  const QString folder = medium.folder();
+  for (const QString& found : held->filesIn(name)) {
     if (found.compare(name, Qt::CaseInsensitive) != 0) continue; // a wildcard in the name
     // The out folder's own file, named another way, is what the copy reads.
-    if (files::sameEntry(folder + found, engine.PathOf(kOut, found))) {
+    if (atPath && files::sameEntry(folder + found, engine.PathOf(kOut, found))) {
       report.kept
           << QStringLiteral("%1 (это файл папки выгрузки %2)").arg(found, engine.PathOf(kOut, QString()));
       continue;
     }
     QString why;
-    if (files::removeFileIn(folder, found, why)) {
+    if (held->removeIn(found, &why)) {
       if (!report.removed.contains(found)) report.removed << found;
     } else {
       report.kept << QStringLiteral("%1 (%2)").arg(found, why);
@@ -209,11 +310,10 @@ void CutCandidateDeclarationTexts(tdbengine& engine) {
   }
 }
 
-void PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QString& destination,
+void PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, CopyMedium& medium,
                        const DocsProgress& progress, MediumCopyReport& report) {
   // The documents are made in the out folder and copied from it.
-  if (const QString refused = MediumFolderRefusal(engine, MediumPath(destination, QString()));
-      !refused.isEmpty())
+  if (const QString refused = MediumFolderRefusal(engine, medium.folder()); !refused.isEmpty())
     throw platform::Error(refused);
   const bool candidate = kind == ExportDocsKind::Candidate;
   const bool selfNominated = candidate && engine.IsSelfNominated();
@@ -228,11 +328,16 @@ void PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QString& de
     if (!candidate) call(progress.step);
 
     for (const Stage& stage : stages) {
+      // A copy stopped (its medium replaced) asks nothing more.
+      if (medium.stopped() != CopyMedium::Stop::None) break;
       if (progress.caption) progress.caption(QString::fromUtf8(stage.caption));
-      const platform::Answer answer =
-          platform::dialogs().message(QString::fromUtf8(stage.question), platform::kListsCaption,
-                                      platform::Buttons::YesNo, platform::Icon::Question);
-      if (answer == platform::Answer::Yes) makeDocument(engine, stage, candidate, destination, report);
+      platform::Answer answer = platform::Answer::No;
+      {
+        const MediumLetGo letGo(medium);
+        answer = platform::dialogs().message(QString::fromUtf8(stage.question), platform::kListsCaption,
+                                             platform::Buttons::YesNo, platform::Icon::Question);
+      }
+      if (answer == platform::Answer::Yes) makeDocument(engine, stage, candidate, medium, report);
       call(progress.step);
     }
   } catch (...) {

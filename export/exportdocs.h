@@ -5,9 +5,13 @@
 // stage runs its export template ("d_...doc") through the Word runner, which
 // leaves the document in the out folder, and copies that document to the
 // medium.
+#include "platform/core/files.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 
 class tdbengine;
@@ -30,22 +34,98 @@ struct MediumCopyReport {
   QStringList failed;  // whose copy failed
   QStringList removed; // did not reach the medium; the medium's older file was removed
   QStringList kept;    // "name (reason)": did not reach it; its older file could not be removed
+  // Files of the copy and documents that went to no medium once the copy
+  // stopped (the medium replaced, or no new diskette put in).
+  QStringList notReached;
+  // Older files of those names that the medium taken out at a box still
+  // holds, as its listing showed when it was let go.
+  QStringList leftOnTakenOut;
   // The documents the operator asked for, in the order asked, each with why
   // this run made none (empty when it made it): the last box looks for each
   // on the medium and names those not there.
   QList<std::pair<QString, QString>> documents;
 };
 
+// The medium folder of a copy (MediumPath(destination, {})), held open by its
+// descriptor from the folder's choice on, so that whatever goes into it or
+// is removed from it is of that folder alone, never of another put at its
+// path (the bare folder an unmount leaves, another medium). It is let go
+// while a box is up or Word runs (MediumLetGo), so that the operator may take
+// the medium out meanwhile, and taken again after: the folder taken again
+// must be the one let go. Once the folder held no longer stands at its path,
+// or another is taken again, the copy stops: nothing more goes to its path.
+class CopyMedium {
+public:
+  enum class Stop { None, Replaced, NoDiskette };
+
+  // Holds the folder the destination text names. A folder not found there
+  // is not held: every copy into it fails, and nothing goes to its path.
+  explicit CopyMedium(const QString& destination);
+  CopyMedium(const CopyMedium&) = delete;
+  CopyMedium& operator=(const CopyMedium&) = delete;
+
+  const QString& destination() const { return destination_; }
+  QString folder() const;
+  // Why the copy stopped, None while it goes on.
+  Stop stopped() const { return stop_; }
+  // The folder held, when it still stands at its path (the folder not found
+  // at the start too: it copies nothing). Null once the copy stopped, and
+  // from then on: a folder not at its path stops it.
+  const platform::files::HeldFolder* current();
+  // The folder held even when it no longer stands at its path, for the
+  // older files that go from it; null when it is not held.
+  const platform::files::HeldFolder* held() const;
+  // Older files of a name that the folder let go at a box and replaced
+  // meanwhile held then, as its listing showed.
+  QStringList olderLetGo(const QString& name) const;
+
+  // Before a box: the folder noted (its mark) and let go.
+  void letGo();
+  // After a box: the folder at the path taken again, which must be the one
+  // let go; another (or none) stops the copy, and the other is let go too.
+  void takeAgain();
+  // After the new diskette's box: whatever folder then stands at the path
+  // is taken, unless there is no diskette: the folder is missing, or the
+  // destination was a file system's root at the start and is not one now.
+  // False then, nothing held.
+  bool takeNewDiskette();
+  // The operator gave up the new diskette: the copy stops.
+  void noDiskette();
+
+private:
+  QString destination_;
+  bool rootAtStart_ = false;
+  std::unique_ptr<platform::files::HeldFolder> held_;
+  bool letGoOpen_ = false; // the folder was held when it was let go
+  std::optional<platform::files::FolderMark> mark_;
+  std::optional<platform::files::FolderListing> takenOut_; // the replaced folder's listing at its letting go
+  Stop stop_ = Stop::None;
+};
+
+// The medium let go for as long as this lives: around a box or a Word run.
+class MediumLetGo {
+public:
+  explicit MediumLetGo(CopyMedium& medium) : medium_(medium) { medium_.letGo(); }
+  ~MediumLetGo() { medium_.takeAgain(); }
+  MediumLetGo(const MediumLetGo&) = delete;
+  MediumLetGo& operator=(const MediumLetGo&) = delete;
+
+private:
+  CopyMedium& medium_;
+};
+
 // Runs the operation: a destination that no medium may be (MediumFolderRefusal:
 // the out folder, a campaign's folder, however named) is refused first, throwing platform::Error with its
 // box's text; then the handoff copies (settings.ini, code.ini, sub.txt of the list folder into the out
-// folder), then each stage's question (caption "Списки БД"); on Yes its template, and the document copied to
-// destination + name only when the run succeeded (CopyToMedium); a document the run did not make leaves no
-// older one on the medium (LeaveNoOlderOnMedium). Both go into report, and each document asked for into its
-// documents with the reason it was not made. A handoff file that is there but cannot be copied, or a
+// folder), then each stage's question (caption "Списки БД"); on Yes its template, and the document copied
+// into the medium folder held only when the run succeeded (CopyToMedium); a document the run did not make
+// leaves no older one on the medium (LeaveNoOlderOnMedium). Both go into report, and each document asked for
+// into its documents with the reason it was not made. A handoff file that is there but cannot be copied, or a
 // declaration text that cannot be cut, stops the run: it throws platform::Error naming the file, with the
 // panel hidden and report holding the stages done, the stopped stage's document among those not made.
-void PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, const QString& destination,
+// The medium is let go for each question and each Word run; once the copy stops (CopyMedium) no further
+// stage is asked, and a document asked for that did not reach the medium goes into report's notReached.
+void PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, CopyMedium& medium,
                        const DocsProgress& progress, MediumCopyReport& report);
 
 // The candidate's declaration texts cut per person: for each of akcii, cenbm,
@@ -62,16 +142,18 @@ void CutCandidateDeclarationTexts(tdbengine& engine);
 // backslash, two at a drive's root) and the name.
 QString MediumPath(const QString& destination, const QString& name);
 
-// Copies an out-folder file to the medium: the name goes to written, or to
-// failed when the copy failed. A failed copy or a missing source then leaves
-// no older file of that name on the medium (LeaveNoOlderOnMedium).
-void CopyToMedium(const tdbengine& engine, const QString& name, const QString& destination,
-                  MediumCopyReport& report);
+// Copies an out-folder file into the medium folder held: the name goes to
+// written, or to failed when the copy failed, or, once the copy stopped, to
+// notReached. A failed copy, a missing source or a stopped copy then leaves no
+// older file of that name on the medium (LeaveNoOlderOnMedium).
+void CopyToMedium(const tdbengine& engine, const QString& name, CopyMedium& medium, MediumCopyReport& report);
 
 // A file of the copy that does not reach the medium: the medium's file of that
 // name (whatever the case of its letters), unless this run wrote it, is
-// removed (removed), or named with the reason it stays (kept); the out
-// folder's own file of that name, reached another way (a link, another
-// drive), stays (kept).
-void LeaveNoOlderOnMedium(const tdbengine& engine, const QString& destination, const QString& name,
+// removed through the folder held (removed), or named with the reason it
+// stays (kept); the out folder's own file of that name, reached another way (a
+// link, another drive), stays (kept). Once the copy stopped, the folder still
+// held loses it all the same; one replaced at a box is named in leftOnTakenOut
+// when its listing showed it; after no new diskette nothing is looked for.
+void LeaveNoOlderOnMedium(const tdbengine& engine, CopyMedium& medium, const QString& name,
                           MediumCopyReport& report);

@@ -12,12 +12,14 @@
 
 namespace {
 
-// Copies out-folder texts by their [out] names to one destination.
+namespace files = platform::files;
+
+// Copies out-folder texts by their [out] names into the medium folder held.
 class MediumWriter {
 public:
-  MediumWriter(const tdbengine& engine, const QString& mainIniPath, const QString& destination,
+  MediumWriter(const tdbengine& engine, const QString& mainIniPath, CopyMedium& medium,
                const QStringList& unwritten)
-      : engine_(engine), main_(mainIniPath), destination_(destination), unwritten_(unwritten) {}
+      : engine_(engine), main_(mainIniPath), medium_(medium), unwritten_(unwritten) {}
 
   void copy(OutFileKey key) { copyNamed(main_.outFileName(key)); }
   void copyNamed(const QString& name) {
@@ -25,10 +27,10 @@ public:
     // lacks it, and an older text of its name would pass for this run's.
     if (unwritten_.contains(name)) {
       if (!missing.contains(name)) missing << name;
-      LeaveNoOlderOnMedium(engine_, destination_, name, report);
+      LeaveNoOlderOnMedium(engine_, medium_, name, report);
       return;
     }
-    CopyToMedium(engine_, name, destination_, report);
+    CopyToMedium(engine_, name, medium_, report);
   }
   // Another diskette in the drive holds none of this run's files.
   void newDiskette() { report.written.clear(); }
@@ -39,7 +41,7 @@ public:
 private:
   const tdbengine& engine_;
   MainSettings main_;
-  QString destination_;
+  CopyMedium& medium_;
   QStringList unwritten_;
 };
 
@@ -50,8 +52,29 @@ bool hasDeclarations(tdbengine& engine) {
                                          QStringLiteral("FIRST_NAME"));
 }
 
+// The new diskette's box and what follows it: the folder then at the path
+// is taken, or, with no diskette there, a box says so until one is put in or
+// the operator gives up, which stops the copy.
+void changeDiskette(CopyMedium& medium) {
+  medium.letGo();
+  platform::tell(QStringLiteral("Вставьте новую дискету для экспорта сведений о доходах кандидатов"));
+  while (!medium.takeNewDiskette()) {
+    const platform::Answer answer = platform::dialogs().message(
+        QStringLiteral("Новая дискета не найдена: папки %1 нет или это не корень дискеты (дискета не "
+                       "вставлена). Вставьте дискету и нажмите OK или нажмите «Отмена», чтобы прекратить "
+                       "копирование; сведения о доходах кандидатов тогда не будут скопированы")
+            .arg(medium.folder()),
+        platform::kListsCaption, platform::Buttons::OkCancel, platform::Icon::Warning);
+    if (answer != platform::Answer::Ok) {
+      medium.noDiskette();
+      return;
+    }
+  }
+}
+
 void copyTexts(tdbengine& engine, MediumWriter& out, const ExportSettings& s, const ExportMenuGates& gates,
-               const QString& destination) {
+               CopyMedium& medium) {
+  const QString& destination = medium.destination();
   if (s.refer == 1) {
     if (s.referendumGroup == ReferendumGroup::RegionalSubgroup) {
       out.copy(OutFileKey::UnionrefRsg);
@@ -76,8 +99,10 @@ void copyTexts(tdbengine& engine, MediumWriter& out, const ExportSettings& s, co
   if (gates.nkpdover) out.copy(OutFileKey::Kdover);
 
   if (!hasDeclarations(engine)) return;
-  if (destination.toUpper().contains(QLatin1String("A:\\\\"))) {
-    platform::tell(QStringLiteral("Вставьте новую дискету для экспорта сведений о доходах кандидатов"));
+  // A copy stopped (its medium replaced) asks for no diskette: nothing more
+  // goes to the medium.
+  if (destination.toUpper().contains(QLatin1String("A:\\\\")) && medium.stopped() == CopyMedium::Stop::None) {
+    changeDiskette(medium);
     out.newDiskette();
   }
   if (gates.N8) {
@@ -96,9 +121,10 @@ void copyTexts(tdbengine& engine, MediumWriter& out, const ExportSettings& s, co
 }
 
 // The one document operation the settings call for, asked first.
-void offerDocuments(int vtype, const ExportSettings& s, const QString& destination,
-                    const MediumCopySteps& steps, MediumCopyReport& report) {
-  if (s.refer == 1) return;
+void offerDocuments(int vtype, const ExportSettings& s, CopyMedium& medium, const MediumCopySteps& steps,
+                    MediumCopyReport& report) {
+  // A copy stopped asks nothing more.
+  if (s.refer == 1 || medium.stopped() != CopyMedium::Stop::None) return;
   std::optional<ExportDocsKind> kind;
   if (s.urovproved == 1 && vtype == 1)
     kind = ExportDocsKind::Federal;
@@ -107,46 +133,84 @@ void offerDocuments(int vtype, const ExportSettings& s, const QString& destinati
   else if ((s.urovproved == 2 || s.urovproved == 3) && vtype == 1)
     kind = ExportDocsKind::Regional;
   if (!kind) return;
-  if (!platform::askYes(QStringLiteral(
-          "Преобразовать экспортируемые сведения в файлы Microsoft Word? В зависимости от объема "
-          "представляемых сведений и производительности ПК для выполнения данной операции может "
-          "потребоваться до 30 минут")))
-    return;
-  if (steps.documents) steps.documents(*kind, destination, report);
+  bool yes = false;
+  {
+    const MediumLetGo letGo(medium);
+    yes = platform::askYes(QStringLiteral(
+        "Преобразовать экспортируемые сведения в файлы Microsoft Word? В зависимости от объема "
+        "представляемых сведений и производительности ПК для выполнения данной операции может "
+        "потребоваться до 30 минут"));
+  }
+  if (!yes || medium.stopped() != CopyMedium::Stop::None) return;
+  if (steps.documents) steps.documents(*kind, medium, report);
+}
+
+// Whether the folder holds a plain file of the name, whatever the case of
+// its letters.
+bool holds(const files::HeldFolder& folder, const QString& name) {
+  for (const QString& found : folder.filesIn(name))
+    if (found.compare(name, Qt::CaseInsensitive) == 0) return true;
+  return false;
 }
 
 // The documents the operator asked for that are not on the medium, looked
-// for there, as "name (reason)". A document this run did not write is not
-// there even when an older one of its name stayed; one whose copy failed is
-// named with the failed copies.
-QStringList documentsNotOnMedium(const QString& destination, const MediumCopyReport& report) {
+// for in the folder held, as "name (reason)". A document this run did not
+// write is not there even when an older one of its name stayed; one whose
+// copy failed is named with the failed copies, one that reached no medium
+// once the copy stopped with those. Once the folder was let go and replaced,
+// what was written went onto the medium taken out, where nothing is looked
+// for.
+QStringList documentsNotOnMedium(CopyMedium& medium, const MediumCopyReport& report) {
+  const files::HeldFolder* held = medium.current();
+  if (!held) held = medium.held();
   QStringList absent;
   for (const auto& [name, notMade] : report.documents) {
-    if (report.failed.contains(name, Qt::CaseInsensitive)) continue;
-    if (report.written.contains(name, Qt::CaseInsensitive) &&
-        platform::files::fileExists(MediumPath(destination, name)))
+    if (report.failed.contains(name, Qt::CaseInsensitive) ||
+        report.notReached.contains(name, Qt::CaseInsensitive))
       continue;
+    if (report.written.contains(name, Qt::CaseInsensitive) && (held ? holds(*held, name) : true)) continue;
     absent << QStringLiteral("%1 (%2)").arg(
         name, notMade.isEmpty() ? QStringLiteral("скопирован, но на носителе его нет") : notMade);
   }
   return absent;
 }
 
-// The box of a copy that left files off the medium: those the export failed
-// to write, the documents asked for that are not there, those whose copy
-// failed, then what became of the medium's older files of the names that did
-// not reach it. Empty when the copy is whole and no older file was there.
-QString incompleteCopyText(const QStringList& missing, const QHash<QString, QString>& reasons,
-                           const QStringList& absentDocuments, const MediumCopyReport& report) {
+// The box of a copy that left files off the medium: why it stopped (its
+// medium replaced, no new diskette) with the files and documents that then
+// reached no medium, those the export failed to write, the documents asked
+// for that are not there, those whose copy failed, then what became of the
+// medium's older files of the names that did not reach it. Empty when the
+// copy is whole and no older file was there.
+QString incompleteCopyText(const CopyMedium& medium, const QStringList& missing,
+                           const QHash<QString, QString>& reasons, const QStringList& absentDocuments,
+                           const MediumCopyReport& report) {
   const QString incomplete = QStringLiteral("Копирование сведений не завершено: ");
   QStringList parts;
-  if (!missing.isEmpty())
+  const QString notReached = report.notReached.isEmpty() ? QString()
+                                                         : QStringLiteral(", на носитель не скопированы: ") +
+                                                               report.notReached.join(QStringLiteral(", "));
+  switch (medium.stopped()) {
+  case CopyMedium::Stop::None:
+    break;
+  case CopyMedium::Stop::Replaced:
     parts << incomplete +
                  QStringLiteral(
-                     "файлы, которые не удалось записать при выгрузке, на носитель не скопированы: ") +
+                     "папка %1 во время копирования заменена другой (носитель извлечён или подменён)")
+                     .arg(medium.folder()) +
+                 notReached;
+    break;
+  case CopyMedium::Stop::NoDiskette:
+    parts << incomplete + QStringLiteral("новая дискета не вставлена") + notReached;
+    break;
+  }
+  bool said = !parts.isEmpty();
+  if (!missing.isEmpty())
+    parts << (said ? QStringLiteral("Файлы") : incomplete + QStringLiteral("файлы")) +
+                 QStringLiteral(", которые не удалось записать при выгрузке, на носитель не скопированы: ") +
                  FailedTextsText(missing, reasons);
+  said = !parts.isEmpty();
   if (!absentDocuments.isEmpty())
-    parts << (missing.isEmpty() ? incomplete + QStringLiteral("документы") : QStringLiteral("Документы")) +
+    parts << (said ? QStringLiteral("Документы") : incomplete + QStringLiteral("документы")) +
                  QStringLiteral(" Word на носитель не скопированы: ") +
                  absentDocuments.join(QStringLiteral(", "));
   if (!report.failed.isEmpty())
@@ -161,6 +225,9 @@ QString incompleteCopyText(const QStringList& missing, const QHash<QString, QStr
                  "Прежние файлы, не замененные файлами этой выгрузки, остались на носителе (удалить "
                  "их не удалось): ") +
                  report.kept.join(QStringLiteral(", "));
+  if (!report.leftOnTakenOut.isEmpty())
+    parts << QStringLiteral("Прежние файлы с этими именами остались на извлечённом носителе: ") +
+                 report.leftOnTakenOut.join(QStringLiteral(", "));
   return parts.join(QStringLiteral("\n\n"));
 }
 
@@ -195,29 +262,49 @@ void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const Exp
       steps.chooseFolder ? ChooseAllowedMedium(engine, steps.chooseFolder) : QString();
   // A cancelled choice copied nothing: no box calls it done.
   if (destination.isEmpty()) return;
+  // Where the medium folder cannot be held, each copy would go by its path,
+  // and a medium put in meanwhile, or the bare folder one taken out leaves,
+  // would get the files meant for this one: nothing is begun.
+  if (!files::foldersCanBeHeld()) {
+    platform::tell(QStringLiteral("Сведения на носитель не скопированы: система не даёт программе держать "
+                                  "папку %1 открытой во время копирования (папка /proc/self/fd недоступна), "
+                                  "и носитель, вставленный в это время вместо прежнего, или папка, "
+                                  "оставшаяся от извлечённого, получили бы файлы прежнего")
+                       .arg(MediumPath(destination, QString())),
+                   platform::Icon::Error);
+    return;
+  }
+  // Held from here: every copy and removal goes into this folder only, and
+  // it is let go at each box.
+  CopyMedium medium(destination);
   const ExportSettings settings = ReadExportSettings(engine, VtypeReader::CopyToMedia);
-  MediumWriter out(engine, mainIniPath, destination, exported.failedTexts);
-  copyTexts(engine, out, settings, gates, destination);
+  MediumWriter out(engine, mainIniPath, medium, exported.failedTexts);
+  copyTexts(engine, out, settings, gates, medium);
   try {
-    offerDocuments(vtype, settings, destination, steps, out.report);
+    offerDocuments(vtype, settings, medium, steps, out.report);
   } catch (const platform::Error& e) {
     // The box of the stopped run is the only one: it names the files that
-    // already failed to reach the medium too.
-    const QString gaps = incompleteCopyText(out.missing, exported.failureReasons,
-                                            documentsNotOnMedium(destination, out.report), out.report);
+    // already failed to reach the medium too. The medium is let go as the
+    // error leaves.
+    const QString gaps = incompleteCopyText(medium, out.missing, exported.failureReasons,
+                                            documentsNotOnMedium(medium, out.report), out.report);
     if (gaps.isEmpty()) throw;
     throw platform::Error(e.message() + QStringLiteral("\n\n") + gaps);
   }
-  if (regionalCandidate) CopyToMedium(engine, QStringLiteral("Kand_S.xls"), destination, out.report);
-  const QStringList absentDocuments = documentsNotOnMedium(destination, out.report);
-  const QString gaps = incompleteCopyText(out.missing, exported.failureReasons, absentDocuments, out.report);
+  if (regionalCandidate) CopyToMedium(engine, QStringLiteral("Kand_S.xls"), medium, out.report);
+  const QStringList absentDocuments = documentsNotOnMedium(medium, out.report);
+  const QString gaps =
+      incompleteCopyText(medium, out.missing, exported.failureReasons, absentDocuments, out.report);
+  // Nothing more goes to the medium: the last box keeps none of it open.
+  medium.letGo();
   if (gaps.isEmpty()) {
     platform::tell(QStringLiteral("Копирование сведений завершено"));
     return;
   }
   // Every file of the copy is there, yet older files it did not replace were
   // found: the box says what became of them.
-  const bool whole = out.missing.isEmpty() && absentDocuments.isEmpty() && out.report.failed.isEmpty();
+  const bool whole = medium.stopped() == CopyMedium::Stop::None && out.missing.isEmpty() &&
+                     absentDocuments.isEmpty() && out.report.failed.isEmpty();
   platform::dialogs().message(whole ? QStringLiteral("Копирование сведений завершено\n\n") + gaps : gaps,
                               platform::kListsCaption, platform::Buttons::Ok,
                               whole && out.report.kept.isEmpty() ? platform::Icon::Information

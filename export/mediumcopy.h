@@ -22,20 +22,29 @@ struct MediumCopySteps {
   // false when it stopped before writing) and the texts it failed to write.
   std::function<CheckExportOutcome()> checkAndExport;
   std::function<QString()> chooseFolder; // the destination text, empty on cancel
-  // One of the three document operations, its documents noted in the report.
-  std::function<void(ExportDocsKind, const QString&, MediumCopyReport&)> documents;
+  // One of the three document operations into the medium held, its
+  // documents noted in the report.
+  std::function<void(ExportDocsKind, CopyMedium&, MediumCopyReport&)> documents;
 };
 
 // Runs the copy. checkPassed is the main window's flag: reset before the
 // check, read after it, set by the operator's Yes to go on despite errors.
+// The chosen folder is held from its choice on (CopyMedium): every copy and
+// removal goes into it, it is let go at each box and taken again after, and a
+// folder replaced meanwhile stops the copy; where no folder can be held
+// (files::foldersCanBeHeld) a box refuses the copy before anything is copied.
+// At the new diskette's box the folder then at the path is taken; with no
+// diskette there a box asks for one, and its «Отмена» stops the copy.
 // Ends with "Копирование сведений завершено", or, when files of the copy are
 // not on the medium (the export failed to write them, a document asked for
-// was not made or is not found there, or their copy failed), with one box
-// naming them, also when the documents' run stopped. A file of the copy that does not reach the medium
-// (those, and one missing from the out folder) leaves no older file of its
-// name there: the last box names the older files removed, and those that
-// could not be removed. A cancelled folder choice ends it without a box. An error of the ini or table
-// services (or of the check-and-export) throws platform::Error and ends it; nothing is copied when the
-// check-and-export ended before writing.
+// was not made or is not found there, their copy failed, or the copy stopped),
+// with one box naming them, also when the documents' run stopped. A file of
+// the copy that does not reach the medium (those, and one missing from the out
+// folder) leaves no older file of its name on the medium held: the last box
+// names the older files removed, those that could not be removed, and those
+// left on a medium taken out at a box. A cancelled folder choice ends it
+// without a box. An error of the ini or table services (or of the
+// check-and-export) throws platform::Error and ends it; nothing is copied when
+// the check-and-export ended before writing.
 void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const ExportMenuGates& gates,
                         bool regionalCandidate, bool& checkPassed, const MediumCopySteps& steps);

@@ -20,6 +20,7 @@
 #include <vector>
 
 struct MediumCopyReport;
+class CopyMedium;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -224,9 +225,9 @@ public:
   // The Word documents of the commission's medium, made from the out folder
   // and copied to the destination (export/Main_export.cpp); each notes in the
   // report the documents that did or did not reach the medium.
-  void PrepareExportDocsFederal(const QString& destination, MediumCopyReport& report);
-  void PrepareExportDocsCandidate(const QString& destination, MediumCopyReport& report);
-  void PrepareExportDocsRegional(const QString& destination, MediumCopyReport& report);
+  void PrepareExportDocsFederal(CopyMedium& medium, MediumCopyReport& report);
+  void PrepareExportDocsCandidate(CopyMedium& medium, MediumCopyReport& report);
+  void PrepareExportDocsRegional(CopyMedium& medium, MediumCopyReport& report);
   // The person chooser shown over a table (or, with textsOnly, over the out
   // folder's kept list text): the keys of the chosen rows in row order, none
   // after a cancel (export/Main_export.cpp).

@@ -35,7 +35,8 @@ protected:
                                 [this](const QString& caption) { events << caption; },
                                 [this] { events << "step"; }, [this] { events << "finish"; }};
     MediumCopyReport report;
-    PrepareExportDocs(*engine, kind, winPath("medium\\"), progress, report);
+    CopyMedium medium(winPath("medium\\"));
+    PrepareExportDocs(*engine, kind, medium, progress, report);
     return report;
   }
 
@@ -123,7 +124,8 @@ TEST_F(ExportDocs, EveryStageShowsItsCaptionThenAsksItsQuestion) {
       dialogs.no(QString::fromUtf8(stage.question));
     }
     MediumCopyReport report;
-    PrepareExportDocs(*engine, op.kind, winPath("medium\\"), progress, report);
+    CopyMedium medium(winPath("medium\\"));
+    PrepareExportDocs(*engine, op.kind, medium, progress, report);
     EXPECT_EQ(shown, expected) << op.name;
     for (const ScriptedDialogs::Box& box : dialogs.boxes()) {
       EXPECT_EQ(box.caption, "Списки БД") << op.name;
@@ -360,8 +362,9 @@ TEST_F(ExportDocs, TheOutFolderUnderAnotherNameIsNoMedium) {
     return found;
   }();
   MediumCopyReport report;
+  CopyMedium outFolder("Y:\\");
   try {
-    PrepareExportDocs(*engine, ExportDocsKind::Regional, "Y:\\", DocsProgress(), report);
+    PrepareExportDocs(*engine, ExportDocsKind::Regional, outFolder, DocsProgress(), report);
     ADD_FAILURE() << "the out folder was taken as the medium";
   } catch (const platform::Error& e) {
     EXPECT_EQ(e.message(), "Папка Y:\\ не может быть носителем: это общая папка выгрузки всех кампаний");
@@ -369,7 +372,8 @@ TEST_F(ExportDocs, TheOutFolderUnderAnotherNameIsNoMedium) {
   // A campaign's folder is refused as well, and the box says no more than
   // that: the command ends.
   try {
-    PrepareExportDocs(*engine, ExportDocsKind::Regional, winPath("base1\\clean\\"), DocsProgress(), report);
+    CopyMedium campaignFolder(winPath("base1\\clean\\"));
+    PrepareExportDocs(*engine, ExportDocsKind::Regional, campaignFolder, DocsProgress(), report);
     ADD_FAILURE() << "a campaign's folder was taken as the medium";
   } catch (const platform::Error& e) {
     EXPECT_EQ(e.message(), "Папка " + winPath("base1\\clean\\") +
@@ -377,7 +381,7 @@ TEST_F(ExportDocs, TheOutFolderUnderAnotherNameIsNoMedium) {
                                winPath("base1\\") + ", с файлами которой работает команда");
   }
   EXPECT_TRUE(office.calls().isEmpty());
-  LeaveNoOlderOnMedium(*engine, "Y:\\", "kand_pr.doc", report);
+  LeaveNoOlderOnMedium(*engine, outFolder, "kand_pr.doc", report);
   EXPECT_EQ(report.removed, QStringList());
   EXPECT_EQ(report.kept, QStringList({"kand_pr.doc (это файл папки выгрузки " + winPath("out\\") + ")"}));
   QMap<QString, QByteArray> after;

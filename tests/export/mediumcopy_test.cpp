@@ -9,7 +9,11 @@
 #include "support/engine_tables_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/locked_file.h"
+#include "support/on_each_box.h"
+#include "support/open_descriptors.h"
+#include "support/out_folders.h"
 #include "support/recording_office.h"
+#include "support/swap_medium.h"
 
 #include <QRegularExpression>
 
@@ -17,6 +21,8 @@
 #include <optional>
 
 namespace {
+
+using testsupport::descriptorsInto;
 
 const QString kDone = QStringLiteral("Копирование сведений завершено");
 const QString kFailedCheck = QStringLiteral("Внимание! Обнаружены существенные ошибки в заполнении сведений. "
@@ -69,9 +75,9 @@ protected:
       return outcome;
     };
     steps.chooseFolder = [this] { return destination; };
-    steps.documents = [this](ExportDocsKind kind, const QString& dest, MediumCopyReport& report) {
-      documents << QStringLiteral("%1 %2").arg(int(kind)).arg(dest);
-      if (makeDocuments) makeDocuments(kind, dest, report);
+    steps.documents = [this](ExportDocsKind kind, CopyMedium& medium, MediumCopyReport& report) {
+      documents << QStringLiteral("%1 %2").arg(int(kind)).arg(medium.destination());
+      if (makeDocuments) makeDocuments(kind, medium, report);
     };
     CopyExportToMedium(*engine, winPath("Main.ini"), gates, regional, checkPassed, steps);
   }
@@ -89,7 +95,7 @@ protected:
   QString destination = winPath("medium\\");
   QStringList documents;
   // The documents' run itself; none unless a test sets it.
-  std::function<void(ExportDocsKind, const QString&, MediumCopyReport&)> makeDocuments;
+  std::function<void(ExportDocsKind, CopyMedium&, MediumCopyReport&)> makeDocuments;
 };
 
 QStringList sorted(QStringList names) {
@@ -354,8 +360,8 @@ TEST_F(MediumCopy, AStoppedDocumentsRunAlsoNamesTheFailedCopies) {
   writeText("base1\\list\\code.ini", "[defaults]\r\n");
   // A folder where the documents' run must write a file stops it.
   ASSERT_TRUE(QDir().mkpath(drive.host(path("o", "code.ini"))));
-  makeDocuments = [this](ExportDocsKind kind, const QString& dest, MediumCopyReport& report) {
-    PrepareExportDocs(*engine, kind, dest, DocsProgress(), report);
+  makeDocuments = [this](ExportDocsKind kind, CopyMedium& medium, MediumCopyReport& report) {
+    PrepareExportDocs(*engine, kind, medium, DocsProgress(), report);
   };
   destination = winPath("gone\\");
   ExportMenuGates gates;
@@ -385,8 +391,8 @@ TEST_F(MediumCopy, AStoppedDocumentsRunNamesTheDocumentsThatDidNotReachTheMedium
   table("jlist", "a", "jlist.dbf");
   // The declarations' stage cannot write a person's text.
   ASSERT_TRUE(QDir().mkpath(drive.host(path("o", "doxod2.txt"))));
-  makeDocuments = [this](ExportDocsKind kind, const QString& dest, MediumCopyReport& report) {
-    PrepareExportDocs(*engine, kind, dest, DocsProgress(), report);
+  makeDocuments = [this](ExportDocsKind kind, CopyMedium& medium, MediumCopyReport& report) {
+    PrepareExportDocs(*engine, kind, medium, DocsProgress(), report);
   };
   destination = winPath("gone\\");
   ExportMenuGates gates;
@@ -414,8 +420,8 @@ TEST_F(MediumCopy, AStoppedDocumentsRunNamesTheDocumentsThatDidNotReachTheMedium
 TEST_F(MediumCopy, ADocumentAskedForAndNotOnTheMediumIsNamedInsteadOfDone) {
   settings("vtype=1\r\nurovproved=1\r\n");
   writeText("base1\\list\\code.ini", "[defaults]\r\n");
-  makeDocuments = [this](ExportDocsKind kind, const QString& dest, MediumCopyReport& report) {
-    PrepareExportDocs(*engine, kind, dest, DocsProgress(), report);
+  makeDocuments = [this](ExportDocsKind kind, CopyMedium& medium, MediumCopyReport& report) {
+    PrepareExportDocs(*engine, kind, medium, DocsProgress(), report);
   };
   const QString notCopied = "Копирование сведений не завершено: документы Word на носитель не скопированы: ";
   const QString removed = "\n\nПрежние файлы, не замененные файлами этой выгрузки, удалены с носителя: ";
@@ -480,14 +486,295 @@ TEST_F(MediumCopy, ADocumentAskedForAndNotOnTheMediumIsNamedInsteadOfDone) {
   // A document copied is looked for on the medium at the end: one gone from
   // it since (the medium taken out) is named as well.
   testsupport::RecordingOffice office;
-  makeDocuments = [this](ExportDocsKind kind, const QString& dest, MediumCopyReport& report) {
-    PrepareExportDocs(*engine, kind, dest, DocsProgress(), report);
+  makeDocuments = [this](ExportDocsKind kind, CopyMedium& medium, MediumCopyReport& report) {
+    PrepareExportDocs(*engine, kind, medium, DocsProgress(), report);
     platform::files::removeFile(winPath("medium\\kand_pr.doc"));
   };
   dialogs.ok().yes(kWord).yes().no().no().no().no();
   dialogs.ok(notCopied + "kand_pr.doc (скопирован, но на носителе его нет)");
   run(ExportMenuGates());
   dialogs.verify();
+}
+
+// The medium folder held by the copy: a diskette taken out at the new
+// diskette's box, a medium taken out or replaced between two copies or while
+// a box is up, and a system where no folder can be held.
+class HeldCopy : public MediumCopy {
+protected:
+  void SetUp() override {
+    MediumCopy::SetUp();
+    settings("vtype=0\r\n");
+    declarations();
+    gates.N8 = true;
+    platform::files::setRootHook([this](const QString&) { return std::optional<bool>(mounted); });
+  }
+  void TearDown() override {
+    platform::files::setRootHook({});
+    platform::files::setCopyHook({});
+    platform::files::setHoldingHook({});
+    MediumCopy::TearDown();
+  }
+
+  QString host() const { return drive.host(winPath("medium")); }
+  // Where the medium taken out goes.
+  QString away() const { return host() + ".away"; }
+  // The host files of a folder, by name.
+  static QMap<QString, QByteArray> in(const QString& hostFolder) {
+    QMap<QString, QByteArray> found;
+    const QMap<QString, QByteArray> all = filesUnder(hostFolder);
+    for (auto it = all.begin(); it != all.end(); ++it)
+      found[it.key().mid(hostFolder.size() + 1)] = it.value();
+    return found;
+  }
+  // The out folder's files of these names, as a medium should hold them.
+  QMap<QString, QByteArray> outFiles(const QStringList& names) const {
+    QMap<QString, QByteArray> files;
+    for (const QString& name : names)
+      files[name] = platform::files::readFile(winPath("out\\" + name));
+    return files;
+  }
+  // Every file of the drive but the media: the campaigns, and the out
+  // folder and the journal unless a documents' run writes there.
+  QMap<QString, QByteArray> campaigns(bool withOutAndJournal = true) const {
+    QMap<QString, QByteArray> found = filesUnder(drive.root());
+    const QStringList written{drive.host(winPath("out")) + "/", drive.host(winPath("base1\\log")) + "/"};
+    found.removeIf([&](const auto& file) {
+      if (file.key().startsWith(host())) return true;
+      return !withOutAndJournal && (file.key().startsWith(written[0]) || file.key().startsWith(written[1]));
+    });
+    return found;
+  }
+
+  ExportMenuGates gates;
+  // Whether the medium folder counts as a file system's root.
+  bool mounted = true;
+};
+
+const QStringList kMainBatch{"pres.txt", "union_gl.txt"};
+const QStringList kDeclarationBatch{"pres.txt",   "ig.txt",       "union_gl.txt", "account.txt",
+                                    "income.txt", "opaper.txt",   "stock.txt",    "property.txt",
+                                    "carz.txt",   "ppowners.txt", "cpowners.txt"};
+const QString kNoDiskette =
+    "Новая дискета не найдена: папки A:\\ нет или это не корень дискеты (дискета не вставлена). Вставьте "
+    "дискету и нажмите OK или нажмите «Отмена», чтобы прекратить копирование; сведения о доходах кандидатов "
+    "тогда не будут скопированы";
+
+// The diskette taken out at the new diskette's box, its mount-point folder
+// left bare or gone: a box says no diskette is there; OK looks again, and
+// «Отмена» ends the copy with no Word question and no spreadsheet, the last
+// box naming what was not copied. A diskette put in then takes the batch, as
+// does the folder at the path of a drive A that is no medium's root.
+TEST_F(HeldCopy, NoNewDisketteAtItsBoxIsToldAndEndsTheCopy) {
+  platform::DriveMap::instance().setDrive(u'A', host());
+  destination = "A:\\\\";
+  enum Left { Bare, Gone };
+  const struct {
+    const char* name;
+    bool root;                       // the drive's folder is a medium's root
+    Left left;                       // what the diskette taken out leaves
+    QList<platform::Answer> answers; // to the no-diskette boxes
+    bool inserted;                   // a diskette is put in at the last no-diskette box
+  } cases[] = {
+      {"a bare folder, «Отмена»", true, Bare, {platform::Answer::Cancel}, false},
+      {"no folder, OK, then «Отмена»", true, Gone, {platform::Answer::Ok, platform::Answer::Cancel}, false},
+      {"a bare folder, OK once a diskette is in", true, Bare, {platform::Answer::Ok}, true},
+      {"no root: the folder taken as it is", false, Bare, {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(away()).removeRecursively();
+    QDir(host()).removeRecursively();
+    QDir().mkpath(host());
+    mounted = c.root;
+    const QMap<QString, QByteArray> before = campaigns();
+    int noDisketteBoxes = 0;
+    const testsupport::OnEachBox step([&](const QString& text) {
+      if (text == kDiskette) {
+        c.left == Bare ? testsupport::swapMedium(host(), away()) : void(QDir().rename(host(), away()));
+        mounted = false;
+      }
+      if (text == kNoDiskette && ++noDisketteBoxes == c.answers.size() && c.inserted) {
+        QDir().mkpath(host());
+        mounted = true;
+      }
+    });
+    const bool cancelled = !c.answers.isEmpty() && c.answers.last() == platform::Answer::Cancel;
+    dialogs.ok(kDiskette);
+    for (const platform::Answer answer : c.answers)
+      dialogs.answer(answer, kNoDiskette);
+    if (cancelled)
+      dialogs.ok(
+          "Копирование сведений не завершено: новая дискета не вставлена, на носитель не скопированы: " +
+          QStringList(kDeclarationBatch).join(", ") + ", Kand_S.xls");
+    else
+      dialogs.no(kWord).ok(kDone);
+    run(gates, true);
+    const auto boxes = dialogs.boxes();
+    dialogs.verify();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last().icon, cancelled ? platform::Icon::Warning : platform::Icon::None);
+    EXPECT_TRUE(documents.isEmpty());
+    // The first diskette holds the main batch, this run's; the second the
+    // rest, or nothing.
+    EXPECT_EQ(in(away()), outFiles(kMainBatch));
+    if (cancelled)
+      EXPECT_EQ(in(host()), (QMap<QString, QByteArray>()));
+    else
+      EXPECT_EQ(in(host()), outFiles(QStringList(kDeclarationBatch) << "Kand_S.xls"));
+    EXPECT_EQ(QFileInfo(host()).isDir(), c.left == Bare || c.inserted);
+    EXPECT_EQ(campaigns(), before);
+  }
+}
+
+// The medium replaced between two copies, or while a box is up: the copy
+// stops there, nothing more goes to the folder at the path, nothing more is
+// asked, and the last box names what did not reach the medium and never
+// says done. Older files of those names go from the medium still held; those
+// of a medium let go at the box are named as left on it.
+TEST_F(HeldCopy, AMediumReplacedStopsTheCopy) {
+  enum When { BetweenCopies, AtTheWordQuestion, AtADocumentsQuestion };
+  const QString replaced = "Копирование сведений не завершено: папка " + winPath("medium\\") +
+                           " во время копирования заменена другой (носитель извлечён или подменён), на "
+                           "носитель не скопированы: ";
+  const QString leftOn = "\n\nПрежние файлы с этими именами остались на извлечённом носителе: Kand_S.xls";
+  const struct {
+    const char* name;
+    When when;
+    QString box;
+    QStringList taken; // this run's files on the medium taken out
+    QStringList older; // older files still there
+  } cases[] = {
+      {"between two copies",
+       BetweenCopies,
+       replaced + "income.txt, opaper.txt, stock.txt, property.txt, carz.txt, ppowners.txt, cpowners.txt, "
+                  "Kand_S.xls\n\nПрежние файлы, не замененные файлами этой выгрузки, удалены с носителя: "
+                  "income.txt, stock.txt, Kand_S.xls",
+       {"pres.txt", "union_gl.txt", "ig.txt", "account.txt"},
+       {"other.txt"}},
+      {"at the Word question",
+       AtTheWordQuestion,
+       replaced + "Kand_S.xls" + leftOn,
+       kDeclarationBatch,
+       {"other.txt", "Kand_S.xls"}},
+      // The document asked for at that question is named; no later one is
+      // asked for.
+      {"at a document's question",
+       AtADocumentsQuestion,
+       replaced + "dover_k.doc, Kand_S.xls" + leftOn,
+       QStringList(kDeclarationBatch) << "upol.doc",
+       {"other.txt", "Kand_S.xls"}},
+  };
+  const QString trustedPersons = "Подготовить список доверенных лиц кандидата?";
+  writeText("base1\\list\\code.ini", "[defaults]\r\n");
+  table("pres", "a", "pres.dbf", {{{"CODE", "ПП"}}});
+  for (const char* name : {"upol.doc", "dover_k.doc"})
+    writeText("out\\" + QString::fromLatin1(name), QString::fromLatin1(name));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(away()).removeRecursively();
+    QDir(host()).removeRecursively();
+    QDir().mkpath(host());
+    for (const char* name : {"income.txt", "stock.txt", "Kand_S.xls", "other.txt"})
+      writeText("medium\\" + QString::fromLatin1(name), "older");
+    testsupport::RecordingOffice office;
+    makeDocuments = [this](ExportDocsKind kind, CopyMedium& medium, MediumCopyReport& report) {
+      PrepareExportDocs(*engine, kind, medium, DocsProgress(), report);
+    };
+    // The documents' run writes its handoff files into the out folder, and
+    // the Word runner its records into the journal.
+    const bool made = c.when == AtADocumentsQuestion;
+    const QMap<QString, QByteArray> before = campaigns(!made);
+    bool swapped = false;
+    const auto swap = [&] {
+      if (swapped) return;
+      swapped = true;
+      testsupport::swapMedium(host(), away());
+    };
+    if (c.when == BetweenCopies)
+      platform::files::setCopyHook([&](const QString& to) {
+        if (to.endsWith("account.txt")) swap();
+      });
+    const testsupport::OnEachBox step([&](const QString& text) {
+      if ((c.when == AtTheWordQuestion && text == kWord) || (made && text == trustedPersons)) swap();
+    });
+    if (c.when == AtTheWordQuestion) dialogs.yes(kWord);
+    if (made) dialogs.yes(kWord).yes().yes(trustedPersons);
+    dialogs.ok(c.box);
+    run(gates, true);
+    platform::files::setCopyHook({});
+    const auto boxes = dialogs.boxes();
+    dialogs.verify();
+    ASSERT_TRUE(swapped);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last().icon, platform::Icon::Warning);
+    EXPECT_EQ(documents.size(), made ? 1 : 0);
+    // Only the document made before the medium was replaced.
+    EXPECT_EQ(office.calls().filter("openDocument(").size(), made ? 1 : 0);
+    EXPECT_EQ(in(host()), (QMap<QString, QByteArray>()));
+    QMap<QString, QByteArray> taken = outFiles(c.taken);
+    for (const QString& name : c.older)
+      taken[name] = "older";
+    EXPECT_EQ(in(away()), taken);
+    EXPECT_EQ(campaigns(!made), before);
+  }
+}
+
+// No box of the copy, nor the Word runner's, keeps the medium open: the
+// operator may take it out while reading any of them. A whole two-diskette
+// copy with its documents puts on each diskette what it did before.
+TEST_F(HeldCopy, NoBoxIsShownWithTheMediumOpen) {
+  platform::DriveMap::instance().setDrive(u'A', host());
+  destination = "A:\\\\";
+  settings("vtype=1\r\nurovproved=1\r\n");
+  writeText("base1\\list\\code.ini", "[defaults]\r\n");
+  for (const char* name : {"kand_pr.doc", "dover.doc", "upol.doc"})
+    writeText("out\\" + QString::fromLatin1(name), QString::fromLatin1(name));
+  gates = ExportMenuGates();
+  gates.N7 = true;
+  makeDocuments = [this](ExportDocsKind kind, CopyMedium& medium, MediumCopyReport& report) {
+    PrepareExportDocs(*engine, kind, medium, DocsProgress(), report);
+  };
+  testsupport::RecordingOffice office;
+  QStringList open;
+  int shown = 0;
+  const testsupport::OnEachBox step([&](const QString& text) {
+    ++shown;
+    open << descriptorsInto({host(), away()});
+    if (text == kDiskette) testsupport::swapMedium(host(), away());
+    if (text == "Подготовить список доверенных лиц?") office.failAt("runMacro");
+  });
+  dialogs.ok().ok(kDiskette).yes(kWord).yes().no().yes();
+  dialogs.ok("Возникла ошибка при выполнении макроса в документе Word");
+  dialogs.no().no();
+  dialogs.ok("Копирование сведений не завершено: документы Word на носитель не скопированы: dover.doc (не "
+             "подготовлен: ошибка при работе с документом Word)");
+  run(gates, true);
+  dialogs.verify();
+  EXPECT_EQ(shown, 10);
+  EXPECT_EQ(open, QStringList());
+  EXPECT_EQ(in(away()), outFiles({"union.txt"}));
+  EXPECT_EQ(in(host()), outFiles(QStringList(kDeclarations) << "union.txt"
+                                                            << "kand_pr.doc"
+                                                            << "Kand_S.xls"));
+}
+
+// Where no folder can be held, the copy is refused before its first copy:
+// the medium stays as it was.
+TEST_F(HeldCopy, NoFolderHeldNoCopy) {
+  writeText("medium\\income.txt", "older");
+  const QMap<QString, QByteArray> before = campaigns();
+  platform::files::setHoldingHook([] { return false; });
+  dialogs.ok("Сведения на носитель не скопированы: система не даёт программе держать папку " +
+             winPath("medium\\") +
+             " открытой во время копирования (папка /proc/self/fd недоступна), и носитель, вставленный в это "
+             "время вместо прежнего, или папка, оставшаяся от извлечённого, получили бы файлы прежнего");
+  run(gates, true);
+  const auto boxes = dialogs.boxes();
+  dialogs.verify();
+  ASSERT_FALSE(boxes.isEmpty());
+  EXPECT_EQ(boxes.last().icon, platform::Icon::Error);
+  EXPECT_EQ(in(host()), (QMap<QString, QByteArray>{{"income.txt", "older"}}));
+  EXPECT_EQ(campaigns(), before);
 }
 
 } // namespace

@@ -77,7 +77,8 @@ TEST_F(DemonstrationExport, TheMediumsDocumentsAreMade) {
   for (int i = 0; i < 5; ++i)
     dialogs.yes();
   MediumCopyReport regional;
-  window->PrepareExportDocsRegional("c:\\export1\\", regional);
+  CopyMedium export1("c:\\export1\\");
+  window->PrepareExportDocsRegional(export1, regional);
   EXPECT_TRUE(regional.failed.isEmpty() && regional.removed.isEmpty() && regional.kept.isEmpty());
   dialogs.verify();
   EXPECT_EQ(platform::files::listFiles("c:\\export1"),
@@ -88,7 +89,8 @@ TEST_F(DemonstrationExport, TheMediumsDocumentsAreMade) {
   for (int i = 0; i < 4; ++i)
     dialogs.yes();
   MediumCopyReport candidate;
-  window->PrepareExportDocsCandidate("c:\\export2\\", candidate);
+  CopyMedium export2("c:\\export2\\");
+  window->PrepareExportDocsCandidate(export2, candidate);
   EXPECT_TRUE(candidate.failed.isEmpty() && candidate.removed.isEmpty() && candidate.kept.isEmpty());
   dialogs.verify();
   EXPECT_EQ(platform::files::listFiles("c:\\export2"),

@@ -15,8 +15,11 @@
 #include "support/db_fixture.h"
 #include "support/demonstration_fixture.h"
 #include "support/form_driver.h"
+#include "support/on_each_box.h"
+#include "support/open_descriptors.h"
 #include "support/out_folders.h"
 #include "support/snapshot.h"
+#include "support/swap_medium.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -40,7 +43,10 @@ protected:
     dialogs.verify();
     CheckReportWindowHook().install([](const QStringList&) { return -1; });
   }
-  void TearDown() override { CheckReportWindowHook().install({}); }
+  void TearDown() override {
+    platform::files::setCopyHook({});
+    CheckReportWindowHook().install({});
+  }
 
   // A card row and the out names of doxod.txt and akcii.txt taken by
   // folders, so the export cannot write those two texts; an empty medium
@@ -266,6 +272,97 @@ TEST_F(MediumCommandDocuments, TheLastBoxNamesTheDocumentAskedForThatIsNotOnTheM
       EXPECT_TRUE(medium.contains(document)) << document;
     EXPECT_FALSE(medium.contains("upol_r.doc"));
   }
+}
+
+// The medium taken out and another put in its place between two copies of
+// the menu's copy: the copy stops there, its last box names every file that
+// did not reach the medium instead of saying done, the folder now at the path
+// gets nothing, the medium taken out keeps no older file of those names, and
+// no box is shown with either medium open. A copy left alone puts the same
+// files on the medium as before.
+TEST_F(MediumCommand, AMediumReplacedBetweenTwoCopiesStopsTheCopy) {
+  copySchemaTemplate("jlist", drive.host(pelvorn("base2\\actual\\jlist.dbf")));
+  addRows(pelvorn("base2\\actual\\jlist.dbf"), {{{"LNUM", "1"}, {"FIRST_NAME", "Олег"}}});
+  const QString medium = drive.host(pelvorn("medium"));
+  const QString away = medium + ".away";
+  ASSERT_TRUE(QDir().mkpath(medium));
+  const auto copy = [this](const QString& lastBox) {
+    dialogs.ok("Проверка сведений завершена");
+    dialogs.yes(); // the check finds the candidate's card incomplete
+    whenModal<TForm15>([](TForm15& chooser) {
+      chooser.DirectoryListBox1->setDirectory("c:\\Pelvorn\\medium");
+      chooser.Button2->click();
+    });
+    if (lastBox.isEmpty())
+      dialogs.no("Преобразовать экспортируемые сведения в файлы Microsoft Word? В зависимости от объема "
+                 "представляемых сведений и производительности ПК для выполнения данной операции может "
+                 "потребоваться до 30 минут");
+    dialogs.ok(lastBox.isEmpty() ? QStringLiteral("Копирование сведений завершено") : lastBox);
+    window->N13->trigger();
+  };
+  // Left alone: the whole copy.
+  copy(QString());
+  dialogs.verify();
+  const QStringList whole = platform::files::listFiles(pelvorn("medium"));
+  ASSERT_TRUE(whole.contains("account.txt") && whole.contains("income.txt")) << whole.join(" ").toStdString();
+
+  QDir(medium).removeRecursively();
+  QDir().mkpath(medium);
+  for (const char* name : {"income.txt", "stock.txt", "other.txt"})
+    writeText(pelvorn("medium\\") + QString::fromLatin1(name), "older");
+  platform::files::setCopyHook([&](const QString& to) {
+    if (to.endsWith("/account.txt") && !QFileInfo::exists(away)) testsupport::swapMedium(medium, away);
+  });
+  QStringList open;
+  const testsupport::OnEachBox step([&](const QString&) {
+    open << testsupport::descriptorsInto({medium, away});
+  });
+  QMap<QString, QByteArray> chosen;
+  // Nothing but the media changes from the folder's choice on.
+  const EachModal<TForm15> chooser(
+      [&](TForm15& shown, int) {
+        chosen = filesUnder(drive.root() + "/Pelvorn");
+        shown.DirectoryListBox1->setDirectory("c:\\Pelvorn\\medium");
+        shown.Button2->click();
+      },
+      1);
+  dialogs.ok("Проверка сведений завершена");
+  dialogs.yes();
+  dialogs.ok();
+  window->N13->trigger();
+  platform::files::setCopyHook({});
+  const auto boxes = dialogs.boxes();
+  dialogs.verify();
+  ASSERT_FALSE(boxes.isEmpty());
+  const QString last = boxes.last().text;
+  EXPECT_EQ(boxes.last().icon, platform::Icon::Warning);
+  const QString replaced =
+      "Копирование сведений не завершено: папка C:\\Pelvorn\\medium\\ во время копирования "
+      "заменена другой (носитель извлечён или подменён), на носитель не скопированы: ";
+  ASSERT_TRUE(last.startsWith(replaced)) << last.toStdString();
+  const QStringList named = last.mid(replaced.size()).section("\n\n", 0, 0).split(", ");
+  EXPECT_EQ(last.section("\n\n", 1),
+            "Прежние файлы, не замененные файлами этой выгрузки, удалены с носителя: income.txt, stock.txt");
+  // What reached the medium taken out and what the box names make the
+  // whole copy; the medium now in its place got nothing.
+  QStringList taken = QDir(away).entryList(QDir::Files);
+  taken.removeOne("other.txt");
+  EXPECT_TRUE(taken.contains("account.txt"));
+  EXPECT_FALSE(named.contains("account.txt"));
+  QStringList both = taken + named;
+  both.sort(Qt::CaseInsensitive);
+  EXPECT_EQ(both, whole);
+  EXPECT_EQ(QDir(medium).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+  EXPECT_EQ(readText(pelvorn("medium.away\\other.txt")), "older");
+  for (const QString& name : taken)
+    EXPECT_EQ(readText(pelvorn("medium.away\\") + name), readText(pelvorn("out\\") + name))
+        << name.toStdString();
+  EXPECT_EQ(open, QStringList());
+  QMap<QString, QByteArray> after = filesUnder(drive.root() + "/Pelvorn");
+  after.removeIf([&](const auto& file) { return file.key().startsWith(medium); });
+  chosen.removeIf([&](const auto& file) { return file.key().startsWith(medium); });
+  EXPECT_FALSE(chosen.isEmpty());
+  EXPECT_EQ(after, chosen);
 }
 
 TEST_F(MediumCommand, ProgressPanelPicture) {
