@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The demonstration's layout scripts on small stand-in build folders:
-tools/prepare-data.sh killed at any step and run again, and
-tools/second-machine.sh run again over a machine already laid out."""
+tools/prepare-data.sh killed at any step and run again, or run twice at once,
+and tools/second-machine.sh run again over a machine already laid out, and in
+a folder that is not the user's own."""
 
 import concurrent.futures
+import errno
 import os
 import shutil
 import signal
@@ -21,15 +23,20 @@ STARTUP = open(os.path.join(SOURCE, "data", "inifile.ini"), "rb").read()
 STEPS = ("cp", "mkdir", "sed", "mv")
 
 # A stand-in for a command: counts its call in STEP_COUNT and, at call
-# STEP_KILL_AT, kills its whole process group before the command runs. Only
+# STEP_KILL_AT, kills its whole process group before the command runs; at
+# call STEP_HOLD_AT it waits for a line on the FIFO STEP_HOLD first. Only
 # shell built-ins here, so that no step is counted twice.
 STAND_IN = """#!/bin/sh
 read n < "$STEP_COUNT"
 n=$((n + 1))
 echo $n > "$STEP_COUNT"
 if [ "$n" = "${STEP_KILL_AT:-0}" ]; then kill -KILL 0; fi
+if [ "$n" = "${STEP_HOLD_AT:-0}" ]; then read line < "$STEP_HOLD"; fi
 exec %s "$@"
 """
+
+# What a run says while another lays the same drive C: out.
+WAITING = b"is being laid out by another run; waiting for it to end"
 
 
 def write(path, content):
@@ -99,27 +106,60 @@ def flag(startup_file):
 
 class StandIns:
     """Stand-ins on PATH for the step commands, in a folder of their own,
-    killing at a given step."""
+    killing or holding at a given step."""
 
     def __init__(self, test):
         folder = tempfile.mkdtemp()
         test.addCleanup(shutil.rmtree, folder)
+        self.test = test
         self.folder = os.path.join(folder, "bin")
         self.count = os.path.join(folder, "steps")
+        self.hold = os.path.join(folder, "hold")
+        os.mkfifo(self.hold)
         for name in STEPS:
             path = os.path.join(self.folder, name)
             write(path, (STAND_IN % shutil.which(name)).encode())
             os.chmod(path, 0o755)
 
+    def environment(self, env, kill_at=0, hold_at=0):
+        write(self.count, b"0\n")
+        return dict(env, PATH=self.folder + os.pathsep + env["PATH"], STEP_COUNT=self.count,
+                    STEP_KILL_AT=str(kill_at), STEP_HOLD_AT=str(hold_at), STEP_HOLD=self.hold)
+
     def run(self, args, env, kill_at=0):
         """Runs args in a process group of its own; returns the number of
         steps taken and the return code (negative: the signal)."""
-        write(self.count, b"0\n")
-        env = dict(env, PATH=self.folder + os.pathsep + env["PATH"], STEP_COUNT=self.count,
-                   STEP_KILL_AT=str(kill_at))
-        done = subprocess.run(args, env=env, start_new_session=True, capture_output=True, timeout=120)
+        done = subprocess.run(args, env=self.environment(env, kill_at), start_new_session=True,
+                              capture_output=True, timeout=120)
         with open(self.count) as f:
             return int(f.read()), done.returncode
+
+    def held(self, args, env, hold_at):
+        """Starts args, to be held before step hold_at; returns the process
+        and, once it is held there, the FIFO's end that lets it go on (a line,
+        or closing it). None instead of the end when the process ended first."""
+        process = subprocess.Popen(args, env=self.environment(env, hold_at=hold_at), start_new_session=True,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.test.addCleanup(stop, process)
+        while True:
+            try:
+                # Opened only once the stand-in reads it.
+                return process, os.fdopen(os.open(self.hold, os.O_WRONLY | os.O_NONBLOCK), "wb")
+            except OSError as e:
+                if e.errno != errno.ENXIO:
+                    raise
+            try:
+                process.wait(timeout=0.01)
+                return process, None
+            except subprocess.TimeoutExpired:
+                pass
+
+
+def stop(process):
+    """Ends what a test left running: the process's group."""
+    if process.poll() is None:
+        os.killpg(process.pid, signal.SIGKILL)
+    process.communicate()
 
 
 class Helpers(unittest.TestCase):
@@ -208,13 +248,70 @@ class Layout(unittest.TestCase):
         # The operator's data, even without the main settings file.
         write(os.path.join(self.root, "base1", "list", "settings.ini"), b"operator's own")
         os.remove(os.path.join(self.root, "Main.ini"))
-        write(self.startup, STARTUP.replace(b"firstlaunch=1", b"firstlaunch=0"))
-        kept = tree(self.area, self.area)
-        self.lay_out()
-        self.assertEqual(tree(self.area, self.area), kept)
-        os.remove(self.startup)
-        self.lay_out()
-        self.assertEqual(tree(self.area, self.area), kept)
+        done = STARTUP.replace(b"firstlaunch=1", b"firstlaunch=0")
+        # The start-up file before the run again, and after it.
+        cases = [
+            ("first launch done", done, done),
+            ("first launch pending", STARTUP, STARTUP),
+            ("no start-up file", None, done),
+        ]
+        for name, before, after in cases:
+            with self.subTest(name):
+                if before is None:
+                    os.remove(self.startup)
+                else:
+                    write(self.startup, before)
+                kept = tree(self.area, self.area)
+                kept["build/bin/inifile.ini"] = ("file", after)
+                self.lay_out()
+                self.assertEqual(tree(self.area, self.area), kept)
+
+    def test_a_run_started_while_another_lays_out_waits_for_it_and_keeps_the_whole_data_folder(self):
+        steps, code = StandIns(self).run(["sh", PREPARE, self.build], self.env)
+        self.assertEqual(code, 0)
+        clean = tree(self.area, self.area)
+        area, build, env = self.machine()
+        root = os.path.join(area, "xdg", "Rosterra", "c", "Pelvorn")
+        # The first run held mid-copy, its data root laid out aside.
+        first, hold = StandIns(self).held(["sh", PREPARE, build], env, steps // 2)
+        if hold is None:
+            self.fail(first.communicate())
+        with hold:
+            self.assertTrue(os.path.isdir(os.path.join(area, "xdg", "Rosterra", "c", ".Pelvorn.new", "install")))
+            second = subprocess.Popen(["sh", PREPARE, build], env=env, start_new_session=True,
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            self.addCleanup(stop, second)
+            said = []
+            for line in second.stdout:
+                said.append(line)
+                if WAITING in line:
+                    break
+            self.assertTrue(said and WAITING in said[-1], said)
+            self.assertIsNone(second.poll())
+            self.assertFalse(os.path.exists(root))
+            hold.write(b"go on\n")
+        first_out, first_err = first.communicate(timeout=120)
+        second_out, second_err = second.communicate(timeout=120)
+        self.assertEqual((first.returncode, first_err), (0, b""))
+        self.assertEqual((second.returncode, second_err), (0, b""))
+        self.assertIn(b"is already laid out; it is kept.", second_out)
+        self.assertEqual(tree(area, area), clean)
+        self.assertEqual(flag(os.path.join(build, "bin", "inifile.ini")), b"1")
+
+    def test_a_drive_c_that_takes_no_lock_is_left_as_it_is(self):
+        # A file system without locks, as the lock command meets it.
+        stand_in = os.path.join(self.area, "no-locks")
+        write(os.path.join(stand_in, "flock"), b"#!/bin/sh\necho 'flock: 9: No locks available' >&2\nexit 71\n")
+        os.chmod(os.path.join(stand_in, "flock"), 0o755)
+        before = tree(self.area, self.area)
+        done = subprocess.run(["sh", PREPARE, self.build], env=dict(self.env, PATH=stand_in + os.pathsep +
+                                                                    self.env["PATH"]),
+                              capture_output=True, timeout=120)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(b"cannot be locked", done.stderr)
+        # Only drive C: itself, to be locked.
+        before.update({"xdg": ("folder",), "xdg/Rosterra": ("folder",), "xdg/Rosterra/c": ("folder",)})
+        self.assertEqual(tree(self.area, self.area), before)
 
 
 class SecondMachine(unittest.TestCase):
