@@ -343,9 +343,108 @@ class SecondMachine(unittest.TestCase):
         os.chmod(os.path.join(self.build, "bin", "Rosterra"), 0o755)
 
     def run_second(self):
-        done = subprocess.run(["sh", SECOND, self.build, self.folder], env=self.env, capture_output=True,
-                              timeout=120)
+        done = self.second(self.folder)
         self.assertEqual(done.returncode, 0, done.stderr.decode())
+
+    def second(self, *folder, env=None):
+        """tools/second-machine.sh run on the build, into the folder given or
+        its default."""
+        return subprocess.run(["sh", SECOND, self.build, *folder], env=env or self.env, capture_output=True,
+                              timeout=120)
+
+    def refused_or_laid_out(self, cases):
+        """Each case (name, what makes the folder, whether it is refused):
+        a refused folder gets an error and nothing made or copied."""
+        for name, prepare, refused in cases:
+            with self.subTest(name):
+                for path in (self.build, self.folder, self.starts, os.path.join(self.area, "other")):
+                    if os.path.islink(path) or os.path.isfile(path):
+                        os.remove(path)
+                    else:
+                        shutil.rmtree(path, ignore_errors=True)
+                self.first_machine(b"1", b"library")
+                os.makedirs(self.folder, mode=0o755)
+                os.chmod(self.folder, 0o755)
+                prepare()
+                before = tree(self.area, self.area)
+                done = self.second(self.folder)
+                if refused:
+                    self.assertEqual(done.returncode, 1)
+                    self.assertIn(b"is not the user's own", done.stderr)
+                    self.assertEqual(tree(self.area, self.area), before)
+                else:
+                    self.assertEqual(done.returncode, 0, done.stderr.decode())
+                    self.assertTrue(os.path.isfile(os.path.join(self.folder, "c", "Pelvorn", "Main.ini")))
+
+    def test_the_default_folder_is_the_users_own_under_the_data_home(self):
+        xdg = os.path.join(self.area, "xdg")
+        share = os.path.join(self.area, "home", ".local", "share")
+        # The data home given, and none: unset or empty.
+        cases = [("the data home", xdg, xdg), ("no data home", None, share), ("an empty data home", "", share)]
+        for name, data_home, under in cases:
+            with self.subTest(name):
+                for path in (self.build, xdg, share):
+                    shutil.rmtree(path, ignore_errors=True)
+                if os.path.exists(self.starts):
+                    os.remove(self.starts)
+                env = {k: v for k, v in self.env.items()
+                       if k not in ("XDG_DATA_HOME", "SECOND", "MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
+                if data_home is not None:
+                    env["XDG_DATA_HOME"] = data_home
+                folder = os.path.join(under, "Rosterra", "second")
+                # `make run-second`'s folder.
+                made = subprocess.run(["make", "-s", "--no-print-directory", "-C", SOURCE, "--eval",
+                                       "print-second: ; @echo $(SECOND)", "print-second"],
+                                      env=env, capture_output=True, timeout=120)
+                self.assertEqual((made.returncode, made.stdout), (0, folder.encode() + b"\n"), made.stderr)
+                # The script's own.
+                self.first_machine(b"1", b"library")
+                done = self.second(env=env)
+                self.assertEqual(done.returncode, 0, done.stderr.decode())
+                with open(self.starts) as f:
+                    self.assertEqual(f.read(), "%s/bin/Rosterra C= A= map=\n" % folder)
+                self.assertTrue(os.path.isfile(os.path.join(folder, "c", "Pelvorn", "Main.ini")))
+                self.assertFalse(os.path.exists(self.folder))
+
+    def test_a_folder_every_user_can_write_to_is_refused_with_nothing_made_or_copied(self):
+        other = os.path.join(self.area, "other")
+
+        def writable_by_all(path):
+            return lambda: (os.makedirs(path, exist_ok=True), os.chmod(path, 0o777))
+
+        def link_to_one():
+            writable_by_all(other)()
+            os.rmdir(self.folder)
+            os.symlink(other, self.folder)
+
+        self.refused_or_laid_out([
+            ("the folder", writable_by_all(self.folder), True),
+            ("the folder through a link", link_to_one, True),
+            ("its bin", writable_by_all(os.path.join(self.folder, "bin")), True),
+            ("its data", writable_by_all(os.path.join(self.folder, "data")), True),
+            ("its c", writable_by_all(os.path.join(self.folder, "c")), True),
+            ("the user's own group", lambda: os.chmod(self.folder, 0o775), False),
+        ])
+
+    @unittest.skipUnless(os.geteuid() == 0, "only root gives a folder to another user")
+    def test_a_folder_of_another_user_or_group_is_refused_with_nothing_made_or_copied(self):
+        other = 65534
+        if other == os.getgid():
+            other -= 1
+
+        def given(path, uid, gid, mode):
+            def prepare():
+                os.makedirs(path, exist_ok=True)
+                os.chown(path, uid, gid)
+                os.chmod(path, mode)
+            return prepare
+
+        self.refused_or_laid_out([
+            ("another user owns it", given(self.folder, other, os.getgid(), 0o755), True),
+            ("another group can write to it", given(self.folder, os.getuid(), other, 0o775), True),
+            ("another user owns its c", given(os.path.join(self.folder, "c"), other, os.getgid(), 0o755), True),
+            ("another group that cannot write to it", given(self.folder, os.getuid(), other, 0o755), False),
+        ])
 
     def file(self, rel):
         with open(os.path.join(self.folder, rel), "rb") as f:
