@@ -1,8 +1,9 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD ?= build
 # The README's second demonstration machine (`make run-second`): its program
-# folder, with its own drive C: in it.
-SECOND ?= /tmp/second
+# folder, with its own drive C: in it, the user's own beside the first
+# machine's drives C: and A:.
+SECOND ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/Rosterra/second
 # The suite's second build, under the address and undefined-behaviour sanitizers.
 SANITIZED ?= build-sanitized
 JOBS ?= $(shell nproc)

@@ -11,6 +11,12 @@
 # put in place whole, after the start-up file that makes its first launch
 # install it: a run cut short at any moment leaves no data root, and the next
 # run lays it out again, or a whole one whose first launch is pending.
+#
+# One layout of a drive C: at a time: a run started while another lays the
+# same drive C: out waits for it to end, then finds the whole data root and
+# keeps it. The lock is on the drive C: folder itself, never on the data root
+# the running program holds, and it ends with this script, before any program
+# is started.
 set -e
 BUILD=${1:-build}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,6 +31,23 @@ mapped=$(mapped_drive C "$DRIVES")
 DATA=${ROSTERRA_DRIVE_C:-${mapped:-$DATA}}
 mkdir -p "$DATA"
 echo "Drive C: is $DATA"
+
+# Two runs at once would share the folder laid out aside, and the one that
+# renamed it into place could leave a part of a data root that every later
+# run keeps. Where the file system takes no lock, nothing is laid out.
+exec 9< "$DATA"
+locked=0
+flock -n -E 100 9 || locked=$?
+if [ "$locked" = 100 ]; then
+  echo "Drive C: $DATA is being laid out by another run; waiting for it to end"
+  locked=0
+  flock 9 || locked=$?
+fi
+if [ "$locked" != 0 ]; then
+  echo "error: drive C: $DATA cannot be locked (a file system without locks?), and two layouts at once" \
+    "could leave a part of a data folder: nothing is laid out" >&2
+  exit 1
+fi
 
 ROOT="$DATA/Pelvorn"
 TEMPLATES="$BUILD/data/templates"

@@ -12,10 +12,16 @@
 # the folder in any way installs and uses that machine's data folder, never
 # the first machine's.
 #
-#   sh tools/second-machine.sh [BUILD [FOLDER]]   (build, /tmp/second)
+# The folder is the user's own, beside the first machine's drives C: and A:
+# by default: a folder that another user owns or could write to (or its bin,
+# data or c) is refused before anything is made or copied, since the program
+# is copied into it and started from it.
+#
+#   sh tools/second-machine.sh [BUILD [FOLDER]]
+#   (build, ${XDG_DATA_HOME:-$HOME/.local/share}/Rosterra/second)
 set -e
 BUILD=${1:-build}
-FOLDER=${2:-/tmp/second}
+FOLDER=${2:-${XDG_DATA_HOME:-$HOME/.local/share}/Rosterra/second}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 . "$SRC/tools/drive-map.sh"
 
@@ -24,7 +30,35 @@ if [ ! -x "$BUILD/bin/Rosterra" ]; then
   exit 1
 fi
 BUILD=$(cd "$BUILD" && pwd)
+
+# Ends the script when the folder $1 (its links resolved), where it exists, is
+# owned by another user or can be written by others or by a group other than
+# the user's own.
+own_folder() {
+  [ -e "$1" ] || return 0
+  _real=$(readlink -f -- "$1")
+  set -- "$_real" $(stat -c '%u %g %a' -- "$_real")
+  _why=
+  if [ "$2" != "$(id -u)" ]; then
+    _why="another user owns it"
+  elif [ $((0$4 & 02)) != 0 ]; then
+    _why="every user can write to it"
+  elif [ $((0$4 & 020)) != 0 ] && [ "$3" != "$(id -g)" ]; then
+    _why="the group $(stat -c %G -- "$1") can write to it"
+  fi
+  if [ -n "$_why" ]; then
+    echo "error: the second machine's folder $1 is not the user's own: $_why (another folder with SECOND=/path)" >&2
+    exit 1
+  fi
+}
+own_folders() {
+  for _f in "$FOLDER" "$FOLDER/bin" "$FOLDER/data" "$FOLDER/c"; do
+    own_folder "$_f"
+  done
+}
+own_folders
 mkdir -p "$FOLDER/bin" "$FOLDER/data" "$FOLDER/c"
+own_folders
 FOLDER=$(cd "$FOLDER" && pwd)
 BIN="$FOLDER/bin"
 if [ "$BUILD" = "$FOLDER" ]; then

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The demonstration's layout scripts on small stand-in build folders:
-tools/prepare-data.sh killed at any step and run again, and
-tools/second-machine.sh run again over a machine already laid out."""
+tools/prepare-data.sh killed at any step and run again, or run twice at once,
+and tools/second-machine.sh run again over a machine already laid out, and in
+a folder that is not the user's own."""
 
 import concurrent.futures
+import errno
 import os
 import shutil
 import signal
@@ -21,15 +23,20 @@ STARTUP = open(os.path.join(SOURCE, "data", "inifile.ini"), "rb").read()
 STEPS = ("cp", "mkdir", "sed", "mv")
 
 # A stand-in for a command: counts its call in STEP_COUNT and, at call
-# STEP_KILL_AT, kills its whole process group before the command runs. Only
+# STEP_KILL_AT, kills its whole process group before the command runs; at
+# call STEP_HOLD_AT it waits for a line on the FIFO STEP_HOLD first. Only
 # shell built-ins here, so that no step is counted twice.
 STAND_IN = """#!/bin/sh
 read n < "$STEP_COUNT"
 n=$((n + 1))
 echo $n > "$STEP_COUNT"
 if [ "$n" = "${STEP_KILL_AT:-0}" ]; then kill -KILL 0; fi
+if [ "$n" = "${STEP_HOLD_AT:-0}" ]; then read line < "$STEP_HOLD"; fi
 exec %s "$@"
 """
+
+# What a run says while another lays the same drive C: out.
+WAITING = b"is being laid out by another run; waiting for it to end"
 
 
 def write(path, content):
@@ -99,27 +106,60 @@ def flag(startup_file):
 
 class StandIns:
     """Stand-ins on PATH for the step commands, in a folder of their own,
-    killing at a given step."""
+    killing or holding at a given step."""
 
     def __init__(self, test):
         folder = tempfile.mkdtemp()
         test.addCleanup(shutil.rmtree, folder)
+        self.test = test
         self.folder = os.path.join(folder, "bin")
         self.count = os.path.join(folder, "steps")
+        self.hold = os.path.join(folder, "hold")
+        os.mkfifo(self.hold)
         for name in STEPS:
             path = os.path.join(self.folder, name)
             write(path, (STAND_IN % shutil.which(name)).encode())
             os.chmod(path, 0o755)
 
+    def environment(self, env, kill_at=0, hold_at=0):
+        write(self.count, b"0\n")
+        return dict(env, PATH=self.folder + os.pathsep + env["PATH"], STEP_COUNT=self.count,
+                    STEP_KILL_AT=str(kill_at), STEP_HOLD_AT=str(hold_at), STEP_HOLD=self.hold)
+
     def run(self, args, env, kill_at=0):
         """Runs args in a process group of its own; returns the number of
         steps taken and the return code (negative: the signal)."""
-        write(self.count, b"0\n")
-        env = dict(env, PATH=self.folder + os.pathsep + env["PATH"], STEP_COUNT=self.count,
-                   STEP_KILL_AT=str(kill_at))
-        done = subprocess.run(args, env=env, start_new_session=True, capture_output=True, timeout=120)
+        done = subprocess.run(args, env=self.environment(env, kill_at), start_new_session=True,
+                              capture_output=True, timeout=120)
         with open(self.count) as f:
             return int(f.read()), done.returncode
+
+    def held(self, args, env, hold_at):
+        """Starts args, to be held before step hold_at; returns the process
+        and, once it is held there, the FIFO's end that lets it go on (a line,
+        or closing it). None instead of the end when the process ended first."""
+        process = subprocess.Popen(args, env=self.environment(env, hold_at=hold_at), start_new_session=True,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.test.addCleanup(stop, process)
+        while True:
+            try:
+                # Opened only once the stand-in reads it.
+                return process, os.fdopen(os.open(self.hold, os.O_WRONLY | os.O_NONBLOCK), "wb")
+            except OSError as e:
+                if e.errno != errno.ENXIO:
+                    raise
+            try:
+                process.wait(timeout=0.01)
+                return process, None
+            except subprocess.TimeoutExpired:
+                pass
+
+
+def stop(process):
+    """Ends what a test left running: the process's group."""
+    if process.poll() is None:
+        os.killpg(process.pid, signal.SIGKILL)
+    process.communicate()
 
 
 class Helpers(unittest.TestCase):
@@ -208,13 +248,70 @@ class Layout(unittest.TestCase):
         # The operator's data, even without the main settings file.
         write(os.path.join(self.root, "base1", "list", "settings.ini"), b"operator's own")
         os.remove(os.path.join(self.root, "Main.ini"))
-        write(self.startup, STARTUP.replace(b"firstlaunch=1", b"firstlaunch=0"))
-        kept = tree(self.area, self.area)
-        self.lay_out()
-        self.assertEqual(tree(self.area, self.area), kept)
-        os.remove(self.startup)
-        self.lay_out()
-        self.assertEqual(tree(self.area, self.area), kept)
+        done = STARTUP.replace(b"firstlaunch=1", b"firstlaunch=0")
+        # The start-up file before the run again, and after it.
+        cases = [
+            ("first launch done", done, done),
+            ("first launch pending", STARTUP, STARTUP),
+            ("no start-up file", None, done),
+        ]
+        for name, before, after in cases:
+            with self.subTest(name):
+                if before is None:
+                    os.remove(self.startup)
+                else:
+                    write(self.startup, before)
+                kept = tree(self.area, self.area)
+                kept["build/bin/inifile.ini"] = ("file", after)
+                self.lay_out()
+                self.assertEqual(tree(self.area, self.area), kept)
+
+    def test_a_run_started_while_another_lays_out_waits_for_it_and_keeps_the_whole_data_folder(self):
+        steps, code = StandIns(self).run(["sh", PREPARE, self.build], self.env)
+        self.assertEqual(code, 0)
+        clean = tree(self.area, self.area)
+        area, build, env = self.machine()
+        root = os.path.join(area, "xdg", "Rosterra", "c", "Pelvorn")
+        # The first run held mid-copy, its data root laid out aside.
+        first, hold = StandIns(self).held(["sh", PREPARE, build], env, steps // 2)
+        if hold is None:
+            self.fail(first.communicate())
+        with hold:
+            self.assertTrue(os.path.isdir(os.path.join(area, "xdg", "Rosterra", "c", ".Pelvorn.new", "install")))
+            second = subprocess.Popen(["sh", PREPARE, build], env=env, start_new_session=True,
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            self.addCleanup(stop, second)
+            said = []
+            for line in second.stdout:
+                said.append(line)
+                if WAITING in line:
+                    break
+            self.assertTrue(said and WAITING in said[-1], said)
+            self.assertIsNone(second.poll())
+            self.assertFalse(os.path.exists(root))
+            hold.write(b"go on\n")
+        first_out, first_err = first.communicate(timeout=120)
+        second_out, second_err = second.communicate(timeout=120)
+        self.assertEqual((first.returncode, first_err), (0, b""))
+        self.assertEqual((second.returncode, second_err), (0, b""))
+        self.assertIn(b"is already laid out; it is kept.", second_out)
+        self.assertEqual(tree(area, area), clean)
+        self.assertEqual(flag(os.path.join(build, "bin", "inifile.ini")), b"1")
+
+    def test_a_drive_c_that_takes_no_lock_is_left_as_it_is(self):
+        # A file system without locks, as the lock command meets it.
+        stand_in = os.path.join(self.area, "no-locks")
+        write(os.path.join(stand_in, "flock"), b"#!/bin/sh\necho 'flock: 9: No locks available' >&2\nexit 71\n")
+        os.chmod(os.path.join(stand_in, "flock"), 0o755)
+        before = tree(self.area, self.area)
+        done = subprocess.run(["sh", PREPARE, self.build], env=dict(self.env, PATH=stand_in + os.pathsep +
+                                                                    self.env["PATH"]),
+                              capture_output=True, timeout=120)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(b"cannot be locked", done.stderr)
+        # Only drive C: itself, to be locked.
+        before.update({"xdg": ("folder",), "xdg/Rosterra": ("folder",), "xdg/Rosterra/c": ("folder",)})
+        self.assertEqual(tree(self.area, self.area), before)
 
 
 class SecondMachine(unittest.TestCase):
@@ -246,9 +343,108 @@ class SecondMachine(unittest.TestCase):
         os.chmod(os.path.join(self.build, "bin", "Rosterra"), 0o755)
 
     def run_second(self):
-        done = subprocess.run(["sh", SECOND, self.build, self.folder], env=self.env, capture_output=True,
-                              timeout=120)
+        done = self.second(self.folder)
         self.assertEqual(done.returncode, 0, done.stderr.decode())
+
+    def second(self, *folder, env=None):
+        """tools/second-machine.sh run on the build, into the folder given or
+        its default."""
+        return subprocess.run(["sh", SECOND, self.build, *folder], env=env or self.env, capture_output=True,
+                              timeout=120)
+
+    def refused_or_laid_out(self, cases):
+        """Each case (name, what makes the folder, whether it is refused):
+        a refused folder gets an error and nothing made or copied."""
+        for name, prepare, refused in cases:
+            with self.subTest(name):
+                for path in (self.build, self.folder, self.starts, os.path.join(self.area, "other")):
+                    if os.path.islink(path) or os.path.isfile(path):
+                        os.remove(path)
+                    else:
+                        shutil.rmtree(path, ignore_errors=True)
+                self.first_machine(b"1", b"library")
+                os.makedirs(self.folder, mode=0o755)
+                os.chmod(self.folder, 0o755)
+                prepare()
+                before = tree(self.area, self.area)
+                done = self.second(self.folder)
+                if refused:
+                    self.assertEqual(done.returncode, 1)
+                    self.assertIn(b"is not the user's own", done.stderr)
+                    self.assertEqual(tree(self.area, self.area), before)
+                else:
+                    self.assertEqual(done.returncode, 0, done.stderr.decode())
+                    self.assertTrue(os.path.isfile(os.path.join(self.folder, "c", "Pelvorn", "Main.ini")))
+
+    def test_the_default_folder_is_the_users_own_under_the_data_home(self):
+        xdg = os.path.join(self.area, "xdg")
+        share = os.path.join(self.area, "home", ".local", "share")
+        # The data home given, and none: unset or empty.
+        cases = [("the data home", xdg, xdg), ("no data home", None, share), ("an empty data home", "", share)]
+        for name, data_home, under in cases:
+            with self.subTest(name):
+                for path in (self.build, xdg, share):
+                    shutil.rmtree(path, ignore_errors=True)
+                if os.path.exists(self.starts):
+                    os.remove(self.starts)
+                env = {k: v for k, v in self.env.items()
+                       if k not in ("XDG_DATA_HOME", "SECOND", "MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
+                if data_home is not None:
+                    env["XDG_DATA_HOME"] = data_home
+                folder = os.path.join(under, "Rosterra", "second")
+                # `make run-second`'s folder.
+                made = subprocess.run(["make", "-s", "--no-print-directory", "-C", SOURCE, "--eval",
+                                       "print-second: ; @echo $(SECOND)", "print-second"],
+                                      env=env, capture_output=True, timeout=120)
+                self.assertEqual((made.returncode, made.stdout), (0, folder.encode() + b"\n"), made.stderr)
+                # The script's own.
+                self.first_machine(b"1", b"library")
+                done = self.second(env=env)
+                self.assertEqual(done.returncode, 0, done.stderr.decode())
+                with open(self.starts) as f:
+                    self.assertEqual(f.read(), "%s/bin/Rosterra C= A= map=\n" % folder)
+                self.assertTrue(os.path.isfile(os.path.join(folder, "c", "Pelvorn", "Main.ini")))
+                self.assertFalse(os.path.exists(self.folder))
+
+    def test_a_folder_every_user_can_write_to_is_refused_with_nothing_made_or_copied(self):
+        other = os.path.join(self.area, "other")
+
+        def writable_by_all(path):
+            return lambda: (os.makedirs(path, exist_ok=True), os.chmod(path, 0o777))
+
+        def link_to_one():
+            writable_by_all(other)()
+            os.rmdir(self.folder)
+            os.symlink(other, self.folder)
+
+        self.refused_or_laid_out([
+            ("the folder", writable_by_all(self.folder), True),
+            ("the folder through a link", link_to_one, True),
+            ("its bin", writable_by_all(os.path.join(self.folder, "bin")), True),
+            ("its data", writable_by_all(os.path.join(self.folder, "data")), True),
+            ("its c", writable_by_all(os.path.join(self.folder, "c")), True),
+            ("the user's own group", lambda: os.chmod(self.folder, 0o775), False),
+        ])
+
+    @unittest.skipUnless(os.geteuid() == 0, "only root gives a folder to another user")
+    def test_a_folder_of_another_user_or_group_is_refused_with_nothing_made_or_copied(self):
+        other = 65534
+        if other == os.getgid():
+            other -= 1
+
+        def given(path, uid, gid, mode):
+            def prepare():
+                os.makedirs(path, exist_ok=True)
+                os.chown(path, uid, gid)
+                os.chmod(path, mode)
+            return prepare
+
+        self.refused_or_laid_out([
+            ("another user owns it", given(self.folder, other, os.getgid(), 0o755), True),
+            ("another group can write to it", given(self.folder, os.getuid(), other, 0o775), True),
+            ("another user owns its c", given(os.path.join(self.folder, "c"), other, os.getgid(), 0o755), True),
+            ("another group that cannot write to it", given(self.folder, os.getuid(), other, 0o755), False),
+        ])
 
     def file(self, rel):
         with open(os.path.join(self.folder, rel), "rb") as f:
