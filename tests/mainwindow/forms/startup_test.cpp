@@ -41,6 +41,16 @@ protected:
   std::vector<QAction*> topMenus() {
     return {window->N6, window->N2, window->N44, window->N23, window->log1, window->Settings1, window->N1};
   }
+  // A first launch not done: the window closes as it is shown, and the flag
+  // stays for the next start.
+  void expectClosedWithTheFlagKept() {
+    EXPECT_TRUE(window->CloseAtShow);
+    EXPECT_FALSE(window->FirstLaunchOk);
+    window->show();
+    QTRY_VERIFY(window->isHidden());
+    EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 1);
+    dialogs.verify();
+  }
 };
 
 TEST_F(StartUp, NormalModeOffersTheCampaignsWithTheMenusDisabled) {
@@ -212,12 +222,7 @@ TEST_F(StartUp, FirstLaunchWithFilesThatCannotBeInstalledIsTriedAgainAtEveryStar
     const QString summary = dialogs.boxes()[dialogs.boxes().size() - 2].text;
     EXPECT_TRUE(summary.contains(pelvorn("base1\\list\\okrugs1.txt"))) << summary.toStdString();
     EXPECT_TRUE(summary.contains(pelvorn("base2\\list\\settings.ini"))) << summary.toStdString();
-    EXPECT_TRUE(window->CloseAtShow);
-    EXPECT_FALSE(window->FirstLaunchOk);
-    window->show();
-    QTRY_VERIFY(window->isHidden());
-    EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 1);
-    dialogs.verify();
+    expectClosedWithTheFlagKept();
   }
 }
 
@@ -267,12 +272,7 @@ TEST_F(StartUp, FirstLaunchWithOneFailureAloneIsNotDone) {
     EXPECT_EQ(summary.text, "Не установлены справочники:\n" + c.failed);
     for (const QString& file : c.installed)
       EXPECT_TRUE(platform::files::fileExists(pelvorn(file))) << file.toStdString();
-    EXPECT_TRUE(window->CloseAtShow);
-    EXPECT_FALSE(window->FirstLaunchOk);
-    window->show();
-    QTRY_VERIFY(window->isHidden());
-    EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 1);
-    dialogs.verify();
+    expectClosedWithTheFlagKept();
     window.reset();
   }
 }

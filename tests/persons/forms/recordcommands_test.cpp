@@ -152,6 +152,17 @@ protected:
         then(f, f.N2, f.N3, f.N1);
       });
   }
+  // The form still shows the edits editThen made.
+  static void expectEdits(platform::Form& form, bool association) {
+    if (association) {
+      auto& f = static_cast<TForm6&>(form);
+      EXPECT_EQ(f.DBEdit2->text(), "\"Зелёная партия\"");
+      EXPECT_EQ(f.Edit1->text(), "1007");
+      EXPECT_EQ(f.MaskEdit1->text(), "7");
+    } else {
+      EXPECT_EQ(static_cast<Txref&>(form).DBEdit6->text(), "А.А. Петров");
+    }
+  }
   void enter(bool association) {
     if (association)
       EnterAssociationRecord(nullptr, *engine);
@@ -364,14 +375,7 @@ TEST_F(RecordCommandsTest, AFailedCopyBackKeepsTheWorkingCopyAndBuildsNoBranches
         dialogs.ok();
         const auto again = [&](platform::Form& form, QAction* cancel, QAction* exit) {
           EXPECT_EQ(dialogs.boxes().size(), 1);
-          if (association) {
-            auto& f = static_cast<TForm6&>(form);
-            EXPECT_EQ(f.DBEdit2->text(), "\"Зелёная партия\"");
-            EXPECT_EQ(f.Edit1->text(), "1007");
-            EXPECT_EQ(f.MaskEdit1->text(), "7");
-          } else {
-            EXPECT_EQ(static_cast<Txref&>(form).DBEdit6->text(), "А.А. Петров");
-          }
+          expectEdits(form, association);
           leaving.leave(cancel, exit);
         };
         // The form comes back once this showing has ended.
@@ -422,14 +426,7 @@ TEST_F(RecordCommandsTest, ASettingsCopyThatRefusesTheKeysKeepsTheFormOpenAndCha
           << box.toStdString();
       EXPECT_TRUE(box.contains(engine->PathOf("t", "settings.ini"), Qt::CaseInsensitive))
           << "then why: " << box.toStdString();
-      if (association) {
-        auto& f = static_cast<TForm6&>(form);
-        EXPECT_EQ(f.DBEdit2->text(), "\"Зелёная партия\"");
-        EXPECT_EQ(f.Edit1->text(), "1007");
-        EXPECT_EQ(f.MaskEdit1->text(), "7");
-      } else {
-        EXPECT_EQ(static_cast<Txref&>(form).DBEdit6->text(), "А.А. Петров");
-      }
+      expectEdits(form, association);
       dialogs.yes("Отменить изменения?");
       cancel->trigger();
     });
