@@ -571,11 +571,10 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   // A medium with nothing to pack goes out without an archive.
   if (!toPack.isEmpty() || files::fileExists(archive)) copies.append({archive, medium + kArchive});
   copies.append({descriptorPath, medium + kDescriptor});
-  if (const QString shortfall = roomShortfall(medium, copies); !shortfall.isEmpty()) return fail(shortfall);
-  if (const QString source = sourceOnMedium(medium, copies); !source.isEmpty()) return fail(source);
-  // The medium folder is held from before its earlier files are kept: every
-  // removal, copy and put-back goes into that folder, and another put at its
-  // path meanwhile (a medium taken out and another put in) is told.
+  // The medium folder is held from before its room is measured and its
+  // earlier files are kept: every removal, copy and put-back goes into that
+  // folder, and another put at its path meanwhile (a medium taken out and
+  // another put in) is told, not taken for this one lacking room.
   files::HeldFolder held(medium);
   holding = &held;
   if (!held.isOpen())
@@ -587,6 +586,8 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
   // longer holds, and another medium would be written and told written.
   if (!looked || !held.matches(*looked))
     return fail(QStringLiteral("Носитель не записан: ") + replacedOrChangedText(medium));
+  if (const QString shortfall = roomShortfall(medium, copies); !shortfall.isEmpty()) return fail(shortfall);
+  if (const QString source = sourceOnMedium(medium, copies); !source.isEmpty()) return fail(source);
   // The earlier medium's files are kept on the machine first, so that
   // whatever stops the new one (a full medium, a file that refuses its
   // removal, a medium taken out) they come back.

@@ -330,10 +330,12 @@ TEST_F(HeldMedium, AtTheHoldTheMediumIsToldByWhatItHolds) {
     std::optional<qint64> fsType; // nothing: the system's own, one that keeps entry numbers
     bool copied;                  // the medium swapped for a copy, else a file added to it
     bool written;
+    bool full = false; // the medium emptied and without room: told changed all the same
   };
   const QList<Case> cases{
       {"a file added, FAT", 0x4d44, false, false},
       {"a file added", std::nullopt, false, false},
+      {"the medium emptied, without room", std::nullopt, false, false, true},
       {"a copy put in, FAT", 0x4d44, true, true},
       {"a copy put in, network share", 0xFF534D42, true, true},
       {"a copy put in, a file system keeping entry numbers", std::nullopt, true, false},
@@ -352,7 +354,11 @@ TEST_F(HeldMedium, AtTheHoldTheMediumIsToldByWhatItHolds) {
         const OnEachBox watch([&](const QString& text) {
           if (!text.contains(kKeptQuestion) || changed) return;
           changed = true;
-          if (c.copied)
+          if (c.full) {
+            files::setFreeSpaceHook([](const QString&) { return files::FreeRoom{0, 512}; });
+            for (const QString& name : QDir(medium()).entryList(QDir::Files))
+              QFile::remove(medium() + "/" + name);
+          } else if (c.copied)
             swapMediumForCopy();
           else
             drive.writeFile(kMedium + "added.txt", "the operator's");
@@ -360,10 +366,14 @@ TEST_F(HeldMedium, AtTheHoldTheMediumIsToldByWhatItHolds) {
         run(command.action);
       }
       files::setFsTypeHook({});
+      files::setFreeSpaceHook({});
       dialogs.verify();
       EXPECT_TRUE(changed);
       QMap<QString, QByteArray> unwritten = earlier;
-      if (!c.copied) unwritten["added.txt"] = "the operator's";
+      if (c.full)
+        unwritten.clear();
+      else if (!c.copied)
+        unwritten["added.txt"] = "the operator's";
       if (c.written) {
         // The copy put in holds the new medium; the one taken out is as it was.
         EXPECT_EQ(differing(entries(away()), earlier), QStringList());
