@@ -95,10 +95,19 @@ protected:
   bool event(QEvent* event) override {
     const bool done = QMessageBox::event(event);
     if (event->type() == QEvent::LayoutRequest) fit();
+    // Placed before the window manager framed it, a box as tall as the screen
+    // has its title bar above the screen's top: once framed (it is active by
+    // then), its frame is fitted and brought down onto the screen.
+    if (event->type() == QEvent::WindowActivate && fit()) keepFrameOnScreen();
     return done;
   }
 
 private:
+  void keepFrameOnScreen() {
+    const QRect frame = frameGeometry();
+    const QRect free = screen()->availableGeometry();
+    if (frame != geometry() && frame.top() < free.top()) move(x(), free.top());
+  }
   // True when the box was made to fit.
   bool fit() {
     if (!isVisible()) return false;

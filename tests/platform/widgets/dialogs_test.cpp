@@ -274,6 +274,38 @@ TEST(QtDialogs, ATallTextScrollsAndTheButtonsStayOnTheScreen) {
   }
 }
 
+// The same tall box framed by a real window manager: its title bar too stays
+// on the screen, with or without a window behind it.
+TEST(QtDialogs, ATallBoxIsFramedWhollyOnTheScreen) {
+  RUN_UNDER_WINDOW_MANAGER();
+  const QString message = QStringLiteral("Не установлены справочники:\n") +
+                          QStringLiteral("c:\\Pelvorn\\base1\\list\\table.dbf\n").repeated(120);
+  for (const bool behind : {false, true}) {
+    SCOPED_TRACE(behind ? "a window behind it" : "alone");
+    QWidget window;
+    if (behind) {
+      window.resize(640, 480);
+      window.show();
+      ASSERT_TRUE(desktop::waitFor([&] { return window.frameGeometry() != window.geometry(); }));
+      window.activateWindow();
+    }
+    QRect frame, available;
+    whenModal<QMessageBox>([&](QMessageBox& box) {
+      available = box.screen()->availableGeometry();
+      // Framed, and wholly on the screen once it settled there.
+      desktop::waitFor([&] {
+        frame = box.frameGeometry();
+        return frame != box.geometry() && available.contains(frame);
+      });
+      if (!behind) desktop::screenshot(QStringLiteral("message_tall_framed"));
+      box.buttons().value(0)->click();
+    });
+    platform::QtDialogs().message(message, QStringLiteral("Списки БД"), Buttons::Ok, platform::Icon::Warning);
+    EXPECT_TRUE(available.contains(frame)) << "frame " << frame.y() << ".." << frame.bottom() << " of "
+                                           << available.y() << ".." << available.bottom();
+  }
+}
+
 TEST(QtDialogs, InputBoxGivesTextOrCancel) {
   for (bool accept : {true, false}) {
     QString prompt;
