@@ -265,7 +265,9 @@ TEST_F(ArchiverFailure, EveryUnpackTellsTheArchiversStatusTheSameWayAndChangesNo
                     c.arcRoom->block;
         }
         // Only members that leave part of a block unused tell blocks from bytes.
-        if (c.arcRoom->block > 1) ASSERT_GT(blocks, bytes);
+        if (c.arcRoom->block > 1) {
+          ASSERT_GT(blocks, bytes);
+        }
         arcFree = c.arcRoom->free(bytes, blocks);
         if (box.contains("%1")) {
           ASSERT_GT(blocks, arcFree);
