@@ -583,15 +583,28 @@ QStringList obstaclesTo(const QString& table, const Intent& intent, bool overWai
   return found;
 }
 
-// Throws, naming every obstacle together (a folder in the way of several
-// tables once), when any was found; `first` is the table the first concerns.
-void refuseOver(QStringList obstacles, const QString& first) {
-  obstacles.removeDuplicates();
-  if (obstacles.isEmpty()) return;
-  QString message = obstacles.join(QStringLiteral("; "));
-  message[0] = message[0].toUpper();
-  throw ReplacementError(message, first);
-}
+// The obstacles found across the tables of one step, refused together.
+class Obstacles {
+public:
+  void add(const QString& table, const QStringList& found) {
+    if (found_.isEmpty() && !found.isEmpty()) first_ = table;
+    found_ << found;
+  }
+  // Throws, naming every obstacle together (a folder in the way of several
+  // tables once) and carrying the table the first concerns, when any was
+  // found.
+  void refuse() {
+    found_.removeDuplicates();
+    if (found_.isEmpty()) return;
+    QString message = found_.join(QStringLiteral("; "));
+    message[0] = message[0].toUpper();
+    throw ReplacementError(message, first_);
+  }
+
+private:
+  QStringList found_;
+  QString first_;
+};
 
 // What would stop the renames of a replacement about to be committed, found
 // before its record is written: once committed, a rename that fails would
@@ -622,12 +635,7 @@ void finishTables(QStringList tables, const QString& mark, const QString& token)
     Intent intent;
   };
   std::vector<Left> left;
-  QStringList obstacles;
-  QString refused; // the table the first obstacle concerns
-  const auto note = [&](const QString& table, const QStringList& found) {
-    if (obstacles.isEmpty() && !found.isEmpty()) refused = table;
-    obstacles << found;
-  };
+  Obstacles obstacles;
   for (const QString& table : tables) {
     // Replaced over a save left waiting: the save goes first, and the record
     // of this commit stays until it is gone, so that the save never runs
@@ -635,7 +643,7 @@ void finishTables(QStringList tables, const QString& mark, const QString& token)
     if (const QString own = ownRecordPath(table); exists(own)) {
       Intent intent = readIntent(table, own);
       if (ours(intent)) {
-        note(table, obstaclesTo(table, intent, true));
+        obstacles.add(table, obstaclesTo(table, intent, true));
         left.push_back({table, own, std::move(intent)});
         continue; // the waiting save's record goes with it
       }
@@ -643,10 +651,10 @@ void finishTables(QStringList tables, const QString& mark, const QString& token)
     if (!exists(intentPath(table))) continue; // finished before
     Intent intent = readIntent(table);
     if (!ours(intent)) continue;
-    note(table, obstaclesTo(table, intent, false));
+    obstacles.add(table, obstaclesTo(table, intent, false));
     left.push_back({table, QString(), std::move(intent)});
   }
-  refuseOver(obstacles, refused);
+  obstacles.refuse();
   for (const Left& l : left) {
     if (!l.record.isEmpty()) giveUpWaiting(l.table);
     finishRecorded(l.table, l.intent, l.record);
@@ -764,7 +772,9 @@ void replaceByRenames(const QString& target, const std::vector<Step>& steps, boo
     runHook(ReplaceStep::RenamesDone, -1);
     return;
   }
-  refuseOver(obstaclesBeforeCommit(target, steps), target);
+  Obstacles obstacles;
+  obstacles.add(target, obstaclesBeforeCommit(target, steps));
+  obstacles.refuse();
   writeIntent(target, steps);
   started = true;
   runHook(ReplaceStep::IntentWritten, -1);
@@ -1062,14 +1072,10 @@ void commitTogether(const std::vector<TableReplacement*>& given) {
     steps.push_back(prepareSteps(r->target_, r->aside_, r->staging_));
     tables << r->key_;
   }
-  QStringList obstacles;
-  QString first; // the table the first obstacle concerns
-  for (size_t i = 0; i < group.size(); ++i) {
-    const QStringList found = obstaclesBeforeCommit(group[i]->target_, steps[i]);
-    if (obstacles.isEmpty() && !found.isEmpty()) first = group[i]->target_;
-    obstacles << found;
-  }
-  refuseOver(obstacles, first);
+  Obstacles obstacles;
+  for (size_t i = 0; i < group.size(); ++i)
+    obstacles.add(group[i]->target_, obstaclesBeforeCommit(group[i]->target_, steps[i]));
+  obstacles.refuse();
   // Where each record goes: over a save left waiting, beside that save's own.
   const auto recordOf = [&](size_t i) {
     return group[i]->staging_ == Staging::OwnName ? ownRecordPath(group[i]->target_) : QString();

@@ -95,6 +95,25 @@ const StopPoint kStops[] = {
     {"after the renames", true, ReplaceStep::RenamesDone, -1, false},
 };
 
+// The refusal of a commit that must be refused before it is recorded, not
+// left waiting: its message, and the table it carries when it carries one.
+struct Refusal {
+  QString message;
+  std::optional<QString> target;
+};
+std::optional<Refusal> refusalOf(const std::function<void()>& commit) {
+  try {
+    commit();
+    ADD_FAILURE() << "the commit was not refused";
+  } catch (const ReplacementPending& e) {
+    ADD_FAILURE() << "recorded and left waiting: " << e.message().toStdString();
+  } catch (const Error& e) {
+    const auto* refusal = dynamic_cast<const ReplacementError*>(&e);
+    return Refusal{e.message(), refusal ? std::optional<QString>(refusal->target()) : std::nullopt};
+  }
+  return std::nullopt;
+}
+
 class TableReplacementTest : public ::testing::Test {
 protected:
   QTemporaryDir dir;
@@ -215,14 +234,9 @@ TEST_F(TableReplacementTest, ATableThatRefusesChangeIsFoundBeforeItsReplacementI
   const QStringList before = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
   const LockedFile locked(path());
   if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
-  try {
-    rewrite(kStops[0], [] {});
-    ADD_FAILURE() << "the replacement was not refused";
-  } catch (const ReplacementPending& e) {
-    ADD_FAILURE() << "recorded and left waiting: " << e.message().toStdString();
-  } catch (const Error& e) {
-    EXPECT_TRUE(e.message().contains(QStringLiteral("plist.dbf\": файл защищён от изменений")))
-        << e.message().toStdString();
+  if (const auto refusal = refusalOf([&] { rewrite(kStops[0], [] {}); })) {
+    EXPECT_TRUE(refusal->message.contains(QStringLiteral("plist.dbf\": файл защищён от изменений")))
+        << refusal->message.toStdString();
   }
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), before);
   EXPECT_EQ(ourRows(), oldRows());
@@ -1064,18 +1078,11 @@ TEST_F(GroupReplacementTest, ATableThatRefusesChangeIsFoundBeforeTheGroupCommits
   const QStringList before = files();
   const LockedFile locked(path(1));
   if (!locked.locked()) GTEST_SKIP() << "no immutable files here";
-  try {
-    replaceAll(kGroupStops[0], [] {});
-    ADD_FAILURE() << "the group was not refused";
-  } catch (const ReplacementPending& e) {
-    ADD_FAILURE() << "committed and left waiting: " << e.message().toStdString();
-  } catch (const Error& e) {
-    EXPECT_TRUE(e.message().contains(kGroup[1] + QStringLiteral("\": файл защищён от изменений")))
-        << e.message().toStdString();
+  if (const auto refusal = refusalOf([&] { replaceAll(kGroupStops[0], [] {}); })) {
+    EXPECT_TRUE(refusal->message.contains(kGroup[1] + QStringLiteral("\": файл защищён от изменений")))
+        << refusal->message.toStdString();
     // The caller is told which table, apart from the message.
-    const auto* refusal = dynamic_cast<const ReplacementError*>(&e);
-    ASSERT_NE(refusal, nullptr);
-    EXPECT_EQ(refusal->target(), path(1));
+    EXPECT_EQ(refusal->target, std::optional<QString>(path(1)));
   }
   EXPECT_EQ(files(), before);
   for (int table = 0; table < kGroup.size(); ++table)
