@@ -218,6 +218,13 @@ void CopyMedium::noDiskette() {
   stop_ = Stop::NoDiskette;
 }
 
+QStringList FilesNamed(const files::HeldFolder& folder, const QString& name) {
+  QStringList named;
+  for (const QString& found : folder.filesIn(name))
+    if (found.compare(name, Qt::CaseInsensitive) == 0) named << found; // not what a wildcard in it matched
+  return named;
+}
+
 void CopyToMedium(const tdbengine& engine, const QString& name, CopyMedium& medium,
                   MediumCopyReport& report) {
   const QString source = engine.PathOf(kOut, name);
@@ -232,7 +239,7 @@ void CopyToMedium(const tdbengine& engine, const QString& name, CopyMedium& medi
       // An older file of the name in another case of its letters is the one
       // replaced, as a copy by the medium's path would replace it.
       QString target = name;
-      if (const QStringList twins = held->filesIn(name); !twins.isEmpty() && !twins.contains(name))
+      if (const QStringList twins = FilesNamed(*held, name); !twins.isEmpty() && !twins.contains(name))
         target = *std::min_element(twins.begin(), twins.end());
       if (held->copyInto(source, target)) {
         if (!report.written.contains(name, Qt::CaseInsensitive)) report.written << name;
@@ -261,8 +268,7 @@ void LeaveNoOlderOnMedium(const tdbengine& engine, CopyMedium& medium, const QSt
   if (!held) return;
   const bool atPath = medium.stopped() == CopyMedium::Stop::None;
   const QString folder = medium.folder();
-  for (const QString& found : held->filesIn(name)) {
-    if (found.compare(name, Qt::CaseInsensitive) != 0) continue; // a wildcard in the name
+  for (const QString& found : FilesNamed(*held, name)) {
     // The out folder's own file, named another way, is what the copy reads.
     if (atPath && files::sameEntry(folder + found, engine.PathOf(kOut, found))) {
       report.kept

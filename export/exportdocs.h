@@ -142,6 +142,10 @@ void CutCandidateDeclarationTexts(tdbengine& engine);
 // backslash, two at a drive's root) and the name.
 QString MediumPath(const QString& destination, const QString& name);
 
+// The plain files of a folder held named `name`, whatever the case of their
+// letters (a wildcard in the name matches only itself).
+QStringList FilesNamed(const platform::files::HeldFolder& folder, const QString& name);
+
 // Copies an out-folder file into the medium folder held: the name goes to
 // written, or to failed when the copy failed, or, once the copy stopped, to
 // notReached. A failed copy, a missing source or a stopped copy then leaves no

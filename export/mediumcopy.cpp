@@ -145,14 +145,6 @@ void offerDocuments(int vtype, const ExportSettings& s, CopyMedium& medium, cons
   if (steps.documents) steps.documents(*kind, medium, report);
 }
 
-// Whether the folder holds a plain file of the name, whatever the case of
-// its letters.
-bool holds(const files::HeldFolder& folder, const QString& name) {
-  for (const QString& found : folder.filesIn(name))
-    if (found.compare(name, Qt::CaseInsensitive) == 0) return true;
-  return false;
-}
-
 // The documents the operator asked for that are not on the medium, looked
 // for in the folder held, as "name (reason)". A document this run did not
 // write is not there even when an older one of its name stayed; one whose
@@ -168,7 +160,8 @@ QStringList documentsNotOnMedium(CopyMedium& medium, const MediumCopyReport& rep
     if (report.failed.contains(name, Qt::CaseInsensitive) ||
         report.notReached.contains(name, Qt::CaseInsensitive))
       continue;
-    if (report.written.contains(name, Qt::CaseInsensitive) && (held ? holds(*held, name) : true)) continue;
+    if (report.written.contains(name, Qt::CaseInsensitive) && (!held || !FilesNamed(*held, name).isEmpty()))
+      continue;
     absent << QStringLiteral("%1 (%2)").arg(
         name, notMade.isEmpty() ? QStringLiteral("скопирован, но на носителе его нет") : notMade);
   }
