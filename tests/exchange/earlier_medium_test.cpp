@@ -14,6 +14,7 @@
 #include "platform/core/paths.h"
 #include "support/file_size_limit.h"
 #include "support/media_fixture.h"
+#include "support/swap_medium.h"
 #include "tests/exchange/medium_folders.h"
 
 #include <QDir>
@@ -114,10 +115,7 @@ protected:
   QString away() const { return medium() + ".away"; }
   // The medium folder renamed away and the same path made anew: one medium
   // taken out and another put in.
-  void swapMedium() const {
-    ASSERT_TRUE(QDir().rename(medium(), away()));
-    ASSERT_TRUE(QDir().mkpath(medium()));
-  }
+  void swapMedium() const { testsupport::swapMedium(medium(), away()); }
   QStringList setupRecords() const {
     return column(path("log", "log.dbf"), "ACTN_CODE")
         .filter(QString::number(static_cast<int>(ActionCode::RepresentativesSetupMediumWritten)));
