@@ -5,6 +5,7 @@
 #include "platform/widgets/keyfilter.h"
 
 #include <QApplication>
+#include <QBasicTimer>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -90,23 +91,42 @@ public:
 protected:
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event); // sized for the text and placed
-    if (fit()) adjustPosition(parentWidget());
+    if (!fit()) return;
+    adjustPosition(parentWidget());
+    // Placed before the window manager framed it, a box as tall as the screen
+    // has its title bar above the screen's top. No event tells when the frame
+    // comes, so the box looks for it a while, then fits the frame onto the
+    // screen.
+    framingLooks_ = 0;
+    framing_.start(kFramingLookMs, this);
+  }
+  void hideEvent(QHideEvent* event) override {
+    framing_.stop();
+    QMessageBox::hideEvent(event);
+  }
+  void timerEvent(QTimerEvent* event) override {
+    if (event->timerId() != framing_.timerId()) return QMessageBox::timerEvent(event);
+    if (frameGeometry() != geometry()) {
+      framing_.stop();
+      if (fit()) keepFrameOnScreen();
+    } else if (++framingLooks_ >= kFramingLooks) {
+      framing_.stop(); // no frame comes (no window manager, or none it draws)
+    }
   }
   bool event(QEvent* event) override {
     const bool done = QMessageBox::event(event);
     if (event->type() == QEvent::LayoutRequest) fit();
-    // Placed before the window manager framed it, a box as tall as the screen
-    // has its title bar above the screen's top: once framed (it is active by
-    // then), its frame is fitted and brought down onto the screen.
-    if (event->type() == QEvent::WindowActivate && fit()) keepFrameOnScreen();
     return done;
   }
 
 private:
+  static constexpr int kFramingLookMs = 25;
+  static constexpr int kFramingLooks = 400; // ten seconds
+
   void keepFrameOnScreen() {
     const QRect frame = frameGeometry();
     const QRect free = screen()->availableGeometry();
-    if (frame != geometry() && frame.top() < free.top()) move(x(), free.top());
+    if (frame.top() < free.top()) move(x(), free.top());
   }
   // True when the box was made to fit.
   bool fit() {
@@ -145,6 +165,8 @@ private:
   int textWidth_ = 0;           // the width the box gave its text
   int width_ = 0;               // the box's own width for it
   int chrome_ = 0;              // the box's height around its text
+  QBasicTimer framing_;         // looking for the window manager's frame
+  int framingLooks_ = 0;
 };
 
 void translateFileDialog(QFileDialog& dialog, const QString& acceptText) {
