@@ -579,6 +579,7 @@ TEST_F(HeldCopy, NoNewDisketteAtItsBoxIsToldAndEndsTheCopy) {
       {"no folder, OK, then «Отмена»", true, Gone, {platform::Answer::Ok, platform::Answer::Cancel}, false},
       {"a bare folder, OK once a diskette is in", true, Bare, {platform::Answer::Ok}, true},
       {"no root: the folder taken as it is", false, Bare, {}, false},
+      {"no root, no folder, «Отмена»", false, Gone, {platform::Answer::Cancel}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -756,6 +757,44 @@ TEST_F(HeldCopy, NoBoxIsShownWithTheMediumOpen) {
   EXPECT_EQ(in(host()), outFiles(QStringList(kDeclarations) << "union.txt"
                                                             << "kand_pr.doc"
                                                             << "Kand_S.xls"));
+}
+
+// An older file of a name in another case of its letters, on a medium that
+// tells cases apart, is the one the copy replaces: none is written beside it.
+TEST_F(HeldCopy, AnOlderFileNamedInAnotherCaseIsReplaced) {
+  settings("vtype=2\r\n");
+  platform::files::removeFile(path("a", "union.dbf"));
+  writeText("medium\\PRES.TXT", "older");
+  writeText("medium\\other.txt", "older");
+  const QMap<QString, QByteArray> before = campaigns();
+  dialogs.ok(kDone);
+  run(gates);
+  dialogs.verify();
+  EXPECT_EQ(in(host()), (QMap<QString, QByteArray>{
+                            {"PRES.TXT", platform::files::readFile(winPath("out\\pres.txt"))},
+                            {"union_gl.txt", platform::files::readFile(winPath("out\\union_gl.txt"))},
+                            {"other.txt", "older"}}));
+  EXPECT_EQ(campaigns(), before);
+}
+
+// A diskette replaced before the new diskette's box stops the copy there: no
+// box asks for a new diskette, and the last box names the declaration texts.
+TEST_F(HeldCopy, AStoppedCopyAsksForNoNewDiskette) {
+  platform::DriveMap::instance().setDrive(u'A', host());
+  destination = "A:\\\\";
+  const QMap<QString, QByteArray> before = campaigns();
+  platform::files::setCopyHook([this](const QString& to) {
+    if (to.endsWith("/pres.txt") && !QFileInfo::exists(away())) testsupport::swapMedium(host(), away());
+  });
+  dialogs.ok(
+      "Копирование сведений не завершено: папка A:\\ во время копирования заменена другой (носитель "
+      "извлечён или подменён), на носитель не скопированы: union_gl.txt, ig.txt, account.txt, income.txt, "
+      "opaper.txt, stock.txt, property.txt, carz.txt, ppowners.txt, cpowners.txt, Kand_S.xls");
+  run(gates, true);
+  dialogs.verify();
+  EXPECT_EQ(in(away()), outFiles({"pres.txt"}));
+  EXPECT_EQ(in(host()), (QMap<QString, QByteArray>()));
+  EXPECT_EQ(campaigns(), before);
 }
 
 // Where no folder can be held, the copy is refused before its first copy:

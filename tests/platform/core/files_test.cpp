@@ -1014,10 +1014,18 @@ TEST_F(MarkedFolder, TheSameListingAtAnotherInodeMatchesOnlyWhereNumbersAreNotKe
     const char* what;
     std::optional<qint64> type; // nothing: the system's own, here one that keeps them
     bool matches;
+    bool otherDevice = false; // the mark's device changed
   } cases[] = {
-      {"FAT", 0x4d44, true},        {"exFAT", 0x2011BAB0, true},           {"FUSE", 0x65735546, true},
-      {"share", 0xFF534D42, true},  {"share, later", 0xFE534D42, true},    {"ext4", 0xEF53, false},
-      {"tmpfs", 0x01021994, false}, {"the system's", std::nullopt, false},
+      {"FAT", 0x4d44, true},
+      {"exFAT", 0x2011BAB0, true},
+      {"FUSE", 0x65735546, true},
+      {"share", 0xFF534D42, true},
+      {"share, later", 0xFE534D42, true},
+      {"ext4", 0xEF53, false},
+      {"tmpfs", 0x01021994, false},
+      {"the system's", std::nullopt, false},
+      // The device counts wherever the inode does not.
+      {"FAT, another device", 0x4d44, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1026,14 +1034,18 @@ TEST_F(MarkedFolder, TheSameListingAtAnotherInodeMatchesOnlyWhereNumbersAreNotKe
       asked << hostFolder;
       return c.type;
     });
+    FolderMark noted = *mark;
+    if (c.otherDevice) noted.entry.device ^= 1;
     HeldFolder copy(folder);
     ASSERT_TRUE(copy.isOpen()) << copy.why().toStdString();
-    EXPECT_EQ(copy.listing(), mark->listing);
-    EXPECT_EQ(copy.matches(*mark), c.matches);
-    EXPECT_EQ(asked, QStringList{host()});
+    EXPECT_EQ(copy.listing(), noted.listing);
+    EXPECT_EQ(copy.matches(noted), c.matches);
+    if (!c.otherDevice) {
+      EXPECT_EQ(asked, QStringList{host()});
+    }
     // The folder marked, wherever it is now, is the one marked.
     const HeldFolder marked(QStringLiteral("c:\\Pelvorn\\Medium.away\\"));
-    EXPECT_TRUE(marked.matches(*mark));
+    EXPECT_EQ(marked.matches(noted), !c.otherDevice);
   }
   // Where numbers are not kept, the listing still decides.
   setFsTypeHook([](const QString&) { return qint64(0x4d44); });
