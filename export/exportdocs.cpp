@@ -220,7 +220,7 @@ void CopyMedium::noDiskette() {
 
 QStringList FilesNamed(const files::HeldFolder& folder, const QString& name) {
   QStringList named;
-  for (const QString& found : folder.filesIn(name))
+  for (const QString& found : folder.filesIn(name).value_or(QStringList()))
     if (found.compare(name, Qt::CaseInsensitive) == 0) named << found; // not what a wildcard in it matched
   return named;
 }
