@@ -160,7 +160,8 @@ QStringList documentsNotOnMedium(CopyMedium& medium, const MediumCopyReport& rep
     if (report.failed.contains(name, Qt::CaseInsensitive) ||
         report.notReached.contains(name, Qt::CaseInsensitive))
       continue;
-    if (report.written.contains(name, Qt::CaseInsensitive) && (!held || !FilesNamed(*held, name).isEmpty()))
+    if (report.written.contains(name, Qt::CaseInsensitive) &&
+        (!held || !medium.filesNamed(name).value_or(QStringList()).isEmpty()))
       continue;
     absent << QStringLiteral("%1 (%2)").arg(
         name, notMade.isEmpty() ? QStringLiteral("скопирован, но на носителе его нет") : notMade);
@@ -218,6 +219,17 @@ QString incompleteCopyText(const CopyMedium& medium, const QStringList& missing,
                  "Прежние файлы, не замененные файлами этой выгрузки, остались на носителе (удалить "
                  "их не удалось): ") +
                  report.kept.join(QStringLiteral(", "));
+  if (report.unread)
+    parts << (report.mayBeLeft.isEmpty()
+                  ? QStringLiteral(
+                        "Прежние файлы с именами не скопированных файлов могли остаться на носителе "
+                        "(папку %1 не удалось прочитать)")
+                        .arg(medium.folder())
+                  : QStringLiteral(
+                        "Прежние файлы с этими именами могли остаться на носителе (папку %1 не удалось "
+                        "прочитать): ")
+                            .arg(medium.folder()) +
+                        report.mayBeLeft.join(QStringLiteral(", ")));
   if (!report.leftOnTakenOut.isEmpty())
     parts << QStringLiteral("Прежние файлы с этими именами остались на извлечённом носителе: ") +
                  report.leftOnTakenOut.join(QStringLiteral(", "));
@@ -300,6 +312,7 @@ void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const Exp
                      absentDocuments.isEmpty() && out.report.failed.isEmpty();
   platform::dialogs().message(whole ? QStringLiteral("Копирование сведений завершено\n\n") + gaps : gaps,
                               platform::kListsCaption, platform::Buttons::Ok,
-                              whole && out.report.kept.isEmpty() ? platform::Icon::Information
-                                                                 : platform::Icon::Warning);
+                              whole && out.report.kept.isEmpty() && !out.report.unread
+                                  ? platform::Icon::Information
+                                  : platform::Icon::Warning);
 }

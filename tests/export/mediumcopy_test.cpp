@@ -512,7 +512,20 @@ protected:
     platform::files::setRootHook({});
     platform::files::setCopyHook({});
     platform::files::setHoldingHook({});
+    platform::files::setHeldFolderHook({});
     MediumCopy::TearDown();
+  }
+
+  // Every read, copy and removal through the medium folder held fails, as a
+  // medium pulled out without unmounting fails them, once `copies` copies
+  // went through it.
+  void failAfterCopies(int copies) {
+    copiesThrough = 0;
+    platform::files::setHeldFolderHook([this, copies](platform::files::HeldAccess access, const QString&) {
+      if (copiesThrough >= copies) return ENOTCONN;
+      if (access == platform::files::HeldAccess::Copy) ++copiesThrough;
+      return 0;
+    });
   }
 
   QString host() const { return drive.host(winPath("medium")); }
@@ -548,6 +561,7 @@ protected:
   ExportMenuGates gates;
   // Whether the medium folder counts as a file system's root.
   bool mounted = true;
+  int copiesThrough = 0; // copies gone through the folder held (failAfterCopies)
 };
 
 const QStringList kMainBatch{"pres.txt", "union_gl.txt"};
@@ -795,6 +809,125 @@ TEST_F(HeldCopy, AStoppedCopyAsksForNoNewDiskette) {
   EXPECT_EQ(in(away()), outFiles({"pres.txt"}));
   EXPECT_EQ(in(host()), (QMap<QString, QByteArray>()));
   EXPECT_EQ(campaigns(), before);
+}
+
+// A medium pulled out without unmounting fails every read, copy and removal
+// through the folder held, whether its path still stands or the folder moved
+// away: the last box names, as possibly left, the older files of the names
+// not copied that the folder had when the copy last read it (its look at the
+// folder before a copy, a box's mark, this run's own files not among them),
+// or says it knows none: a second diskette never inherits the first's.
+TEST_F(HeldCopy, AMediumThatCannotBeReadNamesTheOlderFilesItHadWhenLastRead) {
+  const QString failed =
+      "Не удалось скопировать на носитель файлы (носитель заполнен или защищен от записи?): ";
+  const QString mayBeLeft = "\n\nПрежние файлы с этими именами могли остаться на носителе (папку %1 не "
+                            "удалось прочитать): income.txt, "
+                            "stock.txt, Kand_S.xls";
+  const QString noneKnown = "\n\nПрежние файлы с именами не скопированных файлов могли остаться на носителе "
+                            "(папку %1 не удалось прочитать)";
+  const QString replaced = "Копирование сведений не завершено: папка %1 во время копирования заменена другой "
+                           "(носитель извлечён или подменён), на носитель не скопированы: ";
+  const QString declarations =
+      "account.txt, income.txt, opaper.txt, stock.txt, property.txt, carz.txt, ppowners.txt, cpowners.txt";
+  const QString medium = winPath("medium\\");
+  const struct {
+    const char* name;
+    int copies;        // copies that go through before everything fails
+    bool movedAway;    // the folder moves away at the last of them
+    bool twoDiskettes; // the second diskette fails from its first copy
+    bool word;         // the Word question comes, and is answered «Нет»
+    QString box;
+    QStringList written; // this run's files on the medium (the first diskette)
+  } cases[] = {
+      {"the path standing",
+       4,
+       false,
+       false,
+       false,
+       failed + "union_gl.txt, " + declarations + ", Kand_S.xls" + mayBeLeft.arg(medium),
+       {"pres.txt", "union_gl.txt", "ig.txt"}},
+      {"the folder moved away",
+       4,
+       true,
+       false,
+       false,
+       replaced.arg(medium) + declarations + ", Kand_S.xls" + mayBeLeft.arg(medium),
+       {"pres.txt", "union_gl.txt", "ig.txt"}},
+      {"failing from the first copy",
+       0,
+       false,
+       false,
+       false,
+       failed + "pres.txt, union_gl.txt, ig.txt, " + declarations + ", Kand_S.xls" + noneKnown.arg(medium),
+       {}},
+      {"the second diskette", 2, false, true, false,
+       failed + "pres.txt, ig.txt, union_gl.txt, " + declarations + ", Kand_S.xls" + noneKnown.arg("A:\\"),
+       kMainBatch},
+      // The mark at the box cannot be read either: the copy stops as
+      // replaced, and the spreadsheet's older file is named all the same.
+      {"its mark at the Word question",
+       4,
+       false,
+       false,
+       true,
+       replaced.arg(medium) + "Kand_S.xls\n\n" + failed + "union_gl.txt, " + declarations +
+           mayBeLeft.arg(medium),
+       {"pres.txt", "union_gl.txt", "ig.txt"}},
+  };
+  // The older union_gl.txt is replaced by the first copy of the name: this
+  // run's file, never named when its second copy fails.
+  const QStringList older{"income.txt", "stock.txt", "Kand_S.xls", "union_gl.txt", "other.txt"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(away()).removeRecursively();
+    QDir(host()).removeRecursively();
+    QDir().mkpath(host());
+    for (const QString& name : older)
+      writeText("medium\\" + name, "older");
+    settings(c.word ? "vtype=0\r\n" : "vtype=2\r\n");
+    if (c.twoDiskettes) {
+      platform::DriveMap::instance().setDrive(u'A', host());
+      destination = "A:\\\\";
+    } else {
+      destination = medium;
+    }
+    const QMap<QString, QByteArray> before = campaigns();
+    failAfterCopies(c.copies);
+    if (c.movedAway)
+      platform::files::setCopyHook([&](const QString&) {
+        if (copiesThrough == c.copies) testsupport::swapMedium(host(), away());
+      });
+    // The second diskette holds an older file of its own, never read.
+    const testsupport::OnEachBox step([&](const QString& text) {
+      if (text != kDiskette) return;
+      testsupport::swapMedium(host(), away());
+      writeText("medium\\stock.txt", "older 2");
+    });
+    if (c.twoDiskettes) dialogs.ok(kDiskette);
+    if (c.word) dialogs.no(kWord);
+    dialogs.ok(c.box);
+    run(gates, true);
+    platform::files::setCopyHook({});
+    platform::files::setHeldFolderHook({});
+    const auto boxes = dialogs.boxes();
+    dialogs.verify();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last().icon, platform::Icon::Warning);
+    QMap<QString, QByteArray> first;
+    for (const QString& name : older)
+      first[name] = "older";
+    first.insert(outFiles(c.written));
+    const bool moved = c.movedAway || c.twoDiskettes;
+    EXPECT_EQ(in(moved ? away() : host()), first);
+    // The second diskette keeps its own older file; the folder the moved one
+    // left gets nothing.
+    QMap<QString, QByteArray> second;
+    if (c.twoDiskettes) second["stock.txt"] = "older 2";
+    if (moved) {
+      EXPECT_EQ(in(host()), second);
+    }
+    EXPECT_EQ(campaigns(), before);
+  }
 }
 
 // Where no folder can be held, the copy is refused before its first copy:
