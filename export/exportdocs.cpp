@@ -394,7 +394,10 @@ void PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, CopyMedium& mediu
 
     for (const Stage& stage : stages) {
       // A copy stopped (its medium replaced) asks nothing more.
-      if (medium.stopped() != CopyMedium::Stop::None) break;
+      if (medium.stopped() != CopyMedium::Stop::None) {
+        report.unasked = true;
+        break;
+      }
       if (progress.caption) progress.caption(QString::fromUtf8(stage.caption));
       platform::Answer answer = platform::Answer::No;
       {

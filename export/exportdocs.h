@@ -46,6 +46,9 @@ struct MediumCopyReport {
   // still be there.
   bool unread = false;
   QStringList mayBeLeft;
+  // Whether a question due (the Word question, a document's) was left unasked
+  // because the copy stopped.
+  bool unasked = false;
   // The documents the operator asked for, in the order asked, each with why
   // this run made none (empty when it made it): the last box looks for each
   // on the medium and names those not there.
@@ -148,7 +151,8 @@ private:
 // declaration text that cannot be cut, stops the run: it throws platform::Error naming the file, with the
 // panel hidden and report holding the stages done, the stopped stage's document among those not made.
 // The medium is let go for each question and each Word run; once the copy stops (CopyMedium) no further
-// stage is asked, and a document asked for that did not reach the medium goes into report's notReached.
+// stage is asked (report's unasked says so when one was left), and a document asked for that did not reach
+// the medium goes into report's notReached.
 void PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, CopyMedium& medium,
                        const DocsProgress& progress, MediumCopyReport& report);
 

@@ -43,7 +43,9 @@ struct MediumCopySteps {
 // folder) leaves no older file of its name on the medium held: the last box
 // names the older files removed, those that could not be removed, those left
 // on a medium taken out at a box, and, where the folder held could no longer
-// be read, those it had when last read. A cancelled folder choice ends it
+// be read, those it had when last read. A medium replaced only once every file
+// and document due was on it (no question left unasked) ends with the copy
+// said done before the folder was replaced. A cancelled folder choice ends it
 // without a box. An error of the ini or table services (or of the
 // check-and-export) throws platform::Error and ends it; nothing is copied when
 // the check-and-export ended before writing.

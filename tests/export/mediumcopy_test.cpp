@@ -930,6 +930,83 @@ TEST_F(HeldCopy, AMediumThatCannotBeReadNamesTheOlderFilesItHadWhenLastRead) {
   }
 }
 
+// The medium taken out at a box once every file and document due was on it:
+// the last box says the copy is done, all written before the folder was
+// replaced, with the information icon. Documents asked for at the Word
+// question at its stop, or documents still to be offered after a middle
+// one's question, keep it from saying done.
+TEST_F(HeldCopy, AMediumReplacedOnceEverythingDueWasOnItIsDone) {
+  const QString done = "Копирование сведений завершено: все файлы записаны на носитель до того, как папка " +
+                       winPath("medium\\") + " была заменена другой (носитель извлечён или подменён)";
+  const QString notDone = "Копирование сведений не завершено: папка " + winPath("medium\\") +
+                          " во время копирования заменена другой (носитель извлечён или подменён)";
+  const QString representatives = "Подготовить список уполномоченных представителей?";
+  const QString trustedPersons = "Подготовить список доверенных лиц кандидата?";
+  const QString partyTrusted = "Подготовить список доверенных лиц политической партии?";
+  const QString property = "Подготовить сведения об имуществе?";
+  const struct {
+    const char* name;
+    QList<std::pair<QString, bool>> answers; // after the Word question's
+    bool word;                               // the Word question's answer
+    QString swapAt;                          // the box at which the medium is taken out
+    QString box;
+    platform::Icon icon;
+    QStringList taken; // this run's files on the medium taken out
+  } cases[] = {
+      {"the Word question, «Нет»", {}, false, kWord, done, platform::Icon::Information, kDeclarationBatch},
+      {"the Word question, «Да»", {}, true, kWord, notDone, platform::Icon::Warning, kDeclarationBatch},
+      {"a middle document's «Нет»",
+       {{representatives, true}, {trustedPersons, false}},
+       true,
+       trustedPersons,
+       notDone,
+       platform::Icon::Warning,
+       QStringList(kDeclarationBatch) << "upol.doc"},
+      {"the last document's «Нет»",
+       {{representatives, true}, {trustedPersons, false}, {partyTrusted, false}, {property, false}},
+       true,
+       property,
+       done,
+       platform::Icon::Information,
+       QStringList(kDeclarationBatch) << "upol.doc"},
+  };
+  writeText("base1\\list\\code.ini", "[defaults]\r\n");
+  table("pres", "a", "pres.dbf", {{{"CODE", "ПП"}}});
+  writeText("out\\upol.doc", "upol.doc");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(away()).removeRecursively();
+    QDir(host()).removeRecursively();
+    QDir().mkpath(host());
+    writeText("medium\\other.txt", "older");
+    testsupport::RecordingOffice office;
+    makeDocuments = [this](ExportDocsKind kind, CopyMedium& medium, MediumCopyReport& report) {
+      PrepareExportDocs(*engine, kind, medium, DocsProgress(), report);
+    };
+    // The documents' run writes its handoff files into the out folder, and
+    // the Word runner its records into the journal.
+    const bool made = c.taken.contains("upol.doc");
+    const QMap<QString, QByteArray> before = campaigns(!made);
+    const testsupport::OnEachBox step([&](const QString& text) {
+      if (text == c.swapAt && !QFileInfo::exists(away())) testsupport::swapMedium(host(), away());
+    });
+    c.word ? dialogs.yes(kWord) : dialogs.no(kWord);
+    for (const auto& [question, yes] : c.answers)
+      yes ? dialogs.yes(question) : dialogs.no(question);
+    dialogs.ok(c.box);
+    run(gates);
+    const auto boxes = dialogs.boxes();
+    dialogs.verify();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last().icon, c.icon);
+    QMap<QString, QByteArray> taken = outFiles(c.taken);
+    taken["other.txt"] = "older";
+    EXPECT_EQ(in(away()), taken);
+    EXPECT_EQ(in(host()), (QMap<QString, QByteArray>()));
+    EXPECT_EQ(campaigns(!made), before);
+  }
+}
+
 // Where no folder can be held, the copy is refused before its first copy:
 // the medium stays as it was.
 TEST_F(HeldCopy, NoFolderHeldNoCopy) {
