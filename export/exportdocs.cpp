@@ -197,6 +197,12 @@ void CopyMedium::letGo() {
   held_->release();
 }
 
+void CopyMedium::release() {
+  letGoOpen_ = false;
+  mark_.reset();
+  held_->release();
+}
+
 void CopyMedium::takeAgain() {
   if (!letGoOpen_) return;
   letGoOpen_ = false;

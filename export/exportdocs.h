@@ -106,6 +106,9 @@ public:
 
   // Before a box: the folder noted (its mark) and let go.
   void letGo();
+  // Before a box after which nothing compares the folder (the new
+  // diskette's, the last): let go, not noted.
+  void release();
   // After a box: the folder at the path taken again, which must be the one
   // let go; another (or none) stops the copy, and the other is let go too.
   void takeAgain();

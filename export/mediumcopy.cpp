@@ -56,7 +56,9 @@ bool hasDeclarations(tdbengine& engine) {
 // is taken, or, with no diskette there, a box says so until one is put in or
 // the operator gives up, which stops the copy.
 void changeDiskette(CopyMedium& medium) {
-  medium.letGo();
+  // Whatever folder stands at the path after the box is taken: nothing
+  // compares it with this one.
+  medium.release();
   platform::tell(QStringLiteral("Вставьте новую дискету для экспорта сведений о доходах кандидатов"));
   while (!medium.takeNewDiskette()) {
     const platform::Answer answer = platform::dialogs().message(
@@ -328,8 +330,9 @@ void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const Exp
   const QStringList absentDocuments = documentsNotOnMedium(medium, out.report);
   const QString gaps =
       incompleteCopyText(medium, out.missing, exported.failureReasons, absentDocuments, out.report);
-  // Nothing more goes to the medium: the last box keeps none of it open.
-  medium.letGo();
+  // Nothing more goes to the medium: the last box keeps none of it open, and
+  // nothing after it compares the folder.
+  medium.release();
   if (gaps.isEmpty()) {
     platform::tell(QStringLiteral("Копирование сведений завершено"));
     return;

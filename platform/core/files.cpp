@@ -687,8 +687,10 @@ bool HeldFolder::copyInto(const QString& fromWinPath, const QString& name, QStri
   if (fd_ < 0) return failed(why, why_);
   if (!isEntryName(name)) return failed(why, QStringLiteral("это не имя файла"));
   if (refused(HeldAccess::Copy, why)) return false;
-  if (!copyHostFile(hostOrEmpty(fromWinPath), through(name), hostOrEmpty(winFolder_ + name), why))
-    return false;
+  // The path by the drive map is for the hook alone: finding it may list the
+  // folder (a name in another case of its letters).
+  const QString named = copyHook() ? hostOrEmpty(winFolder_ + name) : QString();
+  if (!copyHostFile(hostOrEmpty(fromWinPath), through(name), named, why)) return false;
   // Its name is in the folder held, whatever a deferred flush of folders
   // does with a name of the descriptor that may be another's by then.
   if (::fsync(fd_) != 0) return failed(why, systemErrorText(errno));
@@ -699,7 +701,7 @@ bool HeldFolder::removeIn(const QString& name, QString* why) const {
   if (fd_ < 0) return failed(why, why_);
   if (!isEntryName(name)) return failed(why, QStringLiteral("это не имя файла"));
   if (refused(HeldAccess::Remove, why)) return false;
-  return removeName(through(name), why, hostOrEmpty(winFolder_ + name));
+  return removeName(through(name), why, removeHook() ? hostOrEmpty(winFolder_ + name) : QString());
 }
 
 std::optional<QByteArray> HeldFolder::readIn(const QString& name, QString* why) const {

@@ -1007,6 +1007,68 @@ TEST_F(HeldCopy, AMediumReplacedOnceEverythingDueWasOnItIsDone) {
   }
 }
 
+// The medium folder is read once for each file copied, and a failed copy's
+// older file goes by that same look; at a box it is read only where the
+// folder taken again after the box is compared with it (the Word question),
+// not before the new diskette's box or the last box, after which nothing
+// compares it.
+TEST_F(HeldCopy, TheMediumIsReadOncePerFileAndOnlyForABoxAfterWhichItIsCompared) {
+  platform::DriveMap::instance().setDrive(u'A', host());
+  destination = "A:\\\\";
+  const QMap<QString, QByteArray> before = campaigns();
+  QStringList steps;
+  int copies = 0;
+  platform::files::setHeldFolderHook([&](platform::files::HeldAccess access, const QString&) {
+    switch (access) {
+    case platform::files::HeldAccess::Read:
+      steps << "read";
+      break;
+    case platform::files::HeldAccess::Remove:
+      steps << "remove";
+      break;
+    case platform::files::HeldAccess::Copy:
+      steps << "copy";
+      // The second diskette's account.txt does not fit.
+      if (++copies == 6) return ENOSPC;
+      break;
+    }
+    return 0;
+  });
+  const testsupport::OnEachBox step([&](const QString& text) {
+    steps << (text == kDiskette ? "diskette box" : text == kWord ? "Word question" : "last box");
+    if (text != kDiskette) return;
+    testsupport::swapMedium(host(), away());
+    writeText("medium\\account.txt", "older");
+  });
+  dialogs.ok(kDiskette).no(kWord);
+  dialogs.ok(
+      "Не удалось скопировать на носитель файлы (носитель заполнен или защищен от записи?): "
+      "account.txt\n\nПрежние файлы, не замененные файлами этой выгрузки, удалены с носителя: account.txt");
+  run(gates, true);
+  dialogs.verify();
+  QStringList expected;
+  const auto copied = [&expected](int files) {
+    for (int i = 0; i < files; ++i)
+      expected << "read"
+               << "copy";
+  };
+  copied(2);
+  expected << "diskette box";
+  copied(4);
+  expected << "remove";
+  copied(7);
+  expected << "read"
+           << "Word question"
+           << "read";
+  copied(1);
+  expected << "last box";
+  EXPECT_EQ(steps, expected);
+  EXPECT_EQ(in(away()), outFiles(kMainBatch));
+  EXPECT_EQ(in(host()), outFiles(QStringList(kDeclarationBatch).filter(QRegularExpression("^(?!account)"))
+                                 << "Kand_S.xls"));
+  EXPECT_EQ(campaigns(), before);
+}
+
 // Where no folder can be held, the copy is refused before its first copy:
 // the medium stays as it was.
 TEST_F(HeldCopy, NoFolderHeldNoCopy) {
