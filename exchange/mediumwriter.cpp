@@ -457,7 +457,7 @@ QString removeEarlier(const files::HeldFolder& held, const QString& medium, cons
   QString stayed;
   if (const QString own = earlierName(earlier, name); !own.isEmpty() && !held.removeIn(own))
     stayed = QStringLiteral("Не удалось удалить файл %1%2").arg(medium + own, kOnMedium);
-  else if (const QString twin = held.filesIn(name).value(0); !twin.isEmpty())
+  else if (const QString twin = held.filesIn(name).value_or(QStringList()).value(0); !twin.isEmpty())
     stayed = twinText(medium + name, kOnMedium, medium + twin);
   return stayed.isEmpty() ? QString() : stayed + takeBack(held, medium, kept, earlier, {});
 }

@@ -189,6 +189,17 @@ void CopyMedium::letGo() {
   letGoOpen_ = stop_ == Stop::None && held_->isOpen();
   mark_.reset();
   if (letGoOpen_) mark_ = held_->mark();
+  if (mark_) {
+    known_.clear();
+    for (const files::FolderListing::Entry& entry : mark_->listing.entries)
+      if (!entry.folder) known_ << entry.name;
+  }
+  held_->release();
+}
+
+void CopyMedium::release() {
+  letGoOpen_ = false;
+  mark_.reset();
   held_->release();
 }
 
@@ -199,13 +210,18 @@ void CopyMedium::takeAgain() {
   // An unreadable mark tells nothing: the folder counts as another.
   if (held_->isOpen() && mark_ && held_->matches(*mark_)) return;
   stop_ = Stop::Replaced;
-  if (mark_) takenOut_ = mark_->listing;
+  if (mark_)
+    takenOut_ = mark_->listing;
+  else
+    letGoUnread_ = true;
   held_->release();
 }
 
 bool CopyMedium::takeNewDiskette() {
   letGoOpen_ = false;
   held_->release();
+  // Nothing of the first diskette is on this one.
+  known_.clear();
   // The bare folder an unmount leaves below a diskette's mount is no
   // diskette; below a folder that was no root, only a missing one tells.
   if (!files::dirExists(folder()) || (rootAtStart_ && !files::isFileSystemRoot(folder()))) return false;
@@ -218,12 +234,83 @@ void CopyMedium::noDiskette() {
   stop_ = Stop::NoDiskette;
 }
 
-QStringList FilesNamed(const files::HeldFolder& folder, const QString& name) {
+std::optional<QStringList> CopyMedium::filesNamed(const QString& name) {
+  if (!held_->isOpen()) return QStringList();
+  const std::optional<QStringList> all = held_->filesIn(QStringLiteral("*"));
+  if (!all) return std::nullopt;
+  known_ = *all;
+  return knownNamed(name);
+}
+
+QStringList CopyMedium::knownNamed(const QString& name) const {
   QStringList named;
-  for (const QString& found : folder.filesIn(name))
-    if (found.compare(name, Qt::CaseInsensitive) == 0) named << found; // not what a wildcard in it matched
+  for (const QString& found : known_)
+    if (found.compare(name, Qt::CaseInsensitive) == 0) named << found;
   return named;
 }
+
+void CopyMedium::wrote(const QString& name) {
+  if (!known_.contains(name)) known_ << name;
+}
+
+void CopyMedium::removed(const QString& name) {
+  known_.removeAll(name);
+}
+
+namespace {
+
+// A folder that cannot be read may still hold older files of a name: those
+// it had when last read are named, and nothing is tried on it.
+void noteUnread(const CopyMedium& medium, const QString& name, MediumCopyReport& report) {
+  report.unread = true;
+  for (const QString& found : medium.knownNamed(name))
+    if (!report.mayBeLeft.contains(found)) report.mayBeLeft << found;
+}
+
+// LeaveNoOlderOnMedium, given the files of the name that the copy's own look
+// at the folder found (nothing: it could not be read), or, with none given,
+// looking itself.
+void leaveNoOlder(const tdbengine& engine, CopyMedium& medium, const QString& name, MediumCopyReport& report,
+                  const std::optional<QStringList>* looked) {
+  // The header texts travel twice: this run's first copy is no older file.
+  if (report.written.contains(name, Qt::CaseInsensitive)) return;
+  if (medium.stopped() == CopyMedium::Stop::NoDiskette) return;
+  const files::HeldFolder* held = medium.current();
+  if (!held && medium.stopped() == CopyMedium::Stop::Replaced) {
+    // Let go at a box and replaced since: its older files stay on the medium
+    // taken out, and nothing is looked for at the path.
+    if (medium.letGoUnread()) noteUnread(medium, name, report);
+    for (const QString& found : medium.olderLetGo(name))
+      if (!report.leftOnTakenOut.contains(found)) report.leftOnTakenOut << found;
+    // Held still though no longer at its path: the folder held loses them.
+    held = medium.held();
+  }
+  if (!held) return;
+  const std::optional<QStringList> older = looked ? *looked : medium.filesNamed(name);
+  if (!older) {
+    noteUnread(medium, name, report);
+    return;
+  }
+  const bool atPath = medium.stopped() == CopyMedium::Stop::None;
+  const QString folder = medium.folder();
+  for (const QString& found : *older) {
+    // The out folder's own file, named another way, is what the copy reads.
+    if (atPath && files::sameEntry(folder + found, engine.PathOf(kOut, found))) {
+      report.kept
+          << QStringLiteral("%1 (это файл папки выгрузки %2)").arg(found, engine.PathOf(kOut, QString()));
+      continue;
+    }
+    QString why;
+    if (held->removeIn(found, &why)) {
+      medium.removed(found);
+      if (!report.removed.contains(found)) report.removed << found;
+    } else {
+      report.kept << QStringLiteral("%1 (%2)").arg(found, why);
+    }
+  }
+}
+
+} // namespace
 
 void CopyToMedium(const tdbengine& engine, const QString& name, CopyMedium& medium,
                   MediumCopyReport& report) {
@@ -236,16 +323,22 @@ void CopyToMedium(const tdbengine& engine, const QString& name, CopyMedium& medi
           !report.notReached.contains(name, Qt::CaseInsensitive))
         report.notReached << name;
     } else {
+      // One look at the folder per file: it finds the file replaced, and,
+      // should the copy fail, the older files that go.
+      const std::optional<QStringList> older = medium.filesNamed(name);
       // An older file of the name in another case of its letters is the one
       // replaced, as a copy by the medium's path would replace it.
       QString target = name;
-      if (const QStringList twins = FilesNamed(*held, name); !twins.isEmpty() && !twins.contains(name))
-        target = *std::min_element(twins.begin(), twins.end());
+      if (older && !older->isEmpty() && !older->contains(name))
+        target = *std::min_element(older->begin(), older->end());
       if (held->copyInto(source, target)) {
+        medium.wrote(target);
         if (!report.written.contains(name, Qt::CaseInsensitive)) report.written << name;
         return;
       }
       if (!report.failed.contains(name, Qt::CaseInsensitive)) report.failed << name;
+      leaveNoOlder(engine, medium, name, report, &older);
+      return;
     }
   }
   LeaveNoOlderOnMedium(engine, medium, name, report);
@@ -253,35 +346,7 @@ void CopyToMedium(const tdbengine& engine, const QString& name, CopyMedium& medi
 
 void LeaveNoOlderOnMedium(const tdbengine& engine, CopyMedium& medium, const QString& name,
                           MediumCopyReport& report) {
-  // The header texts travel twice: this run's first copy is no older file.
-  if (report.written.contains(name, Qt::CaseInsensitive)) return;
-  if (medium.stopped() == CopyMedium::Stop::NoDiskette) return;
-  const files::HeldFolder* held = medium.current();
-  if (!held && medium.stopped() == CopyMedium::Stop::Replaced) {
-    // Let go at a box and replaced since: its older files stay on the medium
-    // taken out, and nothing is looked for at the path.
-    for (const QString& found : medium.olderLetGo(name))
-      if (!report.leftOnTakenOut.contains(found)) report.leftOnTakenOut << found;
-    // Held still though no longer at its path: the folder held loses them.
-    held = medium.held();
-  }
-  if (!held) return;
-  const bool atPath = medium.stopped() == CopyMedium::Stop::None;
-  const QString folder = medium.folder();
-  for (const QString& found : FilesNamed(*held, name)) {
-    // The out folder's own file, named another way, is what the copy reads.
-    if (atPath && files::sameEntry(folder + found, engine.PathOf(kOut, found))) {
-      report.kept
-          << QStringLiteral("%1 (это файл папки выгрузки %2)").arg(found, engine.PathOf(kOut, QString()));
-      continue;
-    }
-    QString why;
-    if (held->removeIn(found, &why)) {
-      if (!report.removed.contains(found)) report.removed << found;
-    } else {
-      report.kept << QStringLiteral("%1 (%2)").arg(found, why);
-    }
-  }
+  leaveNoOlder(engine, medium, name, report, nullptr);
 }
 
 void CutCandidateDeclarationTexts(tdbengine& engine) {
@@ -335,7 +400,10 @@ void PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, CopyMedium& mediu
 
     for (const Stage& stage : stages) {
       // A copy stopped (its medium replaced) asks nothing more.
-      if (medium.stopped() != CopyMedium::Stop::None) break;
+      if (medium.stopped() != CopyMedium::Stop::None) {
+        report.unasked = true;
+        break;
+      }
       if (progress.caption) progress.caption(QString::fromUtf8(stage.caption));
       platform::Answer answer = platform::Answer::No;
       {

@@ -40,6 +40,15 @@ struct MediumCopyReport {
   // Older files of those names that the medium taken out at a box still
   // holds, as its listing showed when it was let go.
   QStringList leftOnTakenOut;
+  // Whether the folder held could not be read where older files of those
+  // names were looked for (a medium pulled out without unmounting), and the
+  // older files of those names it had when the copy last read it: they may
+  // still be there.
+  bool unread = false;
+  QStringList mayBeLeft;
+  // Whether a question due (the Word question, a document's) was left unasked
+  // because the copy stopped.
+  bool unasked = false;
   // The documents the operator asked for, in the order asked, each with why
   // this run made none (empty when it made it): the last box looks for each
   // on the medium and names those not there.
@@ -78,9 +87,28 @@ public:
   // Older files of a name that the folder let go at a box and replaced
   // meanwhile held then, as its listing showed.
   QStringList olderLetGo(const QString& name) const;
+  // Whether the folder let go at the box after which the copy stopped could
+  // not be read then: its older files are known only as last read.
+  bool letGoUnread() const { return letGoUnread_; }
+
+  // The files of the folder held named `name`, whatever the case of their
+  // letters (a wildcard in it matches only itself), read through it; nothing
+  // when it cannot be read. A folder not found at the start has none. The
+  // folder's file names read are kept (knownNamed).
+  std::optional<QStringList> filesNamed(const QString& name);
+  // The files named `name` that the folder held had when the copy last read
+  // it (a file's look, a box's mark), with this run's writes and removals
+  // there since; none on a new diskette until it is read.
+  QStringList knownNamed(const QString& name) const;
+  // A file this run wrote into the folder held, or removed from it.
+  void wrote(const QString& name);
+  void removed(const QString& name);
 
   // Before a box: the folder noted (its mark) and let go.
   void letGo();
+  // Before a box after which nothing compares the folder (the new
+  // diskette's, the last): let go, not noted.
+  void release();
   // After a box: the folder at the path taken again, which must be the one
   // let go; another (or none) stops the copy, and the other is let go too.
   void takeAgain();
@@ -99,6 +127,8 @@ private:
   bool letGoOpen_ = false; // the folder was held when it was let go
   std::optional<platform::files::FolderMark> mark_;
   std::optional<platform::files::FolderListing> takenOut_; // the replaced folder's listing at its letting go
+  QStringList known_; // the folder's file names as last read, with this run's changes
+  bool letGoUnread_ = false;
   Stop stop_ = Stop::None;
 };
 
@@ -124,7 +154,8 @@ private:
 // declaration text that cannot be cut, stops the run: it throws platform::Error naming the file, with the
 // panel hidden and report holding the stages done, the stopped stage's document among those not made.
 // The medium is let go for each question and each Word run; once the copy stops (CopyMedium) no further
-// stage is asked, and a document asked for that did not reach the medium goes into report's notReached.
+// stage is asked (report's unasked says so when one was left), and a document asked for that did not reach
+// the medium goes into report's notReached.
 void PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, CopyMedium& medium,
                        const DocsProgress& progress, MediumCopyReport& report);
 
@@ -142,14 +173,11 @@ void CutCandidateDeclarationTexts(tdbengine& engine);
 // backslash, two at a drive's root) and the name.
 QString MediumPath(const QString& destination, const QString& name);
 
-// The plain files of a folder held named `name`, whatever the case of their
-// letters (a wildcard in the name matches only itself).
-QStringList FilesNamed(const platform::files::HeldFolder& folder, const QString& name);
-
 // Copies an out-folder file into the medium folder held: the name goes to
 // written, or to failed when the copy failed, or, once the copy stopped, to
 // notReached. A failed copy, a missing source or a stopped copy then leaves no
-// older file of that name on the medium (LeaveNoOlderOnMedium).
+// older file of that name on the medium (LeaveNoOlderOnMedium; after a failed
+// copy from the copy's own look at the folder).
 void CopyToMedium(const tdbengine& engine, const QString& name, CopyMedium& medium, MediumCopyReport& report);
 
 // A file of the copy that does not reach the medium: the medium's file of that
@@ -158,6 +186,9 @@ void CopyToMedium(const tdbengine& engine, const QString& name, CopyMedium& medi
 // stays (kept); the out folder's own file of that name, reached another way (a
 // link, another drive), stays (kept). Once the copy stopped, the folder still
 // held loses it all the same; one replaced at a box is named in leftOnTakenOut
-// when its listing showed it; after no new diskette nothing is looked for.
+// when its listing showed it; after no new diskette nothing is looked for. A
+// folder held that cannot be read, or one let go at a box that could not be
+// read then, sets unread, and its files of that name as the copy last knew
+// them (knownNamed) go to mayBeLeft.
 void LeaveNoOlderOnMedium(const tdbengine& engine, CopyMedium& medium, const QString& name,
                           MediumCopyReport& report);

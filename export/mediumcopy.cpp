@@ -56,7 +56,9 @@ bool hasDeclarations(tdbengine& engine) {
 // is taken, or, with no diskette there, a box says so until one is put in or
 // the operator gives up, which stops the copy.
 void changeDiskette(CopyMedium& medium) {
-  medium.letGo();
+  // Whatever folder stands at the path after the box is taken: nothing
+  // compares it with this one.
+  medium.release();
   platform::tell(QStringLiteral("Вставьте новую дискету для экспорта сведений о доходах кандидатов"));
   while (!medium.takeNewDiskette()) {
     const platform::Answer answer = platform::dialogs().message(
@@ -123,8 +125,7 @@ void copyTexts(tdbengine& engine, MediumWriter& out, const ExportSettings& s, co
 // The one document operation the settings call for, asked first.
 void offerDocuments(int vtype, const ExportSettings& s, CopyMedium& medium, const MediumCopySteps& steps,
                     MediumCopyReport& report) {
-  // A copy stopped asks nothing more.
-  if (s.refer == 1 || medium.stopped() != CopyMedium::Stop::None) return;
+  if (s.refer == 1) return;
   std::optional<ExportDocsKind> kind;
   if (s.urovproved == 1 && vtype == 1)
     kind = ExportDocsKind::Federal;
@@ -133,6 +134,12 @@ void offerDocuments(int vtype, const ExportSettings& s, CopyMedium& medium, cons
   else if ((s.urovproved == 2 || s.urovproved == 3) && vtype == 1)
     kind = ExportDocsKind::Regional;
   if (!kind) return;
+  // A copy stopped asks nothing more; a question it leaves unasked keeps it
+  // from being done.
+  if (medium.stopped() != CopyMedium::Stop::None) {
+    report.unasked = true;
+    return;
+  }
   bool yes = false;
   {
     const MediumLetGo letGo(medium);
@@ -141,7 +148,12 @@ void offerDocuments(int vtype, const ExportSettings& s, CopyMedium& medium, cons
         "представляемых сведений и производительности ПК для выполнения данной операции может "
         "потребоваться до 30 минут"));
   }
-  if (!yes || medium.stopped() != CopyMedium::Stop::None) return;
+  if (!yes) return;
+  // The documents asked for at the stop are not made.
+  if (medium.stopped() != CopyMedium::Stop::None) {
+    report.unasked = true;
+    return;
+  }
   if (steps.documents) steps.documents(*kind, medium, report);
 }
 
@@ -160,7 +172,8 @@ QStringList documentsNotOnMedium(CopyMedium& medium, const MediumCopyReport& rep
     if (report.failed.contains(name, Qt::CaseInsensitive) ||
         report.notReached.contains(name, Qt::CaseInsensitive))
       continue;
-    if (report.written.contains(name, Qt::CaseInsensitive) && (!held || !FilesNamed(*held, name).isEmpty()))
+    if (report.written.contains(name, Qt::CaseInsensitive) &&
+        (!held || !medium.filesNamed(name).value_or(QStringList()).isEmpty()))
       continue;
     absent << QStringLiteral("%1 (%2)").arg(
         name, notMade.isEmpty() ? QStringLiteral("скопирован, но на носителе его нет") : notMade);
@@ -168,12 +181,23 @@ QStringList documentsNotOnMedium(CopyMedium& medium, const MediumCopyReport& rep
   return absent;
 }
 
+// Whether every file and document due reached the medium: none that the
+// export failed to write, that is not on the medium, whose copy failed or
+// that reached no medium once the copy stopped, no question left unasked
+// because it stopped, and no new diskette given up.
+bool nothingUndone(const CopyMedium& medium, const QStringList& missing, const QStringList& absentDocuments,
+                   const MediumCopyReport& report) {
+  return medium.stopped() != CopyMedium::Stop::NoDiskette && missing.isEmpty() && absentDocuments.isEmpty() &&
+         report.failed.isEmpty() && report.notReached.isEmpty() && !report.unasked;
+}
+
 // The box of a copy that left files off the medium: why it stopped (its
 // medium replaced, no new diskette) with the files and documents that then
 // reached no medium, those the export failed to write, the documents asked
 // for that are not there, those whose copy failed, then what became of the
-// medium's older files of the names that did not reach it. Empty when the
-// copy is whole and no older file was there.
+// medium's older files of the names that did not reach it. A medium replaced
+// only once everything due was on it is told as such, the copy done. Empty
+// when the copy is whole, never stopped, and no older file was there.
 QString incompleteCopyText(const CopyMedium& medium, const QStringList& missing,
                            const QHash<QString, QString>& reasons, const QStringList& absentDocuments,
                            const MediumCopyReport& report) {
@@ -186,6 +210,13 @@ QString incompleteCopyText(const CopyMedium& medium, const QStringList& missing,
   case CopyMedium::Stop::None:
     break;
   case CopyMedium::Stop::Replaced:
+    if (nothingUndone(medium, missing, absentDocuments, report)) {
+      parts << QStringLiteral(
+                   "Копирование сведений завершено: все файлы записаны на носитель до того, как папка "
+                   "%1 была заменена другой (носитель извлечён или подменён)")
+                   .arg(medium.folder());
+      break;
+    }
     parts << incomplete +
                  QStringLiteral(
                      "папка %1 во время копирования заменена другой (носитель извлечён или подменён)")
@@ -218,6 +249,17 @@ QString incompleteCopyText(const CopyMedium& medium, const QStringList& missing,
                  "Прежние файлы, не замененные файлами этой выгрузки, остались на носителе (удалить "
                  "их не удалось): ") +
                  report.kept.join(QStringLiteral(", "));
+  if (report.unread)
+    parts << (report.mayBeLeft.isEmpty()
+                  ? QStringLiteral(
+                        "Прежние файлы с именами не скопированных файлов могли остаться на носителе "
+                        "(папку %1 не удалось прочитать)")
+                        .arg(medium.folder())
+                  : QStringLiteral(
+                        "Прежние файлы с этими именами могли остаться на носителе (папку %1 не удалось "
+                        "прочитать): ")
+                            .arg(medium.folder()) +
+                        report.mayBeLeft.join(QStringLiteral(", ")));
   if (!report.leftOnTakenOut.isEmpty())
     parts << QStringLiteral("Прежние файлы с этими именами остались на извлечённом носителе: ") +
                  report.leftOnTakenOut.join(QStringLiteral(", "));
@@ -288,18 +330,21 @@ void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const Exp
   const QStringList absentDocuments = documentsNotOnMedium(medium, out.report);
   const QString gaps =
       incompleteCopyText(medium, out.missing, exported.failureReasons, absentDocuments, out.report);
-  // Nothing more goes to the medium: the last box keeps none of it open.
-  medium.letGo();
+  // Nothing more goes to the medium: the last box keeps none of it open, and
+  // nothing after it compares the folder.
+  medium.release();
   if (gaps.isEmpty()) {
     platform::tell(QStringLiteral("Копирование сведений завершено"));
     return;
   }
   // Every file of the copy is there, yet older files it did not replace were
-  // found: the box says what became of them.
-  const bool whole = medium.stopped() == CopyMedium::Stop::None && out.missing.isEmpty() &&
-                     absentDocuments.isEmpty() && out.report.failed.isEmpty();
-  platform::dialogs().message(whole ? QStringLiteral("Копирование сведений завершено\n\n") + gaps : gaps,
+  // found, or the medium was replaced once all was on it: the box says so.
+  const bool whole = nothingUndone(medium, out.missing, absentDocuments, out.report);
+  platform::dialogs().message(whole && medium.stopped() == CopyMedium::Stop::None
+                                  ? QStringLiteral("Копирование сведений завершено\n\n") + gaps
+                                  : gaps,
                               platform::kListsCaption, platform::Buttons::Ok,
-                              whole && out.report.kept.isEmpty() ? platform::Icon::Information
-                                                                 : platform::Icon::Warning);
+                              whole && out.report.kept.isEmpty() && !out.report.unread
+                                  ? platform::Icon::Information
+                                  : platform::Icon::Warning);
 }

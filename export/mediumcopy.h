@@ -41,8 +41,11 @@ struct MediumCopySteps {
 // with one box naming them, also when the documents' run stopped. A file of
 // the copy that does not reach the medium (those, and one missing from the out
 // folder) leaves no older file of its name on the medium held: the last box
-// names the older files removed, those that could not be removed, and those
-// left on a medium taken out at a box. A cancelled folder choice ends it
+// names the older files removed, those that could not be removed, those left
+// on a medium taken out at a box, and, where the folder held could no longer
+// be read, those it had when last read. A medium replaced only once every file
+// and document due was on it (no question left unasked) ends with the copy
+// said done before the folder was replaced. A cancelled folder choice ends it
 // without a box. An error of the ini or table services (or of the
 // check-and-export) throws platform::Error and ends it; nothing is copied when
 // the check-and-export ended before writing.

@@ -45,16 +45,22 @@ QStringList sortedNames(QStringList names) {
   return names;
 }
 
+// Whether a name matches a Windows wildcard pattern ("*" any run, "?" one
+// character; "*.*" and the empty pattern are everything), whatever the case
+// of its letters.
+bool matchesPattern(const QString& name, const QString& pattern) {
+  if (pattern.isEmpty() || pattern == QLatin1String("*.*")) return true;
+  return wildcardMatch(name, pattern, u'*', u'?', Qt::CaseInsensitive);
+}
+
 // The names of a host folder's entries of a kind that match a wildcard
 // pattern, whatever the case of their letters.
 QStringList listHostEntries(const QString& host, QDir::Filters kind, const QString& pattern) {
-  const QString pat = (pattern == QLatin1String("*.*") || pattern.isEmpty()) ? QStringLiteral("*") : pattern;
   QStringList names;
   QDirIterator it(host, kind | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   while (it.hasNext()) {
     it.next();
-    // Windows wildcards: "*" any run, "?" one character; "*.*" is everything.
-    if (wildcardMatch(it.fileName(), pat, u'*', u'?', Qt::CaseInsensitive)) names.append(it.fileName());
+    if (matchesPattern(it.fileName(), pattern)) names.append(it.fileName());
   }
   return sortedNames(names);
 }
@@ -556,6 +562,56 @@ HoldingHook setHoldingHook(HoldingHook hook) {
   return std::exchange(holdingHook(), std::move(hook));
 }
 
+namespace {
+
+HeldFolderHook& heldFolderHook() {
+  static HeldFolderHook hook;
+  return hook;
+}
+
+// The names of the entries of the folder a descriptor holds that are no
+// folders (plain files, links to anything but a folder, other entries), read
+// through a descriptor of its own; nothing when the folder cannot be read.
+std::optional<QStringList> fileNamesOf(int folder) {
+  const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (own < 0) return std::nullopt;
+  DIR* dir = ::fdopendir(own);
+  if (!dir) {
+    ::close(own);
+    return std::nullopt;
+  }
+  QStringList names;
+  bool whole = true;
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArray name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    bool folderEntry = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      // A link is taken for what it leads to; one that leads nowhere is a file.
+      struct stat at {};
+      if (::fstatat(folder, entry->d_name, &at, 0) == 0) {
+        folderEntry = S_ISDIR(at.st_mode);
+      } else if (errno != ENOENT) {
+        whole = false;
+        break;
+      }
+    }
+    if (!folderEntry) names.append(QFile::decodeName(name));
+    errno = 0;
+  }
+  if (errno != 0) whole = false;
+  ::closedir(dir);
+  if (!whole) return std::nullopt;
+  return names;
+}
+
+} // namespace
+
+HeldFolderHook setHeldFolderHook(HeldFolderHook hook) {
+  return std::exchange(heldFolderHook(), std::move(hook));
+}
+
 HeldFolder::HeldFolder(const QString& winFolder) : winFolder_(winFolder), host_(hostOrEmpty(winFolder)) {
   if (host_.isEmpty()) {
     why_ = QStringLiteral("путь вне дисков программы");
@@ -592,12 +648,20 @@ bool HeldFolder::is(const EntryId& entry) const {
   return EntryId{quint64(held.st_dev), quint64(held.st_ino)} == entry;
 }
 
+bool HeldFolder::refused(HeldAccess access, QString* why) const {
+  if (!heldFolderHook()) return false;
+  const int error = heldFolderHook()(access, host_);
+  if (error == 0) return false;
+  failed(why, systemErrorText(error));
+  return true;
+}
+
 std::optional<FolderListing> HeldFolder::listing() const {
-  return fd_ < 0 ? std::nullopt : listingOf(fd_);
+  return fd_ < 0 || refused(HeldAccess::Read, nullptr) ? std::nullopt : listingOf(fd_);
 }
 
 std::optional<FolderMark> HeldFolder::mark() const {
-  return fd_ < 0 ? std::nullopt : markOf(fd_);
+  return fd_ < 0 || refused(HeldAccess::Read, nullptr) ? std::nullopt : markOf(fd_);
 }
 
 bool HeldFolder::matches(const FolderMark& mark) const {
@@ -622,8 +686,11 @@ QString HeldFolder::through(const QString& name) const {
 bool HeldFolder::copyInto(const QString& fromWinPath, const QString& name, QString* why) const {
   if (fd_ < 0) return failed(why, why_);
   if (!isEntryName(name)) return failed(why, QStringLiteral("это не имя файла"));
-  if (!copyHostFile(hostOrEmpty(fromWinPath), through(name), hostOrEmpty(winFolder_ + name), why))
-    return false;
+  if (refused(HeldAccess::Copy, why)) return false;
+  // The path by the drive map is for the hook alone: finding it may list the
+  // folder (a name in another case of its letters).
+  const QString named = copyHook() ? hostOrEmpty(winFolder_ + name) : QString();
+  if (!copyHostFile(hostOrEmpty(fromWinPath), through(name), named, why)) return false;
   // Its name is in the folder held, whatever a deferred flush of folders
   // does with a name of the descriptor that may be another's by then.
   if (::fsync(fd_) != 0) return failed(why, systemErrorText(errno));
@@ -633,7 +700,8 @@ bool HeldFolder::copyInto(const QString& fromWinPath, const QString& name, QStri
 bool HeldFolder::removeIn(const QString& name, QString* why) const {
   if (fd_ < 0) return failed(why, why_);
   if (!isEntryName(name)) return failed(why, QStringLiteral("это не имя файла"));
-  return removeName(through(name), why, hostOrEmpty(winFolder_ + name));
+  if (refused(HeldAccess::Remove, why)) return false;
+  return removeName(through(name), why, removeHook() ? hostOrEmpty(winFolder_ + name) : QString());
 }
 
 std::optional<QByteArray> HeldFolder::readIn(const QString& name, QString* why) const {
@@ -641,6 +709,7 @@ std::optional<QByteArray> HeldFolder::readIn(const QString& name, QString* why) 
     failed(why, why_);
     return std::nullopt;
   }
+  if (refused(HeldAccess::Read, why)) return std::nullopt;
   const QString path = through(name);
   QString reason = QStringLiteral("файла нет");
   std::optional<QByteArray> content;
@@ -649,8 +718,12 @@ std::optional<QByteArray> HeldFolder::readIn(const QString& name, QString* why) 
   return content;
 }
 
-QStringList HeldFolder::filesIn(const QString& pattern) const {
-  return fd_ < 0 ? QStringList() : listHostEntries(through(QString()), QDir::Files, pattern);
+std::optional<QStringList> HeldFolder::filesIn(const QString& pattern) const {
+  if (fd_ < 0 || refused(HeldAccess::Read, nullptr)) return std::nullopt;
+  std::optional<QStringList> names = fileNamesOf(fd_);
+  if (!names) return std::nullopt;
+  names->removeIf([&](const QString& name) { return !matchesPattern(name, pattern); });
+  return sortedNames(*std::move(names));
 }
 
 } // namespace platform::files

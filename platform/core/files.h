@@ -173,6 +173,16 @@ bool foldersCanBeHeld();
 using HoldingHook = std::function<bool()>;
 HoldingHook setHoldingHook(HoldingHook hook);
 
+// What is done through a held folder, for HeldFolderHook.
+enum class HeldAccess { Read, Copy, Remove };
+// For tests: runs before each read (filesIn, listing, mark, readIn), copy
+// (copyInto) and removal (removeIn) through a held folder, given what is done
+// and the folder's host path; an error number it answers (not 0) fails that
+// access with it, as a medium pulled out without unmounting fails every one.
+// An empty function lets each go on; returns the one before.
+using HeldFolderHook = std::function<int(HeldAccess, const QString& hostFolder)>;
+HeldFolderHook setHeldFolderHook(HeldFolderHook hook);
+
 // A folder held open by its descriptor while a writer replaces files in it.
 // A folder put at its path meanwhile (a medium taken out and another put in,
 // the folder renamed away and made anew) is told by stillAt, and what is
@@ -212,8 +222,10 @@ public:
   // in device and listing cannot be told apart). False when not open.
   bool matches(const FolderMark& mark) const;
   // listFiles of the folder held: the names of its plain files matching a
-  // wildcard pattern, whatever the case of their letters.
-  QStringList filesIn(const QString& pattern) const;
+  // wildcard pattern, whatever the case of their letters. Nothing when not
+  // open or when the folder cannot be read (a medium pulled out without
+  // unmounting), unlike a folder with no file of that name: an empty list.
+  std::optional<QStringList> filesIn(const QString& pattern) const;
   // copyFile into the held folder under `name`; the copy hook runs with the
   // host path of its path and the name.
   bool copyInto(const QString& fromWinPath, const QString& name, QString* why = nullptr) const;
@@ -231,6 +243,9 @@ public:
 private:
   // A name of the folder's file that reaches the folder held.
   QString through(const QString& name) const;
+  // Whether the test hook fails this access: its reason into why, when asked
+  // for.
+  bool refused(HeldAccess access, QString* why) const;
 
   QString winFolder_;
   QString host_;

@@ -512,7 +512,20 @@ protected:
     platform::files::setRootHook({});
     platform::files::setCopyHook({});
     platform::files::setHoldingHook({});
+    platform::files::setHeldFolderHook({});
     MediumCopy::TearDown();
+  }
+
+  // Every read, copy and removal through the medium folder held fails, as a
+  // medium pulled out without unmounting fails them, once `copies` copies
+  // went through it.
+  void failAfterCopies(int copies) {
+    copiesThrough = 0;
+    platform::files::setHeldFolderHook([this, copies](platform::files::HeldAccess access, const QString&) {
+      if (copiesThrough >= copies) return ENOTCONN;
+      if (access == platform::files::HeldAccess::Copy) ++copiesThrough;
+      return 0;
+    });
   }
 
   QString host() const { return drive.host(winPath("medium")); }
@@ -548,6 +561,7 @@ protected:
   ExportMenuGates gates;
   // Whether the medium folder counts as a file system's root.
   bool mounted = true;
+  int copiesThrough = 0; // copies gone through the folder held (failAfterCopies)
 };
 
 const QStringList kMainBatch{"pres.txt", "union_gl.txt"};
@@ -579,6 +593,7 @@ TEST_F(HeldCopy, NoNewDisketteAtItsBoxIsToldAndEndsTheCopy) {
       {"no folder, OK, then «Отмена»", true, Gone, {platform::Answer::Ok, platform::Answer::Cancel}, false},
       {"a bare folder, OK once a diskette is in", true, Bare, {platform::Answer::Ok}, true},
       {"no root: the folder taken as it is", false, Bare, {}, false},
+      {"no root, no folder, «Отмена»", false, Gone, {platform::Answer::Cancel}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -756,6 +771,302 @@ TEST_F(HeldCopy, NoBoxIsShownWithTheMediumOpen) {
   EXPECT_EQ(in(host()), outFiles(QStringList(kDeclarations) << "union.txt"
                                                             << "kand_pr.doc"
                                                             << "Kand_S.xls"));
+}
+
+// An older file of a name in another case of its letters, on a medium that
+// tells cases apart, is the one the copy replaces: none is written beside it.
+TEST_F(HeldCopy, AnOlderFileNamedInAnotherCaseIsReplaced) {
+  settings("vtype=2\r\n");
+  platform::files::removeFile(path("a", "union.dbf"));
+  writeText("medium\\PRES.TXT", "older");
+  writeText("medium\\other.txt", "older");
+  const QMap<QString, QByteArray> before = campaigns();
+  dialogs.ok(kDone);
+  run(gates);
+  dialogs.verify();
+  EXPECT_EQ(in(host()), (QMap<QString, QByteArray>{
+                            {"PRES.TXT", platform::files::readFile(winPath("out\\pres.txt"))},
+                            {"union_gl.txt", platform::files::readFile(winPath("out\\union_gl.txt"))},
+                            {"other.txt", "older"}}));
+  EXPECT_EQ(campaigns(), before);
+}
+
+// A diskette replaced before the new diskette's box stops the copy there: no
+// box asks for a new diskette, and the last box names the declaration texts.
+TEST_F(HeldCopy, AStoppedCopyAsksForNoNewDiskette) {
+  platform::DriveMap::instance().setDrive(u'A', host());
+  destination = "A:\\\\";
+  const QMap<QString, QByteArray> before = campaigns();
+  platform::files::setCopyHook([this](const QString& to) {
+    if (to.endsWith("/pres.txt") && !QFileInfo::exists(away())) testsupport::swapMedium(host(), away());
+  });
+  dialogs.ok(
+      "Копирование сведений не завершено: папка A:\\ во время копирования заменена другой (носитель "
+      "извлечён или подменён), на носитель не скопированы: union_gl.txt, ig.txt, account.txt, income.txt, "
+      "opaper.txt, stock.txt, property.txt, carz.txt, ppowners.txt, cpowners.txt, Kand_S.xls");
+  run(gates, true);
+  dialogs.verify();
+  EXPECT_EQ(in(away()), outFiles({"pres.txt"}));
+  EXPECT_EQ(in(host()), (QMap<QString, QByteArray>()));
+  EXPECT_EQ(campaigns(), before);
+}
+
+// A medium pulled out without unmounting fails every read, copy and removal
+// through the folder held, whether its path still stands or the folder moved
+// away: the last box names, as possibly left, the older files of the names
+// not copied that the folder had when the copy last read it (its look at the
+// folder before a copy, a box's mark, this run's own files not among them),
+// or says it knows none: a second diskette never inherits the first's.
+TEST_F(HeldCopy, AMediumThatCannotBeReadNamesTheOlderFilesItHadWhenLastRead) {
+  const QString failed =
+      "Не удалось скопировать на носитель файлы (носитель заполнен или защищен от записи?): ";
+  const QString mayBeLeft = "\n\nПрежние файлы с этими именами могли остаться на носителе (папку %1 не "
+                            "удалось прочитать): income.txt, "
+                            "stock.txt, Kand_S.xls";
+  const QString noneKnown = "\n\nПрежние файлы с именами не скопированных файлов могли остаться на носителе "
+                            "(папку %1 не удалось прочитать)";
+  const QString replaced = "Копирование сведений не завершено: папка %1 во время копирования заменена другой "
+                           "(носитель извлечён или подменён), на носитель не скопированы: ";
+  const QString declarations =
+      "account.txt, income.txt, opaper.txt, stock.txt, property.txt, carz.txt, ppowners.txt, cpowners.txt";
+  const QString medium = winPath("medium\\");
+  const struct {
+    const char* name;
+    int copies;        // copies that go through before everything fails
+    bool movedAway;    // the folder moves away at the last of them
+    bool twoDiskettes; // the second diskette fails from its first copy
+    bool word;         // the Word question comes, and is answered «Нет»
+    QString box;
+    QStringList written; // this run's files on the medium (the first diskette)
+  } cases[] = {
+      {"the path standing",
+       4,
+       false,
+       false,
+       false,
+       failed + "union_gl.txt, " + declarations + ", Kand_S.xls" + mayBeLeft.arg(medium),
+       {"pres.txt", "union_gl.txt", "ig.txt"}},
+      {"the folder moved away",
+       4,
+       true,
+       false,
+       false,
+       replaced.arg(medium) + declarations + ", Kand_S.xls" + mayBeLeft.arg(medium),
+       {"pres.txt", "union_gl.txt", "ig.txt"}},
+      {"failing from the first copy",
+       0,
+       false,
+       false,
+       false,
+       failed + "pres.txt, union_gl.txt, ig.txt, " + declarations + ", Kand_S.xls" + noneKnown.arg(medium),
+       {}},
+      {"the second diskette", 2, false, true, false,
+       failed + "pres.txt, ig.txt, union_gl.txt, " + declarations + ", Kand_S.xls" + noneKnown.arg("A:\\"),
+       kMainBatch},
+      // The mark at the box cannot be read either: the copy stops as
+      // replaced, and the spreadsheet's older file is named all the same.
+      {"its mark at the Word question",
+       4,
+       false,
+       false,
+       true,
+       replaced.arg(medium) + "Kand_S.xls\n\n" + failed + "union_gl.txt, " + declarations +
+           mayBeLeft.arg(medium),
+       {"pres.txt", "union_gl.txt", "ig.txt"}},
+  };
+  // The older union_gl.txt is replaced by the first copy of the name: this
+  // run's file, never named when its second copy fails.
+  const QStringList older{"income.txt", "stock.txt", "Kand_S.xls", "union_gl.txt", "other.txt"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(away()).removeRecursively();
+    QDir(host()).removeRecursively();
+    QDir().mkpath(host());
+    for (const QString& name : older)
+      writeText("medium\\" + name, "older");
+    settings(c.word ? "vtype=0\r\n" : "vtype=2\r\n");
+    if (c.twoDiskettes) {
+      platform::DriveMap::instance().setDrive(u'A', host());
+      destination = "A:\\\\";
+    } else {
+      destination = medium;
+    }
+    const QMap<QString, QByteArray> before = campaigns();
+    failAfterCopies(c.copies);
+    if (c.movedAway)
+      platform::files::setCopyHook([&](const QString&) {
+        if (copiesThrough == c.copies) testsupport::swapMedium(host(), away());
+      });
+    // The second diskette holds an older file of its own, never read.
+    const testsupport::OnEachBox step([&](const QString& text) {
+      if (text != kDiskette) return;
+      testsupport::swapMedium(host(), away());
+      writeText("medium\\stock.txt", "older 2");
+    });
+    if (c.twoDiskettes) dialogs.ok(kDiskette);
+    if (c.word) dialogs.no(kWord);
+    dialogs.ok(c.box);
+    run(gates, true);
+    platform::files::setCopyHook({});
+    platform::files::setHeldFolderHook({});
+    const auto boxes = dialogs.boxes();
+    dialogs.verify();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last().icon, platform::Icon::Warning);
+    QMap<QString, QByteArray> first;
+    for (const QString& name : older)
+      first[name] = "older";
+    first.insert(outFiles(c.written));
+    const bool moved = c.movedAway || c.twoDiskettes;
+    EXPECT_EQ(in(moved ? away() : host()), first);
+    // The second diskette keeps its own older file; the folder the moved one
+    // left gets nothing.
+    QMap<QString, QByteArray> second;
+    if (c.twoDiskettes) second["stock.txt"] = "older 2";
+    if (moved) {
+      EXPECT_EQ(in(host()), second);
+    }
+    EXPECT_EQ(campaigns(), before);
+  }
+}
+
+// The medium taken out at a box once every file and document due was on it:
+// the last box says the copy is done, all written before the folder was
+// replaced, with the information icon. Documents asked for at the Word
+// question at its stop, or documents still to be offered after a middle
+// one's question, keep it from saying done.
+TEST_F(HeldCopy, AMediumReplacedOnceEverythingDueWasOnItIsDone) {
+  const QString done = "Копирование сведений завершено: все файлы записаны на носитель до того, как папка " +
+                       winPath("medium\\") + " была заменена другой (носитель извлечён или подменён)";
+  const QString notDone = "Копирование сведений не завершено: папка " + winPath("medium\\") +
+                          " во время копирования заменена другой (носитель извлечён или подменён)";
+  const QString representatives = "Подготовить список уполномоченных представителей?";
+  const QString trustedPersons = "Подготовить список доверенных лиц кандидата?";
+  const QString partyTrusted = "Подготовить список доверенных лиц политической партии?";
+  const QString property = "Подготовить сведения об имуществе?";
+  const struct {
+    const char* name;
+    QList<std::pair<QString, bool>> answers; // after the Word question's
+    bool word;                               // the Word question's answer
+    QString swapAt;                          // the box at which the medium is taken out
+    QString box;
+    platform::Icon icon;
+    QStringList taken; // this run's files on the medium taken out
+  } cases[] = {
+      {"the Word question, «Нет»", {}, false, kWord, done, platform::Icon::Information, kDeclarationBatch},
+      {"the Word question, «Да»", {}, true, kWord, notDone, platform::Icon::Warning, kDeclarationBatch},
+      {"a middle document's «Нет»",
+       {{representatives, true}, {trustedPersons, false}},
+       true,
+       trustedPersons,
+       notDone,
+       platform::Icon::Warning,
+       QStringList(kDeclarationBatch) << "upol.doc"},
+      {"the last document's «Нет»",
+       {{representatives, true}, {trustedPersons, false}, {partyTrusted, false}, {property, false}},
+       true,
+       property,
+       done,
+       platform::Icon::Information,
+       QStringList(kDeclarationBatch) << "upol.doc"},
+  };
+  writeText("base1\\list\\code.ini", "[defaults]\r\n");
+  table("pres", "a", "pres.dbf", {{{"CODE", "ПП"}}});
+  writeText("out\\upol.doc", "upol.doc");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(away()).removeRecursively();
+    QDir(host()).removeRecursively();
+    QDir().mkpath(host());
+    writeText("medium\\other.txt", "older");
+    testsupport::RecordingOffice office;
+    makeDocuments = [this](ExportDocsKind kind, CopyMedium& medium, MediumCopyReport& report) {
+      PrepareExportDocs(*engine, kind, medium, DocsProgress(), report);
+    };
+    // The documents' run writes its handoff files into the out folder, and
+    // the Word runner its records into the journal.
+    const bool made = c.taken.contains("upol.doc");
+    const QMap<QString, QByteArray> before = campaigns(!made);
+    const testsupport::OnEachBox step([&](const QString& text) {
+      if (text == c.swapAt && !QFileInfo::exists(away())) testsupport::swapMedium(host(), away());
+    });
+    c.word ? dialogs.yes(kWord) : dialogs.no(kWord);
+    for (const auto& [question, yes] : c.answers)
+      yes ? dialogs.yes(question) : dialogs.no(question);
+    dialogs.ok(c.box);
+    run(gates);
+    const auto boxes = dialogs.boxes();
+    dialogs.verify();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last().icon, c.icon);
+    QMap<QString, QByteArray> taken = outFiles(c.taken);
+    taken["other.txt"] = "older";
+    EXPECT_EQ(in(away()), taken);
+    EXPECT_EQ(in(host()), (QMap<QString, QByteArray>()));
+    EXPECT_EQ(campaigns(!made), before);
+  }
+}
+
+// The medium folder is read once for each file copied, and a failed copy's
+// older file goes by that same look; at a box it is read only where the
+// folder taken again after the box is compared with it (the Word question),
+// not before the new diskette's box or the last box, after which nothing
+// compares it.
+TEST_F(HeldCopy, TheMediumIsReadOncePerFileAndOnlyForABoxAfterWhichItIsCompared) {
+  platform::DriveMap::instance().setDrive(u'A', host());
+  destination = "A:\\\\";
+  const QMap<QString, QByteArray> before = campaigns();
+  QStringList steps;
+  int copies = 0;
+  platform::files::setHeldFolderHook([&](platform::files::HeldAccess access, const QString&) {
+    switch (access) {
+    case platform::files::HeldAccess::Read:
+      steps << "read";
+      break;
+    case platform::files::HeldAccess::Remove:
+      steps << "remove";
+      break;
+    case platform::files::HeldAccess::Copy:
+      steps << "copy";
+      // The second diskette's account.txt does not fit.
+      if (++copies == 6) return ENOSPC;
+      break;
+    }
+    return 0;
+  });
+  const testsupport::OnEachBox step([&](const QString& text) {
+    steps << (text == kDiskette ? "diskette box" : text == kWord ? "Word question" : "last box");
+    if (text != kDiskette) return;
+    testsupport::swapMedium(host(), away());
+    writeText("medium\\account.txt", "older");
+  });
+  dialogs.ok(kDiskette).no(kWord);
+  dialogs.ok(
+      "Не удалось скопировать на носитель файлы (носитель заполнен или защищен от записи?): "
+      "account.txt\n\nПрежние файлы, не замененные файлами этой выгрузки, удалены с носителя: account.txt");
+  run(gates, true);
+  dialogs.verify();
+  QStringList expected;
+  const auto copied = [&expected](int files) {
+    for (int i = 0; i < files; ++i)
+      expected << "read"
+               << "copy";
+  };
+  copied(2);
+  expected << "diskette box";
+  copied(4);
+  expected << "remove";
+  copied(7);
+  expected << "read"
+           << "Word question"
+           << "read";
+  copied(1);
+  expected << "last box";
+  EXPECT_EQ(steps, expected);
+  EXPECT_EQ(in(away()), outFiles(kMainBatch));
+  EXPECT_EQ(in(host()), outFiles(QStringList(kDeclarationBatch).filter(QRegularExpression("^(?!account)"))
+                                 << "Kand_S.xls"));
+  EXPECT_EQ(campaigns(), before);
 }
 
 // Where no folder can be held, the copy is refused before its first copy:

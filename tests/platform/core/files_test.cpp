@@ -332,7 +332,8 @@ TEST_F(FilesTest, ALinkIsRemovedAsANameAndWhatItPointsAtStays) {
       {"by path", [] { return removeFile(QStringLiteral("c:\\out\\akcii.txt")); }},
       {"by name", [] { return removeFileIn(QStringLiteral("c:\\out\\"), QStringLiteral("akcii.txt")); }},
   };
-  // A link that points at a folder is no plain file, but a name of its folder all the same.
+  // A link that points at a folder is no plain file, but a name of its folder
+  // all the same.
   for (const auto& l : links)
     ASSERT_TRUE(QFile::link(l.pointedAt, drive.root() + QStringLiteral("/out/") + QString::fromUtf8(l.what)));
   EXPECT_EQ(listFiles(QStringLiteral("c:\\out")), QStringList({"to a data file", "to nothing"}));
@@ -859,7 +860,94 @@ TEST_F(FilesTest, AHeldFolderIsToldFromAnotherPutAtItsPathAndOnlyItIsWritten) {
   EXPECT_FALSE(missing.why().isEmpty());
   EXPECT_FALSE(missing.stillAt());
   EXPECT_FALSE(missing.copyInto(source, QStringLiteral("new.dbf")));
-  EXPECT_EQ(missing.filesIn(QStringLiteral("*")), QStringList());
+  EXPECT_EQ(missing.filesIn(QStringLiteral("*")), std::nullopt);
+}
+
+// A held folder's files are its entries that are no folders, hidden ones
+// and links to anything but a folder too, as the folder's listing by path
+// names them; a folder without the name gives none. One that cannot be read
+// (a medium pulled out without unmounting, which the hook stands for) is told
+// from it: its reads give nothing, its copies and removals fail with the
+// reason, and nothing in it changes. The hook is told each access and the
+// folder's host path; let go, it is asked no more.
+TEST_F(FilesTest, AHeldFolderThatCannotBeReadIsToldFromOneWithoutTheName) {
+  const QString folder = QStringLiteral("c:\\Pelvorn\\Medium\\");
+  const QString source = QStringLiteral("c:\\Pelvorn\\Base1\\Actual\\Plist.DBF");
+  const QString host = drive.root() + QStringLiteral("/Pelvorn/Medium");
+  drive.writeFile(folder + QStringLiteral("old.txt"), "old");
+  drive.writeFile(folder + QStringLiteral(".hidden"), "h");
+  ASSERT_TRUE(QDir(host).mkdir(QStringLiteral("Sub")));
+  const std::pair<const char*, const char*> links[] = {
+      {"folder link", "Sub"}, {"file link", "old.txt"}, {"dangling", "none"}};
+  for (const auto& [link, to] : links)
+    ASSERT_EQ(::symlink(to, QFile::encodeName(host + u'/' + QLatin1String(link)).constData()), 0);
+  const HeldFolder held(folder);
+  ASSERT_TRUE(held.isOpen()) << held.why().toStdString();
+  const QStringList files{".hidden", "dangling", "file link", "old.txt"};
+  EXPECT_EQ(held.filesIn(QStringLiteral("*")), files);
+  EXPECT_EQ(listFiles(folder), files);
+  EXPECT_EQ(held.filesIn(QStringLiteral("new.*")), QStringList());
+
+  QList<std::pair<HeldAccess, QString>> asked;
+  int error = ENOTCONN;
+  setHeldFolderHook([&](HeldAccess access, const QString& hostFolder) {
+    asked.append({access, hostFolder});
+    return error;
+  });
+  const auto unhook = qScopeGuard([] { setHeldFolderHook({}); });
+  QString why;
+  const struct {
+    const char* what;
+    HeldAccess access;
+    std::function<bool()> done;
+    bool says; // why it failed
+  } cases[] = {
+      {"its files", HeldAccess::Read, [&] { return held.filesIn(QStringLiteral("*")).has_value(); }, false},
+      {"its listing", HeldAccess::Read, [&] { return held.listing().has_value(); }, false},
+      {"its mark", HeldAccess::Read, [&] { return held.mark().has_value(); }, false},
+      {"a file's bytes", HeldAccess::Read,
+       [&] { return held.readIn(QStringLiteral("old.txt"), &why).has_value(); }, true},
+      {"a copy", HeldAccess::Copy, [&] { return held.copyInto(source, QStringLiteral("new.dbf"), &why); },
+       true},
+      {"a removal", HeldAccess::Remove, [&] { return held.removeIn(QStringLiteral("old.txt"), &why); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    asked.clear();
+    why.clear();
+    EXPECT_FALSE(c.done());
+    EXPECT_EQ(asked, (QList<std::pair<HeldAccess, QString>>{{c.access, host}}));
+    EXPECT_EQ(why, c.says ? systemErrorText(ENOTCONN) : QString());
+  }
+  EXPECT_EQ(listFiles(folder), files);
+  EXPECT_EQ(hostContent(host + QStringLiteral("/old.txt")), "old");
+  // Answered 0, each goes on.
+  error = 0;
+  for (const auto& c : cases)
+    EXPECT_TRUE(c.done()) << c.what;
+  EXPECT_EQ(listFiles(folder), QStringList({".hidden", "dangling", "file link", "new.dbf"}));
+  EXPECT_TRUE(static_cast<bool>(setHeldFolderHook({})));
+  asked.clear();
+  EXPECT_EQ(held.filesIn(QStringLiteral("*")), QStringList({".hidden", "dangling", "file link", "new.dbf"}));
+  EXPECT_TRUE(asked.isEmpty());
+
+  // A folder the system itself can no longer read: that of the descriptors
+  // of a process that has ended.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  DriveMap::instance().setDrive(u'Y', QStringLiteral("/proc/%1").arg(child));
+  const auto unmap = qScopeGuard([] { DriveMap::instance().removeDrive(u'Y'); });
+  const HeldFolder ended(QStringLiteral("y:\\fd\\"));
+  ASSERT_TRUE(ended.isOpen()) << ended.why().toStdString();
+  EXPECT_TRUE(ended.filesIn(QStringLiteral("*")).has_value());
+  ASSERT_EQ(::kill(child, SIGKILL), 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  EXPECT_EQ(ended.filesIn(QStringLiteral("*")), std::nullopt);
+  EXPECT_EQ(ended.listing(), std::nullopt);
 }
 
 // The entry a path names, taken before a folder is held, tells the folder
@@ -1014,10 +1102,18 @@ TEST_F(MarkedFolder, TheSameListingAtAnotherInodeMatchesOnlyWhereNumbersAreNotKe
     const char* what;
     std::optional<qint64> type; // nothing: the system's own, here one that keeps them
     bool matches;
+    bool otherDevice = false; // the mark's device changed
   } cases[] = {
-      {"FAT", 0x4d44, true},        {"exFAT", 0x2011BAB0, true},           {"FUSE", 0x65735546, true},
-      {"share", 0xFF534D42, true},  {"share, later", 0xFE534D42, true},    {"ext4", 0xEF53, false},
-      {"tmpfs", 0x01021994, false}, {"the system's", std::nullopt, false},
+      {"FAT", 0x4d44, true},
+      {"exFAT", 0x2011BAB0, true},
+      {"FUSE", 0x65735546, true},
+      {"share", 0xFF534D42, true},
+      {"share, later", 0xFE534D42, true},
+      {"ext4", 0xEF53, false},
+      {"tmpfs", 0x01021994, false},
+      {"the system's", std::nullopt, false},
+      // The device counts wherever the inode does not.
+      {"FAT, another device", 0x4d44, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1026,14 +1122,18 @@ TEST_F(MarkedFolder, TheSameListingAtAnotherInodeMatchesOnlyWhereNumbersAreNotKe
       asked << hostFolder;
       return c.type;
     });
+    FolderMark noted = *mark;
+    if (c.otherDevice) noted.entry.device ^= 1;
     HeldFolder copy(folder);
     ASSERT_TRUE(copy.isOpen()) << copy.why().toStdString();
-    EXPECT_EQ(copy.listing(), mark->listing);
-    EXPECT_EQ(copy.matches(*mark), c.matches);
-    EXPECT_EQ(asked, QStringList{host()});
+    EXPECT_EQ(copy.listing(), noted.listing);
+    EXPECT_EQ(copy.matches(noted), c.matches);
+    if (!c.otherDevice) {
+      EXPECT_EQ(asked, QStringList{host()});
+    }
     // The folder marked, wherever it is now, is the one marked.
     const HeldFolder marked(QStringLiteral("c:\\Pelvorn\\Medium.away\\"));
-    EXPECT_TRUE(marked.matches(*mark));
+    EXPECT_EQ(marked.matches(noted), !c.otherDevice);
   }
   // Where numbers are not kept, the listing still decides.
   setFsTypeHook([](const QString&) { return qint64(0x4d44); });
