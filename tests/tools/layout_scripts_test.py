@@ -426,6 +426,44 @@ class SecondMachine(unittest.TestCase):
             ("the user's own group", lambda: os.chmod(self.folder, 0o775), False),
         ])
 
+    def test_make_run_second_takes_a_folder_with_a_blank_as_it_is(self):
+        home = os.path.join(self.area, "h 2")
+        # Each case: the build folder, the environment, the folder given as
+        # SECOND (None: the default), and the folder the machine is made in.
+        cases = [
+            ("a blank in HOME", self.build, {"HOME": home}, None,
+             os.path.join(home, ".local", "share", "Rosterra", "second")),
+            ("a blank in XDG_DATA_HOME", self.build, {"XDG_DATA_HOME": os.path.join(self.area, "x 2")}, None,
+             os.path.join(self.area, "x 2", "Rosterra", "second")),
+            ("a blank in SECOND", self.build, {}, os.path.join(self.area, "s 2", "second"),
+             os.path.join(self.area, "s 2", "second")),
+            ("a blank in the build folder", os.path.join(self.area, "b 2", "build"), {}, self.folder, self.folder),
+        ]
+        for name, build, more, second, folder in cases:
+            with self.subTest(name):
+                for path in os.listdir(self.area):
+                    shutil.rmtree(os.path.join(self.area, path), ignore_errors=True)
+                if os.path.exists(self.starts):
+                    os.remove(self.starts)
+                self.build = build
+                self.first_machine(b"1", b"library")
+                env = {k: v for k, v in self.env.items()
+                       if k not in ("XDG_DATA_HOME", "SECOND", "BUILD", "MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
+                env.update(more)
+                # The program taken as built.
+                made = subprocess.run(["make", "-s", "--no-print-directory", "-C", SOURCE, "-o", "program",
+                                       "run-second", "BUILD=" + build] +
+                                      (["SECOND=" + second] if second else []),
+                                      env=env, capture_output=True, timeout=120)
+                self.assertEqual(made.returncode, 0, made.stderr.decode())
+                with open(self.starts) as f:
+                    self.assertEqual(f.read(), "%s/bin/Rosterra C= A= map=\n" % folder)
+                self.assertTrue(os.path.isfile(os.path.join(folder, "c", "Pelvorn", "Main.ini")))
+                # Nothing made beside it.
+                self.assertEqual(sorted(os.listdir(self.area)),
+                                 sorted([os.path.relpath(folder, self.area).split(os.sep)[0],
+                                         os.path.relpath(build, self.area).split(os.sep)[0], "disk", "starts"]))
+
     @unittest.skipUnless(os.geteuid() == 0, "only root gives a folder to another user")
     def test_a_folder_of_another_user_or_group_is_refused_with_nothing_made_or_copied(self):
         other = 65534
