@@ -346,11 +346,11 @@ class SecondMachine(unittest.TestCase):
         done = self.second(self.folder)
         self.assertEqual(done.returncode, 0, done.stderr.decode())
 
-    def second(self, *folder, env=None):
+    def second(self, *folder, env=None, umask=-1):
         """tools/second-machine.sh run on the build, into the folder given or
-        its default."""
+        its default, under the umask given or this one."""
         return subprocess.run(["sh", SECOND, self.build, *folder], env=env or self.env, capture_output=True,
-                              timeout=120)
+                              timeout=120, umask=umask)
 
     def refused_or_laid_out(self, cases):
         """Each case (name, what makes the folder, whether it is refused):
@@ -425,6 +425,49 @@ class SecondMachine(unittest.TestCase):
             ("its c", writable_by_all(os.path.join(self.folder, "c")), True),
             ("the user's own group", lambda: os.chmod(self.folder, 0o775), False),
         ])
+
+    def test_a_new_folder_or_a_link_is_taken_only_where_the_folder_is_the_users_own(self):
+        own = os.path.join(self.area, "own")
+
+        def link_to(target):
+            return lambda: os.symlink(target, self.folder)
+
+        def own_folder():
+            os.makedirs(own, mode=0o755)
+            os.chmod(own, 0o755)
+            link_to(own)()
+
+        folders = {rel: ("folder",) for rel in ("second", "second/bin", "second/data", "second/c")}
+        # Each case: what makes the folder, the umask the script runs under,
+        # what a refusal says (None: laid out), and what the run leaves made.
+        cases = [
+            # Made by the script itself, writable by every user.
+            ("a new folder under umask 000", lambda: None, 0o000, b"every user can write to it", folders),
+            ("a link to the user's own folder", own_folder, 0o022, None, None),
+            ("a link to nothing", link_to(os.path.join(self.area, "gone")), 0o022,
+             b"second is a link to %s/gone, which is not there" % self.area.encode(), {}),
+        ]
+        for name, prepare, umask, refusal, made in cases:
+            with self.subTest(name):
+                for path in (self.build, self.folder, own, self.starts):
+                    if os.path.islink(path) or os.path.isfile(path):
+                        os.remove(path)
+                    else:
+                        shutil.rmtree(path, ignore_errors=True)
+                self.first_machine(b"1", b"library")
+                prepare()
+                before = tree(self.area, self.area)
+                done = self.second(self.folder, umask=umask)
+                if refusal is None:
+                    self.assertEqual(done.returncode, 0, done.stderr.decode())
+                    self.assertTrue(os.path.isfile(os.path.join(own, "bin", "Rosterra")))
+                    self.assertTrue(os.path.isfile(os.path.join(own, "c", "Pelvorn", "Main.ini")))
+                    self.assertEqual(os.readlink(self.folder), own)
+                    continue
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(refusal, done.stderr)
+                # No program copied, nothing started.
+                self.assertEqual(tree(self.area, self.area), dict(before, **made))
 
     def test_make_run_second_takes_a_folder_with_a_blank_as_it_is(self):
         home = os.path.join(self.area, "h 2")
