@@ -26,29 +26,29 @@ deps:
 # A new build folder is generated for Ninja, which keeps every core busy across
 # the libraries; an existing one keeps the generator it was made with.
 configure: deps
-	@gen=; [ -f $(BUILD)/CMakeCache.txt ] || gen="-G Ninja"; \
-	cmake -S . -B $(BUILD) $$gen -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSTERRA_CCACHE=$(CCACHE) \
+	@gen=; [ -f "$(BUILD)/CMakeCache.txt" ] || gen="-G Ninja"; \
+	cmake -S . -B "$(BUILD)" $$gen -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSTERRA_CCACHE=$(CCACHE) \
 		-DROSTERRA_TEST_TIMEOUT=$(TEST_TIMEOUT) >/dev/null
 
 # Everything: the program, the tests, the fuzz targets and the benchmarks.
 build: configure
-	cmake --build $(BUILD) -j$(JOBS)
+	cmake --build "$(BUILD)" -j$(JOBS)
 
 # Only what the program needs: itself, the plug-in and the data tools.
 program: configure
-	cmake --build $(BUILD) -j$(JOBS) --target program
+	cmake --build "$(BUILD)" -j$(JOBS) --target program
 
 run: program
-	sh tools/prepare-data.sh $(BUILD)
-	$(BUILD)/bin/Rosterra
+	sh tools/prepare-data.sh "$(BUILD)"
+	"$(BUILD)/bin/Rosterra"
 
 # The second machine: the program just built copied into its folder, its data
 # folder laid out once, and the program started there.
 run-second: program
-	sh tools/second-machine.sh $(BUILD) $(SECOND)
+	sh tools/second-machine.sh "$(BUILD)" "$(SECOND)"
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen $(CTEST)
+	cd "$(BUILD)" && QT_QPA_PLATFORM=offscreen $(CTEST)
 
 # Every test again under the address and undefined-behaviour sanitizers: any
 # report ends its program with an error, so the test fails. Leaks are checked
@@ -57,21 +57,22 @@ test: build
 SANITIZER_ENV = UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1
 # On a display Qt also starts its D-Bus thread, whose buffer the system's D-Bus
 # library still holds at exit: the program's runs there pass over leaks made
-# inside that library, and only there.
-DISPLAY_LSAN_OPTIONS = LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-display.supp
+# inside that library, and only there. The file is quoted for the sanitizers
+# too, whose options end at a blank.
+DISPLAY_LSAN_OPTIONS = LSAN_OPTIONS="suppressions='$(CURDIR)/tools/lsan-display.supp'"
 
 configure-sanitized: deps
-	@gen=; [ -f $(SANITIZED)/CMakeCache.txt ] || gen="-G Ninja"; \
-	cmake -S . -B $(SANITIZED) $$gen -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSTERRA_CCACHE=$(CCACHE) \
+	@gen=; [ -f "$(SANITIZED)/CMakeCache.txt" ] || gen="-G Ninja"; \
+	cmake -S . -B "$(SANITIZED)" $$gen -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROSTERRA_CCACHE=$(CCACHE) \
 		-DROSTERRA_TEST_TIMEOUT=$(TEST_TIMEOUT) -DROSTERRA_SANITIZE=ON >/dev/null
 
 test-sanitized: configure-sanitized
-	$(SANITIZER_ENV) cmake --build $(SANITIZED) -j$(JOBS)
-	cd $(SANITIZED) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen $(CTEST)
+	$(SANITIZER_ENV) cmake --build "$(SANITIZED)" -j$(JOBS)
+	cd "$(SANITIZED)" && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen $(CTEST)
 
 # The program under the sanitizers, on the display, as `make run` starts it:
 # any report at all (a leak of ours at its exit included) ends it with an error.
 run-sanitized: configure-sanitized
-	cmake --build $(SANITIZED) -j$(JOBS) --target program
-	sh tools/prepare-data.sh $(SANITIZED)
-	$(SANITIZER_ENV) $(DISPLAY_LSAN_OPTIONS) $(SANITIZED)/bin/Rosterra
+	cmake --build "$(SANITIZED)" -j$(JOBS) --target program
+	sh tools/prepare-data.sh "$(SANITIZED)"
+	$(SANITIZER_ENV) $(DISPLAY_LSAN_OPTIONS) "$(SANITIZED)/bin/Rosterra"

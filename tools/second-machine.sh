@@ -15,7 +15,7 @@
 # The folder is the user's own, beside the first machine's drives C: and A:
 # by default: a folder that another user owns or could write to (or its bin,
 # data or c) is refused before anything is made or copied, since the program
-# is copied into it and started from it.
+# is copied into it and started from it; so is a link to nothing.
 #
 #   sh tools/second-machine.sh [BUILD [FOLDER]]
 #   (build, ${XDG_DATA_HOME:-$HOME/.local/share}/Rosterra/second)
@@ -33,8 +33,14 @@ BUILD=$(cd "$BUILD" && pwd)
 
 # Ends the script when the folder $1 (its links resolved), where it exists, is
 # owned by another user or can be written by others or by a group other than
-# the user's own.
+# the user's own, or when it is a link to nothing (no folder can be made at
+# its name).
 own_folder() {
+  if [ -L "$1" ] && [ ! -e "$1" ]; then
+    echo "error: the second machine's folder $1 is a link to $(readlink -- "$1"), which is not there" \
+      "(another folder with SECOND=/path)" >&2
+    exit 1
+  fi
   [ -e "$1" ] || return 0
   _real=$(readlink -f -- "$1")
   set -- "$_real" $(stat -c '%u %g %a' -- "$_real")

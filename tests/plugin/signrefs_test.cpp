@@ -184,9 +184,11 @@ TEST_F(ReferenceTables, EachRowThatCannotBeWrittenIsToldAndTheRunGoesOn) {
 }
 
 // Through the real ODBC layer: a data source that is not set up is named in
-// the box, and neither a box nor a file of the run holds the password.
+// the box, and neither a box nor a file of the run holds the password. (The
+// sandbox loads the extension as every other of this program: the process
+// has one ODBC set-up.)
 TEST_F(ReferenceTables, AnUnknownDataSourceThroughOdbcIsNamedAndThePasswordIsNowhere) {
-  OdbcSandbox sandbox;
+  OdbcSandbox sandbox{QStringLiteral(ROSTERRA_SERVER_FUNCTIONS)};
   platform::setExternalDatabaseFactory({});
   dialogs.ok("Не удалось подключиться к базе ELECT или сделать выборку.");
   run("s3cret-odbc");

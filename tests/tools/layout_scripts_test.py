@@ -346,11 +346,11 @@ class SecondMachine(unittest.TestCase):
         done = self.second(self.folder)
         self.assertEqual(done.returncode, 0, done.stderr.decode())
 
-    def second(self, *folder, env=None):
+    def second(self, *folder, env=None, umask=-1):
         """tools/second-machine.sh run on the build, into the folder given or
-        its default."""
+        its default, under the umask given or this one."""
         return subprocess.run(["sh", SECOND, self.build, *folder], env=env or self.env, capture_output=True,
-                              timeout=120)
+                              timeout=120, umask=umask)
 
     def refused_or_laid_out(self, cases):
         """Each case (name, what makes the folder, whether it is refused):
@@ -425,6 +425,87 @@ class SecondMachine(unittest.TestCase):
             ("its c", writable_by_all(os.path.join(self.folder, "c")), True),
             ("the user's own group", lambda: os.chmod(self.folder, 0o775), False),
         ])
+
+    def test_a_new_folder_or_a_link_is_taken_only_where_the_folder_is_the_users_own(self):
+        own = os.path.join(self.area, "own")
+
+        def link_to(target):
+            return lambda: os.symlink(target, self.folder)
+
+        def own_folder():
+            os.makedirs(own, mode=0o755)
+            os.chmod(own, 0o755)
+            link_to(own)()
+
+        folders = {rel: ("folder",) for rel in ("second", "second/bin", "second/data", "second/c")}
+        # Each case: what makes the folder, the umask the script runs under,
+        # what a refusal says (None: laid out), and what the run leaves made.
+        cases = [
+            # Made by the script itself, writable by every user.
+            ("a new folder under umask 000", lambda: None, 0o000, b"every user can write to it", folders),
+            ("a link to the user's own folder", own_folder, 0o022, None, None),
+            ("a link to nothing", link_to(os.path.join(self.area, "gone")), 0o022,
+             b"second is a link to %s/gone, which is not there" % self.area.encode(), {}),
+        ]
+        for name, prepare, umask, refusal, made in cases:
+            with self.subTest(name):
+                for path in (self.build, self.folder, own, self.starts):
+                    if os.path.islink(path) or os.path.isfile(path):
+                        os.remove(path)
+                    else:
+                        shutil.rmtree(path, ignore_errors=True)
+                self.first_machine(b"1", b"library")
+                prepare()
+                before = tree(self.area, self.area)
+                done = self.second(self.folder, umask=umask)
+                if refusal is None:
+                    self.assertEqual(done.returncode, 0, done.stderr.decode())
+                    self.assertTrue(os.path.isfile(os.path.join(own, "bin", "Rosterra")))
+                    self.assertTrue(os.path.isfile(os.path.join(own, "c", "Pelvorn", "Main.ini")))
+                    self.assertEqual(os.readlink(self.folder), own)
+                    continue
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(refusal, done.stderr)
+                # No program copied, nothing started.
+                self.assertEqual(tree(self.area, self.area), dict(before, **made))
+
+    def test_make_run_second_takes_a_folder_with_a_blank_as_it_is(self):
+        home = os.path.join(self.area, "h 2")
+        # Each case: the build folder, the environment, the folder given as
+        # SECOND (None: the default), and the folder the machine is made in.
+        cases = [
+            ("a blank in HOME", self.build, {"HOME": home}, None,
+             os.path.join(home, ".local", "share", "Rosterra", "second")),
+            ("a blank in XDG_DATA_HOME", self.build, {"XDG_DATA_HOME": os.path.join(self.area, "x 2")}, None,
+             os.path.join(self.area, "x 2", "Rosterra", "second")),
+            ("a blank in SECOND", self.build, {}, os.path.join(self.area, "s 2", "second"),
+             os.path.join(self.area, "s 2", "second")),
+            ("a blank in the build folder", os.path.join(self.area, "b 2", "build"), {}, self.folder, self.folder),
+        ]
+        for name, build, more, second, folder in cases:
+            with self.subTest(name):
+                for path in os.listdir(self.area):
+                    shutil.rmtree(os.path.join(self.area, path), ignore_errors=True)
+                if os.path.exists(self.starts):
+                    os.remove(self.starts)
+                self.build = build
+                self.first_machine(b"1", b"library")
+                env = {k: v for k, v in self.env.items()
+                       if k not in ("XDG_DATA_HOME", "SECOND", "BUILD", "MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
+                env.update(more)
+                # The program taken as built.
+                made = subprocess.run(["make", "-s", "--no-print-directory", "-C", SOURCE, "-o", "program",
+                                       "run-second", "BUILD=" + build] +
+                                      (["SECOND=" + second] if second else []),
+                                      env=env, capture_output=True, timeout=120)
+                self.assertEqual(made.returncode, 0, made.stderr.decode())
+                with open(self.starts) as f:
+                    self.assertEqual(f.read(), "%s/bin/Rosterra C= A= map=\n" % folder)
+                self.assertTrue(os.path.isfile(os.path.join(folder, "c", "Pelvorn", "Main.ini")))
+                # Nothing made beside it.
+                self.assertEqual(sorted(os.listdir(self.area)),
+                                 sorted([os.path.relpath(folder, self.area).split(os.sep)[0],
+                                         os.path.relpath(build, self.area).split(os.sep)[0], "disk", "starts"]))
 
     @unittest.skipUnless(os.geteuid() == 0, "only root gives a folder to another user")
     def test_a_folder_of_another_user_or_group_is_refused_with_nothing_made_or_copied(self):

@@ -516,7 +516,12 @@ TEST_F(FilesTest, ATextThatFailedKeepsItsReasonUntilItIsWritten) {
     out.writeLine(QStringLiteral("строка"));
     return out.commit();
   };
-  const auto unhook = qScopeGuard([] { setAsideHook({}); });
+  // The reasons are kept for the whole process: the last one goes with a
+  // write that succeeds, so that the test finds none when run again.
+  const auto unhook = qScopeGuard([&write] {
+    setAsideHook({});
+    write();
+  });
   EXPECT_EQ(textWriteFailure(target), QString());
 
   ASSERT_TRUE(QDir().mkpath(drive.host(target)));

@@ -1089,6 +1089,35 @@ TEST_F(GroupReplacementTest, ATableThatRefusesChangeIsFoundBeforeTheGroupCommits
     EXPECT_EQ(rowsOf(path(table)), oldRows()) << kGroup[table].toStdString();
 }
 
+// Two tables of a group that refuse any change: the refusal names both
+// obstacles in its message, whichever folders they are in, and carries the
+// first table of the two, in the group's order; nothing is changed.
+TEST_F(GroupReplacementTest, TwoTablesThatRefuseChangeAreBothNamedBeforeTheGroupCommits) {
+  const QList<QList<int>> cases = {{0, 1}, {1, 2}, {0, 2}};
+  for (const QList<int>& refusing : cases) {
+    SCOPED_TRACE(kGroup[refusing[0]].toStdString() + " and " + kGroup[refusing[1]].toStdString());
+    writeOld();
+    const QStringList before = files();
+    std::vector<std::unique_ptr<LockedFile>> locked;
+    for (const int table : refusing) {
+      locked.push_back(std::make_unique<LockedFile>(path(table)));
+      if (!locked.back()->locked()) GTEST_SKIP() << "no immutable files here";
+    }
+    if (const auto refusal = refusalOf([&] { replaceAll(kGroupStops[0], [] {}); })) {
+      // Named by their Windows paths.
+      for (const int table : refusing)
+        EXPECT_TRUE(refusal->message.contains(QString(kGroup[table]).replace('/', '\\') +
+                                              QStringLiteral("\": файл защищён от изменений")))
+            << refusal->message.toStdString();
+      EXPECT_EQ(refusal->target, std::optional<QString>(path(refusing[0])));
+    }
+    locked.clear();
+    EXPECT_EQ(files(), before);
+    for (int table = 0; table < kGroup.size(); ++table)
+      EXPECT_EQ(rowsOf(path(table)), oldRows()) << kGroup[table].toStdString();
+  }
+}
+
 // What stops a replacement is told by the table's Windows path, which the
 // operator knows, not by the host's.
 TEST(TableReplacementErrors, NameTheTableByItsWindowsPath) {
