@@ -203,7 +203,8 @@ QList<OutFileKey> MainSettings::exportedOutFiles() {
 // ---------------------------------------------------------------------------
 // settings.ini
 
-CampaignSettings::CampaignSettings(const QString& path) : ini_(path) {}
+CampaignSettings::CampaignSettings(const QString& path, platform::IniFile::Missing missing)
+    : ini_(path, platform::IniFile::Link::Follow, missing) {}
 
 CampaignSettings CampaignSettings::of(const tdbengine& engine) {
   return CampaignSettings(engine.PathOf(QStringLiteral("l"), QStringLiteral("settings.ini")));

@@ -227,7 +227,8 @@ enum class ReferendumGroup { None, RegionalSubgroup, AgitationGroup };
 
 class CampaignSettings {
 public:
-  explicit CampaignSettings(const QString& path);
+  explicit CampaignSettings(const QString& path,
+                            platform::IniFile::Missing missing = platform::IniFile::Missing::Create);
   // The settings.ini of the engine's list folder: the current campaign's.
   static CampaignSettings of(const tdbengine& engine);
 

@@ -74,9 +74,7 @@ void EnterList(QWidget* owner, tdbengine& engine, const QString& listName, const
     if (editor.exec() != platform::mrOk) break;
     deletedCodes << editor.DeletedPersonCodes;
     if (editor.CloseFailed) {
-      platform::tell(QStringLiteral("Список не сохранен. Рабочие копии оставлены в папке ") +
-                         tdbengine::DirOf(editor.ListPath),
-                     platform::Icon::Error);
+      TellListNotSaved(QString(), tdbengine::DirOf(editor.ListPath));
       continue;
     }
     if (CopyBackWorkingCopies(engine, *kind)) {

@@ -104,12 +104,13 @@ bool CopyBackWorkingCopies(tdbengine& engine, const ListKind& kind) {
         tablefiles::StagedCopy link(f.workLink, f.actualLink);
         tablefiles::commitTogether(std::vector<tablefiles::StagedCopy*>{&persons, &link});
       },
-      [&](const platform::Error& e) {
-        platform::tell(e.message() +
-                           QStringLiteral("\nСписок не сохранен. Рабочие копии оставлены в папке ") +
-                           tdbengine::DirOf(f.workLink),
-                       platform::Icon::Error);
-      });
+      [&](const platform::Error& e) { TellListNotSaved(e.message(), tdbengine::DirOf(f.workLink)); });
+}
+
+void TellListNotSaved(const QString& why, const QString& workFolder) {
+  const QString notSaved =
+      QStringLiteral("Список не сохранен. Рабочие копии оставлены в папке ") + workFolder;
+  platform::tell(why.isEmpty() ? notSaved : why + QLatin1Char('\n') + notSaved, platform::Icon::Error);
 }
 
 QString ActualTableNamed(QString message, const QString& workingCopy, const QString& actualTable) {

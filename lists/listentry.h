@@ -36,6 +36,9 @@ void CheckWorkingTables(tdbengine& engine, const ListKind& kind);
 // crash leaves one table saved and the other not. A failure is shown ("the
 // list was not saved, the working copies are kept") and gives false.
 bool CopyBackWorkingCopies(tdbengine& engine, const ListKind& kind);
+// The box of a list save that did not go in: why, when known, then "Список
+// не сохранен. Рабочие копии оставлены в папке " and the folder.
+void TellListNotSaved(const QString& why, const QString& workFolder);
 // A message about a working copy told as about the table it stands for, the
 // one the operator knows and repairs: each path of the working copy, or of a
 // file beside it by the same name (its memo file), becomes that of the

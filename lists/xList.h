@@ -226,6 +226,11 @@ public:
   void SaveListD();
   void SaveListKd();
   void saveClick();
+  // The list saved as "Сохранить" and "Выход" save it, ending the editor with
+  // mrOk. A repeated person refuses it (RefuseRepeatedPerson), and so does a
+  // write that fails, with a box of why and that the list was not saved: the
+  // editor stays open on its trees either way.
+  void SaveAndClose();
   // A tree that holds one person more than once is not saved: a box names the
   // person and her places, and the editor stays as it is. True when refused.
   bool RefuseRepeatedPerson();

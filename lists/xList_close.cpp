@@ -11,9 +11,7 @@ void TForm21::exitClick() {
     setModalResult(platform::mrClosed);
     return;
   }
-  if (RefuseRepeatedPerson()) return;
-  SaveList();
-  setModalResult(platform::mrOk);
+  SaveAndClose();
 }
 
 void TForm21::cancelClick() {

@@ -1,10 +1,12 @@
 // Saving the list editor's tree into the working link table of its kind.
 #include "engine/xdbengine.h"
 #include "lists/listentries.h"
+#include "lists/listentry.h"
 #include "lists/listkinds.h"
 #include "lists/listsave.h"
 #include "lists/xList.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/error.h"
 #include "platform/widgets/treeview.h"
 
 namespace {
@@ -109,8 +111,17 @@ bool TForm21::RefuseRepeatedPerson() {
   return true;
 }
 
-void TForm21::saveClick() {
+void TForm21::SaveAndClose() {
   if (RefuseRepeatedPerson()) return;
-  SaveList();
+  try {
+    SaveList();
+  } catch (const platform::Error& e) {
+    TellListNotSaved(e.message(), tdbengine::DirOf(ListPath));
+    return;
+  }
   setModalResult(platform::mrOk);
+}
+
+void TForm21::saveClick() {
+  SaveAndClose();
 }

@@ -34,7 +34,7 @@ namespace {
 namespace files = platform::files;
 
 using Editor = std::function<bool(QWidget*, tdbengine&, const QString& table, const QString& actual,
-                                  const QString& settings)>;
+                                  const QString& settings, bool settingsCopied)>;
 using StagedCopies = std::vector<std::unique_ptr<tablefiles::StagedCopy>>;
 // Stages further files that go in with the record, built from the keys its
 // save wrote into the settings copy (a path).
@@ -45,6 +45,7 @@ using AlsoStaged = std::function<void(StagedCopies& copies, const QString& setti
 struct SettingsFiles {
   QString actual;
   QString working;
+  bool copied = false; // working is a copy of actual, made by prepareSettingsCopy
 };
 
 SettingsFiles settingsFiles(const tdbengine& engine) {
@@ -55,9 +56,10 @@ SettingsFiles settingsFiles(const tdbengine& engine) {
 // A fresh working copy of settings.ini; none where the campaign has no
 // settings.ini yet, so that the form reads what the campaign holds. False,
 // after a box naming the file, when that cannot be made.
-bool prepareSettingsCopy(const SettingsFiles& settings) {
+bool prepareSettingsCopy(SettingsFiles& settings) {
   QString failure;
-  if (files::fileExists(settings.actual)) {
+  settings.copied = files::fileExists(settings.actual);
+  if (settings.copied) {
     failure = files::copyOrFailure(settings.actual, settings.working);
   } else {
     files::removeFile(settings.working); // an earlier command's copy
@@ -83,8 +85,9 @@ bool saveRecord(const QString& working, const QString& actual, const SettingsFil
         // The record first: the group's commit mark is named after it.
         copies.push_back(std::make_unique<tablefiles::StagedCopy>(working, actual));
         // A form that wrote no key into a campaign without settings.ini left
-        // no copy: there is nothing to put in place.
-        if (files::fileExists(settings.working))
+        // no copy: there is nothing to put in place. A copy made and gone
+        // fails the save: the keys of the form would be lost.
+        if (settings.copied || files::fileExists(settings.working))
           copies.push_back(std::make_unique<tablefiles::StagedCopy>(settings.working, settings.actual,
                                                                     platform::Staging::PlainFile));
         if (also) also(copies, settings.working);
@@ -101,12 +104,12 @@ void enterRecord(QWidget* mainWindow, tdbengine& engine, const QString& template
   const QString clean = engine.PathOf(QStringLiteral("c"), templateName);
   const QString actual = engine.PathOf(QStringLiteral("a"), tableName);
   const QString working = engine.PathOf(QStringLiteral("t"), tableName);
-  const SettingsFiles settings = settingsFiles(engine);
+  SettingsFiles settings = settingsFiles(engine);
   engine.Journal->WriteAction(ActionCode::AssociationRecordOpened, actual, engine.OperatorName);
   if (!PrepareWorkingCopy(clean, actual, working) || !prepareSettingsCopy(settings)) return;
   // A save that fails opens the form again on the same working copies, until
   // it saves or the operator leaves it.
-  while (edit(mainWindow, engine, working, actual, settings.working))
+  while (edit(mainWindow, engine, working, actual, settings.working, settings.copied))
     if (saveRecord(working, actual, settings, also)) return;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/error.h"
 #include "platform/widgets/form.h"
 
 #include <QAction>
@@ -47,6 +48,16 @@ void TellRecordNotSaved(const QString& table, const QString& why) {
   platform::tell(QStringLiteral("Не удалось сохранить таблицу %1; сведения остались в рабочей копии\n%2")
                      .arg(table, why),
                  platform::Icon::Error);
+}
+
+bool SaveRecordStep(const QString& table, const std::function<void()>& step) {
+  try {
+    step();
+    return true;
+  } catch (const platform::Error& e) {
+    TellRecordNotSaved(table, e.message());
+    return false;
+  }
 }
 
 void CloseRecordTable(platform::Table*& table) {

@@ -4,6 +4,8 @@
 // "Выход", the pale yellow hint box under the fields, the status bar, the
 // answers of "Отменить" and "Выход" (the table editor asks them too), and the
 // one table they edit closed at the end.
+#include <functional>
+
 class QAction;
 class QPlainTextEdit;
 class QString;
@@ -31,3 +33,7 @@ void CloseRecordTable(platform::Table*& table);
 // save puts in place (the one the operator knows, never a working copy), that
 // the edits stay in the working copy, and why.
 void TellRecordNotSaved(const QString& table, const QString& why);
+// A step of a save that writes into the settings file: false, after
+// TellRecordNotSaved's box naming the table and why, when it throws
+// platform::Error.
+bool SaveRecordStep(const QString& table, const std::function<void()>& step);

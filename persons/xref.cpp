@@ -216,6 +216,21 @@ bool Txref::ValidateGroupHeader() {
 }
 
 void Txref::save() {
+  const QString table = SavedTable.isEmpty() ? TablePath : SavedTable;
+  // Into the command's copy of settings.ini, which goes in with the header.
+  // Should that copy refuse it, nothing was saved: the box says so as a copy
+  // back's does, and the form stays open on its edits. A copy the command
+  // made is never made anew (a file of this key alone would go in place of
+  // the campaign's): one gone refuses the save before the row is posted, or
+  // at the write.
+  std::optional<CampaignSettings> settings;
+  const auto missing =
+      SettingsCopied ? platform::IniFile::Missing::Refuse : platform::IniFile::Missing::Create;
+  if (!SaveRecordStep(table, [&] {
+        settings.emplace(
+            SettingsPath.isEmpty() ? SettingsFolder + QStringLiteral("settings.ini") : SettingsPath, missing);
+      }))
+    return;
   PostRow(*Table1);
   // The territory and its code follow the subject as the table holds it, so
   // that settings.ini never names what the row does not.
@@ -225,16 +240,7 @@ void Txref::save() {
   std::optional<int> code;
   if (!subject.isEmpty()) code = SubjectCode(SettingsFolder, subject, 0);
   const bool subgroup = ReadGroupKind(SettingsFolder).regionalSubgroup();
-  // Into the command's copy of settings.ini, which goes in with the header.
-  // Should that copy refuse it, nothing was saved: the box says so as a copy
-  // back's does, and the form stays open on its edits.
-  try {
-    CampaignSettings(SettingsPath.isEmpty() ? SettingsFolder + QStringLiteral("settings.ini") : SettingsPath)
-        .setRefRsgterr(subgroup ? subject : QString());
-  } catch (const platform::Error& e) {
-    TellRecordNotSaved(SavedTable.isEmpty() ? TablePath : SavedTable, e.message());
-    return;
-  }
+  if (!SaveRecordStep(table, [&] { settings->setRefRsgterr(subgroup ? subject : QString()); })) return;
   if (code) PostFieldValue(*Table1, QStringLiteral("SNUM"), QString::number(*code));
   setModalResult(platform::mrSaved);
 }
@@ -260,11 +266,12 @@ void Txref::FormClose() {
 // ---- Launcher --------------------------------------------------------------
 
 bool EditGroupInfo(QWidget* owner, tdbengine& engine, const QString& tablePath, const QString& actualPath,
-                   const QString& settingsPath) {
+                   const QString& settingsPath, bool settingsCopied) {
   if (!platform::files::fileExists(tablePath)) return false;
   Txref form(owner);
   form.SettingsFolder = engine.ListDir();
   form.SettingsPath = settingsPath;
+  form.SettingsCopied = settingsCopied;
   form.SavedTable = actualPath;
   form.setWindowTitle(RecordFormCaption(form.SettingsFolder, tablePath));
   form.TablePath = tablePath;

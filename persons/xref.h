@@ -34,6 +34,9 @@ public:
   // copy of the list folder's settings.ini, which goes in with the header;
   // the list folder's own when the opener names none.
   QString SettingsPath;
+  // SettingsPath is the copy the command made of the campaign's settings.ini:
+  // a save never makes it anew.
+  bool SettingsCopied = false;
   // The table a save puts in place (the command's actual table), which the
   // box of a save whose own write fails names; TablePath when the opener
   // names none.
@@ -81,8 +84,9 @@ private:
   void save();
 };
 
-// Opens the form on the table and the settings file its save writes into,
+// Opens the form on the table and the settings file its save writes into
+// (`settingsCopied`: the command's copy of the campaign's settings.ini),
 // `actualPath` being the table its save puts in place; true when it ended with
 // 101. A missing table gives false with no form.
 bool EditGroupInfo(QWidget* owner, tdbengine& engine, const QString& tablePath, const QString& actualPath,
-                   const QString& settingsPath);
+                   const QString& settingsPath, bool settingsCopied);

@@ -31,6 +31,7 @@
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -325,25 +326,29 @@ bool TForm6::ValidateUnion() {
 }
 
 void TForm6::save() {
-  PostRow(*Table1);
+  const QString table = SavedTable.isEmpty() ? TablePath : SavedTable;
   // The keys go into the command's copy of settings.ini: they reach the
   // campaign only with the record and the branches built from the number.
   // Should that copy refuse them, nothing was saved: the box says so as a
-  // copy back's does, and the form stays open on its edits.
-  try {
-    CampaignSettings settings(settingsFile());
+  // copy back's does, and the form stays open on its edits. A copy the
+  // command made is never made anew (a file of these keys alone would go in
+  // place of the campaign's): one gone refuses the save before the row is
+  // posted, or at the write.
+  std::optional<CampaignSettings> settings;
+  const auto missing =
+      SettingsCopied ? platform::IniFile::Missing::Refuse : platform::IniFile::Missing::Create;
+  if (!SaveRecordStep(table, [&] { settings.emplace(settingsFile(), missing); })) return;
+  PostRow(*Table1);
+  const bool written = SaveRecordStep(table, [&] {
     // Edit1 is empty in every showing that did not fill it from the key:
     // unless a party was chosen now, the stored number stays, and with it the
     // regional branches the entry command builds from it.
-    if (PartyChosen || NumberShown) settings.setNumregup(Edit1->text());
+    if (PartyChosen || NumberShown) settings->setNumregup(Edit1->text());
     // The group count is the operator's only where it was shown; a hidden,
     // empty field would wipe the count the list rules and checks read.
-    if (GroupCountShown) settings.setRgqText(MaskEdit1->text());
-  } catch (const platform::Error& e) {
-    TellRecordNotSaved(SavedTable.isEmpty() ? TablePath : SavedTable, e.message());
-    return;
-  }
-  setModalResult(platform::mrSaved);
+    if (GroupCountShown) settings->setRgqText(MaskEdit1->text());
+  });
+  if (written) setModalResult(platform::mrSaved);
 }
 
 void TForm6::N2Click() {
@@ -367,11 +372,12 @@ void TForm6::FormClose() {
 // ---- Launcher --------------------------------------------------------------
 
 bool EditAssociation(QWidget* owner, tdbengine& engine, const QString& tablePath, const QString& actualPath,
-                     const QString& settingsPath) {
+                     const QString& settingsPath, bool settingsCopied) {
   if (!platform::files::fileExists(tablePath)) return false;
   TForm6 form(owner);
   form.SettingsFolder = engine.ListDir();
   form.SettingsPath = settingsPath;
+  form.SettingsCopied = settingsCopied;
   form.SavedTable = actualPath;
   form.setWindowTitle(RecordFormCaption(form.SettingsFolder, tablePath));
   form.TablePath = tablePath;

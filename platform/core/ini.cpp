@@ -111,8 +111,12 @@ struct IniFile::Impl {
   bool pending = false;
   int unwinding = 0; // errors on their way when the outermost update began
   Link link = Link::Follow;
+  Missing missing = Missing::Create;
 
   QString hostPath() const { return toHostPath(winPath); }
+
+  bool refusedAsMissing() const { return missing == Missing::Refuse && !stampOf(hostPath()).exists; }
+  Error missingError() const { return Error(QStringLiteral("Файл %1 не найден").arg(path)); }
 
   void load() {
     const QString host = hostPath();
@@ -140,6 +144,12 @@ struct IniFile::Impl {
   }
 
   void save() {
+    if (refusedAsMissing()) {
+      // Nothing is made, and this object holds what the disk does again.
+      pending = false;
+      load();
+      throw missingError();
+    }
     files::saveFileAtomic(winPath, text.content());
     const QString host = hostPath();
     saves = saveCount(host, true);
@@ -186,11 +196,13 @@ struct IniFile::Impl {
   }
 };
 
-IniFile::IniFile(const QString& winPath, Link link) : d(std::make_unique<Impl>()) {
+IniFile::IniFile(const QString& winPath, Link link, Missing missing) : d(std::make_unique<Impl>()) {
   d->path = winPath;
   d->link = link;
+  d->missing = missing;
   d->winPath = absoluteWinPath(winPath);
   d->load();
+  if (d->refusedAsMissing()) throw d->missingError();
 }
 
 IniFile::~IniFile() {

@@ -36,9 +36,15 @@ public:
   // replaces the link, so that what the link points at is never read into it.
   enum class Link { Follow, Replace };
 
-  // Loads the file at the Windows path (missing: empty). Throws platform::Error
-  // when the file exists but cannot be read.
-  explicit IniFile(const QString& winPath, Link link = Link::Follow);
+  // What a missing file is: empty, made by the first save (Create); or, for a
+  // file that an earlier step made for the writes to go into, an error (Refuse):
+  // the load and every save throw platform::Error naming it, so that no save
+  // makes a file of its own keys alone. Checked just before each save.
+  enum class Missing { Create, Refuse };
+
+  // Loads the file at the Windows path (missing: empty, or see Missing).
+  // Throws platform::Error when the file exists but cannot be read.
+  explicit IniFile(const QString& winPath, Link link = Link::Follow, Missing missing = Missing::Create);
   ~IniFile();
   IniFile(const IniFile&) = delete;
   IniFile& operator=(const IniFile&) = delete;

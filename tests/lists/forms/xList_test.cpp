@@ -10,7 +10,10 @@
 #include "platform/core/tablereplace.h"
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/treeview.h"
+#include "support/file_size_limit.h"
 #include "support/form_driver.h"
+#include "support/on_each_box.h"
+#include "support/out_folders.h"
 #include "support/snapshot.h"
 
 #include <QDir>
@@ -182,12 +185,81 @@ TEST_F(ListEditor, AFailedSaveIsReportedAndKeepsTheEditorOpen) {
   const QStringList before = shape(form->TreeView1);
   platform::files::removeFile(path("c", "p2list.dbf"));
   dialogs.ok();
-  EXPECT_FALSE(platform::runGuarded(form.get(), &TForm21::saveClick));
+  EXPECT_TRUE(platform::runGuarded(form.get(), &TForm21::saveClick))
+      << "the editor's own box, not the guard's";
   EXPECT_TRUE(dialogs.texts().last().startsWith("Не найден шаблон таблицы"));
+  EXPECT_TRUE(dialogs.texts().last().endsWith("\nСписок не сохранен. Рабочие копии оставлены в папке " +
+                                              tdbengine::DirOf(path("t", "p2list.dbf"))))
+      << dialogs.texts().last().toStdString();
   EXPECT_NE(form->modalResult(), 1);
   // The old rows stay, once each.
   EXPECT_EQ(linkRows("t", "p2list.dbf"), QStringList({"0||1|A", "1||9|B", "1||2|C", "1||5|F"}));
   EXPECT_EQ(shape(form->TreeView1), before);
+}
+
+// The disk full (no free block) as the save rebuilds the working link table:
+// "Сохранить" and "Выход" answered "Да" each say why, that the list was not
+// saved and where its working copies stay, as a failed copy back does; the
+// editor stays open on its edits and no file changes.
+TEST_F(ListEditor, AFullDiskAtTheSaveKeepsTheEditorOpenOnItsEdits) {
+  settings("zbool=1\r\nrgbool=1\r\nurovproved=1\r\n");
+  regroups({"Северная", "Южная"});
+  persons("a", "persons.dbf",
+          {{"A", "Яковлев", "Яков", "", "01.01.1970"},
+           {"B", "Борисов", "Борис", "Борисович", "02.02.1971"},
+           {"C", "Алексеев", "Алексей", "", ""},
+           {"E", "Евгеньев", "Евгений", "", "05.05.1974"}});
+  links("a", "p2list.dbf", {"0||1|A", "1||9|B", "1||2|C"});
+  const QString working = drive.host(path("t", "p2list"));
+  const QString notSaved =
+      "\nСписок не сохранен. Рабочие копии оставлены в папке " + tdbengine::DirOf(path("t", "p2list.dbf"));
+  const struct {
+    const char* road;
+    QAction* TForm21::*action;
+    bool asks; // "Сохранить перед выходом?", answered "Да"
+  } roads[] = {{"Сохранить", &TForm21::save, false}, {"Выход, Да", &TForm21::exit, true}};
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.road);
+    dialogs.verify();
+    enterList("p2list.dbf", [&](TForm21& f) {
+      // E, the one person in the box, cut and pasted into the second group.
+      ASSERT_EQ(f.BoxCodes, QStringList({"E"}));
+      selectBoxRows(f, {0});
+      f.N23->trigger();
+      f.TreeView1->setSelectedNode(node(f, 2));
+      f.N25->trigger();
+      const QStringList edited = shape(f.TreeView2);
+      ASSERT_EQ(edited, QStringList({"0", ">A", "Северная", ">C", ">B", "Южная", ">E"}));
+      const QMap<QString, QByteArray> before = filesUnder(drive.root());
+      std::optional<testsupport::FileSizeLimit> full;
+      const platform::files::CopyHook hook = platform::files::setCopyHook([&](const QString& to) {
+        if (to.startsWith(working)) full.emplace(0);
+      });
+      {
+        // Room again once the refusal is told.
+        const testsupport::OnEachBox freed([&](const QString&) { full.reset(); });
+        if (road.asks) dialogs.yes("Сохранить перед выходом?");
+        dialogs.ok();
+        (f.*road.action)->trigger();
+      }
+      platform::files::setCopyHook(hook);
+      full.reset();
+      ASSERT_FALSE(dialogs.texts().isEmpty());
+      const QString box = dialogs.texts().last();
+      EXPECT_TRUE(box.startsWith("Не удалось скопировать файл " + path("c", "p2list.dbf")) &&
+                  box.endsWith(notSaved))
+          << box.toStdString();
+      dialogs.verify();
+      EXPECT_TRUE(f.isVisible());
+      EXPECT_NE(f.modalResult(), platform::mrOk);
+      EXPECT_EQ(shape(f.TreeView2), edited);
+      EXPECT_EQ(f.BoxCodes, QStringList());
+      EXPECT_EQ(filesUnder(drive.root()), before);
+      dialogs.yes("Выйти без сохранения? Все изменения будут утеряны!");
+      f.cancel->trigger();
+    });
+    EXPECT_EQ(linkRows("a", "p2list.dbf"), QStringList({"0||1|A", "1||9|B", "1||2|C"}));
+  }
 }
 
 TEST_F(ListEditor, ExitAndCancelAsk) {

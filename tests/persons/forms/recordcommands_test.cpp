@@ -15,6 +15,7 @@
 #include "support/db_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/on_each_box.h"
+#include "support/out_folders.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -436,6 +437,101 @@ TEST_F(RecordCommandsTest, ASettingsCopyThatRefusesTheKeysKeepsTheFormOpenAndCha
     EXPECT_EQ(settingsFile(), before);
     EXPECT_EQ(fileBytes(table), record);
     EXPECT_EQ(saved(association), savedBefore(association));
+  }
+}
+
+// The command's copy of settings.ini gone while the form is open: "Сохранить"
+// and "Выход" answered "Да" are refused with the box naming the table the
+// save puts in place, the form stays open on its edits, and no file of any
+// campaign changes, then or once the form is left. Gone once the form has
+// saved, the copy fails the commit: the form comes back, nothing changed.
+// Where the campaign has no settings.ini there is no copy to lose, and the
+// save makes the file of the form's key.
+TEST_F(RecordCommandsTest, ASettingsCopyGoneIsNeverMadeAnew) {
+  const QString copy = engine->PathOf("t", "settings.ini");
+  for (const bool association : {true, false})
+    for (const Road road : {Road::Save, Road::ExitYes}) {
+      SCOPED_TRACE(std::string(association ? "the association record, " : "the group header, ") +
+                   (road == Road::Save ? "Сохранить" : "Выход, Да"));
+      setUpSaved(association);
+      const QString table = association ? actual("union.dbf") : actual("unionref_rsg.dbf");
+      dialogs.verify();
+      QMap<QString, QByteArray> before;
+      editThen(association, [&](platform::Form& form, QAction* save, QAction* cancel, QAction* exit) {
+        ASSERT_TRUE(files::removeFile(copy));
+        before = filesUnder(drive.root());
+        if (road == Road::ExitYes) dialogs.yes("Сохранить?");
+        dialogs.ok();
+        (road == Road::Save ? save : exit)->trigger();
+        EXPECT_EQ(form.modalResult(), mrNone);
+        EXPECT_TRUE(form.isVisible());
+        ASSERT_FALSE(dialogs.texts().isEmpty());
+        EXPECT_EQ(dialogs.texts().last(), "Не удалось сохранить таблицу " + table +
+                                              "; сведения остались в рабочей копии\nФайл " + copy +
+                                              " не найден");
+        dialogs.verify();
+        expectEdits(form, association);
+        EXPECT_EQ(filesUnder(drive.root()), before);
+        dialogs.yes("Отменить изменения?");
+        cancel->trigger();
+      });
+      enter(association);
+      dialogs.verify();
+      EXPECT_EQ(filesUnder(drive.root()), before);
+      EXPECT_EQ(saved(association), savedBefore(association));
+    }
+
+  for (const bool association : {true, false}) {
+    SCOPED_TRACE(association ? "the association record, gone at the commit"
+                             : "the group header, gone at the commit");
+    setUpSaved(association);
+    const QByteArray settingsBefore = settingsFile();
+    const QString table = association ? actual("union.dbf") : actual("unionref_rsg.dbf");
+    const QByteArray record = fileBytes(table);
+    dialogs.verify();
+    editThen(association, [&](platform::Form& form, QAction* save, QAction*, QAction*) {
+      save->trigger();
+      EXPECT_EQ(form.modalResult(), mrSaved);
+      ASSERT_TRUE(files::removeFile(copy));
+      dialogs.ok();
+      const auto again = [&](platform::Form& shown, QAction* cancel) {
+        EXPECT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(" | ").toStdString();
+        // The row's edits, kept in the working copy; the keys went with the copy.
+        if (association)
+          EXPECT_EQ(static_cast<TForm6&>(shown).DBEdit2->text(), "\"Зелёная партия\"");
+        else
+          EXPECT_EQ(static_cast<Txref&>(shown).DBEdit6->text(), "А.А. Петров");
+        dialogs.yes("Отменить изменения?");
+        cancel->trigger();
+      };
+      if (association)
+        whenModal<TForm6>([again](TForm6& f) { again(f, f.N3); });
+      else
+        whenModal<Txref>([again](Txref& f) { again(f, f.N3); });
+    });
+    enter(association);
+    ASSERT_EQ(dialogs.texts().size(), 2) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(dialogs.texts().at(0).startsWith("Не удалось сохранить таблицу " + table +
+                                                 "; сведения остались в рабочей копии\n"))
+        << dialogs.texts().at(0).toStdString();
+    dialogs.verify();
+    EXPECT_EQ(settingsFile(), settingsBefore);
+    EXPECT_EQ(fileBytes(table), record);
+    EXPECT_EQ(saved(association), savedBefore(association));
+  }
+
+  for (const Road road : {Road::Save, Road::ExitYes}) {
+    SCOPED_TRACE(road == Road::Save ? "no settings.ini, Сохранить" : "no settings.ini, Выход, Да");
+    ASSERT_TRUE(files::removeFile(engine->PathOf("l", "settings.ini")));
+    onModal<Txref>([&](Txref& f) {
+      fillGroupHeader(f);
+      if (road == Road::ExitYes) dialogs.yes("Сохранить?");
+      (road == Road::Save ? f.N2 : f.N1)->trigger();
+    });
+    EnterGroupHeader(nullptr, *engine, "unionref_iag");
+    dialogs.verify();
+    EXPECT_EQ(settingsFile(), "[defaults]\r\nref_rsgterr=\r\n");
+    EXPECT_EQ(rows(actual("unionref_iag.dbf"), {"NLP1"}), QStringList({"А.А. Петров"}));
   }
 }
 

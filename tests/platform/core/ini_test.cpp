@@ -278,6 +278,52 @@ TEST_F(IniTest, MissingFileReadsEmptyAndNewFileIsCrLf) {
   EXPECT_EQ(files::readFile(QStringLiteral("c:\\new.ini")), "[a]\r\nx=1\r\ny=2\r\n");
 }
 
+// A file that must stand (Missing::Refuse) is never made by a write: missing
+// when opened, or gone before any write or an update's save, it is refused
+// naming it and stays missing; standing, it is written as any other.
+TEST_F(IniTest, AFileThatMustStandIsNeverMadeByAWrite) {
+  const QString notFound = QStringLiteral("Файл %1 не найден").arg(kPath);
+  const auto refused = [&](const std::function<void()>& step, const char* what) {
+    try {
+      step();
+      ADD_FAILURE() << what << ": not refused";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), notFound) << what;
+    }
+    EXPECT_FALSE(files::fileExists(kPath)) << what;
+  };
+  refused([&] { IniFile ini(kPath, IniFile::Link::Follow, IniFile::Missing::Refuse); }, "opened");
+
+  const struct {
+    const char* what;
+    std::function<void(IniFile&)> write;
+  } writes[] = {
+      {"a key", [](IniFile& ini) { ini.writeString("a", "y", "2"); }},
+      {"keys together",
+       [](IniFile& ini) {
+         ini.writeStrings("a", {{"y", "2"}, {"z", "3"}});
+       }},
+      {"an update",
+       [](IniFile& ini) {
+         ini.beginUpdate();
+         ini.writeString("a", "y", "2");
+         ini.endUpdate();
+       }},
+  };
+  for (const auto& w : writes) {
+    put("[a]\r\nx=1\r\n");
+    IniFile ini(kPath, IniFile::Link::Follow, IniFile::Missing::Refuse);
+    ASSERT_TRUE(files::removeFile(kPath));
+    refused([&] { w.write(ini); }, w.what);
+    EXPECT_EQ(ini.readString("a", "y", "none"), "none") << w.what << ": nothing of it is held";
+  }
+
+  put("[a]\r\nx=1\r\n");
+  IniFile ini(kPath, IniFile::Link::Follow, IniFile::Missing::Refuse);
+  ini.writeString("a", "y", "2");
+  EXPECT_EQ(bytes(), "[a]\r\nx=1\r\ny=2\r\n");
+}
+
 TEST_F(IniTest, FailuresNameTheFile) {
   drive.writeFile(QStringLiteral("c:\\folder.ini\\inside"), "x");
   try {
