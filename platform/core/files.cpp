@@ -294,41 +294,51 @@ std::optional<EntryId> entryAt(const QString& winPath) {
 
 namespace {
 
-// The listing of the folder a descriptor holds, read through a descriptor of
-// its own (its own place in the folder's entries), each entry looked at in
-// that folder, links not followed.
-std::optional<FolderListing> listingOf(int folder) {
+// Each entry of the folder a descriptor holds but "." and "..", read through a
+// descriptor of its own (its own place in the folder's entries); `visit`
+// returns false to give up. False when the folder cannot be read whole.
+bool eachEntryOf(int folder, const std::function<bool(const dirent&)>& visit) {
   const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (own < 0) return std::nullopt;
+  if (own < 0) return false;
   DIR* dir = ::fdopendir(own);
   if (!dir) {
     ::close(own);
-    return std::nullopt;
+    return false;
   }
-  FolderListing listing;
   bool whole = true;
   errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const QByteArray name(entry->d_name);
     if (name == "." || name == "..") continue;
-    struct stat at {};
-    if (::fstatat(folder, entry->d_name, &at, AT_SYMLINK_NOFOLLOW) != 0) {
-      // Gone since it was listed: the folder changed while read.
+    if (!visit(*entry)) {
       whole = false;
       break;
     }
+    errno = 0;
+  }
+  if (whole && errno != 0) whole = false;
+  ::closedir(dir);
+  return whole;
+}
+
+// The listing of the folder a descriptor holds, each entry looked at in that
+// folder, links not followed.
+std::optional<FolderListing> listingOf(int folder) {
+  FolderListing listing;
+  const bool whole = eachEntryOf(folder, [&](const dirent& entry) {
+    struct stat at {};
+    // Gone since it was listed: the folder changed while read.
+    if (::fstatat(folder, entry.d_name, &at, AT_SYMLINK_NOFOLLOW) != 0) return false;
     FolderListing::Entry e;
-    e.name = QFile::decodeName(name);
+    e.name = QFile::decodeName(entry.d_name);
     e.folder = S_ISDIR(at.st_mode);
     if (!e.folder) {
       e.size = qint64(at.st_size);
       e.modified = qint64(at.st_mtim.tv_sec) * 1000000000 + qint64(at.st_mtim.tv_nsec);
     }
     listing.entries.append(e);
-    errno = 0;
-  }
-  if (errno != 0) whole = false;
-  ::closedir(dir);
+    return true;
+  });
   if (!whole) return std::nullopt;
   std::sort(listing.entries.begin(), listing.entries.end(),
             [](const FolderListing::Entry& a, const FolderListing::Entry& b) { return a.name < b.name; });
@@ -573,35 +583,20 @@ HeldFolderHook& heldFolderHook() {
 // folders (plain files, links to anything but a folder, other entries), read
 // through a descriptor of its own; nothing when the folder cannot be read.
 std::optional<QStringList> fileNamesOf(int folder) {
-  const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (own < 0) return std::nullopt;
-  DIR* dir = ::fdopendir(own);
-  if (!dir) {
-    ::close(own);
-    return std::nullopt;
-  }
   QStringList names;
-  bool whole = true;
-  errno = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    const QByteArray name(entry->d_name);
-    if (name == "." || name == "..") continue;
-    bool folderEntry = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+  const bool whole = eachEntryOf(folder, [&](const dirent& entry) {
+    bool folderEntry = entry.d_type == DT_DIR;
+    if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) {
       // A link is taken for what it leads to; one that leads nowhere is a file.
       struct stat at {};
-      if (::fstatat(folder, entry->d_name, &at, 0) == 0) {
+      if (::fstatat(folder, entry.d_name, &at, 0) == 0)
         folderEntry = S_ISDIR(at.st_mode);
-      } else if (errno != ENOENT) {
-        whole = false;
-        break;
-      }
+      else if (errno != ENOENT)
+        return false;
     }
-    if (!folderEntry) names.append(QFile::decodeName(name));
-    errno = 0;
-  }
-  if (errno != 0) whole = false;
-  ::closedir(dir);
+    if (!folderEntry) names.append(QFile::decodeName(entry.d_name));
+    return true;
+  });
   if (!whole) return std::nullopt;
   return names;
 }
