@@ -86,6 +86,14 @@ protected:
       form.ListView1->item(row)->setSelected(true);
     if (!rows.isEmpty()) form.ListView1->setCurrentRow(rows.first(), QItemSelectionModel::NoUpdate);
   }
+  // A box row cut ("ВЫРЕЗАТЬ") and pasted ("ВСТАВИТЬ") into a group of the
+  // tree, as the operator does it from the pop-up menus.
+  static void cutBoxRowIntoGroup(TForm21& form, int row, int group) {
+    selectBoxRows(form, {row});
+    form.N23->trigger();
+    form.TreeView1->setSelectedNode(node(form, group));
+    form.N25->trigger();
+  }
   // Runs the search form when it opens, typing a last name ("" searches with
   // every field empty), or cancels it; a form that never opens fails the test.
   void searchFor(const std::optional<QString>& lastName) {

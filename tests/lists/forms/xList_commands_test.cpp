@@ -500,12 +500,7 @@ TEST_F(ListEditorCommands, ATreeFilterSetAndClearedKeepsTheUnsavedPlaces) {
   const Case cases[] = {
       {"a box row pasted into a group",
        "p2list.dbf",
-       [](TForm21& f) {
-         selectBoxRows(f, {1});
-         f.N23->trigger();
-         f.TreeView1->setSelectedNode(node(f, 2));
-         f.N25->trigger();
-       },
+       [](TForm21& f) { cutBoxRowIntoGroup(f, 1, 2); },
        [](TForm21&) {},
        {"0", ">A", "Северная", ">C", ">F", ">B", "Южная", ">E"},
        {"D"},

@@ -224,10 +224,7 @@ TEST_F(ListEditor, AFullDiskAtTheSaveKeepsTheEditorOpenOnItsEdits) {
     enterList("p2list.dbf", [&](TForm21& f) {
       // E, the one person in the box, cut and pasted into the second group.
       ASSERT_EQ(f.BoxCodes, QStringList({"E"}));
-      selectBoxRows(f, {0});
-      f.N23->trigger();
-      f.TreeView1->setSelectedNode(node(f, 2));
-      f.N25->trigger();
+      cutBoxRowIntoGroup(f, 0, 2);
       const QStringList edited = shape(f.TreeView2);
       ASSERT_EQ(edited, QStringList({"0", ">A", "Северная", ">C", ">B", "Южная", ">E"}));
       const QMap<QString, QByteArray> before = filesUnder(drive.root());
@@ -497,10 +494,7 @@ TEST_F(ListEditor, AReplacementASaveLeftIsFinishedWhenTheListOpensAgain) {
   platform::runGuarded(platform::kListsCaption, [&] {
     enterList("p2list.dbf", [&](TForm21& form) {
       ASSERT_EQ(form.BoxCodes, QStringList({"C"}));
-      selectBoxRows(form, {0});
-      form.N23->trigger();
-      form.TreeView1->setSelectedNode(node(form, 1));
-      form.N25->trigger();
+      cutBoxRowIntoGroup(form, 0, 1);
       form.save->trigger();
     });
   });
