@@ -98,6 +98,7 @@ protected:
     // comes, so the box looks for it a while, then fits the frame onto the
     // screen.
     framingLooks_ = 0;
+    framed_ = false;
     framing_.start(kFramingLookMs, this);
   }
   void hideEvent(QHideEvent* event) override {
@@ -106,12 +107,19 @@ protected:
   }
   void timerEvent(QTimerEvent* event) override {
     if (event->timerId() != framing_.timerId()) return QMessageBox::timerEvent(event);
+    // Framed, it is fitted once; then, for the rest of the while, brought
+    // down again should the window manager place it above the top after it
+    // was first brought down (a busy machine orders these late).
     if (frameGeometry() != geometry()) {
-      framing_.stop();
-      if (fit()) keepFrameOnScreen();
-    } else if (++framingLooks_ >= kFramingLooks) {
-      framing_.stop(); // no frame comes (no window manager, or none it draws)
+      if (!framed_) {
+        framed_ = true;
+        if (!fit()) return framing_.stop();
+      }
+      keepFrameOnScreen();
     }
+    // Past the while no frame came (no window manager, or none it draws), or
+    // the one that came has stayed put.
+    if (++framingLooks_ >= kFramingLooks) framing_.stop();
   }
   bool event(QEvent* event) override {
     const bool done = QMessageBox::event(event);
@@ -167,6 +175,7 @@ private:
   int chrome_ = 0;              // the box's height around its text
   QBasicTimer framing_;         // looking for the window manager's frame
   int framingLooks_ = 0;
+  bool framed_ = false; // the frame was found and the box fitted to it
 };
 
 void translateFileDialog(QFileDialog& dialog, const QString& acceptText) {
