@@ -5,10 +5,13 @@
 #include "engine/xdbengine.h"
 #include "lists/listkinds.h"
 #include "platform/core/dataset.h"
+#include "platform/core/sql/value.h"
 #include "platform/core/textutil.h"
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -23,6 +26,28 @@ template <class Fill> QList<LinkRow> rowsOf(const QList<QStringList>& rootCodes,
       fill(row, int(r));
       rows << row;
     }
+  }
+  return rows;
+}
+
+// The rows of the working link table (made from its template when missing)
+// that keep asks for, each with the text of every field, in record order.
+QList<StoredLinkRow> storedRowsWhere(tdbengine& engine, const QString& linkTable,
+                                     const std::function<bool(const StoredLinkRow&)>& keep) {
+  EnsureWorkingLinkTable(engine, linkTable);
+  platform::Table table(engine.PathOf(QStringLiteral("t"), linkTable));
+  table.setReadOnly(true);
+  table.open();
+  platform::Field* code = table.fieldByName(QStringLiteral("PERSONCODE"));
+  platform::Field* onum = table.fieldByName(QStringLiteral("ONUM"));
+  platform::Field* rgnum = table.fieldByName(QStringLiteral("RGNUM"));
+  QList<StoredLinkRow> rows;
+  for (table.first(); !table.eof(); table.next()) {
+    StoredLinkRow row{code->asString(), onum->asString(), rgnum->asString(), {}};
+    if (!keep(row)) continue;
+    for (int f = 0; f < table.fieldCount(); ++f)
+      row.fields.emplace_back(table.field(f)->name(), table.field(f)->asString());
+    rows << row;
   }
   return rows;
 }
@@ -62,22 +87,19 @@ std::pair<int, int> ProportionalSaveSettings(tdbengine& engine) {
 
 QList<StoredLinkRow> UnplacedDistrictRows(tdbengine& engine, const QString& linkTable,
                                           const QStringList& districtNumbers) {
-  EnsureWorkingLinkTable(engine, linkTable);
-  platform::Table table(engine.PathOf(QStringLiteral("t"), linkTable));
-  table.setReadOnly(true);
-  table.open();
   const QSet<QString> districts(districtNumbers.cbegin(), districtNumbers.cend());
-  platform::Field* onum = table.fieldByName(QStringLiteral("ONUM"));
-  platform::Field* code = table.fieldByName(QStringLiteral("PERSONCODE"));
-  QList<StoredLinkRow> unplaced;
-  for (table.first(); !table.eof(); table.next()) {
-    if (districts.contains(onum->asString())) continue;
-    StoredLinkRow row{code->asString(), onum->asString(), {}};
-    for (int f = 0; f < table.fieldCount(); ++f)
-      row.fields.emplace_back(table.field(f)->name(), table.field(f)->asString());
-    unplaced << row;
-  }
-  return unplaced;
+  return storedRowsWhere(engine, linkTable,
+                         [&](const StoredLinkRow& row) { return !districts.contains(row.district); });
+}
+
+QList<StoredLinkRow> UnplacedGroupRows(tdbengine& engine, const QString& linkTable,
+                                       const QList<int>& groups) {
+  return storedRowsWhere(engine, linkTable, [&](const StoredLinkRow& row) {
+    // The tree's query reads a blank RGNUM as null and a non-number as none.
+    const std::optional<platform::sql::Value> number = platform::sql::textToNumber(row.group);
+    if (!number || number->isNull()) return true;
+    return std::none_of(groups.cbegin(), groups.cend(), [&](int g) { return number->num == double(g); });
+  });
 }
 
 void WriteWorkingLinkTable(tdbengine& engine, const QString& linkTable, const QList<LinkRow>& rows,

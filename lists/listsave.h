@@ -45,6 +45,7 @@ std::pair<int, int> ProportionalSaveSettings(tdbengine& engine);
 struct StoredLinkRow {
   QString code;     // PERSONCODE
   QString district; // ONUM
+  QString group;    // RGNUM
   QList<std::pair<QString, QString>> fields;
 };
 // The rows of the working link table (made from the clean p2list.dbf when
@@ -53,6 +54,11 @@ struct StoredLinkRow {
 // district root shows, since the district book lacks their district.
 QList<StoredLinkRow> UnplacedDistrictRows(tdbengine& engine, const QString& linkTable,
                                           const QStringList& districtNumbers);
+// The rows of the working link table (made from the clean p2list.dbf when
+// missing) whose RGNUM is none of the group numbers, compared as the group
+// roots take their rows (as numbers; a blank or a non-number equals none), in
+// record order: the rows no root of the proportional tree shows.
+QList<StoredLinkRow> UnplacedGroupRows(tdbengine& engine, const QString& linkTable, const QList<int>& groups);
 
 // Rebuilds the working link table from the clean p2list.dbf with the rows,
 // then the kept rows each as it was stored. The new table is made aside and

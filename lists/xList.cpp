@@ -380,7 +380,7 @@ void TForm21::FormShow() {
   ReloadList();
   ShowBoxCount();
   ShowFinds();
-  TellUnplacedDistrictRows();
+  TellUnplacedRows();
 }
 
 void TForm21::PopupMenu1Popup() {}

@@ -139,6 +139,7 @@ public:
   int SortRootIndex = 0;     // absolute edit-tree index of the root sorted alone
   bool HintShown = false;
   QStringList DistrictNumbers; // ONUM text of each district root, root order
+  QList<int> GroupNumbers;     // RGNUM of each proportional root, root order
   QString ListPath;            // the working copy of the link table (set by the caller)
   QString ListName;            // the list kind, "p2list.dbf" (set by the caller)
   QString SettingsFolder;      // the campaign's list folder (set by the caller)
@@ -356,9 +357,10 @@ private:
   void LoadKeys(const QString& linkTable, QStringList& codes);
   // kept: rows written after the tree's as they were stored.
   void WriteLinkTable(const QString& linkTable, const QList<LinkRow>& rows, const QList<StoredLinkRow>& kept);
-  // The district list's candidates whose district the book lacks, named in
+  // The candidates no root shows (the district list's whose district the
+  // book lacks, the proportional list's whose group has no root), named in
   // one box; none: no box.
-  void TellUnplacedDistrictRows();
+  void TellUnplacedRows();
 
   // The kind's box filler and tree builder (exact equality of ListName).
   void FillBoxOfKind();

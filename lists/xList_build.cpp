@@ -204,7 +204,12 @@ void TForm21::BuildTree(const QList<ListRoot>& roots, bool applyExpansion) {
 }
 
 void TForm21::BuildGroupTree() {
-  BuildTree(GroupRoots(*Engine), TreeFilter.isEmpty());
+  const QList<ListRoot> roots = GroupRoots(*Engine);
+  BuildTree(roots, TreeFilter.isEmpty());
+  // Only once the tree stands: the save keeps the rows of the other groups.
+  GroupNumbers.clear();
+  for (const ListRoot& root : roots)
+    GroupNumbers << root.group;
 }
 
 void TForm21::BuildDistrictTree() {

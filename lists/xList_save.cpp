@@ -9,9 +9,33 @@
 #include "platform/core/error.h"
 #include "platform/widgets/treeview.h"
 
+#include <functional>
+
 namespace {
 
+const QString kGroupList = QStringLiteral("p2list.dbf");
 const QString kDistrictList = QStringLiteral("m2list.dbf");
+
+// Names the entries no root shows, each with where it stands ("округ 7"), in
+// one box; none: no box.
+void tellKeptRows(tdbengine& engine, const QString& personsTable, const QList<StoredLinkRow>& rows,
+                  const QString& why, const std::function<QString(const StoredLinkRow&)>& where) {
+  if (rows.isEmpty()) return;
+  QStringList codes;
+  for (const StoredLinkRow& row : rows)
+    codes << row.code;
+  const QStringList names = EntryTextsOf(engine, personsTable, codes);
+  constexpr int kShown = 20;
+  QStringList lines;
+  for (qsizetype i = 0; i < rows.size() && i < kShown; ++i)
+    lines << names[i].trimmed() + QStringLiteral(" (") + where(rows[i]) + QLatin1Char(')');
+  if (rows.size() > kShown) lines << QStringLiteral("... и ещё: %1").arg(rows.size() - kShown);
+  platform::tell(why +
+                     QStringLiteral(" В списке они не показаны; при сохранении их записи остаются без "
+                                    "изменений:\n") +
+                     lines.join(QLatin1Char('\n')),
+                 platform::Icon::Warning, platform::kAttentionCaption);
+}
 
 } // namespace
 
@@ -40,8 +64,11 @@ void TForm21::WriteLinkTable(const QString& linkTable, const QList<LinkRow>& row
 }
 
 void TForm21::SaveListP() {
+  // An entry of a group no root shows (no group list, a blank or foreign
+  // number, group 0 without its root) goes back as it was, after the tree's.
   const auto [rgbool, zbool] = ProportionalSaveSettings(*Engine);
-  WriteLinkTable(QStringLiteral("p2list.dbf"), ProportionalLinkRows(KeyTreeCodes(), rgbool, zbool), {});
+  WriteLinkTable(kGroupList, ProportionalLinkRows(KeyTreeCodes(), rgbool, zbool),
+                 UnplacedGroupRows(*Engine, kGroupList, GroupNumbers));
 }
 
 void TForm21::SaveListM() {
@@ -51,24 +78,20 @@ void TForm21::SaveListM() {
                  UnplacedDistrictRows(*Engine, kDistrictList, DistrictNumbers));
 }
 
-void TForm21::TellUnplacedDistrictRows() {
+void TForm21::TellUnplacedRows() {
   const ListKind* kind = ListKindOf(ListName);
-  if (!kind || ListName != kDistrictList) return;
-  const QList<StoredLinkRow> rows = UnplacedDistrictRows(*Engine, kDistrictList, DistrictNumbers);
-  if (rows.isEmpty()) return;
-  QStringList codes;
-  for (const StoredLinkRow& row : rows)
-    codes << row.code;
-  const QStringList names = EntryTextsOf(*Engine, kind->personsTable, codes);
-  constexpr int kShown = 20;
-  QStringList lines;
-  for (qsizetype i = 0; i < rows.size() && i < kShown; ++i)
-    lines << names[i].trimmed() + QStringLiteral(" (округ ") + rows[i].district + QLatin1Char(')');
-  if (rows.size() > kShown) lines << QStringLiteral("... и ещё: %1").arg(rows.size() - kShown);
-  platform::tell(QStringLiteral("Округов этих кандидатов нет в справочнике округов. В списке они не "
-                                "показаны; при сохранении их записи остаются без изменений:\n") +
-                     lines.join(QLatin1Char('\n')),
-                 platform::Icon::Warning, platform::kAttentionCaption);
+  if (!kind) return;
+  if (ListName == kDistrictList)
+    tellKeptRows(*Engine, kind->personsTable, UnplacedDistrictRows(*Engine, kDistrictList, DistrictNumbers),
+                 QStringLiteral("Округов этих кандидатов нет в справочнике округов."),
+                 [](const StoredLinkRow& row) { return QStringLiteral("округ ") + row.district; });
+  else if (ListName == kGroupList)
+    tellKeptRows(*Engine, kind->personsTable, UnplacedGroupRows(*Engine, kGroupList, GroupNumbers),
+                 QStringLiteral("Групп этих кандидатов нет среди групп списка."),
+                 [](const StoredLinkRow& row) {
+                   return row.group.isEmpty() ? QStringLiteral("группа не указана")
+                                              : QStringLiteral("группа ") + row.group;
+                 });
 }
 
 void TForm21::SaveListU() {

@@ -162,6 +162,25 @@ TEST_F(ListPrint, UnsavedTreeChangesAreSavedFirst) {
   EXPECT_EQ(printedNames()[0].split('#').value(2), "Борисов");
 }
 
+// An entry of a group no root shows stays on the list through the print's
+// save: its row is kept, and its person is not printed as one outside.
+TEST_F(ListPrint, AnEntryNoRootShowsStaysOnTheList) {
+  settings("vtype=1\r\nzbool=1\r\nrgbool=1\r\n");
+  persons("t", "persons.dbf",
+          {{"A", "Яковлев", "Яков", "", ""},
+           {"B", "Борисов", "Борис", "", ""},
+           {"C", "Алексеев", "Алексей", "", ""}});
+  links("t", "p2list.dbf", {"0||1|A", "7||1|C"});
+  dialogs.ok("Групп этих кандидатов нет среди групп списка. В списке они не показаны; при сохранении их "
+             "записи остаются без изменений:\nАлексеев Алексей (группа 7)");
+  auto form = editor("p2list.dbf");
+  form->N22->trigger();
+  dialogs.verify();
+  EXPECT_EQ(rows(path("t", "p2list.dbf"), {"RGNUM", "LNUM", "PERSONCODE"}), QStringList({"0|1|A", "7|1|C"}));
+  ASSERT_EQ(printedNames().size(), 1);
+  EXPECT_EQ(printedNames()[0].split('#').value(2), "Борисов");
+}
+
 TEST_F(ListPrint, ListOfEveryPersonPrintsAnEmptyText) {
   settings("vtype=0\r\nzbool=1\r\n");
   copyTemplate("pres", "base1\\actual\\pres.dbf");

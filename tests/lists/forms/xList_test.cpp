@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
 #include <QTabWidget>
 #include <QTimer>
 #include <functional>
@@ -138,6 +139,110 @@ TEST_F(ListEditor, ACandidateOfADistrictTheBookLacksSurvivesOpenAndSave) {
   });
   dialogs.verify();
   EXPECT_EQ(rows(actual, fields), QStringList({"||2||1|C", kept, "||07||2|D"}));
+}
+
+// Entries of a group no root of the proportional tree shows (no group list,
+// a blank group number, a number without its root) are named in one box at
+// the opening, and every road to the save writes their rows back as they
+// were: the link table's rows are those of before, and no other file of the
+// campaign changes but the journal and the list's person index. A row whose
+// person is missing goes under a root shown, as it always did.
+TEST_F(ListEditor, EntriesOfGroupsNoRootShowsSurviveEverySave) {
+  const QString why = "Групп этих кандидатов нет среди групп списка. В списке они не показаны; при "
+                      "сохранении их записи остаются без изменений:\n";
+  const struct {
+    const char* name;
+    const char* settings; // nullptr: no settings.ini
+    QStringList groups;   // empty: no regroups.ini
+    QStringList stored;   // RGNUM|ONUM|LNUM|PERSONCODE, in record order
+    QStringList saved;
+    const char* named; // the box's lines
+  } cases[] = {
+      {"no settings, no group list: «Список» alone",
+       nullptr,
+       {},
+       {"0||1|A", "0||2|B", "1||1|C", "2||1|D", "5||1|E"},
+       {"0||1|A", "0||2|B", "1||1|C", "2||1|D", "5||1|E"},
+       "Алексеев Алексей (группа 1)\nДмитриев Дмитрий (группа 2)\nЕвгеньев Евгений (группа 5)"},
+      {"a blank group number",
+       "zbool=1\r\nrgbool=1\r\n",
+       {"Северная", "Южная"},
+       {"0||1|A", "1||1|B", "1||2|Z", "||1|C", "||2|Y"},
+       {"0||1|A", "1||1|B", "||1|C", "||2|Y"},
+       "Алексеев Алексей (группа не указана)\nY (группа не указана)"},
+      {"numbers without their root",
+       "zbool=0\r\nrgbool=1\r\n",
+       {"Северная", "Южная"},
+       {"1||1|A", "2||1|B", "0||1|C", "3||1|D", "-1||1|E"},
+       {"1||1|A", "2||1|B", "0||1|C", "3||1|D", "-1||1|E"},
+       "Алексеев Алексей (группа 0)\nДмитриев Дмитрий (группа 3)\nЕвгеньев Евгений (группа -1)"},
+  };
+  const struct {
+    const char* name;
+    std::function<void(TForm21&)> save;
+  } roads[] = {
+      {"Сохранить", [](TForm21& f) { f.save->trigger(); }},
+      {"Выход, Да",
+       [this](TForm21& f) {
+         dialogs.yes("Сохранить перед выходом?");
+         f.exit->trigger();
+       }},
+      {"Удалить лица, Нет; Сохранить",
+       [this](TForm21& f) {
+         selectBoxRows(f, {0});
+         dialogs.no("Удалить лица?");
+         f.N7->trigger();
+         f.save->trigger();
+       }},
+  };
+  const QString actual = path("a", "p2list.dbf");
+  const QSet<QString> written = {drive.host(winPath("base1\\log\\log.dbf")), drive.host(actual),
+                                 drive.host(path("t", "p2list.dbf")), drive.host(path("a", "p2list.ini"))};
+  const auto unwritten = [&] {
+    QMap<QString, QByteArray> files = filesUnder(drive.root());
+    for (const QString& file : written)
+      files.remove(file);
+    return files;
+  };
+  // The files made, changed or gone since before.
+  const auto changedSince = [&](const QMap<QString, QByteArray>& before) {
+    const QMap<QString, QByteArray> now = unwritten();
+    QStringList changed;
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+      if (before.value(it.key()) != it.value() || !before.contains(it.key())) changed << it.key();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+      if (!now.contains(it.key())) changed << it.key();
+    return changed;
+  };
+  for (const auto& c : cases)
+    for (const auto& road : roads) {
+      SCOPED_TRACE(std::string(c.name) + ", " + road.name);
+      QFile::remove(drive.host(path("l", "settings.ini")));
+      QFile::remove(drive.host(path("l", "regroups.ini")));
+      if (c.settings) settings(c.settings);
+      if (!c.groups.isEmpty()) regroups(c.groups);
+      persons("a", "persons.dbf",
+              {{"A", "Яковлев", "Яков", "", ""},
+               {"B", "Борисов", "Борис", "", ""},
+               {"C", "Алексеев", "Алексей", "", ""},
+               {"D", "Дмитриев", "Дмитрий", "", ""},
+               {"E", "Евгеньев", "Евгений", "", ""},
+               {"F", "Фёдоров", "Фёдор", "", ""}});
+      links("a", "p2list.dbf", c.stored);
+      ASSERT_EQ(linkRows("a", "p2list.dbf"), c.stored);
+      dialogs.ok(why + c.named);
+      QMap<QString, QByteArray> before;
+      enterList("p2list.dbf", [&](TForm21& f) {
+        ASSERT_TRUE(f.BoxCodes.contains("F"));
+        before = unwritten();
+        road.save(f);
+      });
+      dialogs.verify();
+      EXPECT_EQ(linkRows("a", "p2list.dbf"), c.saved);
+      EXPECT_EQ(linkRows("t", "p2list.dbf"), c.saved);
+      EXPECT_FALSE(before.isEmpty());
+      EXPECT_EQ(changedSince(before), QStringList());
+    }
 }
 
 TEST_F(ListEditor, WithoutAListNothingIsShown) {
