@@ -226,6 +226,7 @@ class Layout(unittest.TestCase):
         clean = tree(self.area, self.area)
         self.assertEqual(flag(self.startup), b"1")
         for laid_out in ("xdg/Rosterra/c/Pelvorn/docs", "xdg/Rosterra/c/Pelvorn/good.bmp", "build/bin/drives.ini",
+                         "xdg/Rosterra/c/Pelvorn/install.pending",
                          "xdg/Rosterra/a", "xdg/Rosterra/c/Pelvorn/base3/actual/plist.dbt"):
             self.assertIn(laid_out, clean)
         area, build, env = self.machine()
@@ -249,22 +250,55 @@ class Layout(unittest.TestCase):
         write(os.path.join(self.root, "base1", "list", "settings.ini"), b"operator's own")
         os.remove(os.path.join(self.root, "Main.ini"))
         done = STARTUP.replace(b"firstlaunch=1", b"firstlaunch=0")
-        # The start-up file before the run again, and after it.
+        mark = os.path.join(self.root, "install.pending")
+        installed = os.path.join(self.root, "inifile.ini")
+
+        # What the data folder holds: laid out (the mark), installed (the
+        # mark gone, the start-up copy that only an installation writes), or
+        # laid out before the mark and never installed (neither).
+        def holds(*names):
+            def prepare():
+                for path in (mark, installed):
+                    if os.path.exists(path):
+                        os.remove(path)
+                for path in names:
+                    write(path, b"[settings]\r\nfirstlaunch=1\r\n" if path == installed else b"")
+            return prepare
+
+        laid_out, installed_root, laid_out_before = holds(mark), holds(installed), holds()
+        warning = b"says firstlaunch=1: this program's start will install the demonstration settings again"
+        # The data folder, the start-up file before the run again and after
+        # it, and whether the run warns of an installation over the data.
         cases = [
-            ("first launch done", done, done),
-            ("first launch pending", STARTUP, STARTUP),
-            ("no start-up file", None, done),
+            ("first launch done", laid_out, done, done, False),
+            ("first launch pending", laid_out, STARTUP, STARTUP, False),
+            ("no start-up file", laid_out, None, STARTUP, False),
+            ("no start-up file over an installed data folder", installed_root, None, done, False),
+            ("no start-up file over one laid out before the mark", laid_out_before, None, STARTUP, False),
+            ("first launch pending over an installed data folder", installed_root, STARTUP, STARTUP, True),
+            ("first launch done over an installed data folder", installed_root, done, done, False),
+            ("first launch pending over one laid out before the mark", laid_out_before, STARTUP, STARTUP, False),
+            ("the mark alone, with a start-up copy", holds(mark, installed), None, STARTUP, False),
         ]
-        for name, before, after in cases:
+        for name, data_folder, before, after, warns in cases:
             with self.subTest(name):
+                data_folder()
                 if before is None:
-                    os.remove(self.startup)
+                    if os.path.exists(self.startup):
+                        os.remove(self.startup)
                 else:
                     write(self.startup, before)
                 kept = tree(self.area, self.area)
                 kept["build/bin/inifile.ini"] = ("file", after)
-                self.lay_out()
+                done_run = subprocess.run(["sh", PREPARE, self.build], env=self.env, capture_output=True,
+                                          timeout=120)
+                self.assertEqual(done_run.returncode, 0, done_run.stderr.decode())
                 self.assertEqual(tree(self.area, self.area), kept)
+                self.assertEqual(warning in done_run.stderr, warns, done_run.stderr.decode())
+                if warns:
+                    self.assertEqual(done_run.stderr.count(b"\n"), 1)
+                    self.assertIn(b"firstlaunch=0 there keeps them", done_run.stderr)
+
 
     def test_a_run_started_while_another_lays_out_waits_for_it_and_keeps_the_whole_data_folder(self):
         steps, code = StandIns(self).run(["sh", PREPARE, self.build], self.env)
