@@ -106,7 +106,13 @@ startup() {
 
 # The demonstration's removable disk: drive A: is a folder beside drive C:,
 # unless a drive map file or the environment says otherwise.
-if [ ! -f "$DRIVES" ] && [ -z "${ROSTERRA_DRIVE_A:-}" ]; then
+# The map is written only where nothing stands: a device, a FIFO, a folder or
+# a link to nothing named there is no map to replace.
+if [ -n "${ROSTERRA_DRIVE_A:-}" ] || [ -f "$DRIVES" ]; then
+  :
+elif [ -e "$DRIVES" ] || [ -L "$DRIVES" ]; then
+  echo "warning: the drive map $DRIVES is not a file; it is left as it is, and drive A: is as the program maps it" >&2
+else
   MEDIUM=$(cd "$DATA/.." && pwd)/a
   mkdir -p "$MEDIUM" "$(dirname "$DRIVES")"
   printf '[drives]\r\nA=%s\r\n' "$MEDIUM" > "$DRIVES.new"

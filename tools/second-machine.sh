@@ -63,6 +63,19 @@ own_folders() {
   done
 }
 own_folders
+
+# The machine's own drive map, where an earlier run wrote it: anything but a
+# file there is left as it is, and the machine is not started, since its
+# program would then take the first machine's drive C:.
+DRIVES="$FOLDER/bin/drives.ini"
+if [ -e "$DRIVES" ] || [ -L "$DRIVES" ]; then
+  if [ ! -f "$DRIVES" ]; then
+    echo "error: the second machine's drive map $DRIVES is not a file; it is left as it is, and nothing is" \
+      "laid out or started (put its [drives] C= and A= lines there, or remove it)" >&2
+    exit 1
+  fi
+fi
+
 mkdir -p "$FOLDER/bin" "$FOLDER/data" "$FOLDER/c"
 own_folders
 FOLDER=$(cd "$FOLDER" && pwd)
@@ -105,11 +118,11 @@ echo "The program of $BUILD/bin is copied into $BIN"
 # earlier copy of the first machine's left it) gets that machine's drive C:
 # as its last [drives] entry, and keeps the rest.
 DRIVES="$BIN/drives.ini"
-if [ ! -f "$DRIVES" ]; then
+if [ ! -e "$DRIVES" ] && [ ! -L "$DRIVES" ]; then
   mkdir -p "$MEDIUM"
   printf '[drives]\r\nC=%s\r\nA=%s\r\n' "$FOLDER/c" "$MEDIUM" > "$DRIVES.new"
   put_in_place "$DRIVES.new" "$DRIVES"
-elif [ -z "$(mapped_drive C "$DRIVES")" ]; then
+elif [ -f "$DRIVES" ] && [ -z "$(mapped_drive C "$DRIVES")" ]; then
   awk -v entry="C=$FOLDER/c" '
     /^[ \t]*\[/ { if (insec && !done) { printf "%s\r\n", entry; done = 1 }
                   s = tolower($0); gsub(/[ \t\r]/, "", s); insec = (s == "[drives]") }

@@ -9,6 +9,7 @@ import errno
 import os
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -48,7 +49,7 @@ def write(path, content):
 def tree(folder, area):
     """Every folder and file under folder by path relative to it, a file with
     its content in which the path of area reads <area>, a link with its
-    target."""
+    target, a FIFO as such (never opened)."""
     out = {}
     for dirpath, dirnames, filenames in os.walk(folder):
         for name in dirnames + filenames:
@@ -58,6 +59,8 @@ def tree(folder, area):
                 out[rel] = ("link", os.readlink(path))
             elif os.path.isdir(path):
                 out[rel] = ("folder",)
+            elif stat.S_ISFIFO(os.lstat(path).st_mode):
+                out[rel] = ("fifo",)
             else:
                 with open(path, "rb") as f:
                     out[rel] = ("file", f.read().replace(area.encode(), b"<area>"))
@@ -102,6 +105,23 @@ def flag(startup_file):
             if line.startswith(b"firstlaunch="):
                 return line[len(b"firstlaunch="):]
     return None
+
+
+# What can stand where a drive map is named and is no file: each makes it at
+# the path given.
+NOT_A_MAP = [
+    ("a FIFO", os.mkfifo),
+    ("a link to nothing", lambda path: os.symlink(path + ".gone", path)),
+    ("a folder", os.mkdir),
+]
+
+
+def remove(path):
+    """Removes what stands at path, whatever it is."""
+    if os.path.isdir(path) and not os.path.islink(path):
+        shutil.rmtree(path)
+    elif os.path.lexists(path):
+        os.remove(path)
 
 
 class StandIns:
@@ -168,8 +188,9 @@ class Helpers(unittest.TestCase):
             write(os.path.join(area, "t", "a", "f"), b"in " + area.encode() + b"/x")
             os.symlink("a/f", os.path.join(area, "t", "l"))
             os.makedirs(os.path.join(area, "t", "e"))
+            os.mkfifo(os.path.join(area, "t", "p"))
             self.assertEqual(tree(os.path.join(area, "t"), area),
-                             {"a": ("folder",), "e": ("folder",), "l": ("link", "a/f"),
+                             {"a": ("folder",), "e": ("folder",), "l": ("link", "a/f"), "p": ("fifo",),
                               os.path.join("a", "f"): ("file", b"in <area>/x")})
 
     def test_stand_ins_count_every_step_and_kill_the_group_before_the_one_given(self):
@@ -298,6 +319,22 @@ class Layout(unittest.TestCase):
                 if warns:
                     self.assertEqual(done_run.stderr.count(b"\n"), 1)
                     self.assertIn(b"firstlaunch=0 there keeps them", done_run.stderr)
+
+    def test_a_drive_map_named_where_something_else_stands_is_left_as_it_is(self):
+        for name, make in NOT_A_MAP:
+            with self.subTest(name):
+                area, build, env = self.machine()
+                drives = os.path.join(area, "map")
+                make(drives)
+                before = tree(area, area)["map"]
+                done = subprocess.run(["sh", PREPARE, build], env=dict(env, ROSTERRA_DRIVES=drives),
+                                      capture_output=True, timeout=20)
+                self.assertEqual(done.returncode, 0, done.stderr.decode())
+                self.assertEqual(done.stderr, b"warning: the drive map %s is not a file; it is left as it is, and "
+                                 b"drive A: is as the program maps it\n" % drives.encode())
+                self.assertEqual(tree(area, area)["map"], before)
+                self.assertFalse(os.path.exists(os.path.join(area, "xdg", "Rosterra", "a")))
+                self.assertTrue(os.path.isfile(os.path.join(area, "xdg", "Rosterra", "c", "Pelvorn", "Main.ini")))
 
 
     def test_a_run_started_while_another_lays_out_waits_for_it_and_keeps_the_whole_data_folder(self):
@@ -502,6 +539,35 @@ class SecondMachine(unittest.TestCase):
                 self.assertIn(refusal, done.stderr)
                 # No program copied, nothing started.
                 self.assertEqual(tree(self.area, self.area), dict(before, **made))
+
+    def test_a_drive_map_where_something_else_stands_is_left_as_it_is(self):
+        first_map = os.path.join(self.area, "first-drives.ini")
+        own_map = os.path.join(self.folder, "bin", "drives.ini")
+        # Each case: what stands there, and whose drive map it is: the first
+        # machine's (taken by no drive), or the second machine's own (which
+        # leaves the machine unstarted: its program would take the first
+        # machine's drive C:).
+        cases = [(name, make, path) for name, make in NOT_A_MAP for path in (first_map, own_map)]
+        for name, make, path in cases:
+            with self.subTest(name, own=path == own_map):
+                for old in (self.build, self.folder, self.starts, first_map):
+                    remove(old)
+                self.first_machine(b"1", b"library")
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                make(path)
+                before = tree(self.area, self.area)
+                done = self.second(self.folder)
+                after = tree(self.area, self.area)
+                rel = os.path.relpath(path, self.area)
+                self.assertEqual(after[rel], before[rel])
+                if path == first_map:
+                    self.assertEqual(done.returncode, 0, done.stderr.decode())
+                    self.assertTrue(os.path.isfile(self.starts))
+                    continue
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(b"error: the second machine's drive map %s is not a file; it is left as it is"
+                              % path.encode(), done.stderr)
+                self.assertEqual(after, before)
 
     def test_make_run_second_takes_a_folder_with_a_blank_as_it_is(self):
         home = os.path.join(self.area, "h 2")
