@@ -15,7 +15,10 @@
 # The folder is the user's own, beside the first machine's drives C: and A:
 # by default: a folder that another user owns or could write to (or its bin,
 # data or c) is refused before anything is made or copied, since the program
-# is copied into it and started from it; so is a link to nothing.
+# is copied into it and started from it; so is a link to nothing. A drive C:
+# that the machine's drive map puts elsewhere (a folder moved after its first
+# run) is used only where it exists and is the user's own, as is the folder
+# that holds it.
 #
 #   sh tools/second-machine.sh [BUILD [FOLDER]]
 #   (build, ${XDG_DATA_HOME:-$HOME/.local/share}/Rosterra/second)
@@ -66,7 +69,9 @@ own_folders
 
 # The machine's own drive map, where an earlier run wrote it: anything but a
 # file there is left as it is, and the machine is not started, since its
-# program would then take the first machine's drive C:.
+# program would then take the first machine's drive C:. A drive C: that the
+# map puts outside the folder is taken only where it exists and is the
+# user's own, as is the folder that holds it; nothing makes it afresh.
 DRIVES="$FOLDER/bin/drives.ini"
 if [ -e "$DRIVES" ] || [ -L "$DRIVES" ]; then
   if [ ! -f "$DRIVES" ]; then
@@ -74,6 +79,24 @@ if [ -e "$DRIVES" ] || [ -L "$DRIVES" ]; then
       "laid out or started (put its [drives] C= and A= lines there, or remove it)" >&2
     exit 1
   fi
+  # Its links and its ".." resolved: a C= that leads out through the folder
+  # is outside it.
+  OWN_C=$(mapped_drive C "$DRIVES")
+  [ -z "$OWN_C" ] || OWN_C=$(readlink -m -- "$OWN_C")
+  case "$OWN_C" in
+    "" | "$(readlink -f -- "$FOLDER")"/*) ;;
+    *)
+      if [ ! -d "$OWN_C" ]; then
+        echo "error: the second machine's drive C: $OWN_C, which C= in $DRIVES names, does not exist:" \
+          "nothing is laid out (move its folder back, or mend that C= line)" >&2
+        exit 1
+      fi
+      OWN_C=$(cd "$OWN_C" && pwd)
+      own_folder "$(dirname "$OWN_C")"
+      own_folder "$OWN_C"
+      echo "The second machine's drive C: is $OWN_C, outside $FOLDER, as C= in $DRIVES names it"
+      ;;
+  esac
 fi
 
 mkdir -p "$FOLDER/bin" "$FOLDER/data" "$FOLDER/c"

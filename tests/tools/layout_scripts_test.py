@@ -569,6 +569,65 @@ class SecondMachine(unittest.TestCase):
                               % path.encode(), done.stderr)
                 self.assertEqual(after, before)
 
+    def test_a_drive_c_outside_the_folder_is_taken_only_where_it_exists_and_is_the_users_own(self):
+        old = os.path.join(self.area, "old")
+        c = os.path.join(old, "c")
+        drives = os.path.join(self.folder, "bin", "drives.ini")
+
+        def folders(*modes):
+            def prepare():
+                for path, mode in zip((old, c), modes):
+                    os.mkdir(path)
+                    os.chmod(path, mode)
+            return prepare
+
+        def led_out_of_the_folder():
+            # The map's C= relative to its own folder, through the folder.
+            with open(drives, "rb") as f:
+                text = f.read()
+            write(drives, text.replace(b"C=" + c.encode(), b"C=../../old/c"))
+
+        # Each case: what stands at the old folder, and what the run says
+        # (an error: refused with nothing made).
+        cases = [
+            ("nothing", folders(), b"error: the second machine's drive C: %s, which C= in %s names, does not exist"
+             % (c.encode(), drives.encode())),
+            ("nothing, named from the folder", led_out_of_the_folder,
+             b"error: the second machine's drive C: %s, which C= in %s names, does not exist"
+             % (c.encode(), drives.encode())),
+            ("an empty old folder", folders(0o755), b"error: the second machine's drive C: %s, which C= in"
+             % c.encode()),
+            ("a drive C: every user can write to", folders(0o755, 0o777),
+             b"error: the second machine's folder %s is not the user's own: every user can write to it" % c.encode()),
+            ("a folder every user can write to around it", folders(0o777, 0o755),
+             b"error: the second machine's folder %s is not the user's own: every user can write to it"
+             % old.encode()),
+            ("the user's own", folders(0o755, 0o755),
+             b"The second machine's drive C: is %s, outside %s" % (c.encode(), self.folder.encode())),
+        ]
+        for name, prepare, said in cases:
+            with self.subTest(name):
+                for path in (self.build, self.folder, self.starts, old):
+                    remove(path)
+                self.first_machine(b"1", b"library")
+                # A machine made in old and moved to the folder: its drive
+                # map still names old/c.
+                self.assertEqual(self.second(old).returncode, 0)
+                os.rename(old, self.folder)
+                os.remove(self.starts)
+                prepare()
+                before = tree(self.area, self.area)
+                done = self.second(self.folder)
+                if said.startswith(b"error"):
+                    self.assertEqual(done.returncode, 1)
+                    self.assertIn(said, done.stderr)
+                    self.assertEqual(done.stderr.count(b"\n"), 1)
+                    self.assertEqual(tree(self.area, self.area), before)
+                    continue
+                self.assertEqual(done.returncode, 0, done.stderr.decode())
+                self.assertIn(said, done.stdout)
+                self.assertTrue(os.path.isfile(os.path.join(c, "Pelvorn", "Main.ini")))
+
     def test_make_run_second_takes_a_folder_with_a_blank_as_it_is(self):
         home = os.path.join(self.area, "h 2")
         # Each case: the build folder, the environment, the folder given as
