@@ -21,6 +21,8 @@
 # the running program holds, and it ends with this script, before any program
 # is started.
 set -e
+# What the script makes is not writable by others, whatever the umask.
+umask "$(printf '%o' $((0$(umask) | 022)))"
 BUILD=${1:-build}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 BIN="$BUILD/bin"

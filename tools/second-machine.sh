@@ -18,11 +18,14 @@
 # is copied into it and started from it; so is a link to nothing. A drive C:
 # that the machine's drive map puts elsewhere (a folder moved after its first
 # run) is used only where it exists and is the user's own, as is the folder
-# that holds it.
+# that holds it. What the script makes is not writable by others, whatever
+# the umask; the program started keeps the operator's.
 #
 #   sh tools/second-machine.sh [BUILD [FOLDER]]
 #   (build, ${XDG_DATA_HOME:-$HOME/.local/share}/Rosterra/second)
 set -e
+UMASK=$(umask)
+umask "$(printf '%o' $((0$UMASK | 022)))"
 BUILD=${1:-build}
 FOLDER=${2:-${XDG_DATA_HOME:-$HOME/.local/share}/Rosterra/second}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,16 +50,17 @@ own_folder() {
   [ -e "$1" ] || return 0
   _real=$(readlink -f -- "$1")
   set -- "$_real" $(stat -c '%u %g %a' -- "$_real")
-  _why=
+  _why= _fix=
   if [ "$2" != "$(id -u)" ]; then
     _why="another user owns it"
   elif [ $((0$4 & 02)) != 0 ]; then
-    _why="every user can write to it"
+    _why="every user can write to it" _fix="chmod go-w $1, or "
   elif [ $((0$4 & 020)) != 0 ] && [ "$3" != "$(id -g)" ]; then
-    _why="the group $(stat -c %G -- "$1") can write to it"
+    _why="the group $(stat -c %G -- "$1") can write to it" _fix="chmod go-w $1, or "
   fi
   if [ -n "$_why" ]; then
-    echo "error: the second machine's folder $1 is not the user's own: $_why (another folder with SECOND=/path)" >&2
+    echo "error: the second machine's folder $1 is not the user's own: $_why" \
+      "(${_fix}another folder with SECOND=/path)" >&2
     exit 1
   fi
 }
@@ -157,4 +161,5 @@ fi
 echo "Drive C: of the second machine is $(mapped_drive C "$DRIVES"), its drive A: $(mapped_drive A "$DRIVES")"
 
 sh "$SRC/tools/prepare-data.sh" "$FOLDER"
+umask "$UMASK"
 exec "$BIN/Rosterra"

@@ -116,6 +116,16 @@ NOT_A_MAP = [
 ]
 
 
+def writable_folders(folder):
+    """The folders under folder (and itself) that others or its group can
+    write to."""
+    out = []
+    for dirpath, _, _ in os.walk(folder):
+        if os.lstat(dirpath).st_mode & 0o022:
+            out.append(dirpath)
+    return out
+
+
 def remove(path):
     """Removes what stands at path, whatever it is."""
     if os.path.isdir(path) and not os.path.islink(path):
@@ -336,6 +346,16 @@ class Layout(unittest.TestCase):
                 self.assertFalse(os.path.exists(os.path.join(area, "xdg", "Rosterra", "a")))
                 self.assertTrue(os.path.isfile(os.path.join(area, "xdg", "Rosterra", "c", "Pelvorn", "Main.ini")))
 
+    def test_under_umask_000_no_folder_made_is_writable_by_others(self):
+        # No data home: ~/.local and the rest made too.
+        env = {k: v for k, v in self.env.items() if k != "XDG_DATA_HOME"}
+        done = subprocess.run(["sh", PREPARE, self.build], env=env, capture_output=True, timeout=120, umask=0)
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
+        home = os.path.join(self.area, "home")
+        self.assertTrue(os.path.isfile(os.path.join(home, ".local", "share", "Rosterra", "c", "Pelvorn",
+                                                    "install.pending")))
+        self.assertEqual(writable_folders(home), [])
+        self.assertEqual(writable_folders(os.path.join(self.build, "bin")), [])
 
     def test_a_run_started_while_another_lays_out_waits_for_it_and_keeps_the_whole_data_folder(self):
         steps, code = StandIns(self).run(["sh", PREPARE, self.build], self.env)
@@ -424,8 +444,9 @@ class SecondMachine(unittest.TestCase):
                               timeout=120, umask=umask)
 
     def refused_or_laid_out(self, cases):
-        """Each case (name, what makes the folder, whether it is refused):
-        a refused folder gets an error and nothing made or copied."""
+        """Each case (name, what makes the folder, whether it is refused, or
+        what the refusal says besides): a refused folder gets an error and
+        nothing made or copied."""
         for name, prepare, refused in cases:
             with self.subTest(name):
                 for path in (self.build, self.folder, self.starts, os.path.join(self.area, "other")):
@@ -442,6 +463,8 @@ class SecondMachine(unittest.TestCase):
                 if refused:
                     self.assertEqual(done.returncode, 1)
                     self.assertIn(b"is not the user's own", done.stderr)
+                    if refused is not True:
+                        self.assertIn(refused, done.stderr)
                     self.assertEqual(tree(self.area, self.area), before)
                 else:
                     self.assertEqual(done.returncode, 0, done.stderr.decode())
@@ -488,10 +511,13 @@ class SecondMachine(unittest.TestCase):
             os.rmdir(self.folder)
             os.symlink(other, self.folder)
 
+        def mend(path):
+            return b"(chmod go-w %s, or another folder with SECOND=/path)" % path.encode()
+
         self.refused_or_laid_out([
-            ("the folder", writable_by_all(self.folder), True),
-            ("the folder through a link", link_to_one, True),
-            ("its bin", writable_by_all(os.path.join(self.folder, "bin")), True),
+            ("the folder", writable_by_all(self.folder), mend(self.folder)),
+            ("the folder through a link", link_to_one, mend(other)),
+            ("its bin", writable_by_all(os.path.join(self.folder, "bin")), mend(os.path.join(self.folder, "bin"))),
             ("its data", writable_by_all(os.path.join(self.folder, "data")), True),
             ("its c", writable_by_all(os.path.join(self.folder, "c")), True),
             ("the user's own group", lambda: os.chmod(self.folder, 0o775), False),
@@ -508,12 +534,9 @@ class SecondMachine(unittest.TestCase):
             os.chmod(own, 0o755)
             link_to(own)()
 
-        folders = {rel: ("folder",) for rel in ("second", "second/bin", "second/data", "second/c")}
         # Each case: what makes the folder, the umask the script runs under,
         # what a refusal says (None: laid out), and what the run leaves made.
         cases = [
-            # Made by the script itself, writable by every user.
-            ("a new folder under umask 000", lambda: None, 0o000, b"every user can write to it", folders),
             ("a link to the user's own folder", own_folder, 0o022, None, None),
             ("a link to nothing", link_to(os.path.join(self.area, "gone")), 0o022,
              b"second is a link to %s/gone, which is not there" % self.area.encode(), {}),
@@ -539,6 +562,19 @@ class SecondMachine(unittest.TestCase):
                 self.assertIn(refusal, done.stderr)
                 # No program copied, nothing started.
                 self.assertEqual(tree(self.area, self.area), dict(before, **made))
+
+    def test_under_umask_000_the_folders_made_are_the_users_own_and_the_program_keeps_the_umask(self):
+        self.first_machine(b"1", b"library")
+        # The stand-in program records the umask it was started with.
+        write(os.path.join(self.build, "bin", "Rosterra"), b"#!/bin/sh\numask >> \"$STARTS\"\n")
+        for run in ("made", "run again"):
+            with self.subTest(run):
+                done = self.second(self.folder, umask=0)
+                self.assertEqual(done.returncode, 0, done.stderr.decode())
+                self.assertTrue(os.path.isfile(os.path.join(self.folder, "c", "Pelvorn", "Main.ini")))
+                self.assertEqual(writable_folders(self.folder), [])
+        with open(self.starts) as f:
+            self.assertEqual(f.read(), "0000\n" * 2)
 
     def test_a_drive_map_where_something_else_stands_is_left_as_it_is(self):
         first_map = os.path.join(self.area, "first-drives.ini")
