@@ -772,5 +772,33 @@ class SecondMachine(unittest.TestCase):
                 self.assertEqual(sorted(os.listdir(self.area)), ["build", "disk", "second", "starts"])
 
 
+class SanitizedRun(unittest.TestCase):
+    """`make run-sanitized`'s start of the program, from a checkout whose
+    path holds a quote and a blank."""
+
+    @unittest.skipUnless(shutil.which("cc"), "no C compiler to build a sanitized stand-in")
+    def test_the_leak_suppressions_reach_the_program_whatever_the_checkouts_path(self):
+        area = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, area)
+        checkout = os.path.join(area, "Ann's copy")
+        shutil.copytree(os.path.join(SOURCE, "tools"), os.path.join(checkout, "tools"))
+        shutil.copy(os.path.join(SOURCE, "Makefile"), checkout)
+        # The program a stand-in built under the address sanitizer, leaking nothing.
+        sanitized = os.path.join(area, "sanitized")
+        write(os.path.join(sanitized, "main.c"), b"int main(void) { return 0; }\n")
+        os.makedirs(os.path.join(sanitized, "bin"))
+        subprocess.run(["cc", "-fsanitize=address", "-o", os.path.join(sanitized, "bin", "Rosterra"),
+                        os.path.join(sanitized, "main.c")], check=True, capture_output=True, timeout=120)
+        # The command that starts it, as make gives it, run where make runs it.
+        made = subprocess.run(["make", "-n", "-s", "--no-print-directory", "-C", checkout, "run-sanitized",
+                               "SANITIZED=" + sanitized], capture_output=True, timeout=120)
+        self.assertEqual(made.returncode, 0, made.stderr.decode())
+        start = made.stdout.decode().strip().splitlines()[-1]
+        self.assertIn("LSAN_OPTIONS=", start)
+        env = {k: v for k, v in os.environ.items() if not k.endswith("SAN_OPTIONS")}
+        done = subprocess.run(["sh", "-c", start], cwd=checkout, env=env, capture_output=True, timeout=120)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+
+
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)
