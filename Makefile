@@ -57,9 +57,10 @@ test: build
 SANITIZER_ENV = UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1
 # On a display Qt also starts its D-Bus thread, whose buffer the system's D-Bus
 # library still holds at exit: the program's runs there pass over leaks made
-# inside that library, and only there. The file is quoted for the sanitizers
-# too, whose options end at a blank.
-DISPLAY_LSAN_OPTIONS = LSAN_OPTIONS="suppressions='$(CURDIR)/tools/lsan-display.supp'"
+# inside that library, and only there. The file is named from the checkout,
+# where the program runs, so that no character of the checkout's path (a
+# blank, a quote) reaches the sanitizers' options, which have no escapes.
+DISPLAY_LSAN_OPTIONS = LSAN_OPTIONS=suppressions=tools/lsan-display.supp
 
 configure-sanitized: deps
 	@gen=; [ -f "$(SANITIZED)/CMakeCache.txt" ] || gen="-G Ninja"; \

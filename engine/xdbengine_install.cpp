@@ -16,6 +16,11 @@ namespace {
 
 const QString kDataRoot = tdbengine::DataRoot();
 const QString kInstall = tdbengine::InstallFolder();
+// Laid out with the data root and removed by its first whole installation:
+// a data root that holds it was never installed, whatever its files say (a
+// failed installation leaves almost every file in place), so the layout
+// gives a new program folder a first launch still pending.
+const QString kPendingMark = QStringLiteral("install.pending");
 
 // The list folder of campaign n at its fixed place under the data root.
 QString fixedListFolder(int n) {
@@ -132,6 +137,18 @@ bool tdbengine::InstallReferenceBooks() {
         QStringLiteral("levels_h.dbf"), QStringLiteral("CLSign.dbf"), QStringLiteral("DolgSign.dbf")})
     for (int n = 1; n <= 3; ++n)
       installer.copy(kInstall + name, fixedListFolder(n) + name);
+
+  // The mark goes only with a whole installation; one that stays counts as a
+  // file not installed, so that the data root still says it is to be
+  // installed.
+  if (installer.failed().isEmpty()) {
+    const QString mark = kDataRoot + kPendingMark;
+    QString why;
+    if (files::removeFileIn(kDataRoot, kPendingMark, why))
+      files::flushFolder(kDataRoot);
+    else if (files::fileExists(mark) || files::dirExists(mark))
+      installer.fail(mark + QStringLiteral(": ") + why);
+  }
 
   // What could not be installed is told, and the installation is not made:
   // a first launch then stays pending and the next start, with the room or

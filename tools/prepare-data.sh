@@ -10,7 +10,10 @@
 # next run; remove the folder to start afresh. A new one is laid out aside and
 # put in place whole, after the start-up file that makes its first launch
 # install it: a run cut short at any moment leaves no data root, and the next
-# run lays it out again, or a whole one whose first launch is pending.
+# run lays it out again, or a whole one whose first launch is pending. The
+# data root holds the mark install.pending until its first launch installed
+# it whole (the program removes it), so that a program folder laid out later
+# over it (another build folder or clone) installs it too.
 #
 # One layout of a drive C: at a time: a run started while another lays the
 # same drive C: out waits for it to end, then finds the whole data root and
@@ -18,6 +21,8 @@
 # the running program holds, and it ends with this script, before any program
 # is started.
 set -e
+# What the script makes is not writable by others, whatever the umask.
+umask "$(printf '%o' $((0$(umask) | 022)))"
 BUILD=${1:-build}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 BIN="$BUILD/bin"
@@ -103,7 +108,13 @@ startup() {
 
 # The demonstration's removable disk: drive A: is a folder beside drive C:,
 # unless a drive map file or the environment says otherwise.
-if [ ! -f "$DRIVES" ] && [ -z "${ROSTERRA_DRIVE_A:-}" ]; then
+# The map is written only where nothing stands: a device, a FIFO, a folder or
+# a link to nothing named there is no map to replace.
+if [ -n "${ROSTERRA_DRIVE_A:-}" ] || [ -f "$DRIVES" ]; then
+  :
+elif [ -e "$DRIVES" ] || [ -L "$DRIVES" ]; then
+  echo "warning: the drive map $DRIVES is not a file; it is left as it is, and drive A: is as the program maps it" >&2
+else
   MEDIUM=$(cd "$DATA/.." && pwd)/a
   mkdir -p "$MEDIUM" "$(dirname "$DRIVES")"
   printf '[drives]\r\nA=%s\r\n' "$MEDIUM" > "$DRIVES.new"
@@ -111,10 +122,32 @@ if [ ! -f "$DRIVES" ] && [ -z "${ROSTERRA_DRIVE_A:-}" ]; then
   echo "Drive A: (the removable disk) is $MEDIUM"
 fi
 
+# Whether the start-up file $1 has firstlaunch=1 in its [settings].
+first_launch_set() {
+  tr -d '\r' < "$1" | awk '
+    /^[ \t]*\[/ { s = tolower($0); gsub(/[ \t]/, "", s); insec = (s == "[settings]"); next }
+    insec { k = $0; sub(/=.*/, "", k); gsub(/[ \t]/, "", k); v = substr($0, index($0, "=") + 1); gsub(/[ \t]/, "", v)
+            if (tolower(k) == "firstlaunch") found = (v == "1") }
+    END { exit !found }'
+}
+
 if [ -e "$ROOT" ] || [ -L "$ROOT" ]; then
   echo "The data folder $ROOT is already laid out; it is kept."
-  # An existing data root is used as it is.
-  [ -e "$BIN/inifile.ini" ] || startup 0
+  # An existing data root is used as it is. Its installation is still to
+  # come while it holds the mark, or when it has no c:\Pelvorn\inifile.ini,
+  # which only an installation writes (a root laid out before the mark and
+  # never installed).
+  pending=0
+  if [ -e "$ROOT/install.pending" ] || [ -L "$ROOT/install.pending" ] ||
+    [ -z "$(find "$ROOT/" -maxdepth 1 -iname inifile.ini 2>/dev/null)" ]; then
+    pending=1
+  fi
+  if [ ! -e "$BIN/inifile.ini" ]; then
+    startup $pending
+  elif [ $pending = 0 ] && first_launch_set "$BIN/inifile.ini"; then
+    echo "warning: $ROOT is installed already, but $BIN/inifile.ini says firstlaunch=1: this program's start" \
+      "will install the demonstration settings again over it (firstlaunch=0 there keeps them)" >&2
+  fi
   exit 0
 fi
 
@@ -179,6 +212,8 @@ fi
 # The address classifier marks chosen and cleared levels with these pictures.
 bmp "$NEW/good.bmp" 0 160 0
 bmp "$NEW/bad.bmp" 0 0 200
+# Removed by the first launch that installs the data root whole.
+: > "$NEW/install.pending"
 
 # The new data root is installed at its first launch: the start-up file says
 # so before the data root is there, so that no start finds the one without

@@ -15,11 +15,17 @@
 # The folder is the user's own, beside the first machine's drives C: and A:
 # by default: a folder that another user owns or could write to (or its bin,
 # data or c) is refused before anything is made or copied, since the program
-# is copied into it and started from it; so is a link to nothing.
+# is copied into it and started from it; so is a link to nothing. A drive C:
+# that the machine's drive map puts elsewhere (a folder moved after its first
+# run) is used only where it exists and is the user's own, as is the folder
+# that holds it. What the script makes is not writable by others, whatever
+# the umask; the program started keeps the operator's.
 #
 #   sh tools/second-machine.sh [BUILD [FOLDER]]
 #   (build, ${XDG_DATA_HOME:-$HOME/.local/share}/Rosterra/second)
 set -e
+UMASK=$(umask)
+umask "$(printf '%o' $((0$UMASK | 022)))"
 BUILD=${1:-build}
 FOLDER=${2:-${XDG_DATA_HOME:-$HOME/.local/share}/Rosterra/second}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,16 +50,17 @@ own_folder() {
   [ -e "$1" ] || return 0
   _real=$(readlink -f -- "$1")
   set -- "$_real" $(stat -c '%u %g %a' -- "$_real")
-  _why=
+  _why= _fix=
   if [ "$2" != "$(id -u)" ]; then
     _why="another user owns it"
   elif [ $((0$4 & 02)) != 0 ]; then
-    _why="every user can write to it"
+    _why="every user can write to it" _fix="chmod go-w $1, or "
   elif [ $((0$4 & 020)) != 0 ] && [ "$3" != "$(id -g)" ]; then
-    _why="the group $(stat -c %G -- "$1") can write to it"
+    _why="the group $(stat -c %G -- "$1") can write to it" _fix="chmod go-w $1, or "
   fi
   if [ -n "$_why" ]; then
-    echo "error: the second machine's folder $1 is not the user's own: $_why (another folder with SECOND=/path)" >&2
+    echo "error: the second machine's folder $1 is not the user's own: $_why" \
+      "(${_fix}another folder with SECOND=/path)" >&2
     exit 1
   fi
 }
@@ -63,6 +70,39 @@ own_folders() {
   done
 }
 own_folders
+
+# The machine's own drive map, where an earlier run wrote it: anything but a
+# file there is left as it is, and the machine is not started, since its
+# program would then take the first machine's drive C:. A drive C: that the
+# map puts outside the folder is taken only where it exists and is the
+# user's own, as is the folder that holds it; nothing makes it afresh.
+DRIVES="$FOLDER/bin/drives.ini"
+if [ -e "$DRIVES" ] || [ -L "$DRIVES" ]; then
+  if [ ! -f "$DRIVES" ]; then
+    echo "error: the second machine's drive map $DRIVES is not a file; it is left as it is, and nothing is" \
+      "laid out or started (put its [drives] C= and A= lines there, or remove it)" >&2
+    exit 1
+  fi
+  # Its links and its ".." resolved: a C= that leads out through the folder
+  # is outside it.
+  OWN_C=$(mapped_drive C "$DRIVES")
+  [ -z "$OWN_C" ] || OWN_C=$(readlink -m -- "$OWN_C")
+  case "$OWN_C" in
+    "" | "$(readlink -f -- "$FOLDER")"/*) ;;
+    *)
+      if [ ! -d "$OWN_C" ]; then
+        echo "error: the second machine's drive C: $OWN_C, which C= in $DRIVES names, does not exist:" \
+          "nothing is laid out (move its folder back, or mend that C= line)" >&2
+        exit 1
+      fi
+      OWN_C=$(cd "$OWN_C" && pwd)
+      own_folder "$(dirname "$OWN_C")"
+      own_folder "$OWN_C"
+      echo "The second machine's drive C: is $OWN_C, outside $FOLDER, as C= in $DRIVES names it"
+      ;;
+  esac
+fi
+
 mkdir -p "$FOLDER/bin" "$FOLDER/data" "$FOLDER/c"
 own_folders
 FOLDER=$(cd "$FOLDER" && pwd)
@@ -105,11 +145,11 @@ echo "The program of $BUILD/bin is copied into $BIN"
 # earlier copy of the first machine's left it) gets that machine's drive C:
 # as its last [drives] entry, and keeps the rest.
 DRIVES="$BIN/drives.ini"
-if [ ! -f "$DRIVES" ]; then
+if [ ! -e "$DRIVES" ] && [ ! -L "$DRIVES" ]; then
   mkdir -p "$MEDIUM"
   printf '[drives]\r\nC=%s\r\nA=%s\r\n' "$FOLDER/c" "$MEDIUM" > "$DRIVES.new"
   put_in_place "$DRIVES.new" "$DRIVES"
-elif [ -z "$(mapped_drive C "$DRIVES")" ]; then
+elif [ -f "$DRIVES" ] && [ -z "$(mapped_drive C "$DRIVES")" ]; then
   awk -v entry="C=$FOLDER/c" '
     /^[ \t]*\[/ { if (insec && !done) { printf "%s\r\n", entry; done = 1 }
                   s = tolower($0); gsub(/[ \t\r]/, "", s); insec = (s == "[drives]") }
@@ -121,4 +161,5 @@ fi
 echo "Drive C: of the second machine is $(mapped_drive C "$DRIVES"), its drive A: $(mapped_drive A "$DRIVES")"
 
 sh "$SRC/tools/prepare-data.sh" "$FOLDER"
+umask "$UMASK"
 exec "$BIN/Rosterra"

@@ -295,9 +295,22 @@ TEST(LayoutScript, SecondRunKeepsTheOperatorsData) {
   layout.run();
 
   EXPECT_EQ(readHostFile(mainIni), edited);
-  const QByteArray startup = readHostFile(layout.bin() + QStringLiteral("/inifile.ini"));
-  EXPECT_TRUE(startup.contains("firstlaunch=0\r\n")) << startup.constData();
+  // Never installed: a new program folder's first launch installs it.
+  QByteArray startup = readHostFile(layout.bin() + QStringLiteral("/inifile.ini"));
+  EXPECT_TRUE(startup.contains("firstlaunch=1\r\n")) << startup.constData();
   EXPECT_TRUE(startup.contains("inifile=c:\\Pelvorn\\Main.ini\r\n"));
+
+  // Installed, as a first launch leaves it: the mark gone, the start-up copy
+  // there.
+  const QString root = layout.drive() + QStringLiteral("/Pelvorn/");
+  ASSERT_TRUE(QFile::remove(root + QStringLiteral("install.pending")));
+  ASSERT_TRUE(
+      QFile::copy(root + QStringLiteral("install/inifile.ini"), root + QStringLiteral("inifile.ini")));
+  QFile::remove(layout.bin() + QStringLiteral("/inifile.ini"));
+  layout.run();
+  startup = readHostFile(layout.bin() + QStringLiteral("/inifile.ini"));
+  EXPECT_TRUE(startup.contains("firstlaunch=0\r\n")) << startup.constData();
+  EXPECT_EQ(readHostFile(mainIni), edited);
 }
 
 // ---------------------------------------------------------------------------

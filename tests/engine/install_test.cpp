@@ -2,6 +2,10 @@
 #include "campaigns_fixture.h"
 #include "engine/settings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,6 +106,55 @@ TEST_F(Install, FailuresAreListedAndTheRestIsInstalled) {
   EXPECT_TRUE(exists("base3\\list\\levels.dbf"));
   EXPECT_TRUE(exists("base1\\list\\okrugs3.txt"));
   EXPECT_FALSE(exists("base3\\list\\obase.dbf"));
+}
+
+// The mark that the layout puts into the data root goes only with a whole
+// installation: a copy failed at any step keeps it, so that the data root
+// still says its installation is to come, and a mark that cannot go counts as
+// one more file not installed.
+TEST_F(Install, ThePendingMarkGoesOnlyWithAWholeInstallation) {
+  install("Main.ini", kMainIni);
+  install("inifile.ini", "[settings]\r\nfirstlaunch=1\r\n");
+  install("settings1.ini", "[defaults]\r\ndvote=13.09.2026\r\n");
+  install("lists.ini", "[lists]\r\nflc.ini=\r\n");
+  install("flc.ini", "[flc]\r\n");
+  install("CLSign.dbf", "table");
+  const QString mark = "install.pending";
+  const auto noHook = qScopeGuard([] { platform::files::setCopyHook({}); });
+  // The target of every copy, in order, from a whole installation (but the
+  // journal's, copied as the campaigns are switched).
+  QStringList targets;
+  platform::files::setCopyHook([&](const QString& host) {
+    if (!host.contains("/log/")) targets << host;
+  });
+  writeText(mark, "");
+  EXPECT_TRUE(engine->InstallReferenceBooks());
+  EXPECT_FALSE(QFileInfo::exists(drive.host(winPath(mark))));
+  ASSERT_EQ(targets.size(), 9) << targets.join('\n').toStdString();
+
+  for (const QString& failing : targets) {
+    writeText(mark, "");
+    // A folder in place of the copy's target: that copy alone fails.
+    platform::files::setCopyHook([&](const QString& host) {
+      if (host == failing) {
+        ASSERT_TRUE(QFile::remove(host) && QDir().mkpath(host + "/in the way"));
+      }
+    });
+    dialogs.ok();
+    EXPECT_FALSE(engine->InstallReferenceBooks()) << failing.toStdString();
+    EXPECT_TRUE(exists(mark)) << failing.toStdString();
+    ASSERT_TRUE(QDir(failing).removeRecursively());
+  }
+  platform::files::setCopyHook({});
+
+  ASSERT_TRUE(QFile::remove(drive.host(winPath(mark))));
+  QDir().mkpath(drive.host(winPath(mark)) + "/in the way");
+  dialogs.ok();
+  EXPECT_FALSE(engine->InstallReferenceBooks());
+  EXPECT_TRUE(dialogs.boxes().last().text.contains(winPath(mark)))
+      << dialogs.boxes().last().text.toStdString();
+  EXPECT_TRUE(QFileInfo(drive.host(winPath(mark))).isDir());
+  dialogs.verify();
 }
 
 TEST(NormalizeVoteDate, Forms) {

@@ -9,6 +9,7 @@ import errno
 import os
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -48,7 +49,7 @@ def write(path, content):
 def tree(folder, area):
     """Every folder and file under folder by path relative to it, a file with
     its content in which the path of area reads <area>, a link with its
-    target."""
+    target, a FIFO as such (never opened)."""
     out = {}
     for dirpath, dirnames, filenames in os.walk(folder):
         for name in dirnames + filenames:
@@ -58,6 +59,8 @@ def tree(folder, area):
                 out[rel] = ("link", os.readlink(path))
             elif os.path.isdir(path):
                 out[rel] = ("folder",)
+            elif stat.S_ISFIFO(os.lstat(path).st_mode):
+                out[rel] = ("fifo",)
             else:
                 with open(path, "rb") as f:
                     out[rel] = ("file", f.read().replace(area.encode(), b"<area>"))
@@ -102,6 +105,33 @@ def flag(startup_file):
             if line.startswith(b"firstlaunch="):
                 return line[len(b"firstlaunch="):]
     return None
+
+
+# What can stand where a drive map is named and is no file: each makes it at
+# the path given.
+NOT_A_MAP = [
+    ("a FIFO", os.mkfifo),
+    ("a link to nothing", lambda path: os.symlink(path + ".gone", path)),
+    ("a folder", os.mkdir),
+]
+
+
+def writable_folders(folder):
+    """The folders under folder (and itself) that others or its group can
+    write to."""
+    out = []
+    for dirpath, _, _ in os.walk(folder):
+        if os.lstat(dirpath).st_mode & 0o022:
+            out.append(dirpath)
+    return out
+
+
+def remove(path):
+    """Removes what stands at path, whatever it is."""
+    if os.path.isdir(path) and not os.path.islink(path):
+        shutil.rmtree(path)
+    elif os.path.lexists(path):
+        os.remove(path)
 
 
 class StandIns:
@@ -168,8 +198,9 @@ class Helpers(unittest.TestCase):
             write(os.path.join(area, "t", "a", "f"), b"in " + area.encode() + b"/x")
             os.symlink("a/f", os.path.join(area, "t", "l"))
             os.makedirs(os.path.join(area, "t", "e"))
+            os.mkfifo(os.path.join(area, "t", "p"))
             self.assertEqual(tree(os.path.join(area, "t"), area),
-                             {"a": ("folder",), "e": ("folder",), "l": ("link", "a/f"),
+                             {"a": ("folder",), "e": ("folder",), "l": ("link", "a/f"), "p": ("fifo",),
                               os.path.join("a", "f"): ("file", b"in <area>/x")})
 
     def test_stand_ins_count_every_step_and_kill_the_group_before_the_one_given(self):
@@ -226,6 +257,7 @@ class Layout(unittest.TestCase):
         clean = tree(self.area, self.area)
         self.assertEqual(flag(self.startup), b"1")
         for laid_out in ("xdg/Rosterra/c/Pelvorn/docs", "xdg/Rosterra/c/Pelvorn/good.bmp", "build/bin/drives.ini",
+                         "xdg/Rosterra/c/Pelvorn/install.pending",
                          "xdg/Rosterra/a", "xdg/Rosterra/c/Pelvorn/base3/actual/plist.dbt"):
             self.assertIn(laid_out, clean)
         area, build, env = self.machine()
@@ -249,22 +281,81 @@ class Layout(unittest.TestCase):
         write(os.path.join(self.root, "base1", "list", "settings.ini"), b"operator's own")
         os.remove(os.path.join(self.root, "Main.ini"))
         done = STARTUP.replace(b"firstlaunch=1", b"firstlaunch=0")
-        # The start-up file before the run again, and after it.
+        mark = os.path.join(self.root, "install.pending")
+        installed = os.path.join(self.root, "inifile.ini")
+
+        # What the data folder holds: laid out (the mark), installed (the
+        # mark gone, the start-up copy that only an installation writes), or
+        # laid out before the mark and never installed (neither).
+        def holds(*names):
+            def prepare():
+                for path in (mark, installed):
+                    if os.path.exists(path):
+                        os.remove(path)
+                for path in names:
+                    write(path, b"[settings]\r\nfirstlaunch=1\r\n" if path == installed else b"")
+            return prepare
+
+        laid_out, installed_root, laid_out_before = holds(mark), holds(installed), holds()
+        warning = b"says firstlaunch=1: this program's start will install the demonstration settings again"
+        # The data folder, the start-up file before the run again and after
+        # it, and whether the run warns of an installation over the data.
         cases = [
-            ("first launch done", done, done),
-            ("first launch pending", STARTUP, STARTUP),
-            ("no start-up file", None, done),
+            ("first launch done", laid_out, done, done, False),
+            ("first launch pending", laid_out, STARTUP, STARTUP, False),
+            ("no start-up file", laid_out, None, STARTUP, False),
+            ("no start-up file over an installed data folder", installed_root, None, done, False),
+            ("no start-up file over one laid out before the mark", laid_out_before, None, STARTUP, False),
+            ("first launch pending over an installed data folder", installed_root, STARTUP, STARTUP, True),
+            ("first launch done over an installed data folder", installed_root, done, done, False),
+            ("first launch pending over one laid out before the mark", laid_out_before, STARTUP, STARTUP, False),
+            ("the mark alone, with a start-up copy", holds(mark, installed), None, STARTUP, False),
         ]
-        for name, before, after in cases:
+        for name, data_folder, before, after, warns in cases:
             with self.subTest(name):
+                data_folder()
                 if before is None:
-                    os.remove(self.startup)
+                    if os.path.exists(self.startup):
+                        os.remove(self.startup)
                 else:
                     write(self.startup, before)
                 kept = tree(self.area, self.area)
                 kept["build/bin/inifile.ini"] = ("file", after)
-                self.lay_out()
+                done_run = subprocess.run(["sh", PREPARE, self.build], env=self.env, capture_output=True,
+                                          timeout=120)
+                self.assertEqual(done_run.returncode, 0, done_run.stderr.decode())
                 self.assertEqual(tree(self.area, self.area), kept)
+                self.assertEqual(warning in done_run.stderr, warns, done_run.stderr.decode())
+                if warns:
+                    self.assertEqual(done_run.stderr.count(b"\n"), 1)
+                    self.assertIn(b"firstlaunch=0 there keeps them", done_run.stderr)
+
+    def test_a_drive_map_named_where_something_else_stands_is_left_as_it_is(self):
+        for name, make in NOT_A_MAP:
+            with self.subTest(name):
+                area, build, env = self.machine()
+                drives = os.path.join(area, "map")
+                make(drives)
+                before = tree(area, area)["map"]
+                done = subprocess.run(["sh", PREPARE, build], env=dict(env, ROSTERRA_DRIVES=drives),
+                                      capture_output=True, timeout=20)
+                self.assertEqual(done.returncode, 0, done.stderr.decode())
+                self.assertEqual(done.stderr, b"warning: the drive map %s is not a file; it is left as it is, and "
+                                 b"drive A: is as the program maps it\n" % drives.encode())
+                self.assertEqual(tree(area, area)["map"], before)
+                self.assertFalse(os.path.exists(os.path.join(area, "xdg", "Rosterra", "a")))
+                self.assertTrue(os.path.isfile(os.path.join(area, "xdg", "Rosterra", "c", "Pelvorn", "Main.ini")))
+
+    def test_under_umask_000_no_folder_made_is_writable_by_others(self):
+        # No data home: ~/.local and the rest made too.
+        env = {k: v for k, v in self.env.items() if k != "XDG_DATA_HOME"}
+        done = subprocess.run(["sh", PREPARE, self.build], env=env, capture_output=True, timeout=120, umask=0)
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
+        home = os.path.join(self.area, "home")
+        self.assertTrue(os.path.isfile(os.path.join(home, ".local", "share", "Rosterra", "c", "Pelvorn",
+                                                    "install.pending")))
+        self.assertEqual(writable_folders(home), [])
+        self.assertEqual(writable_folders(os.path.join(self.build, "bin")), [])
 
     def test_a_run_started_while_another_lays_out_waits_for_it_and_keeps_the_whole_data_folder(self):
         steps, code = StandIns(self).run(["sh", PREPARE, self.build], self.env)
@@ -353,8 +444,9 @@ class SecondMachine(unittest.TestCase):
                               timeout=120, umask=umask)
 
     def refused_or_laid_out(self, cases):
-        """Each case (name, what makes the folder, whether it is refused):
-        a refused folder gets an error and nothing made or copied."""
+        """Each case (name, what makes the folder, whether it is refused, or
+        what the refusal says besides): a refused folder gets an error and
+        nothing made or copied."""
         for name, prepare, refused in cases:
             with self.subTest(name):
                 for path in (self.build, self.folder, self.starts, os.path.join(self.area, "other")):
@@ -371,6 +463,8 @@ class SecondMachine(unittest.TestCase):
                 if refused:
                     self.assertEqual(done.returncode, 1)
                     self.assertIn(b"is not the user's own", done.stderr)
+                    if refused is not True:
+                        self.assertIn(refused, done.stderr)
                     self.assertEqual(tree(self.area, self.area), before)
                 else:
                     self.assertEqual(done.returncode, 0, done.stderr.decode())
@@ -417,10 +511,13 @@ class SecondMachine(unittest.TestCase):
             os.rmdir(self.folder)
             os.symlink(other, self.folder)
 
+        def mend(path):
+            return b"(chmod go-w %s, or another folder with SECOND=/path)" % path.encode()
+
         self.refused_or_laid_out([
-            ("the folder", writable_by_all(self.folder), True),
-            ("the folder through a link", link_to_one, True),
-            ("its bin", writable_by_all(os.path.join(self.folder, "bin")), True),
+            ("the folder", writable_by_all(self.folder), mend(self.folder)),
+            ("the folder through a link", link_to_one, mend(other)),
+            ("its bin", writable_by_all(os.path.join(self.folder, "bin")), mend(os.path.join(self.folder, "bin"))),
             ("its data", writable_by_all(os.path.join(self.folder, "data")), True),
             ("its c", writable_by_all(os.path.join(self.folder, "c")), True),
             ("the user's own group", lambda: os.chmod(self.folder, 0o775), False),
@@ -437,12 +534,9 @@ class SecondMachine(unittest.TestCase):
             os.chmod(own, 0o755)
             link_to(own)()
 
-        folders = {rel: ("folder",) for rel in ("second", "second/bin", "second/data", "second/c")}
         # Each case: what makes the folder, the umask the script runs under,
         # what a refusal says (None: laid out), and what the run leaves made.
         cases = [
-            # Made by the script itself, writable by every user.
-            ("a new folder under umask 000", lambda: None, 0o000, b"every user can write to it", folders),
             ("a link to the user's own folder", own_folder, 0o022, None, None),
             ("a link to nothing", link_to(os.path.join(self.area, "gone")), 0o022,
              b"second is a link to %s/gone, which is not there" % self.area.encode(), {}),
@@ -468,6 +562,107 @@ class SecondMachine(unittest.TestCase):
                 self.assertIn(refusal, done.stderr)
                 # No program copied, nothing started.
                 self.assertEqual(tree(self.area, self.area), dict(before, **made))
+
+    def test_under_umask_000_the_folders_made_are_the_users_own_and_the_program_keeps_the_umask(self):
+        self.first_machine(b"1", b"library")
+        # The stand-in program records the umask it was started with.
+        write(os.path.join(self.build, "bin", "Rosterra"), b"#!/bin/sh\numask >> \"$STARTS\"\n")
+        for run in ("made", "run again"):
+            with self.subTest(run):
+                done = self.second(self.folder, umask=0)
+                self.assertEqual(done.returncode, 0, done.stderr.decode())
+                self.assertTrue(os.path.isfile(os.path.join(self.folder, "c", "Pelvorn", "Main.ini")))
+                self.assertEqual(writable_folders(self.folder), [])
+        with open(self.starts) as f:
+            self.assertEqual(f.read(), "0000\n" * 2)
+
+    def test_a_drive_map_where_something_else_stands_is_left_as_it_is(self):
+        first_map = os.path.join(self.area, "first-drives.ini")
+        own_map = os.path.join(self.folder, "bin", "drives.ini")
+        # Each case: what stands there, and whose drive map it is: the first
+        # machine's (taken by no drive), or the second machine's own (which
+        # leaves the machine unstarted: its program would take the first
+        # machine's drive C:).
+        cases = [(name, make, path) for name, make in NOT_A_MAP for path in (first_map, own_map)]
+        for name, make, path in cases:
+            with self.subTest(name, own=path == own_map):
+                for old in (self.build, self.folder, self.starts, first_map):
+                    remove(old)
+                self.first_machine(b"1", b"library")
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                make(path)
+                before = tree(self.area, self.area)
+                done = self.second(self.folder)
+                after = tree(self.area, self.area)
+                rel = os.path.relpath(path, self.area)
+                self.assertEqual(after[rel], before[rel])
+                if path == first_map:
+                    self.assertEqual(done.returncode, 0, done.stderr.decode())
+                    self.assertTrue(os.path.isfile(self.starts))
+                    continue
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(b"error: the second machine's drive map %s is not a file; it is left as it is"
+                              % path.encode(), done.stderr)
+                self.assertEqual(after, before)
+
+    def test_a_drive_c_outside_the_folder_is_taken_only_where_it_exists_and_is_the_users_own(self):
+        old = os.path.join(self.area, "old")
+        c = os.path.join(old, "c")
+        drives = os.path.join(self.folder, "bin", "drives.ini")
+
+        def folders(*modes):
+            def prepare():
+                for path, mode in zip((old, c), modes):
+                    os.mkdir(path)
+                    os.chmod(path, mode)
+            return prepare
+
+        def led_out_of_the_folder():
+            # The map's C= relative to its own folder, through the folder.
+            with open(drives, "rb") as f:
+                text = f.read()
+            write(drives, text.replace(b"C=" + c.encode(), b"C=../../old/c"))
+
+        # Each case: what stands at the old folder, and what the run says
+        # (an error: refused with nothing made).
+        cases = [
+            ("nothing", folders(), b"error: the second machine's drive C: %s, which C= in %s names, does not exist"
+             % (c.encode(), drives.encode())),
+            ("nothing, named from the folder", led_out_of_the_folder,
+             b"error: the second machine's drive C: %s, which C= in %s names, does not exist"
+             % (c.encode(), drives.encode())),
+            ("an empty old folder", folders(0o755), b"error: the second machine's drive C: %s, which C= in"
+             % c.encode()),
+            ("a drive C: every user can write to", folders(0o755, 0o777),
+             b"error: the second machine's folder %s is not the user's own: every user can write to it" % c.encode()),
+            ("a folder every user can write to around it", folders(0o777, 0o755),
+             b"error: the second machine's folder %s is not the user's own: every user can write to it"
+             % old.encode()),
+            ("the user's own", folders(0o755, 0o755),
+             b"The second machine's drive C: is %s, outside %s" % (c.encode(), self.folder.encode())),
+        ]
+        for name, prepare, said in cases:
+            with self.subTest(name):
+                for path in (self.build, self.folder, self.starts, old):
+                    remove(path)
+                self.first_machine(b"1", b"library")
+                # A machine made in old and moved to the folder: its drive
+                # map still names old/c.
+                self.assertEqual(self.second(old).returncode, 0)
+                os.rename(old, self.folder)
+                os.remove(self.starts)
+                prepare()
+                before = tree(self.area, self.area)
+                done = self.second(self.folder)
+                if said.startswith(b"error"):
+                    self.assertEqual(done.returncode, 1)
+                    self.assertIn(said, done.stderr)
+                    self.assertEqual(done.stderr.count(b"\n"), 1)
+                    self.assertEqual(tree(self.area, self.area), before)
+                    continue
+                self.assertEqual(done.returncode, 0, done.stderr.decode())
+                self.assertIn(said, done.stdout)
+                self.assertTrue(os.path.isfile(os.path.join(c, "Pelvorn", "Main.ini")))
 
     def test_make_run_second_takes_a_folder_with_a_blank_as_it_is(self):
         home = os.path.join(self.area, "h 2")
@@ -575,6 +770,34 @@ class SecondMachine(unittest.TestCase):
                 with open(self.starts) as f:
                     self.assertEqual(f.read(), ("%s C= A= map=\n" % program) * 2)
                 self.assertEqual(sorted(os.listdir(self.area)), ["build", "disk", "second", "starts"])
+
+
+class SanitizedRun(unittest.TestCase):
+    """`make run-sanitized`'s start of the program, from a checkout whose
+    path holds a quote and a blank."""
+
+    @unittest.skipUnless(shutil.which("cc"), "no C compiler to build a sanitized stand-in")
+    def test_the_leak_suppressions_reach_the_program_whatever_the_checkouts_path(self):
+        area = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, area)
+        checkout = os.path.join(area, "Ann's copy")
+        shutil.copytree(os.path.join(SOURCE, "tools"), os.path.join(checkout, "tools"))
+        shutil.copy(os.path.join(SOURCE, "Makefile"), checkout)
+        # The program a stand-in built under the address sanitizer, leaking nothing.
+        sanitized = os.path.join(area, "sanitized")
+        write(os.path.join(sanitized, "main.c"), b"int main(void) { return 0; }\n")
+        os.makedirs(os.path.join(sanitized, "bin"))
+        subprocess.run(["cc", "-fsanitize=address", "-o", os.path.join(sanitized, "bin", "Rosterra"),
+                        os.path.join(sanitized, "main.c")], check=True, capture_output=True, timeout=120)
+        # The command that starts it, as make gives it, run where make runs it.
+        made = subprocess.run(["make", "-n", "-s", "--no-print-directory", "-C", checkout, "run-sanitized",
+                               "SANITIZED=" + sanitized], capture_output=True, timeout=120)
+        self.assertEqual(made.returncode, 0, made.stderr.decode())
+        start = made.stdout.decode().strip().splitlines()[-1]
+        self.assertIn("LSAN_OPTIONS=", start)
+        env = {k: v for k, v in os.environ.items() if not k.endswith("SAN_OPTIONS")}
+        done = subprocess.run(["sh", "-c", start], cwd=checkout, env=env, capture_output=True, timeout=120)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
 
 
 if __name__ == "__main__":

@@ -13,6 +13,41 @@ namespace {
 
 using Demonstration = DemonstrationFixture;
 
+// A program folder laid out later over the same data folder (another build
+// folder or clone) while that folder's first launch is still pending: the
+// data folder says it was never installed, so the new program folder's first
+// start installs it; one laid out after that installation starts as usual.
+TEST_F(Demonstration, AProgramFolderLaidOutOverADataFolderNeverInstalledInstallsIt) {
+  layOut();
+  const QString mark = drive.root() + "/Pelvorn/install.pending";
+  EXPECT_TRUE(QFile::exists(mark));
+  // The first program's first launch cancelled at the operator's name.
+  dialogs.input(std::nullopt);
+  {
+    TMainForm first;
+    EXPECT_FALSE(first.CloseAtShow);
+    first.close();
+  }
+  dialogs.verify();
+  EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 1);
+
+  const auto layOutAnother = [&](const QTemporaryDir& folder) {
+    layOutDemonstration(folder.path(), drive.root());
+    platform::DriveMap::instance().setDrive(u'P', folder.path() + "/bin");
+  };
+  QTemporaryDir second;
+  ASSERT_NO_FATAL_FAILURE(layOutAnother(second));
+  EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 1);
+  firstLaunch();
+  EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 0);
+  EXPECT_FALSE(QFile::exists(mark));
+  EXPECT_TRUE(QFile::exists(drive.root() + "/Pelvorn/base1/list/obase.dbf"));
+
+  QTemporaryDir third;
+  ASSERT_NO_FATAL_FAILURE(layOutAnother(third));
+  EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 0);
+}
+
 TEST_F(Demonstration, FirstLaunchThenEveryCampaign) {
   layOut();
   EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 1);
