@@ -19,8 +19,8 @@
 
 namespace platform {
 
-// A text whose lines are all in its file beside the target, to be flushed to
-// the disk and put in place.
+// A text whose lines are all in its file beside the target, to be named
+// there, flushed to the disk and put in place.
 struct FinishedText {
   QString winPath;
   QString hostPath;
@@ -43,12 +43,18 @@ QString hostPathOrEmpty(const QString& winPath, QString* error) {
 // Bytes are gathered up to this size before they go to the file.
 constexpr qsizetype kWriteChunk = 1 << 16;
 
-// Puts a flushed text in place; false (file and target removed, why set) when
-// the flush, the close or the rename failed. Its folder is flushed then, or
-// at the end of the DeferredFolderSyncs that lives.
+// Names a finished text beside its target and flushes it whole, so that its
+// flush carries the name's count with the bytes; the errno of a failure.
+int nameAndFlush(FinishedText& text) {
+  if (const int error = nameBeside(text.fd, text.hostPath, text.asidePath)) return error;
+  return flushBeside(text.fd, text.hostPath);
+}
+
+// Puts a named and flushed text in place; false (file and target removed, why
+// set) when the naming, the flush, the close or the rename failed. Its folder
+// is flushed then, or at the end of the DeferredFolderSyncs that lives.
 bool putInPlace(FinishedText& text, QString& why) {
   int error = text.syncError;
-  if (error == 0) error = nameBeside(text.fd, text.hostPath, text.asidePath);
   if (const int closed = closeBeside(text.fd, text.hostPath); error == 0) error = closed;
   text.fd = -1;
   if (error == 0) error = renameBeside(text.asidePath, text.hostPath);
@@ -116,9 +122,12 @@ QStringList TextFileBatch::finish() {
 }
 
 void TextFileBatch::take(FinishedText&& text) {
-  // Its flush starts now, beside the writing of the texts that follow.
-  d->flushes.start([fd = text.fd, hostPath = text.hostPath] {
-    if (const int error = flushBeside(fd, hostPath)) throw std::system_error(error, std::generic_category());
+  // Named here, its flush starts now, beside the writing of the texts that
+  // follow.
+  const int naming = nameBeside(text.fd, text.hostPath, text.asidePath);
+  d->flushes.start([fd = text.fd, hostPath = text.hostPath, naming] {
+    const int error = naming != 0 ? naming : flushBeside(fd, hostPath);
+    if (error != 0) throw std::system_error(error, std::generic_category());
   });
   d->texts.push_back(std::move(text));
 }
@@ -238,7 +247,7 @@ bool TextFileWriter::commit() {
     currentBatch->take(std::move(d->file));
     return true;
   }
-  d->file.syncError = flushBeside(d->file.fd, d->file.hostPath);
+  d->file.syncError = nameAndFlush(d->file);
   QString why;
   if (putInPlace(d->file, why)) return true;
   recordFailure(winPath_, why);

@@ -462,6 +462,66 @@ TEST_F(FilesTest, AWholeFileIsFlushedBeforeItsRenameAndItsFolderAfterItBeforeSuc
   EXPECT_EQ(steps, QStringList({"file flushed, target: old", "folder flushed, target: new", "done"}));
 }
 
+// A whole file has its name beside the target, with all its bytes, when it is
+// flushed, so that the flush carries the name with the bytes; a flush that
+// fails there fails the write and leaves no name beside, and the target as it
+// was (a text removes it by design). The same for a text written in a batch.
+TEST_F(FilesTest, AWholeFileIsNamedBesideItsTargetWhenItIsFlushed) {
+  const QString target = QStringLiteral("c:\\pelvorn\\base1\\actual\\readme");
+  const QString host = drive.host(target);
+  const QDir folder = QFileInfo(host).dir();
+  const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
+  QStringList atFlush;
+  bool failFlush = false;
+  setFileSyncHook([&](const QString& file) {
+    if (file != host) return;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+      if (isAsideName(name))
+        atFlush << name.left(name.size() - 6) + ": " + hostContent(folder.filePath(name));
+    if (failFlush) throw Error(QStringLiteral("flush failed"));
+  });
+  const auto unhook = qScopeGuard([] { setFileSyncHook({}); });
+  struct Road {
+    std::string name;
+    std::function<bool()> write;
+    QByteArray written; // as the file holds it
+  };
+  std::vector<Road> roads;
+  for (const WholeWriter& writer : kWholeWriters)
+    roads.push_back({writer.name, [&writer, &target] { return writes(writer, target, "new"); },
+                     QByteArray(writer.name) == "text" ? "new\r\n" : "new"});
+  roads.push_back({"text in a batch",
+                   [&target] {
+                     TextFileBatch together;
+                     TextFileWriter text(target);
+                     if (!text.open()) return false;
+                     text.writeEncodedLine("new");
+                     return text.commit() && together.finish().isEmpty();
+                   },
+                   "new\r\n"});
+  for (const bool fails : {false, true}) {
+    for (const Road& road : roads) {
+      SCOPED_TRACE(road.name + (fails ? ", its flush failing" : ""));
+      drive.writeFile(target, "old");
+      saveFileAtomic(kSource, "new");
+      atFlush.clear();
+      failFlush = fails;
+      const bool done = road.write();
+      failFlush = false;
+      EXPECT_EQ(atFlush, QStringList("readme~aside: " + QString::fromLatin1(road.written)));
+      EXPECT_EQ(done, !fails);
+      QStringList expected = before;
+      if (!fails)
+        EXPECT_EQ(hostContent(host), road.written);
+      else if (road.name.starts_with("text"))
+        expected.removeOne(QStringLiteral("readme"));
+      else
+        EXPECT_EQ(hostContent(host), "old");
+      EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), expected);
+    }
+  }
+}
+
 // A flush, a close or a rename that fails fails the write, which leaves the
 // target as it was (a text removes it by design) and nothing beside it.
 TEST_F(FilesTest, AFailedFlushCloseOrRenameFailsTheWriteAndLeavesNothingBeside) {
