@@ -284,7 +284,13 @@ bool AsideFile::commit() {
     return false;
   }
   // The new name reaches the disk before the write is told as done.
-  syncFolderOnceDone(folderOfFile(d->hostPath));
+  try {
+    syncFolderOnceDone(folderOfFile(d->hostPath));
+  } catch (const FolderFlushError& e) {
+    d->fail(e.error());
+    d->done = true;
+    return false;
+  }
   d->done = true;
   return true;
 }

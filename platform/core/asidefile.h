@@ -40,7 +40,9 @@ public:
   // place of the target and flushes the folder (put off while a
   // DeferredFolderSyncs lives, tablereplace.h); false, with the file removed
   // and the target as it was, when the naming, the flush, the close or the
-  // rename fails or a write failed before.
+  // rename fails or a write failed before. False as well when the folder's
+  // flush fails: the target then has the new bytes, but not surely on the
+  // disk.
   bool commit();
   // Gives up: removes the file beside; the target stays as it was.
   void cancel();

@@ -51,16 +51,21 @@ int nameAndFlush(FinishedText& text) {
 }
 
 // Puts a named and flushed text in place; false (file and target removed, why
-// set) when the naming, the flush, the close or the rename failed. Its folder
-// is flushed then, or at the end of the DeferredFolderSyncs that lives.
+// set) when the naming, the flush, the close, the rename or the folder's flush
+// failed. Its folder is flushed then, or at the end of the
+// DeferredFolderSyncs that lives.
 bool putInPlace(FinishedText& text, QString& why) {
   int error = text.syncError;
   if (const int closed = closeBeside(text.fd, text.hostPath); error == 0) error = closed;
   text.fd = -1;
   if (error == 0) error = renameBeside(text.asidePath, text.hostPath);
   if (error == 0) {
-    syncFolderOnceDone(QFileInfo(text.hostPath).path());
-    return true;
+    try {
+      syncFolderOnceDone(QFileInfo(text.hostPath).path());
+      return true;
+    } catch (const FolderFlushError& e) {
+      error = e.error();
+    }
   }
   why = systemErrorText(error);
   removeBeside(text.asidePath);
@@ -110,13 +115,28 @@ QStringList TextFileBatch::finish() {
     }
   }
   // Each folder is flushed once, after the last of its texts took its name.
-  const DeferredFolderSyncs namesFlushedOnce;
+  DeferredFolderSyncs namesFlushedOnce;
   QStringList failed;
+  std::vector<const FinishedText*> placed;
   for (FinishedText& text : texts) {
     QString why;
-    if (putInPlace(text, why)) continue;
+    if (putInPlace(text, why)) {
+      placed.push_back(&text);
+      continue;
+    }
     failed << text.winPath;
     recordFailure(text.winPath, why);
+  }
+  try {
+    namesFlushedOnce.finish();
+  } catch (const FolderFlushError& e) {
+    // Their names may not be on the disk: none of them counts as written.
+    const QString why = systemErrorText(e.error());
+    for (const FinishedText* text : placed) {
+      QFile::remove(text->hostPath);
+      failed << text->winPath;
+      recordFailure(text->winPath, why);
+    }
   }
   return failed;
 }

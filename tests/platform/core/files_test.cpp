@@ -25,6 +25,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <tuple>
 #include <unistd.h>
 
@@ -520,6 +521,57 @@ TEST_F(FilesTest, AWholeFileIsNamedBesideItsTargetWhenItIsFlushed) {
       EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), expected);
     }
   }
+}
+
+// A folder's flush that fails fails the write that asked for it, alone, in a
+// batch of texts or at the end of a scope that put the flushes off (whose
+// command then hears of it); a file system that cannot flush a folder says so
+// with EINVAL, ENOTSUP or EROFS, and that is no failure.
+TEST_F(FilesTest, AFolderFlushThatFailsFailsTheWriteThatAskedForIt) {
+  const QString target = QStringLiteral("c:\\pelvorn\\base1\\actual\\readme");
+  const QString host = drive.host(target);
+  const QString folder = QFileInfo(host).absolutePath();
+  int answer = 0;
+  setFolderSyncHook([&](const QString& flushed) {
+    if (answer != 0 && QFileInfo(flushed).absoluteFilePath() == folder)
+      throw std::system_error(answer, std::generic_category());
+  });
+  const auto unhook = qScopeGuard([] { setFolderSyncHook({}); });
+  const struct {
+    int answer;
+    bool fails;
+  } answers[] = {{EIO, true}, {ENOSPC, true}, {EINVAL, false}, {ENOTSUP, false}, {EROFS, false}};
+  for (const auto& a : answers) {
+    SCOPED_TRACE(systemErrorText(a.answer).toStdString());
+    answer = a.answer;
+    QString why;
+    EXPECT_EQ(replaceWholeFile(host, "whole", why), !a.fails);
+    EXPECT_EQ(why, a.fails ? systemErrorText(a.answer) : QString());
+    for (const bool batched : {false, true}) {
+      std::optional<TextFileBatch> together;
+      if (batched) together.emplace();
+      TextFileWriter text(QStringLiteral("c:\\pelvorn\\base1\\actual\\text.txt"));
+      ASSERT_TRUE(text.open());
+      text.writeLine(QStringLiteral("строка"));
+      const bool committed = text.commit();
+      const QStringList failed = together ? together->finish() : QStringList();
+      EXPECT_EQ(committed && failed.isEmpty(), !a.fails) << "batched: " << batched;
+      EXPECT_EQ(textWriteFailure(text.path()), a.fails ? systemErrorText(a.answer) : QString());
+    }
+    try {
+      DeferredFolderSyncs once;
+      ASSERT_TRUE(replaceWholeFile(host, "deferred", why)) << why.toStdString();
+      once.finish();
+      EXPECT_FALSE(a.fails) << "no failure heard";
+    } catch (const FolderFlushError& e) {
+      EXPECT_TRUE(a.fails);
+      EXPECT_EQ(e.error(), a.answer);
+      EXPECT_TRUE(e.message().endsWith(systemErrorText(a.answer))) << e.what();
+    }
+  }
+  answer = 0;
+  QString why;
+  EXPECT_TRUE(replaceWholeFile(host, "r", why));
 }
 
 // A flush, a close or a rename that fails fails the write, which leaves the
