@@ -11,6 +11,7 @@
 #include "engine/xdbengine.h"
 #include "engine/xlog.h"
 #include "exchange/mediumparts.h"
+#include "platform/core/asidefile.h"
 #include "platform/core/dataset.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/error.h"
@@ -52,10 +53,20 @@ struct GatheredSetup {
   QHash<QString, QString> targets; // by the name in lower case
 };
 
+// What a set-up left in its folder: the files it gathered, and what a write
+// there cut short before its rename left beside its target.
+QStringList setupFolderFiles(const QString& folder) {
+  QStringList names = tablefiles::plainFiles(folder);
+  if (files::dirExists(folder))
+    for (const QString& name : files::listFiles(folder))
+      if (platform::isAsideName(name)) names << name;
+  return names;
+}
+
 // Removes what an earlier set-up left in the folder; the box names the first
 // file that stays.
 bool emptySetupFolder(const QString& folder) {
-  for (const QString& name : tablefiles::plainFiles(folder)) {
+  for (const QString& name : setupFolderFiles(folder)) {
     QString why;
     if (!files::removeFileIn(folder, name, why)) {
       platform::tell(QStringLiteral("Не удалось удалить файл %1%2 (%3)").arg(folder, name, why) + kNotSetUp +
@@ -236,7 +247,7 @@ void dropSetupMark(const QString& mark) {
 // What a set-up gathered goes once it is done or stopped, before its mark; a
 // file that stays goes with the next set-up.
 void emptySetupFolderQuietly(const QString& folder) {
-  for (const QString& name : tablefiles::plainFiles(folder))
+  for (const QString& name : setupFolderFiles(folder))
     files::removeFileIn(folder, name);
 }
 

@@ -299,7 +299,7 @@ CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath,
     // and the removals of the clearing, reach it with one flush of the folder
     // after the last (also of an export that stops: what was written stays),
     // before anyone is told.
-    const platform::DeferredFolderSyncs namesFlushedOnce;
+    platform::DeferredFolderSyncs namesFlushedOnce;
     // Nothing here changes the persons table or its index: the declaration
     // texts share one settling and reading of it.
     const PersonIndexPerRun personIndexOnce;
@@ -319,6 +319,12 @@ CheckExportOutcome CheckAndExport(tdbengine& engine, const QString& mainIniPath,
     if (regionalCandidate && files::fileExists(engine.PathOf(kActual, QStringLiteral("KandSing.dbf"))) &&
         steps.plugin)
       steps.plugin();
+    try {
+      namesFlushedOnce.finish();
+    } catch (const platform::FolderFlushError& e) {
+      throw platform::Error(e.message() + QStringLiteral("\n\nВыгрузка не завершена: записанное в папку "
+                                                         "выгрузки может не сохраниться на диске"));
+    }
   }
   return outcome;
 }

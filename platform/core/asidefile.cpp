@@ -146,7 +146,9 @@ int openBeside(const QString& hostPath, QString& asidePath) {
 }
 
 int flushBeside(int fd, const QString& hostPath) {
-  if (::fdatasync(fd) != 0) return errno;
+  // The whole file, its size and its count of names with its bytes: a name
+  // on the disk never points at a file the disk holds as deleted.
+  if (::fsync(fd) != 0) return errno;
   try {
     fileSynced(hostPath);
   } catch (const Error&) {
@@ -271,8 +273,9 @@ bool AsideFile::commit() {
     cancel();
     return false;
   }
-  d->fail(flushBeside(d->fd, d->hostPath));
-  if (d->error == 0) d->fail(nameBeside(d->fd, d->hostPath, d->asidePath));
+  // Named first, so that its flush carries the name's count with the bytes.
+  d->fail(nameBeside(d->fd, d->hostPath, d->asidePath));
+  if (d->error == 0) d->fail(flushBeside(d->fd, d->hostPath));
   d->fail(closeBeside(d->fd, d->hostPath));
   d->fd = -1;
   if (d->error == 0) d->fail(renameBeside(d->asidePath, d->hostPath));
@@ -281,7 +284,13 @@ bool AsideFile::commit() {
     return false;
   }
   // The new name reaches the disk before the write is told as done.
-  syncFolderOnceDone(folderOfFile(d->hostPath));
+  try {
+    syncFolderOnceDone(folderOfFile(d->hostPath));
+  } catch (const FolderFlushError& e) {
+    d->fail(e.error());
+    d->done = true;
+    return false;
+  }
   d->done = true;
   return true;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // A whole file put in place of its target by one rename, once all of it is on
 // the disk. The bytes go to a file in the target's folder that has no name of
-// its own until then (where the file system cannot do that, one of a fresh
-// name beside the target); every write is checked for its full count and the
-// file is flushed before it takes the target's name, and the folder after it,
-// so that a write told as done survives a power cut. A symbolic link at that
+// its own until it is complete (where the file system cannot do that, one of
+// a fresh name beside the target from the start); every write is checked for
+// its full count, and the file is named beside the target, then flushed whole
+// (its name's count with its bytes), then takes the target's name, and the
+// folder is flushed after it, so that a write told as done survives a power
+// cut. A symbolic link at that
 // name is replaced by the new file, never written through: what it points at
 // stays as it was. On any failure the file beside is removed and the target is
 // left untouched. A name beside the target is the target's name, the mark
@@ -34,10 +36,13 @@ public:
   // Appends the bytes; false, and the file given up, when not all of them
   // reach it (a full disk, a size limit).
   bool write(QByteArrayView bytes);
-  // Flushes the file to the disk, puts it in place of the target and flushes
-  // the folder (put off while a DeferredFolderSyncs lives, tablereplace.h);
-  // false, with the file removed and the target as it was, when the flush, the
-  // close or the rename fails or a write failed before.
+  // Names the file beside the target, flushes it to the disk, puts it in
+  // place of the target and flushes the folder (put off while a
+  // DeferredFolderSyncs lives, tablereplace.h); false, with the file removed
+  // and the target as it was, when the naming, the flush, the close or the
+  // rename fails or a write failed before. False as well when the folder's
+  // flush fails: the target then has the new bytes, but not surely on the
+  // disk.
   bool commit();
   // Gives up: removes the file beside; the target stays as it was.
   void cancel();
@@ -68,8 +73,9 @@ bool isAsideName(const QString& name);
 // without a name in the target's folder, or one of a fresh name beside the
 // target (then `asidePath` names it); -1 with errno set on failure.
 int openBeside(const QString& hostPath, QString& asidePath);
-// Flushes the file open on `fd` to the disk (and runs the file flush hook of
-// flushgroup.h for its target).
+// Flushes the file open on `fd` to the disk, whole (and runs the file flush
+// hook of flushgroup.h for its target); it is named before (nameBeside), so
+// that the disk has its name's count with its bytes.
 int flushBeside(int fd, const QString& hostPath);
 // Gives the file open on `fd` a fresh name beside its target, when it has
 // none yet.

@@ -147,27 +147,93 @@ QString resolvedFrom(const QString& folder, const QString& relative) {
   return QDir::cleanPath(QDir(folder).absoluteFilePath(relative));
 }
 
-void runFolderSyncHook(const QString& folder) {
+// The test hook's say on a folder's flush: the error it throws as a
+// std::system_error, EIO for a platform::Error, else 0.
+int runFolderSyncHook(const QString& folder) {
   FolderSyncHook hook;
   {
     const QMutexLocker lock(&stateMutex);
     hook = folderSyncHook();
   }
-  if (hook) hook(folder);
+  if (!hook) return 0;
+  try {
+    hook(folder);
+  } catch (const std::system_error& e) {
+    return e.code().value();
+  } catch (const Error&) {
+    return EIO;
+  }
+  return 0;
 }
 
-void flushFolderNow(const QString& folder) {
+// Whether a folder's flush answered with a failure, not with "this file
+// system cannot flush a folder": the renames stand all the same then.
+int flushFailure(int error) {
+  return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == EROFS ? 0 : error;
+}
+
+// Flushes a folder; the errno of a flush that failed, or 0. A file system
+// that cannot flush a folder, or a folder this process may not open, is no
+// failure: the renames stand all the same.
+int flushFolderNow(const QString& folder) {
   const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd); // some file systems cannot flush a folder; the renames stand all the same
+  if (fd < 0) {
+    const int error = errno;
+    return error == EACCES || error == EPERM || error == ENOENT || error == ENOTDIR ? 0 : error;
+  }
+  const int error = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
+  return flushFailure(error);
+}
+
+// The hook, then the flush, as one flush.
+int hookedFolderFlush(const QString& folder) {
+  if (const int hooked = runFolderSyncHook(folder)) return flushFailure(hooked);
+  return flushFolderNow(folder);
+}
+
+// Flushes each folder once, side by side; throws for the first that failed
+// once all of them are done.
+void flushFoldersOnce(const QSet<QString>& folders) {
+  if (folders.size() == 1) {
+    syncFolder(*folders.begin());
+    return;
+  }
+  // Side by side, the folders reach the disk together.
+  std::optional<FolderFlushError> failed;
+  {
+    FlushGroup flushes;
+    std::vector<QString> started;
+    for (const QString& folder : folders) {
+      if (const int hooked = runFolderSyncHook(folder)) {
+        if (!failed && flushFailure(hooked)) failed.emplace(folder, hooked);
+        continue;
+      }
+      flushes.start([folder] {
+        if (const int error = flushFolderNow(folder)) throw std::system_error(error, std::generic_category());
+      });
+      started.push_back(folder);
+    }
+    for (std::size_t i = 0; i < started.size(); ++i) {
+      try {
+        flushes.wait(i);
+      } catch (const std::system_error& e) {
+        if (!failed) failed.emplace(started[i], e.code().value());
+      }
+    }
+  }
+  if (failed) throw *failed;
 }
 
 } // namespace
 
+FolderFlushError::FolderFlushError(const QString& hostFolder, int error)
+    : Error(QStringLiteral("Не удалось записать на диск папку \"%1\": %2")
+                .arg(shownPath(hostFolder), QString::fromLocal8Bit(std::strerror(error)))),
+      folder_(hostFolder), error_(error) {}
+
 void syncFolder(const QString& folder) {
-  runFolderSyncHook(folder);
-  flushFolderNow(folder);
+  if (const int error = hookedFolderFlush(folder)) throw FolderFlushError(folder, error);
 }
 
 void syncFolderOnceDone(const QString& folder) {
@@ -248,7 +314,14 @@ bool writeWhole(const QString& path, const QByteArray& text, QString& why) {
     removeIfThere(temp);
     return false;
   }
-  syncFolder(folderOf(path));
+  try {
+    syncFolder(folderOf(path));
+  } catch (const FolderFlushError& e) {
+    // Not on the disk: it must not count there either.
+    why = QString::fromLocal8Bit(std::strerror(e.error()));
+    removeIfThere(path);
+    return false;
+  }
   return true;
 }
 
@@ -391,6 +464,8 @@ bool applyCommitted(const QString& table, const std::vector<Step>& steps, int fi
     try {
       applySteps(table, steps, &rename);
       return true;
+    } catch (const FolderFlushError&) {
+      throw; // the renames were made: the failure is the disk's, not theirs
     } catch (const Error&) {
       // a rename failed; renames made before are not made again
     }
@@ -1096,8 +1171,13 @@ void commitTogether(const std::vector<TableReplacement*>& given) {
     if (!writeWhole(mark, markText, why))
       throw tableError(group.front()->target_, QStringLiteral("не удаётся начать замену (%1)").arg(why));
   } catch (...) {
-    for (size_t i = 0; i <= written && i < group.size(); ++i)
-      removeIntent(group[i]->target_, recordOf(i));
+    for (size_t i = 0; i <= written && i < group.size(); ++i) {
+      try {
+        removeIntent(group[i]->target_, recordOf(i));
+      } catch (const Error&) {
+        // the failure that stopped the commit is the one to tell
+      }
+    }
     throw;
   }
   // Committed: from here on the next open finishes whatever is left undone.
@@ -1151,22 +1231,23 @@ DeferredFolderSyncs::DeferredFolderSyncs() {
 }
 
 DeferredFolderSyncs::~DeferredFolderSyncs() {
+  try {
+    finish();
+  } catch (const Error&) {
+    // the command stops on an error of its own
+  }
+}
+
+void DeferredFolderSyncs::finish() {
+  if (finished_) return;
+  finished_ = true;
   QSet<QString> folders;
   {
     const QMutexLocker lock(&stateMutex);
     if (--deferringScopes() > 0) return;
     folders.swap(deferredFolders());
   }
-  if (folders.size() == 1) {
-    syncFolder(*folders.begin());
-    return;
-  }
-  // Side by side, the folders reach the disk together.
-  FlushGroup flushes;
-  for (const QString& folder : folders) {
-    runFolderSyncHook(folder);
-    flushes.start([folder] { flushFolderNow(folder); });
-  }
+  if (!folders.isEmpty()) flushFoldersOnce(folders);
 }
 
 FolderSyncHook setFolderSyncHook(FolderSyncHook hook) {
@@ -1266,6 +1347,8 @@ void ReplacementBatch::finish() {
     if (failures[i]) std::rethrow_exception(failures[i]);
     held[i]->putInPlace(held[i]->started);
   }
+  held.clear();
+  flushedOnce->finish();
 }
 
 } // namespace platform

@@ -193,9 +193,20 @@ QString folderObstacle(const QString& hostFolder);
 class DeferredFolderSyncs {
 public:
   DeferredFolderSyncs();
+  // Ends the scope when finish() did not; a failed flush is then lost, so a
+  // command calls finish() before it tells anything and leaves this to a stop
+  // on an error of its own.
   ~DeferredFolderSyncs();
   DeferredFolderSyncs(const DeferredFolderSyncs&) = delete;
   DeferredFolderSyncs& operator=(const DeferredFolderSyncs&) = delete;
+
+  // Ends the scope. The outermost flushes the folders put off, each once, and
+  // throws FolderFlushError for one that failed, once all are done; an inner
+  // one leaves them to the outermost.
+  void finish();
+
+private:
+  bool finished_ = false;
 };
 
 // Tables rebuilt one after another that nothing opens before the last is
@@ -232,16 +243,32 @@ private:
   std::unique_ptr<Impl> d;
 };
 
+// A folder's flush that failed: the message names the folder and the
+// system's reason.
+class FolderFlushError : public Error {
+public:
+  FolderFlushError(const QString& hostFolder, int error);
+  const QString& folder() const { return folder_; }
+  int error() const { return error_; }
+
+private:
+  QString folder_;
+  int error_ = 0;
+};
+
 // Makes the renames and removals in a folder (host path) durable now, so
-// that a crash cannot undo them; a folder that cannot be opened or flushed
-// is left as it is.
+// that a crash cannot undo them. Throws FolderFlushError when the flush
+// fails; a file system that cannot flush a folder (EINVAL, ENOTSUP, EROFS),
+// or a folder this process may not open, is left as it is.
 void syncFolder(const QString& hostFolder);
 // The same for renames and removals that are finished and need no order
 // after them: put off while a DeferredFolderSyncs lives, to its end.
 void syncFolderOnceDone(const QString& hostFolder);
 
 // For tests: sees the host path of every folder as it is flushed (an empty
-// function removes it); returns the one before.
+// function removes it). A std::system_error it throws is the flush's answer
+// (its code as the system's), a platform::Error one of EIO. Returns the one
+// before.
 using FolderSyncHook = std::function<void(const QString& folder)>;
 FolderSyncHook setFolderSyncHook(FolderSyncHook hook);
 

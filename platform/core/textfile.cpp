@@ -19,8 +19,8 @@
 
 namespace platform {
 
-// A text whose lines are all in its file beside the target, to be flushed to
-// the disk and put in place.
+// A text whose lines are all in its file beside the target, to be named
+// there, flushed to the disk and put in place.
 struct FinishedText {
   QString winPath;
   QString hostPath;
@@ -43,18 +43,29 @@ QString hostPathOrEmpty(const QString& winPath, QString* error) {
 // Bytes are gathered up to this size before they go to the file.
 constexpr qsizetype kWriteChunk = 1 << 16;
 
-// Puts a flushed text in place; false (file and target removed, why set) when
-// the flush, the close or the rename failed. Its folder is flushed then, or
-// at the end of the DeferredFolderSyncs that lives.
+// Names a finished text beside its target and flushes it whole, so that its
+// flush carries the name's count with the bytes; the errno of a failure.
+int nameAndFlush(FinishedText& text) {
+  if (const int error = nameBeside(text.fd, text.hostPath, text.asidePath)) return error;
+  return flushBeside(text.fd, text.hostPath);
+}
+
+// Puts a named and flushed text in place; false (file and target removed, why
+// set) when the naming, the flush, the close, the rename or the folder's flush
+// failed. Its folder is flushed then, or at the end of the
+// DeferredFolderSyncs that lives.
 bool putInPlace(FinishedText& text, QString& why) {
   int error = text.syncError;
-  if (error == 0) error = nameBeside(text.fd, text.hostPath, text.asidePath);
   if (const int closed = closeBeside(text.fd, text.hostPath); error == 0) error = closed;
   text.fd = -1;
   if (error == 0) error = renameBeside(text.asidePath, text.hostPath);
   if (error == 0) {
-    syncFolderOnceDone(QFileInfo(text.hostPath).path());
-    return true;
+    try {
+      syncFolderOnceDone(QFileInfo(text.hostPath).path());
+      return true;
+    } catch (const FolderFlushError& e) {
+      error = e.error();
+    }
   }
   why = systemErrorText(error);
   removeBeside(text.asidePath);
@@ -104,21 +115,39 @@ QStringList TextFileBatch::finish() {
     }
   }
   // Each folder is flushed once, after the last of its texts took its name.
-  const DeferredFolderSyncs namesFlushedOnce;
+  DeferredFolderSyncs namesFlushedOnce;
   QStringList failed;
+  std::vector<const FinishedText*> placed;
   for (FinishedText& text : texts) {
     QString why;
-    if (putInPlace(text, why)) continue;
+    if (putInPlace(text, why)) {
+      placed.push_back(&text);
+      continue;
+    }
     failed << text.winPath;
     recordFailure(text.winPath, why);
+  }
+  try {
+    namesFlushedOnce.finish();
+  } catch (const FolderFlushError& e) {
+    // Their names may not be on the disk: none of them counts as written.
+    const QString why = systemErrorText(e.error());
+    for (const FinishedText* text : placed) {
+      QFile::remove(text->hostPath);
+      failed << text->winPath;
+      recordFailure(text->winPath, why);
+    }
   }
   return failed;
 }
 
 void TextFileBatch::take(FinishedText&& text) {
-  // Its flush starts now, beside the writing of the texts that follow.
-  d->flushes.start([fd = text.fd, hostPath = text.hostPath] {
-    if (const int error = flushBeside(fd, hostPath)) throw std::system_error(error, std::generic_category());
+  // Named here, its flush starts now, beside the writing of the texts that
+  // follow.
+  const int naming = nameBeside(text.fd, text.hostPath, text.asidePath);
+  d->flushes.start([fd = text.fd, hostPath = text.hostPath, naming] {
+    const int error = naming != 0 ? naming : flushBeside(fd, hostPath);
+    if (error != 0) throw std::system_error(error, std::generic_category());
   });
   d->texts.push_back(std::move(text));
 }
@@ -238,7 +267,7 @@ bool TextFileWriter::commit() {
     currentBatch->take(std::move(d->file));
     return true;
   }
-  d->file.syncError = flushBeside(d->file.fd, d->file.hostPath);
+  d->file.syncError = nameAndFlush(d->file);
   QString why;
   if (putInPlace(d->file, why)) return true;
   recordFailure(winPath_, why);

@@ -11,6 +11,7 @@
 #include "engine/aftersave.h"
 #include "engine/settings.h"
 #include "exchange/divide.h"
+#include "platform/core/asidefile.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/flushgroup.h"
@@ -118,7 +119,16 @@ protected:
   void onMachine(int n) { engine->SwitchCampaign(n); }
   QString hostMedium() { return drive.host(kMedium); }
   QMap<QString, QByteArray> medium() { return everyFile(hostMedium()); }
-  Machine machine() { return {everyFile(drive.host(path("a", ""))), everyFile(drive.host(path("l", "")))}; }
+  // A file that a write killed between its naming and its flush left beside
+  // its target is no file of the machine's: the next write of that target
+  // removes it.
+  Machine machine() {
+    Machine m{everyFile(drive.host(path("a", ""))), everyFile(drive.host(path("l", "")))};
+    for (QMap<QString, QByteArray>* files : {&m.actual, &m.list})
+      for (const QString& name : files->keys())
+        if (platform::isAsideName(name)) files->remove(name);
+    return m;
+  }
   // Puts the other machine's folders back as they were.
   void lay(const Machine& m) {
     for (const auto& [kind, content] : {std::pair{"a", &m.actual}, std::pair{"l", &m.list}}) {

@@ -4,10 +4,14 @@
 // signature-sheet spreadsheet, or one box says that it was not made.
 #include "../../mainwindow/forms/mainwindow_fixture.h"
 #include "checks/checkreport.h"
+#include "platform/core/asidefile.h"
 #include "platform/core/tablereplace.h"
 #include "support/recording_spreadsheet.h"
 
 #include <QScopeGuard>
+
+#include <cerrno>
+#include <system_error>
 
 namespace {
 
@@ -112,6 +116,36 @@ TEST_F(CheckExportCommand, TheOutFolderIsFlushedBeforeTheFinalBox) {
   dialogs.verify();
   ASSERT_EQ(boxesWhenFlushed.size(), 1);
   EXPECT_EQ(boxesWhenFlushed[0], boxes - 1);
+}
+
+// The out folder's flush after the texts failing (the device gone): the
+// command says it is not done, with the system's reason, and never shows the
+// final box.
+TEST_F(CheckExportCommand, AFailedFlushOfTheOutFolderGivesTheFailureBoxNotTheFinalOne) {
+  open();
+  choose(0);
+  dialogs.verify();
+  const QString outHost = QDir(drive.host(pelvorn("out"))).absolutePath();
+  int flushes = 0;
+  platform::setFolderSyncHook([&](const QString& folder) {
+    if (QDir(folder).absolutePath() != outHost) return;
+    ++flushes;
+    throw std::system_error(EIO, std::generic_category());
+  });
+  const auto unhook = qScopeGuard([] { platform::setFolderSyncHook({}); });
+  dialogs.ok();
+  window->N12->trigger();
+  const auto boxes = dialogs.boxes();
+  dialogs.verify();
+  EXPECT_EQ(flushes, 1);
+  ASSERT_FALSE(boxes.isEmpty());
+  EXPECT_TRUE(boxes.last().text.contains(platform::systemErrorText(EIO)) &&
+              boxes.last().text.contains("Выгрузка не завершена"))
+      << boxes.last().text.toStdString();
+  EXPECT_EQ(boxes.last().icon, platform::Icon::Error);
+  for (const auto& box : boxes)
+    EXPECT_FALSE(box.text.startsWith("Проверка сведений завершена")) << box.text.toStdString();
+  EXPECT_TRUE(outFiles().contains("income.txt")) << outFiles().join(" ").toStdString();
 }
 
 } // namespace

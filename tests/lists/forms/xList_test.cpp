@@ -4,7 +4,9 @@
 #include "lists/forms/list_editor_fixture.h"
 #include "lists/listcommands.h"
 #include "lists/xList.h"
+#include "platform/core/asidefile.h"
 #include "platform/core/files.h"
+#include "platform/core/flushgroup.h"
 #include "platform/core/guard.h"
 #include "platform/core/ini.h"
 #include "platform/core/tablereplace.h"
@@ -19,11 +21,14 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTabWidget>
 #include <QTimer>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <system_error>
 
 namespace {
 
@@ -362,6 +367,46 @@ TEST_F(ListEditor, AFullDiskAtTheSaveKeepsTheEditorOpenOnItsEdits) {
     });
     EXPECT_EQ(linkRows("a", "p2list.dbf"), QStringList({"0||1|A", "1||9|B", "1||2|C"}));
   }
+}
+
+// The flush of the actual folder after the save's last file, the candidates'
+// index p2list.ini, failing (the device gone): "Сохранить" ends with the
+// failure box and the system's reason, not as saved.
+TEST_F(ListEditor, AFailedFlushAfterTheSaveGivesTheFailureBox) {
+  settings("zbool=1\r\nrgbool=1\r\nurovproved=1\r\n");
+  regroups({"Северная"});
+  persons("a", "persons.dbf",
+          {{"A", "Яковлев", "Яков", "", "01.01.1970"}, {"B", "Борисов", "Борис", "", ""}});
+  links("a", "p2list.dbf", {"0||1|A"});
+  bool indexFlushed = false;
+  int failed = 0;
+  platform::setFileSyncHook([&](const QString& file) {
+    if (QFileInfo(file).fileName().compare("p2list.ini", Qt::CaseInsensitive) == 0) indexFlushed = true;
+  });
+  platform::setFolderSyncHook([&](const QString&) {
+    if (!indexFlushed || failed++ > 0) return;
+    throw std::system_error(EIO, std::generic_category());
+  });
+  const auto unhook = qScopeGuard([] {
+    platform::setFileSyncHook({});
+    platform::setFolderSyncHook({});
+  });
+  // As the main window's menu runs the command.
+  platform::runGuarded(platform::kListsCaption, [&] {
+    enterList("p2list.dbf", [&](TForm21& f) {
+      dialogs.ok();
+      f.save->trigger();
+    });
+  });
+  QList<ScriptedDialogs::Box> boxes;
+  for (const auto& box : dialogs.boxes())
+    if (box.kind == ScriptedDialogs::Kind::Message) boxes << box;
+  dialogs.verify();
+  EXPECT_GE(failed, 1);
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_EQ(boxes[0].icon, platform::Icon::Error);
+  EXPECT_TRUE(boxes[0].text.contains("p2list.ini") && boxes[0].text.contains(platform::systemErrorText(EIO)))
+      << boxes[0].text.toStdString();
 }
 
 TEST_F(ListEditor, ExitAndCancelAsk) {

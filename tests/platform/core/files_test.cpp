@@ -25,6 +25,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <tuple>
 #include <unistd.h>
 
@@ -460,6 +461,117 @@ TEST_F(FilesTest, AWholeFileIsFlushedBeforeItsRenameAndItsFolderAfterItBeforeSuc
     steps << QStringLiteral("done");
   }
   EXPECT_EQ(steps, QStringList({"file flushed, target: old", "folder flushed, target: new", "done"}));
+}
+
+// A whole file has its name beside the target, with all its bytes, when it is
+// flushed, so that the flush carries the name with the bytes; a flush that
+// fails there fails the write and leaves no name beside, and the target as it
+// was (a text removes it by design). The same for a text written in a batch.
+TEST_F(FilesTest, AWholeFileIsNamedBesideItsTargetWhenItIsFlushed) {
+  const QString target = QStringLiteral("c:\\pelvorn\\base1\\actual\\readme");
+  const QString host = drive.host(target);
+  const QDir folder = QFileInfo(host).dir();
+  const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
+  QStringList atFlush;
+  bool failFlush = false;
+  setFileSyncHook([&](const QString& file) {
+    if (file != host) return;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+      if (isAsideName(name))
+        atFlush << name.left(name.size() - 6) + ": " + hostContent(folder.filePath(name));
+    if (failFlush) throw Error(QStringLiteral("flush failed"));
+  });
+  const auto unhook = qScopeGuard([] { setFileSyncHook({}); });
+  struct Road {
+    std::string name;
+    std::function<bool()> write;
+    QByteArray written; // as the file holds it
+  };
+  std::vector<Road> roads;
+  for (const WholeWriter& writer : kWholeWriters)
+    roads.push_back({writer.name, [&writer, &target] { return writes(writer, target, "new"); },
+                     QByteArray(writer.name) == "text" ? "new\r\n" : "new"});
+  roads.push_back({"text in a batch",
+                   [&target] {
+                     TextFileBatch together;
+                     TextFileWriter text(target);
+                     if (!text.open()) return false;
+                     text.writeEncodedLine("new");
+                     return text.commit() && together.finish().isEmpty();
+                   },
+                   "new\r\n"});
+  for (const bool fails : {false, true}) {
+    for (const Road& road : roads) {
+      SCOPED_TRACE(road.name + (fails ? ", its flush failing" : ""));
+      drive.writeFile(target, "old");
+      saveFileAtomic(kSource, "new");
+      atFlush.clear();
+      failFlush = fails;
+      const bool done = road.write();
+      failFlush = false;
+      EXPECT_EQ(atFlush, QStringList("readme~aside: " + QString::fromLatin1(road.written)));
+      EXPECT_EQ(done, !fails);
+      QStringList expected = before;
+      if (!fails)
+        EXPECT_EQ(hostContent(host), road.written);
+      else if (road.name.starts_with("text"))
+        expected.removeOne(QStringLiteral("readme"));
+      else
+        EXPECT_EQ(hostContent(host), "old");
+      EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), expected);
+    }
+  }
+}
+
+// A folder's flush that fails fails the write that asked for it, alone, in a
+// batch of texts or at the end of a scope that put the flushes off (whose
+// command then hears of it); a file system that cannot flush a folder says so
+// with EINVAL, ENOTSUP or EROFS, and that is no failure.
+TEST_F(FilesTest, AFolderFlushThatFailsFailsTheWriteThatAskedForIt) {
+  const QString target = QStringLiteral("c:\\pelvorn\\base1\\actual\\readme");
+  const QString host = drive.host(target);
+  const QString folder = QFileInfo(host).absolutePath();
+  int answer = 0;
+  setFolderSyncHook([&](const QString& flushed) {
+    if (answer != 0 && QFileInfo(flushed).absoluteFilePath() == folder)
+      throw std::system_error(answer, std::generic_category());
+  });
+  const auto unhook = qScopeGuard([] { setFolderSyncHook({}); });
+  const struct {
+    int answer;
+    bool fails;
+  } answers[] = {{EIO, true}, {ENOSPC, true}, {EINVAL, false}, {ENOTSUP, false}, {EROFS, false}};
+  for (const auto& a : answers) {
+    SCOPED_TRACE(systemErrorText(a.answer).toStdString());
+    answer = a.answer;
+    QString why;
+    EXPECT_EQ(replaceWholeFile(host, "whole", why), !a.fails);
+    EXPECT_EQ(why, a.fails ? systemErrorText(a.answer) : QString());
+    for (const bool batched : {false, true}) {
+      std::optional<TextFileBatch> together;
+      if (batched) together.emplace();
+      TextFileWriter text(QStringLiteral("c:\\pelvorn\\base1\\actual\\text.txt"));
+      ASSERT_TRUE(text.open());
+      text.writeLine(QStringLiteral("строка"));
+      const bool committed = text.commit();
+      const QStringList failed = together ? together->finish() : QStringList();
+      EXPECT_EQ(committed && failed.isEmpty(), !a.fails) << "batched: " << batched;
+      EXPECT_EQ(textWriteFailure(text.path()), a.fails ? systemErrorText(a.answer) : QString());
+    }
+    try {
+      DeferredFolderSyncs once;
+      ASSERT_TRUE(replaceWholeFile(host, "deferred", why)) << why.toStdString();
+      once.finish();
+      EXPECT_FALSE(a.fails) << "no failure heard";
+    } catch (const FolderFlushError& e) {
+      EXPECT_TRUE(a.fails);
+      EXPECT_EQ(e.error(), a.answer);
+      EXPECT_TRUE(e.message().endsWith(systemErrorText(a.answer))) << e.what();
+    }
+  }
+  answer = 0;
+  QString why;
+  EXPECT_TRUE(replaceWholeFile(host, "r", why));
 }
 
 // A flush, a close or a rename that fails fails the write, which leaves the
