@@ -389,6 +389,11 @@ QString notAsWritten(const files::HeldFolder& held, const QString& medium,
   return QString();
 }
 
+// Why a medium's file system could not be flushed.
+QString flushFailureText(const QString& medium, const QString& why) {
+  return QStringLiteral("не удалось сбросить записанное на носитель %1 (%2)").arg(medium, why);
+}
+
 // Takes back what this run wrote to the held medium folder and puts the
 // earlier medium's kept files back there, byte for byte, its descriptor last
 // and only onto a medium that holds the rest of it again and nothing new:
@@ -405,8 +410,10 @@ QString takeBack(const files::HeldFolder& held, const QString& medium, const QSt
            keptAside(kept, earlier);
   }
   QStringList failures;
+  // A removal that failed (its flush too) counts with the files that stayed.
+  QStringList unremoved;
   for (const QString& name : written)
-    held.removeIn(name);
+    if (!held.removeIn(name)) unremoved << name;
   QString descriptor;
   for (const QString& name : earlier) {
     if (name.compare(kDescriptor, Qt::CaseInsensitive) == 0) {
@@ -422,7 +429,8 @@ QString takeBack(const files::HeldFolder& held, const QString& medium, const QSt
   // its name is written over by the put-back).
   QStringList stayed;
   for (const QString& name : written)
-    if (earlierName(earlier, name).isEmpty() && held.readIn(name)) stayed << medium + name;
+    if (earlierName(earlier, name).isEmpty() && (unremoved.contains(name) || held.readIn(name)))
+      stayed << medium + name;
   if (!stayed.isEmpty())
     failures << QStringLiteral("не удалось удалить с носителя уже записанные файлы: %1")
                     .arg(stayed.join(QStringLiteral(", ")));
@@ -434,6 +442,8 @@ QString takeBack(const files::HeldFolder& held, const QString& medium, const QSt
     if (QString why; !held.copyInto(kept + descriptor, descriptor, &why))
       failures << files::copyFailureText(kept + descriptor, medium + descriptor, why);
   }
+  // The earlier medium is back only once its file system has it.
+  if (QString why; failures.isEmpty() && !held.flushAll(&why)) failures << flushFailureText(medium, why);
   if (failures.isEmpty()) {
     dropKept(kept, earlier);
     return QStringLiteral("; новый носитель не записан, прежний носитель оставлен");
@@ -614,6 +624,12 @@ bool WriteTransferMedium(tdbengine& engine, const MediumSpec& spec, const QStrin
       return fail(files::copyFailureText(from, to, why) + takeBack(held, medium, kept, earlier, written));
     written << name;
   }
+  // Its file system's allocation is on the device with the files, before
+  // they are read back and the earlier medium's copies go: a medium pulled
+  // at the box then reads and takes the next write.
+  if (QString why; !held.flushAll(&why))
+    return fail(QStringLiteral("Носитель не записан: ") + flushFailureText(medium, why) +
+                keptAside(kept, earlier));
   // What the medium holds decides, read back by its path, before the only
   // copies of the earlier medium go; a medium changed meanwhile keeps them.
   if (const QString unlike = notAsWritten(held, medium, copies); !unlike.isEmpty())

@@ -9,6 +9,7 @@
 #include "platform/core/textfile.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace files = platform::files;
@@ -185,7 +186,26 @@ QStringList CopyMedium::olderLetGo(const QString& name) const {
   return found;
 }
 
+void CopyMedium::flush() {
+  if (unflushedWritten_.isEmpty() && unflushedRemoved_.isEmpty()) return;
+  const QStringList written = std::exchange(unflushedWritten_, {});
+  const QStringList removed = std::exchange(unflushedRemoved_, {});
+  QString why;
+  if (held_->flushAll(&why) || !report_) return;
+  for (const QString& name : written) {
+    report_->written.removeAll(name);
+    if (!report_->unflushed.contains(name, Qt::CaseInsensitive)) report_->unflushed << name;
+  }
+  if (report_->unflushedWhy.isEmpty()) report_->unflushedWhy = why;
+  for (const QString& name : removed) {
+    report_->removed.removeAll(name);
+    report_->kept << QStringLiteral("%1 (%2)").arg(name, why);
+  }
+}
+
 void CopyMedium::letGo() {
+  // What the box may see taken out is on the device.
+  flush();
   letGoOpen_ = stop_ == Stop::None && held_->isOpen();
   mark_.reset();
   if (letGoOpen_) mark_ = held_->mark();
@@ -198,6 +218,7 @@ void CopyMedium::letGo() {
 }
 
 void CopyMedium::release() {
+  flush();
   letGoOpen_ = false;
   mark_.reset();
   held_->release();
@@ -249,12 +270,14 @@ QStringList CopyMedium::knownNamed(const QString& name) const {
   return named;
 }
 
-void CopyMedium::wrote(const QString& name) {
+void CopyMedium::wrote(const QString& name, const QString& reported) {
   if (!known_.contains(name)) known_ << name;
+  if (!unflushedWritten_.contains(reported)) unflushedWritten_ << reported;
 }
 
 void CopyMedium::removed(const QString& name) {
   known_.removeAll(name);
+  if (!unflushedRemoved_.contains(name)) unflushedRemoved_ << name;
 }
 
 namespace {
@@ -332,7 +355,7 @@ void CopyToMedium(const tdbengine& engine, const QString& name, CopyMedium& medi
       if (older && !older->isEmpty() && !older->contains(name))
         target = *std::min_element(older->begin(), older->end());
       if (held->copyInto(source, target)) {
-        medium.wrote(target);
+        medium.wrote(target, name);
         if (!report.written.contains(name, Qt::CaseInsensitive)) report.written << name;
         return;
       }
@@ -401,7 +424,7 @@ void PrepareExportDocs(tdbengine& engine, ExportDocsKind kind, CopyMedium& mediu
     for (const Stage& stage : stages) {
       // A copy stopped (its medium replaced) asks nothing more.
       if (medium.stopped() != CopyMedium::Stop::None) {
-        report.unasked = true;
+        report.unasked = MediumCopyReport::Unasked::OtherDocuments;
         break;
       }
       if (progress.caption) progress.caption(QString::fromUtf8(stage.caption));

@@ -46,9 +46,15 @@ struct MediumCopyReport {
   // still be there.
   bool unread = false;
   QStringList mayBeLeft;
-  // Whether a question due (the Word question, a document's) was left unasked
-  // because the copy stopped.
-  bool unasked = false;
+  // Which question due was left unasked because the copy stopped: the Word
+  // question, the Word documents asked for at it (the copy stopped at the
+  // question), or the documents' own (the rest of them).
+  enum class Unasked { None, WordQuestion, WordDocuments, OtherDocuments };
+  Unasked unasked = Unasked::None;
+  // Files of the copy that reached the medium whose file system then failed
+  // to flush, with why: not known to be on the device.
+  QStringList unflushed;
+  QString unflushedWhy;
   // The documents the operator asked for, in the order asked, each with why
   // this run made none (empty when it made it): the last box looks for each
   // on the medium and names those not there.
@@ -100,9 +106,17 @@ public:
   // it (a file's look, a box's mark), with this run's writes and removals
   // there since; none on a new diskette until it is read.
   QStringList knownNamed(const QString& name) const;
-  // A file this run wrote into the folder held, or removed from it.
-  void wrote(const QString& name);
+  // A file this run wrote into the folder held (under `name`; the copy's
+  // report names it `reported`), or removed from it.
+  void wrote(const QString& name, const QString& reported);
   void removed(const QString& name);
+  // Where a failed flush of the medium is told (reportInto): the files
+  // written since the last flush leave written for unflushed, those removed
+  // leave removed for kept, each with the system's reason.
+  void reportInto(MediumCopyReport& report) { report_ = &report; }
+  // Flushes the file system of the folder held once anything was written to
+  // it or removed from it since the last flush; letGo and release do it first.
+  void flush();
 
   // Before a box: the folder noted (its mark) and let go.
   void letGo();
@@ -130,6 +144,11 @@ private:
   QStringList known_; // the folder's file names as last read, with this run's changes
   bool letGoUnread_ = false;
   Stop stop_ = Stop::None;
+  MediumCopyReport* report_ = nullptr;
+  // Written to (as the report names them) and removed from the folder held
+  // since its last flush.
+  QStringList unflushedWritten_;
+  QStringList unflushedRemoved_;
 };
 
 // The medium let go for as long as this lives: around a box or a Word run.

@@ -137,7 +137,7 @@ void offerDocuments(int vtype, const ExportSettings& s, CopyMedium& medium, cons
   // A copy stopped asks nothing more; a question it leaves unasked keeps it
   // from being done.
   if (medium.stopped() != CopyMedium::Stop::None) {
-    report.unasked = true;
+    report.unasked = MediumCopyReport::Unasked::WordQuestion;
     return;
   }
   bool yes = false;
@@ -151,7 +151,7 @@ void offerDocuments(int vtype, const ExportSettings& s, CopyMedium& medium, cons
   if (!yes) return;
   // The documents asked for at the stop are not made.
   if (medium.stopped() != CopyMedium::Stop::None) {
-    report.unasked = true;
+    report.unasked = MediumCopyReport::Unasked::WordDocuments;
     return;
   }
   if (steps.documents) steps.documents(*kind, medium, report);
@@ -170,7 +170,8 @@ QStringList documentsNotOnMedium(CopyMedium& medium, const MediumCopyReport& rep
   QStringList absent;
   for (const auto& [name, notMade] : report.documents) {
     if (report.failed.contains(name, Qt::CaseInsensitive) ||
-        report.notReached.contains(name, Qt::CaseInsensitive))
+        report.notReached.contains(name, Qt::CaseInsensitive) ||
+        report.unflushed.contains(name, Qt::CaseInsensitive))
       continue;
     if (report.written.contains(name, Qt::CaseInsensitive) &&
         (!held || !medium.filesNamed(name).value_or(QStringList()).isEmpty()))
@@ -182,13 +183,32 @@ QStringList documentsNotOnMedium(CopyMedium& medium, const MediumCopyReport& rep
 }
 
 // Whether every file and document due reached the medium: none that the
-// export failed to write, that is not on the medium, whose copy failed or
-// that reached no medium once the copy stopped, no question left unasked
-// because it stopped, and no new diskette given up.
+// export failed to write, that is not on the medium, whose copy failed, that
+// the medium's flush left unknown or that reached no medium once the copy
+// stopped, no question left unasked because it stopped, and no new diskette
+// given up.
 bool nothingUndone(const CopyMedium& medium, const QStringList& missing, const QStringList& absentDocuments,
                    const MediumCopyReport& report) {
   return medium.stopped() != CopyMedium::Stop::NoDiskette && missing.isEmpty() && absentDocuments.isEmpty() &&
-         report.failed.isEmpty() && report.notReached.isEmpty() && !report.unasked;
+         report.failed.isEmpty() && report.unflushed.isEmpty() && report.notReached.isEmpty() &&
+         report.unasked == MediumCopyReport::Unasked::None;
+}
+
+// What the stop left of the Word documents, in a paragraph of its own; empty
+// when it left none.
+QString unaskedText(MediumCopyReport::Unasked unasked) {
+  switch (unasked) {
+  case MediumCopyReport::Unasked::None:
+    break;
+  case MediumCopyReport::Unasked::WordQuestion:
+    return QStringLiteral("Документы Word не подготовлены: копирование прекращено до вопроса о "
+                          "преобразовании сведений в файлы Microsoft Word");
+  case MediumCopyReport::Unasked::WordDocuments:
+    return QStringLiteral("Документы Word не подготовлены: копирование прекращено до их подготовки");
+  case MediumCopyReport::Unasked::OtherDocuments:
+    return QStringLiteral("Остальные документы Word не предложены и не подготовлены: копирование прекращено");
+  }
+  return QString();
 }
 
 // The box of a copy that left files off the medium: why it stopped (its
@@ -227,6 +247,7 @@ QString incompleteCopyText(const CopyMedium& medium, const QStringList& missing,
     parts << incomplete + QStringLiteral("новая дискета не вставлена") + notReached;
     break;
   }
+  if (const QString unasked = unaskedText(report.unasked); !unasked.isEmpty()) parts << unasked;
   bool said = !parts.isEmpty();
   if (!missing.isEmpty())
     parts << (said ? QStringLiteral("Файлы") : incomplete + QStringLiteral("файлы")) +
@@ -241,6 +262,12 @@ QString incompleteCopyText(const CopyMedium& medium, const QStringList& missing,
     parts << QStringLiteral(
                  "Не удалось скопировать на носитель файлы (носитель заполнен или защищен от записи?): ") +
                  report.failed.join(QStringLiteral(", "));
+  if (!report.unflushed.isEmpty())
+    parts << QStringLiteral(
+                 "Файлы, скопированные на носитель, не записаны на него: не удалось сбросить их на "
+                 "носитель (%1): ")
+                     .arg(report.unflushedWhy) +
+                 report.unflushed.join(QStringLiteral(", "));
   if (!report.removed.isEmpty())
     parts << QStringLiteral("Прежние файлы, не замененные файлами этой выгрузки, удалены с носителя: ") +
                  report.removed.join(QStringLiteral(", "));
@@ -314,19 +341,23 @@ void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const Exp
   CopyMedium medium(destination);
   const ExportSettings settings = ReadExportSettings(engine, VtypeReader::CopyToMedia);
   MediumWriter out(engine, mainIniPath, medium, exported.failedTexts);
+  medium.reportInto(out.report);
   copyTexts(engine, out, settings, gates, medium);
   try {
     offerDocuments(vtype, settings, medium, steps, out.report);
   } catch (const platform::Error& e) {
     // The box of the stopped run is the only one: it names the files that
     // already failed to reach the medium too. The medium is let go as the
-    // error leaves.
+    // error leaves, what went to it flushed first.
+    medium.flush();
     const QString gaps = incompleteCopyText(medium, out.missing, exported.failureReasons,
                                             documentsNotOnMedium(medium, out.report), out.report);
     if (gaps.isEmpty()) throw;
     throw platform::Error(e.message() + QStringLiteral("\n\n") + gaps);
   }
   if (regionalCandidate) CopyToMedium(engine, QStringLiteral("Kand_S.xls"), medium, out.report);
+  // What the last box calls written is on the device, read back after.
+  medium.flush();
   const QStringList absentDocuments = documentsNotOnMedium(medium, out.report);
   const QString gaps =
       incompleteCopyText(medium, out.missing, exported.failureReasons, absentDocuments, out.report);
@@ -344,7 +375,8 @@ void CopyExportToMedium(tdbengine& engine, const QString& mainIniPath, const Exp
                                   ? QStringLiteral("Копирование сведений завершено\n\n") + gaps
                                   : gaps,
                               platform::kListsCaption, platform::Buttons::Ok,
-                              whole && out.report.kept.isEmpty() && !out.report.unread
+                              whole && out.report.kept.isEmpty() && !out.report.unread &&
+                                      out.report.leftOnTakenOut.isEmpty()
                                   ? platform::Icon::Information
                                   : platform::Icon::Warning);
 }

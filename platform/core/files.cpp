@@ -696,7 +696,21 @@ bool HeldFolder::removeIn(const QString& name, QString* why) const {
   if (fd_ < 0) return failed(why, why_);
   if (!isEntryName(name)) return failed(why, QStringLiteral("это не имя файла"));
   if (refused(HeldAccess::Remove, why)) return false;
-  return removeName(through(name), why, removeHook() ? hostOrEmpty(winFolder_ + name) : QString());
+  if (!removeName(through(name), why, removeHook() ? hostOrEmpty(winFolder_ + name) : QString()))
+    return false;
+  // A removal is told only once it is on the medium: a kernel's mount keeps
+  // it in its cache until writeback, and a medium pulled meanwhile keeps the
+  // file. Not a deferred flush: it is put off, and it ignores a failure.
+  if (refused(HeldAccess::Unlinked, why)) return false;
+  if (::fsync(fd_) != 0) return failed(why, systemErrorText(errno));
+  return true;
+}
+
+bool HeldFolder::flushAll(QString* why) const {
+  if (fd_ < 0) return failed(why, why_);
+  if (refused(HeldAccess::FlushAll, why)) return false;
+  if (::syncfs(fd_) != 0) return failed(why, systemErrorText(errno));
+  return true;
 }
 
 std::optional<QByteArray> HeldFolder::readIn(const QString& name, QString* why) const {

@@ -173,12 +173,16 @@ bool foldersCanBeHeld();
 using HoldingHook = std::function<bool()>;
 HoldingHook setHoldingHook(HoldingHook hook);
 
-// What is done through a held folder, for HeldFolderHook.
-enum class HeldAccess { Read, Copy, Remove };
+// What is done through a held folder, for HeldFolderHook: a read, a copy, a
+// removal before its unlink, a removal after its unlink and before the
+// folder's flush, and the flush of the folder's whole file system.
+enum class HeldAccess { Read, Copy, Remove, Unlinked, FlushAll };
 // For tests: runs before each read (filesIn, listing, mark, readIn), copy
-// (copyInto) and removal (removeIn) through a held folder, given what is done
-// and the folder's host path; an error number it answers (not 0) fails that
-// access with it, as a medium pulled out without unmounting fails every one.
+// (copyInto) and removal (removeIn) through a held folder, after a removal's
+// unlink, and before flushAll, given what is done and the folder's host
+// path; an error number it answers (not 0) fails that access with it, as a
+// medium pulled out without unmounting fails every one (after the unlink: the
+// file is gone, yet the removal is not known to be on the medium).
 // An empty function lets each go on; returns the one before.
 using HeldFolderHook = std::function<int(HeldAccess, const QString& hostFolder)>;
 HeldFolderHook setHeldFolderHook(HeldFolderHook hook);
@@ -229,9 +233,16 @@ public:
   // copyFile into the held folder under `name`; the copy hook runs with the
   // host path of its path and the name.
   bool copyInto(const QString& fromWinPath, const QString& name, QString* why = nullptr) const;
-  // removeFileIn on the held folder; the remove hook runs with the host path
-  // of its path and the name.
+  // removeFileIn on the held folder, then the folder flushed, so that a
+  // removal told is on the medium; a flush that fails fails the removal with
+  // the system's reason, though the name is gone from the folder. The remove
+  // hook runs with the host path of its path and the name.
   bool removeIn(const QString& name, QString* why = nullptr) const;
+  // Flushes the whole file system of the folder held (its allocation with the
+  // files written and removed), before a writer reads back what it wrote and
+  // before the medium is let go; false, the system's reason in why, when it
+  // fails or the folder is not open.
+  bool flushAll(QString* why = nullptr) const;
   // The bytes of a file of the held folder; nothing (why, when given, says
   // why) when it is missing or cannot be read.
   std::optional<QByteArray> readIn(const QString& name, QString* why = nullptr) const;

@@ -67,6 +67,7 @@ protected:
   void TearDown() override {
     files::setRemoveHook({});
     files::setCopyHook({});
+    files::setHeldFolderHook({});
     MediaFixture::TearDown();
   }
 
@@ -172,6 +173,17 @@ TEST_F(EarlierMedium, WhateverStopsTheNewMediumTheEarlierOneIsBackWhole) {
          });
        },
        "Не удалось удалить файл A:\\settings.ini на носителе" + kKept, putBack},
+      // The descriptor, removed first, is gone from the folder, yet its
+      // removal is not known to be on the medium: it goes back.
+      {"a removal's flush failing",
+       [&] {
+         files::setHeldFolderHook([refused = false](files::HeldAccess access, const QString&) mutable {
+           if (access != files::HeldAccess::Unlinked || refused) return 0;
+           refused = true;
+           return EIO;
+         });
+       },
+       "Не удалось удалить файл A:\\auto.ini на носителе" + kKept, QStringList{"auto.ini"}},
       {"the archive's copy failing", fullFor(medium() + "/send.arj"),
        files::copyFailureText(path("arc", "send.arj"), kMedium + "send.arj", tooLarge) + kKept,
        QStringList{"settings.ini", "pubun_p.dbf", "send.arj"} + putBack},
@@ -204,6 +216,7 @@ TEST_F(EarlierMedium, WhateverStopsTheNewMediumTheEarlierOneIsBackWhole) {
     writeSetupMedium();
     files::setRemoveHook({});
     files::setCopyHook({});
+    files::setHeldFolderHook({});
     full.reset();
     dialogs.verify();
     EXPECT_EQ(differing(entries(medium()), earlier), QStringList());
@@ -246,6 +259,35 @@ TEST_F(EarlierMedium, AMediumTakenOutLeavesTheEarlierFilesInTheFolderTheBoxNames
   EXPECT_TRUE(box.endsWith("; файлы прежнего носителя сохранены в папке " + kept())) << box.toStdString();
   EXPECT_FALSE(QFileInfo::exists(medium()));
   EXPECT_EQ(differing(entries(keptHost()), earlier), QStringList());
+  auto after = campaigns();
+  for (const QString& name : earlier.keys())
+    EXPECT_TRUE(after.take("/base1/trash/oldmedium/" + name) == earlier.value(name)) << name.toStdString();
+  EXPECT_EQ(after.take("/base1/trash/oldmedium"), "<folder>");
+  EXPECT_EQ(differing(after, before), QStringList());
+}
+
+// The medium's file system flushed before the new medium is read back: a
+// flush refused is a write that failed. The box says the medium is not
+// written and names the folder that keeps the earlier one, which holds it
+// byte for byte; nothing is recorded, and the campaigns are as they were.
+TEST_F(EarlierMedium, AFlushRefusedBeforeTheReadBackKeepsTheEarlierMedium) {
+  const auto before = campaigns();
+  const QStringList recordsBefore = setupRecords();
+  int flushes = 0;
+  files::setHeldFolderHook([&](files::HeldAccess access, const QString& host) {
+    if (access != files::HeldAccess::FlushAll) return 0;
+    EXPECT_EQ(host, medium());
+    ++flushes;
+    return EIO;
+  });
+  dialogs.ok("Носитель не записан: не удалось сбросить записанное на носитель A:\\ (" +
+             platform::systemErrorText(EIO) + "); файлы прежнего носителя сохранены в папке " + kept());
+  writeSetupMedium();
+  files::setHeldFolderHook({});
+  dialogs.verify();
+  EXPECT_EQ(flushes, 1);
+  EXPECT_EQ(differing(entries(keptHost()), earlier), QStringList());
+  EXPECT_EQ(setupRecords(), recordsBefore);
   auto after = campaigns();
   for (const QString& name : earlier.keys())
     EXPECT_TRUE(after.take("/base1/trash/oldmedium/" + name) == earlier.value(name)) << name.toStdString();

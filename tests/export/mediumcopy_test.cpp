@@ -16,6 +16,7 @@
 #include "support/swap_medium.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <optional>
@@ -518,10 +519,12 @@ protected:
 
   // Every read, copy and removal through the medium folder held fails, as a
   // medium pulled out without unmounting fails them, once `copies` copies
-  // went through it.
+  // went through it. Its file system's flush is left alone: a flush refused
+  // is told by a test of its own.
   void failAfterCopies(int copies) {
     copiesThrough = 0;
     platform::files::setHeldFolderHook([this, copies](platform::files::HeldAccess access, const QString&) {
+      if (access == platform::files::HeldAccess::FlushAll) return 0;
       if (copiesThrough >= copies) return ENOTCONN;
       if (access == platform::files::HeldAccess::Copy) ++copiesThrough;
       return 0;
@@ -620,7 +623,9 @@ TEST_F(HeldCopy, NoNewDisketteAtItsBoxIsToldAndEndsTheCopy) {
     if (cancelled)
       dialogs.ok(
           "Копирование сведений не завершено: новая дискета не вставлена, на носитель не скопированы: " +
-          QStringList(kDeclarationBatch).join(", ") + ", Kand_S.xls");
+          QStringList(kDeclarationBatch).join(", ") +
+          ", Kand_S.xls\n\nДокументы Word не подготовлены: копирование прекращено до вопроса о "
+          "преобразовании сведений в файлы Microsoft Word");
     else
       dialogs.no(kWord).ok(kDone);
     run(gates, true);
@@ -652,6 +657,8 @@ TEST_F(HeldCopy, AMediumReplacedStopsTheCopy) {
                            " во время копирования заменена другой (носитель извлечён или подменён), на "
                            "носитель не скопированы: ";
   const QString leftOn = "\n\nПрежние файлы с этими именами остались на извлечённом носителе: Kand_S.xls";
+  const QString noQuestion = "\n\nДокументы Word не подготовлены: копирование прекращено до вопроса о "
+                             "преобразовании сведений в файлы Microsoft Word";
   const struct {
     const char* name;
     When when;
@@ -661,21 +668,29 @@ TEST_F(HeldCopy, AMediumReplacedStopsTheCopy) {
   } cases[] = {
       {"between two copies",
        BetweenCopies,
-       replaced + "income.txt, opaper.txt, stock.txt, property.txt, carz.txt, ppowners.txt, cpowners.txt, "
-                  "Kand_S.xls\n\nПрежние файлы, не замененные файлами этой выгрузки, удалены с носителя: "
-                  "income.txt, stock.txt, Kand_S.xls",
+       replaced +
+           "income.txt, opaper.txt, stock.txt, property.txt, carz.txt, ppowners.txt, cpowners.txt, "
+           "Kand_S.xls" +
+           noQuestion +
+           "\n\nПрежние файлы, не замененные файлами этой выгрузки, удалены с носителя: income.txt, "
+           "stock.txt, "
+           "Kand_S.xls",
        {"pres.txt", "union_gl.txt", "ig.txt", "account.txt"},
        {"other.txt"}},
       {"at the Word question",
        AtTheWordQuestion,
-       replaced + "Kand_S.xls" + leftOn,
+       replaced + "Kand_S.xls\n\nДокументы Word не подготовлены: копирование прекращено до их подготовки" +
+           leftOn,
        kDeclarationBatch,
        {"other.txt", "Kand_S.xls"}},
       // The document asked for at that question is named; no later one is
       // asked for.
       {"at a document's question",
        AtADocumentsQuestion,
-       replaced + "dover_k.doc, Kand_S.xls" + leftOn,
+       replaced +
+           "dover_k.doc, Kand_S.xls\n\nОстальные документы Word не предложены и не подготовлены: "
+           "копирование прекращено" +
+           leftOn,
        QStringList(kDeclarationBatch) << "upol.doc",
        {"other.txt", "Kand_S.xls"}},
   };
@@ -792,7 +807,8 @@ TEST_F(HeldCopy, AnOlderFileNamedInAnotherCaseIsReplaced) {
 }
 
 // A diskette replaced before the new diskette's box stops the copy there: no
-// box asks for a new diskette, and the last box names the declaration texts.
+// box asks for a new diskette, and the last box names the declaration texts
+// and the Word documents not prepared.
 TEST_F(HeldCopy, AStoppedCopyAsksForNoNewDiskette) {
   platform::DriveMap::instance().setDrive(u'A', host());
   destination = "A:\\\\";
@@ -803,7 +819,9 @@ TEST_F(HeldCopy, AStoppedCopyAsksForNoNewDiskette) {
   dialogs.ok(
       "Копирование сведений не завершено: папка A:\\ во время копирования заменена другой (носитель "
       "извлечён или подменён), на носитель не скопированы: union_gl.txt, ig.txt, account.txt, income.txt, "
-      "opaper.txt, stock.txt, property.txt, carz.txt, ppowners.txt, cpowners.txt, Kand_S.xls");
+      "opaper.txt, stock.txt, property.txt, carz.txt, ppowners.txt, cpowners.txt, Kand_S.xls\n\nДокументы "
+      "Word не подготовлены: копирование прекращено до вопроса о преобразовании сведений в файлы Microsoft "
+      "Word");
   run(gates, true);
   dialogs.verify();
   EXPECT_EQ(in(away()), outFiles({"pres.txt"}));
@@ -939,7 +957,7 @@ TEST_F(HeldCopy, AMediumReplacedOnceEverythingDueWasOnItIsDone) {
   const QString done = "Копирование сведений завершено: все файлы записаны на носитель до того, как папка " +
                        winPath("medium\\") + " была заменена другой (носитель извлечён или подменён)";
   const QString notDone = "Копирование сведений не завершено: папка " + winPath("medium\\") +
-                          " во время копирования заменена другой (носитель извлечён или подменён)";
+                          " во время копирования заменена другой (носитель извлечён или подменён)\n\n";
   const QString representatives = "Подготовить список уполномоченных представителей?";
   const QString trustedPersons = "Подготовить список доверенных лиц кандидата?";
   const QString partyTrusted = "Подготовить список доверенных лиц политической партии?";
@@ -951,15 +969,31 @@ TEST_F(HeldCopy, AMediumReplacedOnceEverythingDueWasOnItIsDone) {
     QString swapAt;                          // the box at which the medium is taken out
     QString box;
     platform::Icon icon;
-    QStringList taken; // this run's files on the medium taken out
+    QStringList taken;     // this run's files on the medium taken out
+    QString spreadsheet{}; // an older spreadsheet on it; none made this run
   } cases[] = {
       {"the Word question, «Нет»", {}, false, kWord, done, platform::Icon::Information, kDeclarationBatch},
-      {"the Word question, «Да»", {}, true, kWord, notDone, platform::Icon::Warning, kDeclarationBatch},
+      // Left on the medium taken out, an older file passes for this run's.
+      {"the Word question, «Нет», an older spreadsheet",
+       {},
+       false,
+       kWord,
+       done + "\n\nПрежние файлы с этими именами остались на извлечённом носителе: KAND_S.XLS",
+       platform::Icon::Warning,
+       kDeclarationBatch,
+       "KAND_S.XLS"},
+      {"the Word question, «Да»",
+       {},
+       true,
+       kWord,
+       notDone + "Документы Word не подготовлены: копирование прекращено до их подготовки",
+       platform::Icon::Warning,
+       kDeclarationBatch},
       {"a middle document's «Нет»",
        {{representatives, true}, {trustedPersons, false}},
        true,
        trustedPersons,
-       notDone,
+       notDone + "Остальные документы Word не предложены и не подготовлены: копирование прекращено",
        platform::Icon::Warning,
        QStringList(kDeclarationBatch) << "upol.doc"},
       {"the last document's «Нет»",
@@ -979,6 +1013,11 @@ TEST_F(HeldCopy, AMediumReplacedOnceEverythingDueWasOnItIsDone) {
     QDir(host()).removeRecursively();
     QDir().mkpath(host());
     writeText("medium\\other.txt", "older");
+    if (!c.spreadsheet.isEmpty()) {
+      writeText("medium\\" + c.spreadsheet, "older");
+      platform::files::removeFile(winPath("out\\Kand_S.xls"));
+    }
+    const auto restore = qScopeGuard([this] { writeText("out\\Kand_S.xls", "Kand_S.xls"); });
     testsupport::RecordingOffice office;
     makeDocuments = [this](ExportDocsKind kind, CopyMedium& medium, MediumCopyReport& report) {
       PrepareExportDocs(*engine, kind, medium, DocsProgress(), report);
@@ -994,13 +1033,14 @@ TEST_F(HeldCopy, AMediumReplacedOnceEverythingDueWasOnItIsDone) {
     for (const auto& [question, yes] : c.answers)
       yes ? dialogs.yes(question) : dialogs.no(question);
     dialogs.ok(c.box);
-    run(gates);
+    run(gates, !c.spreadsheet.isEmpty());
     const auto boxes = dialogs.boxes();
     dialogs.verify();
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_EQ(boxes.last().icon, c.icon);
     QMap<QString, QByteArray> taken = outFiles(c.taken);
     taken["other.txt"] = "older";
+    if (!c.spreadsheet.isEmpty()) taken[c.spreadsheet] = "older";
     EXPECT_EQ(in(away()), taken);
     EXPECT_EQ(in(host()), (QMap<QString, QByteArray>()));
     EXPECT_EQ(campaigns(!made), before);
@@ -1025,6 +1065,12 @@ TEST_F(HeldCopy, TheMediumIsReadOncePerFileAndOnlyForABoxAfterWhichItIsCompared)
       break;
     case platform::files::HeldAccess::Remove:
       steps << "remove";
+      break;
+    case platform::files::HeldAccess::Unlinked:
+      steps << "unlinked";
+      break;
+    case platform::files::HeldAccess::FlushAll:
+      steps << "flush";
       break;
     case platform::files::HeldAccess::Copy:
       steps << "copy";
@@ -1052,21 +1098,85 @@ TEST_F(HeldCopy, TheMediumIsReadOncePerFileAndOnlyForABoxAfterWhichItIsCompared)
       expected << "read"
                << "copy";
   };
+  // The file system is flushed once before the medium is let go with
+  // anything written since its last flush, and before the copies are looked
+  // for at the end.
   copied(2);
-  expected << "diskette box";
+  expected << "flush"
+           << "diskette box";
   copied(4);
-  expected << "remove";
+  expected << "remove"
+           << "unlinked";
   copied(7);
-  expected << "read"
+  expected << "flush"
+           << "read"
            << "Word question"
            << "read";
   copied(1);
-  expected << "last box";
+  expected << "flush"
+           << "last box";
   EXPECT_EQ(steps, expected);
   EXPECT_EQ(in(away()), outFiles(kMainBatch));
   EXPECT_EQ(in(host()), outFiles(QStringList(kDeclarationBatch).filter(QRegularExpression("^(?!account)"))
                                  << "Kand_S.xls"));
   EXPECT_EQ(campaigns(), before);
+}
+
+// A removal whose folder flush is refused after its unlink, or a flush of the
+// medium's file system refused before the last box, is never told done: the
+// file removed is named as left on the medium (gone from the folder, yet not
+// known to be gone from the device), the files written as not written on it.
+TEST_F(HeldCopy, WhatTheMediumWasNotFlushedWithIsNeverToldDone) {
+  settings("vtype=2\r\n");
+  const QString eio = platform::systemErrorText(EIO);
+  const struct {
+    const char* name;
+    platform::files::HeldAccess refused;
+    QString box;
+    QStringList onMedium; // this run's files on the medium, beside the older other.txt
+  } cases[] = {
+      {"a removal's flush", platform::files::HeldAccess::Unlinked,
+       kDone +
+           "\n\nПрежние файлы, не замененные файлами этой выгрузки, остались на носителе (удалить их не "
+           "удалось): Kand_S.xls (" +
+           eio + ")",
+       kDeclarationBatch},
+      {"the flush before the last box", platform::files::HeldAccess::FlushAll,
+       "Файлы, скопированные на носитель, не записаны на него: не удалось сбросить их на носитель (" + eio +
+           "): pres.txt, union_gl.txt, ig.txt, account.txt, income.txt, opaper.txt, stock.txt, property.txt, "
+           "carz.txt, ppowners.txt, cpowners.txt\n\nПрежние файлы, не замененные файлами этой выгрузки, "
+           "остались на носителе (удалить их не удалось): Kand_S.xls (" +
+           eio + ")",
+       kDeclarationBatch},
+  };
+  // This run makes no spreadsheet: the medium's older one goes.
+  platform::files::removeFile(winPath("out\\Kand_S.xls"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(host()).removeRecursively();
+    QDir().mkpath(host());
+    for (const char* name : {"Kand_S.xls", "other.txt"})
+      writeText("medium\\" + QString::fromLatin1(name), "older");
+    const QMap<QString, QByteArray> before = campaigns();
+    int refusals = 0;
+    platform::files::setHeldFolderHook([&](platform::files::HeldAccess access, const QString&) {
+      if (access != c.refused) return 0;
+      ++refusals;
+      return EIO;
+    });
+    dialogs.ok(c.box);
+    run(gates, true);
+    platform::files::setHeldFolderHook({});
+    const auto boxes = dialogs.boxes();
+    dialogs.verify();
+    EXPECT_EQ(refusals, 1);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last().icon, platform::Icon::Warning);
+    QMap<QString, QByteArray> medium = outFiles(c.onMedium);
+    medium["other.txt"] = "older";
+    EXPECT_EQ(in(host()), medium);
+    EXPECT_EQ(campaigns(), before);
+  }
 }
 
 // Where no folder can be held, the copy is refused before its first copy:

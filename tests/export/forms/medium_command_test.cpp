@@ -342,7 +342,9 @@ TEST_F(MediumCommand, AMediumReplacedBetweenTwoCopiesStopsTheCopy) {
   ASSERT_TRUE(last.startsWith(replaced)) << last.toStdString();
   const QStringList named = last.mid(replaced.size()).section("\n\n", 0, 0).split(", ");
   EXPECT_EQ(last.section("\n\n", 1),
-            "Прежние файлы, не замененные файлами этой выгрузки, удалены с носителя: income.txt, stock.txt");
+            "Документы Word не подготовлены: копирование прекращено до вопроса о преобразовании сведений в "
+            "файлы Microsoft Word\n\nПрежние файлы, не замененные файлами этой выгрузки, удалены с носителя: "
+            "income.txt, stock.txt");
   // What reached the medium taken out and what the box names make the
   // whole copy; the medium now in its place got nothing.
   QStringList taken = QDir(away).entryList(QDir::Files);

@@ -9,6 +9,7 @@
 #include "persons/xppname.h"
 #include "persons/xref.h"
 #include "persons/xteam.h"
+#include "platform/core/asidefile.h"
 #include "platform/core/dataset.h"
 #include "platform/core/files.h"
 #include "platform/widgets/dbcontrols.h"
@@ -24,7 +25,9 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -438,6 +441,66 @@ TEST_F(RecordCommandsTest, ASettingsCopyThatRefusesTheKeysKeepsTheFormOpenAndCha
     EXPECT_EQ(fileBytes(table), record);
     EXPECT_EQ(saved(association), savedBefore(association));
   }
+}
+
+// The form's own write of its keys into the settings copy refused once the
+// copy opened (no room for the copy's new version): "Сохранить" and "Выход"
+// answered "Да" show the box naming the table the save puts in place, the
+// form stays open on its edits, and at the press the settings copy and every
+// campaign file are as they were, only the working copy holding the posted
+// row; once the form is left nothing has changed.
+TEST_F(RecordCommandsTest, AKeysWriteRefusedAfterTheSettingsCopyOpenedKeepsTheFormOpen) {
+  const QString copyHost = drive.host(engine->PathOf("t", "settings.ini"));
+  for (const bool association : {true, false})
+    for (const Road road : {Road::Save, Road::ExitYes}) {
+      SCOPED_TRACE(std::string(association ? "the association record, " : "the group header, ") +
+                   (road == Road::Save ? "Сохранить" : "Выход, Да"));
+      setUpSaved(association);
+      const QString table = association ? actual("union.dbf") : actual("unionref_rsg.dbf");
+      const QString working = drive.host(engine->PathOf("t", association ? "union." : "unionref_rsg."));
+      const auto withoutWorkingCopy = [&] {
+        QMap<QString, QByteArray> found = filesUnder(drive.root());
+        found.removeIf([&](const auto& file) { return file.key().startsWith(working, Qt::CaseInsensitive); });
+        return found;
+      };
+      const QByteArray settingsBefore = settingsFile();
+      const QByteArray record = fileBytes(table);
+      dialogs.verify();
+      int refusals = 0;
+      editThen(association, [&](platform::Form& form, QAction* save, QAction* cancel, QAction* exit) {
+        setAsideHook([&](AsideStep step, const QString& hostTarget) {
+          if (step != AsideStep::Rename || hostTarget != copyHost) return 0;
+          ++refusals;
+          return ENOSPC;
+        });
+        const auto unhook = qScopeGuard([] { setAsideHook({}); });
+        const QMap<QString, QByteArray> before = withoutWorkingCopy();
+        if (road == Road::ExitYes) dialogs.yes("Сохранить?");
+        dialogs.ok();
+        (road == Road::Save ? save : exit)->trigger();
+        EXPECT_EQ(refusals, 1);
+        EXPECT_EQ(form.modalResult(), mrNone);
+        EXPECT_TRUE(form.isVisible());
+        ASSERT_FALSE(dialogs.texts().isEmpty());
+        const QString box = dialogs.texts().last();
+        EXPECT_TRUE(
+            box.startsWith("Не удалось сохранить таблицу " + table + "; сведения остались в рабочей копии\n"))
+            << box.toStdString();
+        EXPECT_TRUE(box.contains(engine->PathOf("t", "settings.ini"), Qt::CaseInsensitive))
+            << "then why: " << box.toStdString();
+        dialogs.verify();
+        expectEdits(form, association);
+        EXPECT_EQ(withoutWorkingCopy(), before);
+        setAsideHook({});
+        dialogs.yes("Отменить изменения?");
+        cancel->trigger();
+      });
+      enter(association);
+      dialogs.verify();
+      EXPECT_EQ(settingsFile(), settingsBefore);
+      EXPECT_EQ(fileBytes(table), record);
+      EXPECT_EQ(saved(association), savedBefore(association));
+    }
 }
 
 // The command's copy of settings.ini gone while the form is open: "Сохранить"

@@ -1005,41 +1005,89 @@ TEST_F(FilesTest, AHeldFolderThatCannotBeReadIsToldFromOneWithoutTheName) {
   EXPECT_EQ(listFiles(folder), files);
   EXPECT_EQ(held.filesIn(QStringLiteral("new.*")), QStringList());
 
+  drive.writeFile(folder + QStringLiteral("older.txt"), "older");
   QList<std::pair<HeldAccess, QString>> asked;
   int error = ENOTCONN;
+  HeldAccess failing = HeldAccess::Read;
   setHeldFolderHook([&](HeldAccess access, const QString& hostFolder) {
     asked.append({access, hostFolder});
-    return error;
+    return access == failing ? error : 0;
   });
   const auto unhook = qScopeGuard([] { setHeldFolderHook({}); });
   QString why;
+  using Asked = QList<std::pair<HeldAccess, QString>>;
   const struct {
     const char* what;
     HeldAccess access;
     std::function<bool()> done;
     bool says; // why it failed
+    Asked asked;
+    QStringList after; // the folder's files once it failed
   } cases[] = {
-      {"its files", HeldAccess::Read, [&] { return held.filesIn(QStringLiteral("*")).has_value(); }, false},
-      {"its listing", HeldAccess::Read, [&] { return held.listing().has_value(); }, false},
-      {"its mark", HeldAccess::Read, [&] { return held.mark().has_value(); }, false},
-      {"a file's bytes", HeldAccess::Read,
-       [&] { return held.readIn(QStringLiteral("old.txt"), &why).has_value(); }, true},
-      {"a copy", HeldAccess::Copy, [&] { return held.copyInto(source, QStringLiteral("new.dbf"), &why); },
-       true},
-      {"a removal", HeldAccess::Remove, [&] { return held.removeIn(QStringLiteral("old.txt"), &why); }, true},
+      {"its files",
+       HeldAccess::Read,
+       [&] { return held.filesIn(QStringLiteral("*")).has_value(); },
+       false,
+       {{HeldAccess::Read, host}},
+       files + QStringList{"older.txt"}},
+      {"its listing",
+       HeldAccess::Read,
+       [&] { return held.listing().has_value(); },
+       false,
+       {{HeldAccess::Read, host}},
+       files + QStringList{"older.txt"}},
+      {"its mark",
+       HeldAccess::Read,
+       [&] { return held.mark().has_value(); },
+       false,
+       {{HeldAccess::Read, host}},
+       files + QStringList{"older.txt"}},
+      {"a file's bytes",
+       HeldAccess::Read,
+       [&] { return held.readIn(QStringLiteral("old.txt"), &why).has_value(); },
+       true,
+       {{HeldAccess::Read, host}},
+       files + QStringList{"older.txt"}},
+      {"a copy",
+       HeldAccess::Copy,
+       [&] { return held.copyInto(source, QStringLiteral("new.dbf"), &why); },
+       true,
+       {{HeldAccess::Copy, host}},
+       files + QStringList{"older.txt"}},
+      {"a removal",
+       HeldAccess::Remove,
+       [&] { return held.removeIn(QStringLiteral("old.txt"), &why); },
+       true,
+       {{HeldAccess::Remove, host}},
+       files + QStringList{"older.txt"}},
+      {"the file system's flush",
+       HeldAccess::FlushAll,
+       [&] { return held.flushAll(&why); },
+       true,
+       {{HeldAccess::FlushAll, host}},
+       files + QStringList{"older.txt"}},
+      // Unlinked, not yet flushed: gone from the folder, yet not removed.
+      {"a removal's flush",
+       HeldAccess::Unlinked,
+       [&] { return held.removeIn(QStringLiteral("older.txt"), &why); },
+       true,
+       {{HeldAccess::Remove, host}, {HeldAccess::Unlinked, host}},
+       files},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     asked.clear();
     why.clear();
+    failing = c.access;
     EXPECT_FALSE(c.done());
-    EXPECT_EQ(asked, (QList<std::pair<HeldAccess, QString>>{{c.access, host}}));
+    EXPECT_EQ(asked, c.asked);
     EXPECT_EQ(why, c.says ? systemErrorText(ENOTCONN) : QString());
+    EXPECT_EQ(listFiles(folder), c.after);
   }
-  EXPECT_EQ(listFiles(folder), files);
   EXPECT_EQ(hostContent(host + QStringLiteral("/old.txt")), "old");
   // Answered 0, each goes on.
   error = 0;
+  drive.writeFile(folder + QStringLiteral("older.txt"), "older");
   for (const auto& c : cases)
     EXPECT_TRUE(c.done()) << c.what;
   EXPECT_EQ(listFiles(folder), QStringList({".hidden", "dangling", "file link", "new.dbf"}));
