@@ -59,6 +59,10 @@ protected:
 
   QStringList journal() { return rows(engine->PathOf("log", "log.dbf"), {"ACTN_CODE", "ACTN_TRGT"}); }
   QString actual(const char* name) { return engine->PathOf("a", QString::fromLatin1(name)); }
+  // The actual table that the form's save puts in place.
+  QString savedTable(bool association) {
+    return association ? actual("union.dbf") : actual("unionref_rsg.dbf");
+  }
   // The association's branches in place, as its record's save puts them.
   void buildBranches(const QString& registrationNumber) {
     tablefiles::StagedCopy(engine->BuildRegionalBranchesAside(registrationNumber),
@@ -183,6 +187,12 @@ protected:
 // The two save roads of the record forms: the menu's "Сохранить", and
 // "Выход" answered "Да".
 enum class Road { Save, ExitYes };
+
+// The form and the road, for a test's trace.
+std::string formAndRoad(bool association, Road road) {
+  return std::string(association ? "the association record, " : "the group header, ") +
+         (road == Road::Save ? "Сохранить" : "Выход, Да");
+}
 
 struct TypedTextCase {
   const char* what;
@@ -393,7 +403,7 @@ TEST_F(RecordCommandsTest, AFailedCopyBackKeepsTheWorkingCopyAndBuildsNoBranches
       files::setCopyHook(hook);
       full.reset();
       ASSERT_FALSE(dialogs.texts().isEmpty());
-      const QString table = association ? actual("union.dbf") : actual("unionref_rsg.dbf");
+      const QString table = savedTable(association);
       EXPECT_TRUE(dialogs.texts().at(0).startsWith("Не удалось сохранить таблицу " + table +
                                                    "; сведения остались в рабочей копии"))
           << dialogs.texts().at(0).toStdString();
@@ -413,7 +423,7 @@ TEST_F(RecordCommandsTest, ASettingsCopyThatRefusesTheKeysKeepsTheFormOpenAndCha
     SCOPED_TRACE(association ? "the association record" : "the group header");
     setUpSaved(association);
     const QByteArray before = settingsFile();
-    const QString table = association ? actual("union.dbf") : actual("unionref_rsg.dbf");
+    const QString table = savedTable(association);
     const QByteArray record = fileBytes(table);
     dialogs.verify();
     editThen(association, [&](platform::Form& form, QAction* save, QAction* cancel, QAction*) {
@@ -453,10 +463,9 @@ TEST_F(RecordCommandsTest, AKeysWriteRefusedAfterTheSettingsCopyOpenedKeepsTheFo
   const QString copyHost = drive.host(engine->PathOf("t", "settings.ini"));
   for (const bool association : {true, false})
     for (const Road road : {Road::Save, Road::ExitYes}) {
-      SCOPED_TRACE(std::string(association ? "the association record, " : "the group header, ") +
-                   (road == Road::Save ? "Сохранить" : "Выход, Да"));
+      SCOPED_TRACE(formAndRoad(association, road));
       setUpSaved(association);
-      const QString table = association ? actual("union.dbf") : actual("unionref_rsg.dbf");
+      const QString table = savedTable(association);
       const QString working = drive.host(engine->PathOf("t", association ? "union." : "unionref_rsg."));
       const auto withoutWorkingCopy = [&] {
         QMap<QString, QByteArray> found = filesUnder(drive.root());
@@ -514,10 +523,9 @@ TEST_F(RecordCommandsTest, ASettingsCopyGoneIsNeverMadeAnew) {
   const QString copy = engine->PathOf("t", "settings.ini");
   for (const bool association : {true, false})
     for (const Road road : {Road::Save, Road::ExitYes}) {
-      SCOPED_TRACE(std::string(association ? "the association record, " : "the group header, ") +
-                   (road == Road::Save ? "Сохранить" : "Выход, Да"));
+      SCOPED_TRACE(formAndRoad(association, road));
       setUpSaved(association);
-      const QString table = association ? actual("union.dbf") : actual("unionref_rsg.dbf");
+      const QString table = savedTable(association);
       dialogs.verify();
       QMap<QString, QByteArray> before;
       editThen(association, [&](platform::Form& form, QAction* save, QAction* cancel, QAction* exit) {
@@ -549,7 +557,7 @@ TEST_F(RecordCommandsTest, ASettingsCopyGoneIsNeverMadeAnew) {
                              : "the group header, gone at the commit");
     setUpSaved(association);
     const QByteArray settingsBefore = settingsFile();
-    const QString table = association ? actual("union.dbf") : actual("unionref_rsg.dbf");
+    const QString table = savedTable(association);
     const QByteArray record = fileBytes(table);
     dialogs.verify();
     editThen(association, [&](platform::Form& form, QAction* save, QAction*, QAction*) {
