@@ -700,7 +700,7 @@ bool HeldFolder::removeIn(const QString& name, QString* why) const {
     return false;
   // A removal is told only once it is on the medium: a kernel's mount keeps
   // it in its cache until writeback, and a medium pulled meanwhile keeps the
-  // file. Not a deferred flush: it is put off, and it ignores a failure.
+  // file. Not a deferred flush, which waits for the end of its group.
   if (refused(HeldAccess::Unlinked, why)) return false;
   if (::fsync(fd_) != 0) return failed(why, systemErrorText(errno));
   return true;
