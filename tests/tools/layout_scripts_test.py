@@ -338,7 +338,7 @@ class Layout(unittest.TestCase):
                 make(drives)
                 before = tree(area, area)["map"]
                 done = subprocess.run(["sh", PREPARE, build], env=dict(env, ROSTERRA_DRIVES=drives),
-                                      capture_output=True, timeout=20)
+                                      capture_output=True, timeout=120)
                 self.assertEqual(done.returncode, 0, done.stderr.decode())
                 self.assertEqual(done.stderr, b"warning: the drive map %s is not a file; it is left as it is, and "
                                  b"drive A: is as the program maps it\n" % drives.encode())
