@@ -167,9 +167,12 @@ int runFolderSyncHook(const QString& folder) {
 }
 
 // Whether a folder's flush answered with a failure, not with "this file
-// system cannot flush a folder": the renames stand all the same then.
+// system cannot flush a folder" (EINVAL, ENOTSUP): the renames stand all the
+// same then. EROFS is a failure: a read-only mount flushes a folder with no
+// error, so it comes from a file system an error switched to read-only, whose
+// renames never reach the device.
 int flushFailure(int error) {
-  return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == EROFS ? 0 : error;
+  return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP ? 0 : error;
 }
 
 // Flushes a folder; the errno of a flush that failed, or 0. A file system

@@ -258,8 +258,9 @@ private:
 
 // Makes the renames and removals in a folder (host path) durable now, so
 // that a crash cannot undo them. Throws FolderFlushError when the flush
-// fails; a file system that cannot flush a folder (EINVAL, ENOTSUP, EROFS),
-// or a folder this process may not open, is left as it is.
+// fails (EROFS too: an error switched the file system to read-only); a file
+// system that cannot flush a folder (EINVAL, ENOTSUP), or a folder this
+// process may not open, is left as it is.
 void syncFolder(const QString& hostFolder);
 // The same for renames and removals that are finished and need no order
 // after them: put off while a DeferredFolderSyncs lives, to its end.

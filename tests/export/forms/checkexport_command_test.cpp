@@ -118,34 +118,52 @@ TEST_F(CheckExportCommand, TheOutFolderIsFlushedBeforeTheFinalBox) {
   EXPECT_EQ(boxesWhenFlushed[0], boxes - 1);
 }
 
-// The out folder's flush after the texts failing (the device gone): the
-// command says it is not done, with the system's reason, and never shows the
-// final box.
+// A folder's flush failing (the device gone, or switched to read-only by an
+// error): the out folder's after the texts, or that of the tables rebuilt
+// before them at their batch's end. The command says it is not done, with the
+// system's reason, and never shows the final box.
 TEST_F(CheckExportCommand, AFailedFlushOfTheOutFolderGivesTheFailureBoxNotTheFinalOne) {
   open();
   choose(0);
   dialogs.verify();
   const QString outHost = QDir(drive.host(pelvorn("out"))).absolutePath();
-  int flushes = 0;
-  platform::setFolderSyncHook([&](const QString& folder) {
-    if (QDir(folder).absolutePath() != outHost) return;
-    ++flushes;
-    throw std::system_error(EIO, std::generic_category());
-  });
-  const auto unhook = qScopeGuard([] { platform::setFolderSyncHook({}); });
-  dialogs.ok();
-  window->N12->trigger();
-  const auto boxes = dialogs.boxes();
-  dialogs.verify();
-  EXPECT_EQ(flushes, 1);
-  ASSERT_FALSE(boxes.isEmpty());
-  EXPECT_TRUE(boxes.last().text.contains(platform::systemErrorText(EIO)) &&
-              boxes.last().text.contains("Выгрузка не завершена"))
-      << boxes.last().text.toStdString();
-  EXPECT_EQ(boxes.last().icon, platform::Icon::Error);
-  for (const auto& box : boxes)
-    EXPECT_FALSE(box.text.startsWith("Проверка сведений завершена")) << box.text.toStdString();
-  EXPECT_TRUE(outFiles().contains("income.txt")) << outFiles().join(" ").toStdString();
+  const QString actualHost = QDir(drive.host(pelvorn("base1\\actual"))).absolutePath();
+  const struct {
+    const char* what;
+    QString folder;
+    int answer;
+    QString stop; // what the box says besides the reason
+  } cases[] = {
+      {"the out folder", outHost, EIO, "Выгрузка не завершена"},
+      {"the out folder", outHost, EROFS, "Выгрузка не завершена"},
+      {"the rebuilt tables' folder", actualHost, EIO, pelvorn("base1\\actual")},
+      {"the rebuilt tables' folder", actualHost, EROFS, pelvorn("base1\\actual")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", " + platform::systemErrorText(c.answer).toStdString());
+    int flushes = 0;
+    platform::setFolderSyncHook([&](const QString& folder) {
+      if (QDir(folder).absolutePath() != c.folder) return;
+      ++flushes;
+      throw std::system_error(c.answer, std::generic_category());
+    });
+    const auto unhook = qScopeGuard([] { platform::setFolderSyncHook({}); });
+    dialogs.ok();
+    window->N12->trigger();
+    const auto boxes = dialogs.boxes();
+    dialogs.verify();
+    EXPECT_EQ(flushes, 1);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.last().text.contains(platform::systemErrorText(c.answer)) &&
+                boxes.last().text.contains(c.stop, Qt::CaseInsensitive))
+        << boxes.last().text.toStdString();
+    EXPECT_EQ(boxes.last().icon, platform::Icon::Error);
+    for (const auto& box : boxes)
+      EXPECT_FALSE(box.text.startsWith("Проверка сведений завершена")) << box.text.toStdString();
+    if (c.folder == outHost) {
+      EXPECT_TRUE(outFiles().contains("income.txt")) << outFiles().join(" ").toStdString();
+    }
+  }
 }
 
 } // namespace

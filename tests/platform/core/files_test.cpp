@@ -526,7 +526,8 @@ TEST_F(FilesTest, AWholeFileIsNamedBesideItsTargetWhenItIsFlushed) {
 // A folder's flush that fails fails the write that asked for it, alone, in a
 // batch of texts or at the end of a scope that put the flushes off (whose
 // command then hears of it); a file system that cannot flush a folder says so
-// with EINVAL, ENOTSUP or EROFS, and that is no failure.
+// with EINVAL or ENOTSUP, and that is no failure. EROFS is one: a disk that an
+// error switched to read-only, which never gets the renames.
 TEST_F(FilesTest, AFolderFlushThatFailsFailsTheWriteThatAskedForIt) {
   const QString target = QStringLiteral("c:\\pelvorn\\base1\\actual\\readme");
   const QString host = drive.host(target);
@@ -540,7 +541,7 @@ TEST_F(FilesTest, AFolderFlushThatFailsFailsTheWriteThatAskedForIt) {
   const struct {
     int answer;
     bool fails;
-  } answers[] = {{EIO, true}, {ENOSPC, true}, {EINVAL, false}, {ENOTSUP, false}, {EROFS, false}};
+  } answers[] = {{EIO, true}, {EROFS, true}, {ENOSPC, true}, {EINVAL, false}, {ENOTSUP, false}};
   for (const auto& a : answers) {
     SCOPED_TRACE(systemErrorText(a.answer).toStdString());
     answer = a.answer;
