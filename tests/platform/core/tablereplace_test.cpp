@@ -1,6 +1,7 @@
 // Whole-table replacement stopped at each of its steps, by an exception and by
 // a killed process: afterwards the table opens with all its old rows and memos
 // or all the new ones, through our reader and through Python's dbfread.
+#include "platform/core/asidefile.h"
 #include "platform/core/dbf.h"
 #include "platform/core/error.h"
 #include "platform/core/flushgroup.h"
@@ -18,8 +19,10 @@
 #include <QMap>
 #include <QMutex>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -27,6 +30,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 
 using namespace platform;
@@ -528,6 +532,143 @@ TEST_F(TableReplacementTest, ABatchPutsItsTablesInPlaceWhenItFinishes) {
 
 namespace {
 
+QStringList sortedNames(QStringList names) {
+  names.sort();
+  return names;
+}
+
+} // namespace
+
+// A folder's flush that fails fails a table's commit with the system's
+// reason; a file system that cannot flush a folder (EINVAL, ENOTSUP) does not.
+// EROFS fails like EIO: the disk was switched to read-only by an error. A
+// table with memos is refused at its record's flush: no record is left, and
+// the old rows stay.
+TEST_F(TableReplacementTest, AFolderFlushThatFailsFailsTheCommit) {
+  const struct {
+    int answer;
+    bool fails;
+  } answers[] = {{EIO, true}, {EROFS, true}, {ENOSPC, true}, {EINVAL, false}, {ENOTSUP, false}};
+  for (const auto& a : answers)
+    for (const bool memos : {false, true}) {
+      SCOPED_TRACE(systemErrorText(a.answer).toStdString() + (memos ? ", with memos" : ", no memos"));
+      QDir(dir.path()).removeRecursively();
+      ASSERT_TRUE(QDir().mkpath(dir.path()));
+      if (memos)
+        writeOld();
+      else
+        writePlain(path(), "old");
+      int flushes = 0;
+      std::optional<QString> failure;
+      try {
+        DbfRewrite rw(path(), memos ? kFields : kPlain);
+        if (memos) {
+          appendRows(rw.table(), newRows());
+        } else {
+          DbfRecord r = rw.table().blankRecord();
+          rw.table().setText(r, 0, "new");
+          rw.table().append(r);
+        }
+        setFolderSyncHook([&](const QString&) {
+          ++flushes;
+          throw std::system_error(a.answer, std::generic_category());
+        });
+        rw.commit();
+      } catch (const Error& e) {
+        failure = e.message();
+      }
+      setFolderSyncHook({});
+      EXPECT_GE(flushes, 1);
+      EXPECT_EQ(failure.has_value(), a.fails) << failure.value_or(QString()).toStdString();
+      if (failure) {
+        EXPECT_TRUE(failure->contains(systemErrorText(a.answer))) << failure->toStdString();
+      }
+      if (memos) {
+        EXPECT_EQ(ourRows(), a.fails ? oldRows() : newRows());
+        EXPECT_EQ(files(), (QStringList{"plist.dbf", "plist.dbt"}));
+      } else {
+        EXPECT_EQ(files(), QStringList{"plist.dbf"});
+      }
+    }
+}
+
+// The folders a batch put its tables in are flushed at its end: one whose
+// flush fails, whichever it is, fails the batch's finish with the system's
+// reason and its folder, EROFS as EIO; every folder is flushed all the same.
+TEST_F(TableReplacementTest, AFolderFlushThatFailsAtABatchsEndFailsTheBatch) {
+  QTemporaryDir other;
+  QTemporaryDir third;
+  const QStringList folders{QDir(dir.path()).absolutePath(), QDir(other.path()).absolutePath(),
+                            QDir(third.path()).absolutePath()};
+  for (const int answer : {EIO, EROFS})
+    for (const QString& failing : folders) {
+      SCOPED_TRACE(systemErrorText(answer).toStdString() + ", " + failing.toStdString());
+      for (const QString& folder : folders)
+        writePlain(folder + "/a.dbf", "old");
+      QStringList flushed;
+      setFolderSyncHook([&](const QString& folder) {
+        flushed << QDir(folder).absolutePath();
+        if (QDir(folder).absolutePath() == failing) throw std::system_error(answer, std::generic_category());
+      });
+      std::optional<FolderFlushError> failure;
+      {
+        ReplacementBatch together;
+        for (const QString& folder : folders)
+          replacePlain(folder + "/a.dbf", "new");
+        try {
+          together.finish();
+        } catch (const FolderFlushError& e) {
+          failure = e;
+        }
+      }
+      setFolderSyncHook({});
+      ASSERT_TRUE(failure.has_value()) << "the batch's end heard of no failure";
+      EXPECT_EQ(QDir(failure->folder()).absolutePath(), failing);
+      EXPECT_EQ(failure->error(), answer);
+      EXPECT_TRUE(failure->message().endsWith(systemErrorText(answer))) << failure->what();
+      EXPECT_EQ(sortedNames(flushed), sortedNames(folders));
+      for (const QString& folder : folders)
+        EXPECT_EQ(plainRow(folder + "/a.dbf"), "new");
+    }
+}
+
+// Folders whose flushes were put off are flushed together at the end of the
+// scope: a failure of any one of them, however many there are, is heard there.
+TEST_F(TableReplacementTest, EachFolderFlushedOnceAtTheEndIsHeardWhenItFails) {
+  QTemporaryDir other;
+  QTemporaryDir third;
+  const QStringList all{QDir(dir.path()).absolutePath(), QDir(other.path()).absolutePath(),
+                        QDir(third.path()).absolutePath()};
+  for (const qsizetype count : {2, 3})
+    for (qsizetype failing = 0; failing < count; ++failing) {
+      const QStringList folders = all.mid(0, count);
+      SCOPED_TRACE(std::to_string(count) + " folders, failing: " + folders[failing].toStdString());
+      QStringList flushed;
+      setFolderSyncHook([&](const QString& folder) {
+        flushed << QDir(folder).absolutePath();
+        if (QDir(folder).absolutePath() == folders[failing])
+          throw std::system_error(EIO, std::generic_category());
+      });
+      std::optional<FolderFlushError> failure;
+      try {
+        DeferredFolderSyncs once;
+        for (const QString& folder : folders)
+          syncFolderOnceDone(folder);
+        EXPECT_EQ(flushed, QStringList());
+        once.finish();
+      } catch (const FolderFlushError& e) {
+        failure = e;
+      }
+      setFolderSyncHook({});
+      ASSERT_TRUE(failure.has_value()) << "no failure heard";
+      EXPECT_EQ(QDir(failure->folder()).absolutePath(), folders[failing]);
+      EXPECT_EQ(failure->error(), EIO);
+      EXPECT_EQ(sortedNames(flushed), sortedNames(folders));
+    }
+}
+
+namespace {
+
 QString stepName(ReplaceStep step) {
   switch (step) {
   case ReplaceStep::IntentWritten:
@@ -922,6 +1063,50 @@ TEST_F(GroupReplacementTest, ACommittedGroupReplacesEveryTableAndLeavesNothingBe
   writeOld();
   replaceAll({"", ReplaceStep::IntentWritten, 99, true}, [] {});
   expectAllOneVersion({"", ReplaceStep::IntentWritten, 99, true}, {0, 1, 2});
+}
+
+// A folder's flush that fails, any one of those up to the mark's (each
+// record's, then the mark's), refuses the group with the system's reason: no
+// record or mark is left to finish it at the next open, and every table keeps
+// its old rows.
+TEST_F(GroupReplacementTest, AFailedFlushUpToTheMarksRefusesTheGroupAndLeavesNothing) {
+  // Builds the new versions aside and commits them with the hook in place.
+  const auto commitAll = [this](const FolderSyncHook& hook) {
+    std::vector<std::unique_ptr<TableReplacement>> group;
+    std::vector<TableReplacement*> pointers;
+    for (int table = 0; table < kGroup.size(); ++table) {
+      group.push_back(std::make_unique<TableReplacement>(path(table)));
+      fill(group.back()->asidePath(), newRows());
+      pointers.push_back(group.back().get());
+    }
+    setFolderSyncHook(hook);
+    const auto unhook = qScopeGuard([] { setFolderSyncHook({}); });
+    commitTogether(pointers);
+  };
+  // The flushes of a good commit up to its mark's.
+  writeOld();
+  int flushes = 0;
+  int upToMark = -1;
+  setReplaceHook([&](ReplaceStep step, int) {
+    if (step == ReplaceStep::GroupMarked) upToMark = flushes;
+  });
+  commitAll([&](const QString&) { ++flushes; });
+  setReplaceHook({});
+  ASSERT_GE(upToMark, kGroup.size() + 1) << "a flush for each record and the mark";
+  for (int failing = 0; failing < upToMark; ++failing) {
+    SCOPED_TRACE("flush " + std::to_string(failing + 1) + " of " + std::to_string(upToMark));
+    writeOld();
+    flushes = 0;
+    const std::optional<Refusal> refusal = refusalOf([&] {
+      commitAll([&](const QString&) {
+        if (flushes++ == failing) throw std::system_error(EIO, std::generic_category());
+      });
+    });
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_TRUE(refusal->message.contains(systemErrorText(EIO))) << refusal->message.toStdString();
+    EXPECT_FALSE(QFile::exists(path(0) + "~group"));
+    expectAllOneVersion({"", ReplaceStep::IntentWritten, -1, false}, kOpenOrders.first());
+  }
 }
 
 // A record of a group that never committed does not take a later group's mark
