@@ -12,6 +12,7 @@
 #include "platform/core/asidefile.h"
 #include "platform/core/dataset.h"
 #include "platform/core/files.h"
+#include "platform/core/tablereplace.h"
 #include "platform/widgets/dbcontrols.h"
 #include "support/db_fixture.h"
 #include "support/file_size_limit.h"
@@ -30,6 +31,7 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <optional>
+#include <system_error>
 
 using namespace platform;
 
@@ -450,6 +452,67 @@ TEST_F(RecordCommandsTest, ASettingsCopyThatRefusesTheKeysKeepsTheFormOpenAndCha
     EXPECT_EQ(settingsFile(), before);
     EXPECT_EQ(fileBytes(table), record);
     EXPECT_EQ(saved(association), savedBefore(association));
+  }
+}
+
+// The flush of the folder that the save's mark was just put in fails (no room
+// for the folder's update), and every flush after it too, those of the
+// removals of the save's records among them: the box gives the mark's reason,
+// not a later one, the form stays on its edits, and once it is left nothing
+// has changed and no record or mark is left.
+TEST_F(RecordCommandsTest, AMarkWhoseFlushFailsIsTheReasonTheBoxGives) {
+  for (const bool association : {true, false}) {
+    SCOPED_TRACE(association ? "the association record" : "the group header");
+    setUpSaved(association);
+    const QByteArray before = settingsFile();
+    const QString table = savedTable(association);
+    const QByteArray record = fileBytes(table);
+    dialogs.verify();
+    bool markFailed = false;
+    int later = 0;
+    setFolderSyncHook([&](const QString& folder) {
+      if (!markFailed) {
+        if (QDir(folder).entryList({"*~group"}, QDir::Files | QDir::Hidden).isEmpty()) return;
+        markFailed = true;
+        throw std::system_error(ENOSPC, std::generic_category());
+      }
+      ++later;
+      throw std::system_error(EIO, std::generic_category());
+    });
+    const auto unhook = qScopeGuard([] { setFolderSyncHook({}); });
+    editThen(association, [&](platform::Form&, QAction* save, QAction*, QAction*) {
+      dialogs.ok();
+      // The form comes back on its edits once this showing has ended; the
+      // operator leaves it.
+      const auto again = [&](platform::Form& form, QAction* cancel) {
+        setFolderSyncHook({});
+        expectEdits(form, association);
+        dialogs.yes("Отменить изменения?");
+        cancel->trigger();
+      };
+      if (association)
+        whenModal<TForm6>([again](TForm6& f) { again(f, f.N3); });
+      else
+        whenModal<Txref>([again](Txref& f) { again(f, f.N3); });
+      save->trigger();
+    });
+    enter(association);
+    setFolderSyncHook({});
+    EXPECT_TRUE(markFailed);
+    EXPECT_GE(later, 1);
+    ASSERT_FALSE(dialogs.texts().isEmpty());
+    const QString box = dialogs.texts().at(0);
+    EXPECT_TRUE(
+        box.startsWith("Не удалось сохранить таблицу " + table + "; сведения остались в рабочей копии\n"))
+        << box.toStdString();
+    EXPECT_TRUE(box.contains(systemErrorText(ENOSPC))) << box.toStdString();
+    EXPECT_FALSE(box.contains(systemErrorText(EIO))) << box.toStdString();
+    dialogs.verify();
+    EXPECT_EQ(settingsFile(), before);
+    EXPECT_EQ(fileBytes(table), record);
+    EXPECT_EQ(saved(association), savedBefore(association));
+    for (const char* kind : {"a", "l"})
+      EXPECT_EQ(files::listFiles(engine->PathOf(kind, QString()), "*~*"), QStringList()) << kind;
   }
 }
 
