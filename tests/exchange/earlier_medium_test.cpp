@@ -237,6 +237,70 @@ TEST_F(EarlierMedium, WhateverStopsTheNewMediumTheEarlierOneIsBackWhole) {
   EXPECT_EQ(differing(campaigns(), before), QStringList());
 }
 
+// A copy of the new medium failing (the archive's) while the earlier medium is
+// put back, and the medium not known to hold what the put-back did: a flush of
+// its file system refused, or a removal of a new file whose flush is refused
+// after its unlink. The box says the earlier medium is not restored, naming
+// why and the folder that keeps its files, which stay there byte for byte.
+TEST_F(EarlierMedium, APutBackNotKnownToBeOnTheMediumKeepsTheEarlierFiles) {
+  const QString eio = platform::systemErrorText(EIO);
+  const struct {
+    const char* what;
+    files::HeldAccess refused;
+    QString why;
+    QStringList lacking; // of the earlier medium: its descriptor goes back only over the rest
+  } cases[] = {
+      {"the flush after the put-back",
+       files::HeldAccess::FlushAll,
+       "не удалось сбросить записанное на носитель A:\\ (" + eio + ")",
+       {}},
+      {"the removals' flushes of the new files",
+       files::HeldAccess::Unlinked,
+       "не удалось удалить с носителя уже записанные файлы: A:\\pubun_p.dbf",
+       {"auto.ini"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    restoreEarlier();
+    const auto before = campaigns();
+    const QStringList recordsBefore = setupRecords();
+    // The archive's copy fails as on a full disk; the copies after it have
+    // room again, and from then on the access is refused.
+    std::unique_ptr<testsupport::FileSizeLimit> full;
+    bool failing = false;
+    files::setCopyHook([&](const QString& host) {
+      full.reset();
+      if (host != medium() + "/send.arj" || failing) return;
+      failing = true;
+      full = std::make_unique<testsupport::FileSizeLimit>(16);
+    });
+    int refusals = 0;
+    files::setHeldFolderHook([&](files::HeldAccess access, const QString&) {
+      if (!failing || access != c.refused) return 0;
+      ++refusals;
+      return EIO;
+    });
+    dialogs.ok(files::copyFailureText(path("arc", "send.arj"), kMedium + "send.arj",
+                                      platform::systemErrorText(EFBIG)) +
+               "; новый носитель не записан, прежний не восстановлен: " + c.why +
+               "; файлы прежнего носителя сохранены в папке " + kept());
+    writeSetupMedium();
+    files::setCopyHook({});
+    files::setHeldFolderHook({});
+    full.reset();
+    dialogs.verify();
+    EXPECT_GE(refusals, 1);
+    EXPECT_EQ(differing(entries(medium()), earlier), c.lacking);
+    EXPECT_EQ(differing(entries(keptHost()), earlier), QStringList());
+    EXPECT_EQ(setupRecords(), recordsBefore);
+    auto after = campaigns();
+    for (const QString& name : earlier.keys())
+      EXPECT_TRUE(after.take("/base1/trash/oldmedium/" + name) == earlier.value(name)) << name.toStdString();
+    EXPECT_EQ(after.take("/base1/trash/oldmedium"), "<folder>");
+    EXPECT_EQ(differing(after, before), QStringList());
+  }
+}
+
 // When the earlier files cannot go back (the medium taken out as the new
 // archive is copied), they stay in the keeping folder, byte for byte, and the
 // box names that folder.
