@@ -1179,6 +1179,42 @@ TEST_F(HeldCopy, WhatTheMediumWasNotFlushedWithIsNeverToldDone) {
   }
 }
 
+// The documents' run stopped once it put a file on the medium, and the flush
+// of the medium's file system then refused: the one box of the stopped run
+// names that file as not written on the medium, with the reason.
+TEST_F(HeldCopy, AStoppedDocumentsRunNamesWhatTheMediumWasNotFlushedWith) {
+  platform::DriveMap::instance().setDrive(u'A', host());
+  destination = "A:\\";
+  int refusals = 0;
+  bool documentCopied = false;
+  makeDocuments = [&](ExportDocsKind, CopyMedium& medium, MediumCopyReport& report) {
+    CopyToMedium(*engine, "Kand_S.xls", medium, report);
+    documentCopied = true;
+    throw platform::Error("Подготовка документов прервана");
+  };
+  platform::files::setHeldFolderHook([&](platform::files::HeldAccess access, const QString&) {
+    if (!documentCopied || access != platform::files::HeldAccess::FlushAll) return 0;
+    ++refusals;
+    return EIO;
+  });
+  dialogs.yes(kWord);
+  std::optional<QString> box;
+  try {
+    run(gates, true);
+  } catch (const platform::Error& e) {
+    box = e.message();
+  }
+  platform::files::setHeldFolderHook({});
+  dialogs.verify();
+  EXPECT_TRUE(documentCopied);
+  EXPECT_EQ(refusals, 1);
+  ASSERT_TRUE(box.has_value()) << "the run did not stop";
+  EXPECT_TRUE(box->startsWith("Подготовка документов прервана\n\n")) << box->toStdString();
+  EXPECT_TRUE(box->contains("не удалось сбросить их на носитель (" + platform::systemErrorText(EIO) +
+                            "): Kand_S.xls"))
+      << box->toStdString();
+}
+
 // Where no folder can be held, the copy is refused before its first copy:
 // the medium stays as it was.
 TEST_F(HeldCopy, NoFolderHeldNoCopy) {
