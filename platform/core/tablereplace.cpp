@@ -1203,29 +1203,55 @@ void commitTogether(const std::vector<TableReplacement*>& given) {
     renamed.push_back(givenUp);
   }
   // A table whose renames fail keeps its record, and the mark stays with it,
-  // so that its next open (or that of the first table) finishes it.
+  // so that its next open (or that of the first table) finishes it. So does
+  // one whose folder's flush fails: its renames are made but not confirmed,
+  // and its next open flushes again. The other tables still go in place: the
+  // group is committed, and the running program works on its new versions.
+  std::optional<FolderFlushError> unconfirmed; // the first flush that failed
   int firstRename = 0;
   for (size_t i = 0; i < group.size(); ++i) {
-    if (renamed[i]) renamed[i] = applyCommitted(group[i]->target_, steps[i], firstRename);
+    if (renamed[i]) {
+      try {
+        renamed[i] = applyCommitted(group[i]->target_, steps[i], firstRename);
+      } catch (const FolderFlushError& e) {
+        renamed[i] = false;
+        if (!unconfirmed) unconfirmed.emplace(e);
+      }
+    }
     firstRename += renameCount(steps[i]);
   }
   runHook(ReplaceStep::RenamesDone, -1);
   // The first table's record goes last, and stays while another is left:
   // without it no record of the group is left, so that a mark that no longer
   // reads can then go (finishGroup).
-  const auto left = std::find(renamed.begin(), renamed.end(), false);
+  auto left = std::find(renamed.begin(), renamed.end(), false);
   if (left != renamed.end()) renamed.front() = false;
   for (size_t i = group.size(); i-- > 0;) {
     if (!renamed[i]) continue;
-    removeIntent(group[i]->target_, recordOf(i));
+    try {
+      removeIntent(group[i]->target_, recordOf(i));
+    } catch (const FolderFlushError& e) {
+      // The record is gone but not confirmed: the ones before it, the first
+      // table's among them, stay with the mark for the next open.
+      if (!unconfirmed) unconfirmed.emplace(e);
+      if (left == renamed.end()) left = renamed.begin();
+      break;
+    }
     runHook(ReplaceStep::IntentRemoved, int(i));
   }
   if (left != renamed.end()) {
     const TableReplacement* pending = group[size_t(left - renamed.begin())];
-    throw ReplacementPending(pending->target_, pending->staging_ == Staging::PlainFile);
+    const bool plainFile = pending->staging_ == Staging::PlainFile;
+    if (unconfirmed)
+      throw ReplacementUnconfirmed(unconfirmed->folder(), unconfirmed->error(), pending->target_, plainFile);
+    throw ReplacementPending(pending->target_, plainFile);
   }
   removeIfThere(mark);
-  syncFolderOnceDone(folderOf(mark));
+  try {
+    syncFolderOnceDone(folderOf(mark));
+  } catch (const FolderFlushError& e) {
+    throw ReplacementUnconfirmed(e.folder(), e.error(), QString(), false);
+  }
 }
 
 DeferredFolderSyncs::DeferredFolderSyncs() {
@@ -1266,6 +1292,25 @@ ReplacementPending::ReplacementPending(const QString& hostPath, bool plainFile)
                        : QStringLiteral("Изменения записаны; замена таблицы %1 будет завершена при следующем "
                                         "её открытии"))
                 .arg(shownPath(hostPath))) {}
+
+namespace {
+
+// The message of ReplacementUnconfirmed.
+QString unconfirmedText(const QString& folder, int error, const QString& pending, bool plainFile) {
+  const QString text = QStringLiteral("Изменения внесены, но диск сообщил об ошибке при их записи: %1 (%2)")
+                           .arg(shownPath(folder), QString::fromLocal8Bit(std::strerror(error)));
+  if (pending.isEmpty()) return text;
+  return text + (plainFile
+                     ? QStringLiteral(". Замена файла %1 будет завершена при следующем обращении к нему")
+                     : QStringLiteral(". Замена таблицы %1 будет завершена при следующем её открытии"))
+                    .arg(shownPath(pending));
+}
+
+} // namespace
+
+ReplacementUnconfirmed::ReplacementUnconfirmed(const QString& hostFolder, int error,
+                                               const QString& pendingPath, bool plainFile)
+    : ReplacementPending(Told{unconfirmedText(hostFolder, error, pendingPath, plainFile)}) {}
 
 ReplaceHook setReplaceHook(ReplaceHook hook) {
   const QMutexLocker lock(&stateMutex);

@@ -106,7 +106,8 @@ private:
 // Commits the replacements as one step (see above): every target takes its
 // new version or, should this throw before the commit mark is in place, none
 // does and the aside files go with the replacements. Throws platform::Error
-// naming the table, or ReplacementPending.
+// naming the table, or ReplacementPending (ReplacementUnconfirmed when a
+// folder's flush failed past the commit mark).
 void commitTogether(const std::vector<TableReplacement*>& group);
 
 // A replacement's failure that concerns one table (or file that is no
@@ -131,6 +132,28 @@ class ReplacementPending : public Error {
 public:
   // `plainFile`: the one left is a file that is no table (Staging::PlainFile).
   explicit ReplacementPending(const QString& hostPath, bool plainFile = false);
+
+protected:
+  struct Told {
+    QString message;
+  };
+  explicit ReplacementPending(const Told& told) : Error(told.message) {}
+};
+
+// Past a group's commit point (commitTogether) a folder's flush failed: the
+// renames were made, but the device did not confirm them. The group's other
+// tables are still put in place; a table whose renames went unconfirmed
+// keeps its record, and the mark stays, so that the next open of the group
+// makes what is left and flushes again. The message names the folder, the
+// system's reason and the (first) table left so, and never calls the
+// changes written. A single commit and a ReplacementBatch fail on such a
+// flush instead.
+class ReplacementUnconfirmed : public ReplacementPending {
+public:
+  // `pendingPath`: the table (or, with `plainFile`, the file that is no
+  // table) left to its next open; empty when only the mark's removal went
+  // unconfirmed.
+  ReplacementUnconfirmed(const QString& hostFolder, int error, const QString& pendingPath, bool plainFile);
 };
 
 // The aside name of a table: "x~new.dbf" for "x.dbf".

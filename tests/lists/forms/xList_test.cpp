@@ -13,12 +13,15 @@
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/treeview.h"
 #include "support/file_size_limit.h"
+#include "support/flushes_past_mark.h"
 #include "support/form_driver.h"
 #include "support/on_each_box.h"
 #include "support/out_folders.h"
 #include "support/snapshot.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
@@ -28,6 +31,7 @@
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <system_error>
 
 namespace {
@@ -407,6 +411,118 @@ TEST_F(ListEditor, AFailedFlushAfterTheSaveGivesTheFailureBox) {
   EXPECT_EQ(boxes[0].icon, platform::Icon::Error);
   EXPECT_TRUE(boxes[0].text.contains("p2list.ini") && boxes[0].text.contains(platform::systemErrorText(EIO)))
       << boxes[0].text.toStdString();
+}
+
+// A folder's flush failing once the save has put its tables' mark in place
+// (the device failing for a moment), each flush past the mark in turn or every
+// one until the box: the save is made, not confirmed. One warning box names
+// the folder and the system's reason and never calls the changes written; the
+// editor closes as after a save and never comes back (the person taken out
+// loses his declaration rows, the index names the saved persons); while the
+// program runs both tables are the new ones, each renamed once; and the next
+// open finishes what is left, with no record or mark left behind.
+TEST_F(ListEditor, AFlushFailingPastTheSavesMarkIsASaveWithAWarning) {
+  using testsupport::FlushesPastTheMark;
+  const QString actualFolder = QFileInfo(drive.host(path("a", "p2list.dbf"))).absolutePath();
+  const auto filesNamed = [&](const QStringList& parts) {
+    QStringList found;
+    for (const QString& name : QDir(actualFolder).entryList(QDir::Files | QDir::Hidden))
+      for (const QString& part : parts)
+        if (name.contains(part)) found << name;
+    return found;
+  };
+  const auto bytes = [this](const QString& winPath) {
+    QFile file(drive.host(winPath));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+  };
+  struct Run {
+    int flushesPastTheMark = 0;
+    int failed = 0;
+    std::map<int, int> renames;
+    bool inPlaceAtTheBox = false;
+  };
+  // One save of the list, C placed in the group and D taken out, with the
+  // flush past the mark numbered `failing` failing, or every one until the
+  // box, or none.
+  const auto save = [&](int failing) {
+    settings("zbool=1\r\nrgbool=1\r\nurovproved=1\r\n");
+    regroups({"Северная"});
+    persons("a", "persons.dbf",
+            {{"A", "Яковлев", "Яков", "", "01.01.1970"},
+             {"C", "Алексеев", "Алексей", "", ""},
+             {"D", "Дмитриев", "Дмитрий", "", ""}});
+    links("a", "p2list.dbf", {"0||1|A"});
+    table("income", "a", "income.dbf", {{{"PERSONCODE", "A"}}, {{"PERSONCODE", "D"}}});
+    dialogs.verify();
+    Run run;
+    FlushesPastTheMark disk(failing);
+    // What the running program finds as the box shows, before anything opens
+    // the tables again; the device is well again after it.
+    const testsupport::OnEachBox atTheBox([&](const QString&) {
+      disk.heal();
+      run.inPlaceAtTheBox = filesNamed({"~new", "~own"}).isEmpty() &&
+                            bytes(path("a", "p2list.dbf")) == bytes(path("t", "p2list.dbf")) &&
+                            bytes(path("a", "persons.dbf")) == bytes(path("t", "persons.dbf"));
+    });
+    if (failing != FlushesPastTheMark::kNone) dialogs.ok();
+    {
+      const EachModal<TForm21> shown(
+          [&](TForm21& f, int) {
+            ASSERT_EQ(f.BoxCodes, QStringList({"C", "D"}));
+            cutBoxRowIntoGroup(f, 0, 1);
+            f.RemovedCodes << "D";
+            f.save->trigger();
+            EXPECT_EQ(f.modalResult(), platform::mrOk);
+          },
+          1);
+      // As the main window's menu runs the command.
+      platform::runGuarded(platform::kListsCaption,
+                           [&] { EnterList(nullptr, *engine, "p2list.dbf", winPath("Main.ini")); });
+    }
+    run.flushesPastTheMark = disk.counted();
+    run.failed = disk.failed();
+    run.renames = disk.renames();
+    return run;
+  };
+  const auto expectSaved = [&] {
+    EXPECT_EQ(linkRows("a", "p2list.dbf"), QStringList({"0||1|A", "1||1|C"}));
+    EXPECT_EQ(column(path("a", "persons.dbf"), "PERSONCODE"), QStringList({"A", "C"}));
+    EXPECT_EQ(column(path("a", "income.dbf"), "PERSONCODE"), QStringList({"A"}));
+    EXPECT_EQ(platform::IniFile(path("a", "p2list.ini")).readSection("p2list"), QStringList({"A", "C"}));
+    EXPECT_EQ(filesNamed({"~new", "~own", "~intent", "~group"}), QStringList());
+  };
+
+  int flushesPastTheMark = 0;
+  {
+    SCOPED_TRACE("no flush failing");
+    const Run clean = save(FlushesPastTheMark::kNone);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(" | ").toStdString();
+    dialogs.verify();
+    expectSaved();
+    flushesPastTheMark = clean.flushesPastTheMark;
+    EXPECT_GT(flushesPastTheMark, 1);
+  }
+  for (int failing = FlushesPastTheMark::kEvery; failing < flushesPastTheMark; ++failing) {
+    SCOPED_TRACE(failing == FlushesPastTheMark::kEvery
+                     ? std::string("every flush past the mark failing")
+                     : "flush " + std::to_string(failing) + " past the mark failing");
+    const Run run = save(failing);
+    EXPECT_GE(run.failed, 1);
+    QList<ScriptedDialogs::Box> boxes;
+    for (const auto& box : dialogs.boxes())
+      if (box.kind == ScriptedDialogs::Kind::Message) boxes << box;
+    dialogs.verify();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].icon, platform::Icon::Warning);
+    EXPECT_TRUE(boxes[0].text.startsWith("Изменения внесены, но диск сообщил об ошибке при их записи: ") &&
+                boxes[0].text.contains(platform::systemErrorText(EIO)) && !boxes[0].text.contains("записаны"))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(run.inPlaceAtTheBox);
+    ASSERT_FALSE(run.renames.empty());
+    for (const auto& [rename, made] : run.renames)
+      EXPECT_EQ(made, 1) << "rename " << rename;
+    expectSaved();
+  }
 }
 
 TEST_F(ListEditor, ExitAndCancelAsk) {

@@ -16,6 +16,7 @@
 #include "platform/widgets/dbcontrols.h"
 #include "support/db_fixture.h"
 #include "support/file_size_limit.h"
+#include "support/flushes_past_mark.h"
 #include "support/on_each_box.h"
 #include "support/out_folders.h"
 
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,6 +32,8 @@
 #include <QTest>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -147,20 +151,30 @@ protected:
   using Then = std::function<void(platform::Form& form, QAction* save, QAction* cancel, QAction* exit)>;
   void editThen(bool association, const Then& then) {
     if (association)
-      onModal<TForm6>([this, then](TForm6& f) {
-        onModal<TForm16>([](TForm16& chooser) {
-          ASSERT_TRUE(chooser.Query1->locate("numregoo", {"1007"}));
-          chooser.SelectParty();
-        });
-        f.Button1->click();
-        f.MaskEdit1->setText("7");
-        then(f, f.N2, f.N3, f.N1);
-      });
+      onModal<TForm6>([this, then](TForm6& f) { editShown(f, then); });
     else
-      onModal<Txref>([then](Txref& f) {
-        fillGroupHeader(f);
-        then(f, f.N2, f.N3, f.N1);
-      });
+      onModal<Txref>([then](Txref& f) { editShown(f, then); });
+  }
+  // The same on every showing of the form for as long as the result lives:
+  // a showing past `showings` fails the test and is closed.
+  std::unique_ptr<ModalShowings> editEachShowing(bool association, int showings, const Then& then) {
+    if (association)
+      return std::make_unique<EachModal<TForm6>>([this, then](TForm6& f, int) { editShown(f, then); },
+                                                 showings);
+    return std::make_unique<EachModal<Txref>>([then](Txref& f, int) { editShown(f, then); }, showings);
+  }
+  void editShown(TForm6& f, const Then& then) {
+    onModal<TForm16>([](TForm16& chooser) {
+      ASSERT_TRUE(chooser.Query1->locate("numregoo", {"1007"}));
+      chooser.SelectParty();
+    });
+    f.Button1->click();
+    f.MaskEdit1->setText("7");
+    then(f, f.N2, f.N3, f.N1);
+  }
+  static void editShown(Txref& f, const Then& then) {
+    fillGroupHeader(f);
+    then(f, f.N2, f.N3, f.N1);
   }
   // The form still shows the edits editThen made.
   static void expectEdits(platform::Form& form, bool association) {
@@ -719,6 +733,100 @@ TEST_F(RecordCommandsTest, ASaveKilledAtAnyStepLeavesTheKeysTheRecordAndTheBranc
         break;
       }
     }
+}
+
+// A folder's flush failing once the save has put its group's mark in place
+// (the device failing for a moment), each flush past the mark in turn or every
+// one until the box: the save is made, not confirmed. One warning box names
+// the folder and the system's reason and never calls the changes written; the
+// form closes as after a save and never comes back; while the program runs
+// the record, settings.ini and the association's branches are all the new
+// ones, each renamed once; and the next open finishes what is left, with no
+// record or mark of the group left behind.
+TEST_F(RecordCommandsTest, AFlushFailingPastTheSavesMarkIsASaveWithAWarning) {
+  using testsupport::FlushesPastTheMark;
+  const auto filesNamed = [this](const QStringList& parts) {
+    QStringList found;
+    for (const char* kind : {"a", "l"}) {
+      const QString folder = QFileInfo(drive.host(engine->PathOf(kind, "x"))).absolutePath();
+      for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        for (const QString& part : parts)
+          if (name.contains(part)) found << name;
+    }
+    return found;
+  };
+  struct Run {
+    int flushesPastTheMark = 0;
+    int failed = 0;
+    std::map<int, int> renames;
+    bool inPlaceAtTheBox = false;
+  };
+  // One save of the form, with the flush past the mark numbered `failing`
+  // failing, or every one until the box, or none.
+  const auto save = [&](bool association, int failing) {
+    setUpSaved(association);
+    dialogs.verify();
+    const QString table = savedTable(association);
+    const QString workingTable = engine->PathOf("t", association ? "union.dbf" : "unionref_rsg.dbf");
+    Run run;
+    FlushesPastTheMark disk(failing);
+    // What the running program finds as the box shows, before anything opens
+    // the group's tables again; the device is well again after it.
+    const testsupport::OnEachBox atTheBox([&](const QString&) {
+      disk.heal();
+      run.inPlaceAtTheBox = filesNamed({"~new", "~own"}).isEmpty() &&
+                            fileBytes(table) == fileBytes(workingTable) &&
+                            settingsFile() == fileBytes(engine->PathOf("t", "settings.ini"));
+    });
+    if (failing != FlushesPastTheMark::kNone) dialogs.ok();
+    {
+      const std::unique_ptr<ModalShowings> form =
+          editEachShowing(association, 1, [](platform::Form& f, QAction* saveAction, QAction*, QAction*) {
+            saveAction->trigger();
+            EXPECT_EQ(f.modalResult(), mrSaved);
+          });
+      enter(association);
+    }
+    run.flushesPastTheMark = disk.counted();
+    run.failed = disk.failed();
+    run.renames = disk.renames();
+    return run;
+  };
+
+  for (const bool association : {true, false}) {
+    const std::string form = association ? "the association record" : "the group header";
+    int flushesPastTheMark = 0;
+    {
+      SCOPED_TRACE(form + ", no flush failing");
+      const Run clean = save(association, FlushesPastTheMark::kNone);
+      EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(" | ").toStdString();
+      dialogs.verify();
+      EXPECT_EQ(saved(association), savedAfter(association));
+      flushesPastTheMark = clean.flushesPastTheMark;
+      EXPECT_GT(flushesPastTheMark, 1);
+    }
+    for (int failing = FlushesPastTheMark::kEvery; failing < flushesPastTheMark; ++failing) {
+      SCOPED_TRACE(form + (failing == FlushesPastTheMark::kEvery
+                               ? std::string(", every flush past the mark failing")
+                               : ", flush " + std::to_string(failing) + " past the mark failing"));
+      const Run run = save(association, failing);
+      EXPECT_GE(run.failed, 1);
+      ASSERT_EQ(dialogs.boxes().size(), 1) << dialogs.texts().join(" | ").toStdString();
+      const ScriptedDialogs::Box box = dialogs.boxes().at(0);
+      dialogs.verify();
+      EXPECT_EQ(box.icon, platform::Icon::Warning);
+      EXPECT_TRUE(box.text.startsWith("Изменения внесены, но диск сообщил об ошибке при их записи: ") &&
+                  box.text.contains(platform::systemErrorText(EIO)) && !box.text.contains("записаны"))
+          << box.text.toStdString();
+      EXPECT_TRUE(run.inPlaceAtTheBox);
+      ASSERT_FALSE(run.renames.empty());
+      for (const auto& [rename, made] : run.renames)
+        EXPECT_EQ(made, 1) << "rename " << rename;
+      // The next open finishes what is left.
+      EXPECT_EQ(saved(association), savedAfter(association));
+      EXPECT_EQ(filesNamed({"~new", "~own", "~intent", "~group"}), QStringList());
+    }
+  }
 }
 
 // A group header whose table cannot be replaced: the form comes back on its

@@ -7,6 +7,7 @@
 #include "platform/core/flushgroup.h"
 #include "platform/core/tablereplace.h"
 #include "support/file_size_limit.h"
+#include "support/flushes_past_mark.h"
 #include "support/locked_file.h"
 #include "support/temp_drive.h"
 
@@ -1230,6 +1231,60 @@ TEST_F(GroupReplacementTest, ATableWhoseRenamesFailTwiceIsLeftToTheNextOpen) {
     EXPECT_FALSE(files().contains("sub/pres.dbf~intent"));
     expectAllOneVersion(failing, order);
   }
+}
+
+// A folder's flush failing once the mark is in place (the device failing for
+// a moment), each flush past the mark in turn or every one: the commit is
+// told as made but not confirmed, with the folder and the system's reason;
+// every table is already renamed, each rename made once, and opening the
+// tables in any order finishes what is left.
+TEST_F(GroupReplacementTest, AFlushFailingPastTheMarkLeavesEveryTableRenamedAndIsToldSo) {
+  using testsupport::FlushesPastTheMark;
+  // The message of a commit told as not confirmed, empty when it went through.
+  const auto commitAll = [&](FlushesPastTheMark& disk) {
+    std::vector<std::unique_ptr<TableReplacement>> group;
+    std::vector<TableReplacement*> pointers;
+    for (int table = 0; table < kGroup.size(); ++table) {
+      group.push_back(std::make_unique<TableReplacement>(path(table)));
+      fill(group.back()->asidePath(), newRows());
+      pointers.push_back(group.back().get());
+    }
+    try {
+      commitTogether(pointers);
+    } catch (const ReplacementUnconfirmed& e) {
+      disk.heal();
+      return e.message();
+    }
+    return QString();
+  };
+  const GroupStop committed{"", ReplaceStep::IntentWritten, -1, true};
+  int flushesPastTheMark = 0;
+  {
+    writeOld();
+    FlushesPastTheMark disk(FlushesPastTheMark::kNone);
+    EXPECT_EQ(commitAll(disk), QString());
+    flushesPastTheMark = disk.counted();
+    EXPECT_GT(flushesPastTheMark, 2);
+    expectAllOneVersion(committed, kOpenOrders.first());
+  }
+  for (int failing = FlushesPastTheMark::kEvery; failing < flushesPastTheMark; ++failing)
+    for (const QList<int>& order : kOpenOrders) {
+      SCOPED_TRACE((failing == FlushesPastTheMark::kEvery ? std::string("every flush")
+                                                          : "flush " + std::to_string(failing)) +
+                   " past the mark failing, opened from table " + std::to_string(order.first()));
+      writeOld();
+      FlushesPastTheMark disk(failing);
+      const QString told = commitAll(disk);
+      EXPECT_TRUE(told.startsWith("Изменения внесены, но диск сообщил об ошибке при их записи: ") &&
+                  told.contains(systemErrorText(EIO)))
+          << told.toStdString();
+      for (const QString& file : files())
+        EXPECT_FALSE(file.contains("~new")) << file.toStdString() << " not renamed";
+      ASSERT_FALSE(disk.renames().empty());
+      for (const auto& [rename, made] : disk.renames())
+        EXPECT_EQ(made, 1) << "rename " << rename;
+      expectAllOneVersion(committed, order);
+    }
 }
 
 // A committed group whose two tables refuse any change: the settling of
