@@ -2,9 +2,9 @@
 // associations import.
 #include "exchange/commission.h"
 
+#include "engine/tablefiles.h"
 #include "engine/xdbengine.h"
 #include "platform/core/dialogs.h"
-#include "platform/core/files.h"
 
 namespace exchange {
 
@@ -17,9 +17,9 @@ bool LoadCommissionMedium(tdbengine& engine, const MediumChooser& choose) {
   // would lose every file and load none.
   const QString folder = ChooseMedium(engine, choose, QStringLiteral("Выбор места загрузки"));
   if (folder.isEmpty()) return false;
-  QStringList files = platform::files::listFiles(folder);
-  files.removeIf([](const QString& name) { return name.startsWith(QLatin1Char('.')); });
-  if (files.isEmpty()) {
+  // Counted as the copy picks them: a folder holding only what a cut write
+  // left beside its target would empty the out folder and load nothing.
+  if (tablefiles::plainFiles(folder).isEmpty()) {
     platform::tell(QStringLiteral("В выбранной папке нет файлов для загрузки"), platform::Icon::Warning);
     return false;
   }

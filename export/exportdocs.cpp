@@ -290,11 +290,21 @@ void noteUnread(const CopyMedium& medium, const QString& name, MediumCopyReport&
     if (!report.mayBeLeft.contains(found)) report.mayBeLeft << found;
 }
 
+// The bytes of an out-folder file; nothing when it cannot be read.
+std::optional<QByteArray> outBytes(const QString& path) {
+  try {
+    return files::readFile(path);
+  } catch (const platform::Error&) {
+    return std::nullopt;
+  }
+}
+
 // LeaveNoOlderOnMedium, given the files of the name that the copy's own look
 // at the folder found (nothing: it could not be read), or, with none given,
-// looking itself.
+// looking itself. Given the path of this run's source, a file of the name
+// holding its bytes is this run's own and stays unnamed.
 void leaveNoOlder(const tdbengine& engine, CopyMedium& medium, const QString& name, MediumCopyReport& report,
-                  const std::optional<QStringList>* looked) {
+                  const std::optional<QStringList>* looked, const QString& ownSource = QString()) {
   // The header texts travel twice: this run's first copy is no older file.
   if (report.written.contains(name, Qt::CaseInsensitive)) return;
   if (medium.stopped() == CopyMedium::Stop::NoDiskette) return;
@@ -316,7 +326,13 @@ void leaveNoOlder(const tdbengine& engine, CopyMedium& medium, const QString& na
   }
   const bool atPath = medium.stopped() == CopyMedium::Stop::None;
   const QString folder = medium.folder();
+  std::optional<QByteArray> own;
+  if (!ownSource.isEmpty() && !older->isEmpty()) own = outBytes(ownSource);
   for (const QString& found : *older) {
+    // This run's bytes: its first copy on the medium kept at the new
+    // diskette's box, or the same text on another, older by no byte. One that
+    // cannot be read, or differs, goes as any older file.
+    if (own && held->readIn(found) == *own) continue;
     // The out folder's own file, named another way, is what the copy reads.
     if (atPath && files::sameEntry(folder + found, engine.PathOf(kOut, found))) {
       report.kept
@@ -335,8 +351,8 @@ void leaveNoOlder(const tdbengine& engine, CopyMedium& medium, const QString& na
 
 } // namespace
 
-void CopyToMedium(const tdbengine& engine, const QString& name, CopyMedium& medium,
-                  MediumCopyReport& report) {
+void CopyToMedium(const tdbengine& engine, const QString& name, CopyMedium& medium, MediumCopyReport& report,
+                  MediumCopyTurn turn) {
   const QString source = engine.PathOf(kOut, name);
   if (files::fileExists(source)) {
     const files::HeldFolder* held = medium.current();
@@ -360,7 +376,7 @@ void CopyToMedium(const tdbengine& engine, const QString& name, CopyMedium& medi
         return;
       }
       if (!report.failed.contains(name, Qt::CaseInsensitive)) report.failed << name;
-      leaveNoOlder(engine, medium, name, report, &older);
+      leaveNoOlder(engine, medium, name, report, &older, turn == MediumCopyTurn::Second ? source : QString());
       return;
     }
   }

@@ -192,12 +192,21 @@ void CutCandidateDeclarationTexts(tdbengine& engine);
 // backslash, two at a drive's root) and the name.
 QString MediumPath(const QString& destination, const QString& name);
 
+// Which copy of its name a copy to the medium is. The header texts travel in
+// both batches: after the new diskette's box this run's first copy is no
+// longer among those written, yet the operator may have kept the same medium.
+enum class MediumCopyTurn { First, Second };
+
 // Copies an out-folder file into the medium folder held: the name goes to
 // written, or to failed when the copy failed, or, once the copy stopped, to
 // notReached. A failed copy, a missing source or a stopped copy then leaves no
 // older file of that name on the medium (LeaveNoOlderOnMedium; after a failed
-// copy from the copy's own look at the folder).
-void CopyToMedium(const tdbengine& engine, const QString& name, CopyMedium& medium, MediumCopyReport& report);
+// copy from the copy's own look at the folder). After a failed second copy a
+// file of the name whose bytes, read through the folder held, are the out
+// folder's is this run's first copy: it stays, and the report names it
+// neither removed nor kept.
+void CopyToMedium(const tdbengine& engine, const QString& name, CopyMedium& medium, MediumCopyReport& report,
+                  MediumCopyTurn turn = MediumCopyTurn::First);
 
 // A file of the copy that does not reach the medium: the medium's file of that
 // name (whatever the case of its letters), unless this run wrote it, is

@@ -21,8 +21,10 @@ public:
                const QStringList& unwritten)
       : engine_(engine), main_(mainIniPath), medium_(medium), unwritten_(unwritten) {}
 
-  void copy(OutFileKey key) { copyNamed(main_.outFileName(key)); }
-  void copyNamed(const QString& name) {
+  void copy(OutFileKey key, MediumCopyTurn turn = MediumCopyTurn::First) {
+    copyNamed(main_.outFileName(key), turn);
+  }
+  void copyNamed(const QString& name, MediumCopyTurn turn = MediumCopyTurn::First) {
     // The export's own failure is no kind left out by design: the medium
     // lacks it, and an older text of its name would pass for this run's.
     if (unwritten_.contains(name)) {
@@ -30,9 +32,11 @@ public:
       LeaveNoOlderOnMedium(engine_, medium_, name, report);
       return;
     }
-    CopyToMedium(engine_, name, medium_, report);
+    CopyToMedium(engine_, name, medium_, report, turn);
   }
-  // Another diskette in the drive holds none of this run's files.
+  // Another diskette in the drive holds none of this run's files. The same
+  // one kept holds them all the same: a header text's second copy that fails
+  // leaves the file holding its bytes (CopyToMedium).
   void newDiskette() { report.written.clear(); }
 
   MediumCopyReport report;
@@ -108,11 +112,11 @@ void copyTexts(tdbengine& engine, MediumWriter& out, const ExportSettings& s, co
     out.newDiskette();
   }
   if (gates.N8) {
-    out.copy(OutFileKey::Pres);
+    out.copy(OutFileKey::Pres, MediumCopyTurn::Second);
     out.copyNamed(QStringLiteral("ig.txt"));
   }
-  if (gates.N7) out.copy(OutFileKey::Union);
-  if (gates.N8) out.copy(OutFileKey::UnionGl);
+  if (gates.N7) out.copy(OutFileKey::Union, MediumCopyTurn::Second);
+  if (gates.N8) out.copy(OutFileKey::UnionGl, MediumCopyTurn::Second);
   for (OutFileKey key : {OutFileKey::Account, OutFileKey::Income, OutFileKey::Opaper, OutFileKey::Stock,
                          OutFileKey::Property, OutFileKey::Carz, OutFileKey::Ppowners, OutFileKey::Cpowners})
     out.copy(key);

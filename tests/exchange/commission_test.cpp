@@ -6,6 +6,7 @@
 #include "platform/core/files.h"
 #include "platform/core/text.h"
 #include "support/engine_tables_fixture.h"
+#include "support/out_folders.h"
 
 #include <QDir>
 
@@ -33,14 +34,45 @@ protected:
 
 } // namespace
 
-TEST_F(CommissionTest, ACancelOrAFolderWithoutFilesLeavesTheOutFolderAsItWas) {
-  put(path("o", "kand_pr.txt"), "old");
-  QDir().mkpath(drive.host("A:\\empty\\sub"));
-  EXPECT_FALSE(exchange::LoadCommissionMedium(*engine, choosing(QString())));
-  dialogs.ok("В выбранной папке нет файлов для загрузки");
-  EXPECT_FALSE(exchange::LoadCommissionMedium(*engine, choosing("A:\\empty\\")));
-  EXPECT_EQ(outFiles(), QStringList({"kand_pr.txt"}));
-  EXPECT_EQ(files::readFile(path("o", "kand_pr.txt")), QByteArray("old"));
+// A cancel, or a folder holding nothing the load copies (no file at all, only
+// hidden ones, only what a write cut before its rename left beside its
+// target), is refused before the out folder is cleared: it stays byte for
+// byte. A leftover beside a file is passed over: only the file loads.
+TEST_F(CommissionTest, ACancelOrAFolderWithNothingToLoadLeavesTheOutFolderAsItWas) {
+  const QString refused = "В выбранной папке нет файлов для загрузки";
+  const struct {
+    const char* name;
+    QString folder;       // as chosen, empty for a cancel
+    QStringList files;    // what the folder holds beside a sub-folder
+    QStringList loaded{}; // the out folder after the load; none: as before
+  } cases[] = {
+      {"a cancel", QString(), {}},
+      {"no file", "A:\\empty\\", {}},
+      {"only hidden files", "A:\\hidden\\", {".groups.txt", ".directory"}},
+      {"only a cut write's leftover", "A:\\cut\\", {"groups.txt~asideq3x9kz"}},
+      {"a leftover beside a file", "A:\\beside\\", {"groups.txt~asideq3x9kz", "ig.txt"}, {"ig.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(drive.host(path("o", QString()))).removeRecursively();
+    put(path("o", "kand_pr.txt"), "old");
+    put(path("o", "groups.txt"), "old groups");
+    if (!c.folder.isEmpty()) QDir().mkpath(drive.host(c.folder + "sub"));
+    for (const QString& name : c.files)
+      put(c.folder + name, name.toUtf8());
+    const auto before = filesUnder(drive.host(path("o", QString())));
+    const bool loads = !c.loaded.isEmpty();
+    if (!loads && !c.folder.isEmpty()) dialogs.ok(refused);
+    EXPECT_EQ(exchange::LoadCommissionMedium(*engine, choosing(c.folder)), loads);
+    dialogs.verify();
+    if (loads) {
+      EXPECT_EQ(outFiles(), c.loaded);
+      for (const QString& name : c.loaded)
+        EXPECT_EQ(files::readFile(path("o", name)), name.toUtf8());
+    } else {
+      EXPECT_EQ(filesUnder(drive.host(path("o", QString()))), before);
+    }
+  }
 }
 
 TEST_F(CommissionTest, OnlyTheFilesOfTheChosenFolderAreInTheOutFolder) {

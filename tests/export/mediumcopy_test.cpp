@@ -1047,6 +1047,87 @@ TEST_F(HeldCopy, AMediumReplacedOnceEverythingDueWasOnItIsDone) {
   }
 }
 
+// The medium answered at the new diskette's box, and full by the copy of the
+// candidate's header text after it: a file of its name holding this run's
+// bytes (its first copy on the same medium, kept, or the same text on
+// another) stays and is named only among the failed copies; an older text of
+// its name on another medium is removed and named, as a second diskette
+// starts with none of the first's files.
+TEST_F(HeldCopy, AHeaderTextsFailedSecondCopyKeepsTheMediumsFileOfThisRunsBytes) {
+  platform::DriveMap::instance().setDrive(u'A', host());
+  destination = "A:\\\\";
+  const QString failed =
+      "Не удалось скопировать на носитель файлы (носитель заполнен или защищен от записи?): pres.txt";
+  const QByteArray pres = platform::files::readFile(winPath("out\\pres.txt"));
+  enum Medium { Same, SameAddedTo, Another, AnotherCopy };
+  const struct {
+    const char* name;
+    Medium medium;
+    QString older{}; // the name of the other medium's pres.txt
+    QByteArray olderBytes{};
+  } cases[] = {
+      {"the same medium", Same},
+      {"the same medium, a file added at the box", SameAddedTo},
+      {"another medium, an older header text", Another, "pres.txt", "older"},
+      {"another medium, the same header text", Another, "pres.txt", pres},
+      {"another medium, the same header text in capitals", Another, "PRES.TXT", pres},
+      {"a copy of the medium", AnotherCopy},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(away()).removeRecursively();
+    QDir(host()).removeRecursively();
+    QDir().mkpath(host());
+    const QMap<QString, QByteArray> before = campaigns();
+    bool boxShown = false;
+    int failedCopies = 0;
+    platform::files::setHeldFolderHook([&](platform::files::HeldAccess access, const QString&) {
+      if (access != platform::files::HeldAccess::Copy || !boxShown || failedCopies > 0) return 0;
+      ++failedCopies;
+      return ENOSPC;
+    });
+    const testsupport::OnEachBox step([&](const QString& text) {
+      if (text != kDiskette) return;
+      boxShown = true;
+      switch (c.medium) {
+      case Same:
+        break;
+      case SameAddedTo:
+        writeText("medium\\other.txt", "added");
+        break;
+      case Another:
+        testsupport::swapMedium(host(), away());
+        drive.writeFile(winPath("medium\\" + c.older), c.olderBytes);
+        break;
+      case AnotherCopy:
+        testsupport::swapMediumForCopy(host(), away());
+        break;
+      }
+    });
+    const bool removed = c.medium == Another && c.olderBytes != pres;
+    dialogs.ok(kDiskette).no(kWord);
+    dialogs.ok(removed ? failed + "\n\nПрежние файлы, не замененные файлами этой выгрузки, удалены с "
+                                  "носителя: pres.txt"
+                       : failed);
+    run(gates);
+    platform::files::setHeldFolderHook({});
+    const auto boxes = dialogs.boxes();
+    dialogs.verify();
+    EXPECT_EQ(failedCopies, 1);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last().icon, platform::Icon::Warning);
+    QMap<QString, QByteArray> second = outFiles(QStringList(kDeclarationBatch).mid(1));
+    if (c.medium == Same || c.medium == SameAddedTo || c.medium == AnotherCopy) second["pres.txt"] = pres;
+    if (c.medium == SameAddedTo) second["other.txt"] = "added";
+    if (c.medium == Another && !removed) second[c.older] = pres;
+    EXPECT_EQ(in(host()), second);
+    if (c.medium == Another || c.medium == AnotherCopy) {
+      EXPECT_EQ(in(away()), outFiles(kMainBatch));
+    }
+    EXPECT_EQ(campaigns(), before);
+  }
+}
+
 // The medium folder is read once for each file copied, and a failed copy's
 // older file goes by that same look; at a box it is read only where the
 // folder taken again after the box is compared with it (the Word question),
