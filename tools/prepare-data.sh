@@ -23,10 +23,33 @@
 set -e
 # What the script makes is not writable by others, whatever the umask.
 umask "$(printf '%o' $((0$(umask) | 022)))"
-BUILD=${1:-build}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
+# The checkout's own build folder unless another is named, wherever the
+# script is called from.
+BUILD=${1:-$SRC/build}
 BIN="$BUILD/bin"
 . "$SRC/tools/drive-map.sh"
+
+# Whether any of the names given exists: a pattern that matched no file.
+any() {
+  for f in "$@"; do
+    [ -e "$f" ] && return 0
+  done
+  return 1
+}
+
+# The tables a layout copies from the build folder. A folder without them
+# (not built yet, or no build folder at all) is refused before anything is
+# written, so that no data root is laid out without its tables.
+missing=
+for need in templates reference clean demo/base1 demo/base2 demo/base3; do
+  any "$BUILD/data/$need"/*.dbf || missing="$missing $BUILD/data/$need/*.dbf"
+done
+if [ -n "$missing" ]; then
+  echo "error: the build folder $BUILD lacks the tables a layout needs:$missing" \
+    "(build them first, or name the build folder: sh tools/prepare-data.sh BUILD); nothing is laid out" >&2
+  exit 1
+fi
 
 # Drive C: as the program maps it: the default folder, then the drive map file
 # beside the program, then the environment.
@@ -84,14 +107,6 @@ bmp() {
       y=$((y + 1))
     done
   } > "$out"
-}
-
-# Whether any of the names given exists: a pattern that matched no file.
-any() {
-  for f in "$@"; do
-    [ -e "$f" ] && return 0
-  done
-  return 1
 }
 
 # The start-up file beside the program, written aside and put in place:
@@ -165,40 +180,26 @@ mkdir -p "$@"
 
 # The install folder: configuration, reference texts and reference tables.
 cp "$SRC"/data/install/* "$NEW/install/"
-if any "$REFERENCE"/*.dbf; then
-  cp "$REFERENCE"/*.dbf "$NEW/install/"
-else
-  echo "warning: no reference tables in $REFERENCE (build them first)" >&2
-fi
+cp "$REFERENCE"/*.dbf "$NEW/install/"
 
 # The campaigns' clean templates; a few templates come with rows.
-if [ -d "$TEMPLATES" ] && any "$TEMPLATES"/*.dbf; then
-  # The subjects table is installed into the list folders from the install folder.
-  [ -f "$TEMPLATES/sbase.dbf" ] && cp "$TEMPLATES/sbase.dbf" "$NEW/install/"
-  for n in 1 2 3; do
-    cp "$TEMPLATES"/*.dbf "$NEW/base$n/clean/"
-    if any "$TEMPLATES"/*.dbt; then
-      cp "$TEMPLATES"/*.dbt "$NEW/base$n/clean/"
-    fi
-    if any "$FILLED"/*.dbf; then
-      cp "$FILLED"/*.dbf "$NEW/base$n/clean/"
-    fi
-  done
-else
-  echo "warning: no clean templates in $TEMPLATES (build them first)" >&2
-fi
+# The subjects table is installed into the list folders from the install folder.
+[ -f "$TEMPLATES/sbase.dbf" ] && cp "$TEMPLATES/sbase.dbf" "$NEW/install/"
+for n in 1 2 3; do
+  cp "$TEMPLATES"/*.dbf "$NEW/base$n/clean/"
+  if any "$TEMPLATES"/*.dbt; then
+    cp "$TEMPLATES"/*.dbt "$NEW/base$n/clean/"
+  fi
+  cp "$FILLED"/*.dbf "$NEW/base$n/clean/"
+done
 
 # The demonstration's entered data: each campaign's working tables (with
 # their memo files) and the person indexes of its lists.
 DEMO="$BUILD/data/demo"
 for n in 1 2 3; do
-  if any "$DEMO/base$n"/*.dbf; then
-    cp "$DEMO/base$n"/*.dbf "$NEW/base$n/actual/"
-    if any "$DEMO/base$n"/*.dbt; then
-      cp "$DEMO/base$n"/*.dbt "$NEW/base$n/actual/"
-    fi
-  else
-    echo "warning: no demonstration tables in $DEMO/base$n (build them first)" >&2
+  cp "$DEMO/base$n"/*.dbf "$NEW/base$n/actual/"
+  if any "$DEMO/base$n"/*.dbt; then
+    cp "$DEMO/base$n"/*.dbt "$NEW/base$n/actual/"
   fi
   if any "$SRC/data/demo/base$n"/*.ini; then
     cp "$SRC/data/demo/base$n"/*.ini "$NEW/base$n/actual/"

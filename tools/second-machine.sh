@@ -22,13 +22,15 @@
 # the umask; the program started keeps the operator's.
 #
 #   sh tools/second-machine.sh [BUILD [FOLDER]]
-#   (build, ${XDG_DATA_HOME:-$HOME/.local/share}/Rosterra/second)
+#   (the checkout's build, ${XDG_DATA_HOME:-$HOME/.local/share}/Rosterra/second)
 set -e
 UMASK=$(umask)
 umask "$(printf '%o' $((0$UMASK | 022)))"
-BUILD=${1:-build}
-FOLDER=${2:-${XDG_DATA_HOME:-$HOME/.local/share}/Rosterra/second}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
+# The checkout's own build folder unless another is named, wherever the
+# script is called from.
+BUILD=${1:-$SRC/build}
+FOLDER=${2:-${XDG_DATA_HOME:-$HOME/.local/share}/Rosterra/second}
 . "$SRC/tools/drive-map.sh"
 
 if [ ! -x "$BUILD/bin/Rosterra" ]; then

@@ -14,6 +14,13 @@
 #include <QStandardPaths>
 
 #include <array>
+#include <optional>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -45,12 +52,80 @@ QStringList components(const QString& absWin) {
   return absWin.mid(3).split(u'\\', Qt::SkipEmptyParts);
 }
 
+QString cannotOpen(int error) {
+  return QStringLiteral("не удаётся открыть файл (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// What stands at a drive map's place instead of a file.
+QString notAFile(mode_t mode) {
+  if (S_ISDIR(mode)) return QStringLiteral("это папка, а не файл");
+  if (S_ISFIFO(mode)) return QStringLiteral("это именованный канал, а не файл");
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("это устройство, а не файл");
+  if (S_ISSOCK(mode)) return QStringLiteral("это сокет, а не файл");
+  return QStringLiteral("это не файл");
+}
+
+// The text of the drive map at `path`, read only from a regular file (or a
+// link to one): a FIFO or a device named as the map would block the start for
+// good or read what is no map. The file is opened without blocking and checked
+// again once open, so that nothing put in its place meanwhile is read either.
+// Without a text, `why` says why, unless nothing stands at the place and the
+// place was not named (the map beside the program is optional).
+std::optional<QByteArray> readDriveMapFile(const QString& path, bool named, QString& why) {
+  const QByteArray host = QFile::encodeName(path);
+  struct stat st {};
+  if (::stat(host.constData(), &st) != 0) {
+    const int error = errno;
+    struct stat link {};
+    if (error == ENOENT && ::lstat(host.constData(), &link) == 0)
+      why = QStringLiteral("ссылка ведёт к несуществующему файлу");
+    else if (error != ENOENT || named)
+      why = cannotOpen(error);
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = notAFile(st.st_mode);
+    return std::nullopt;
+  }
+  const int fd = ::open(host.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    why = cannotOpen(errno);
+    return std::nullopt;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  if (::fstat(fd, &st) != 0) {
+    why = cannotOpen(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = notAFile(st.st_mode);
+    return std::nullopt;
+  }
+  QByteArray text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      why = QStringLiteral("ошибка чтения (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+      return std::nullopt;
+    }
+    text.append(buffer, n);
+  }
+  return text;
+}
+
 } // namespace
 
 struct DriveMap::Impl {
   mutable QMutex mutex;
   std::array<QString, 26> folders;
   QString currentDir = QStringLiteral("C:\\");
+  QString mapProblem;
 };
 
 DriveMap::DriveMap() : d(new Impl) {
@@ -97,6 +172,12 @@ void DriveMap::clear() {
   for (QString& f : d->folders)
     f.clear();
   d->currentDir = QStringLiteral("C:\\");
+  d->mapProblem.clear();
+}
+
+QString DriveMap::mapProblem() const {
+  QMutexLocker guard(&d->mutex);
+  return d->mapProblem;
 }
 
 void DriveMap::loadDefaults() {
@@ -108,9 +189,9 @@ void DriveMap::loadDefaults() {
   QString iniPath = qEnvironmentVariable("ROSTERRA_DRIVES");
   const bool named = !iniPath.isEmpty();
   if (!named) iniPath = programHostDir() + QStringLiteral("/drives.ini");
-  QFile ini(iniPath);
-  if (ini.open(QIODevice::ReadOnly)) {
-    const IniText text(ini.readAll());
+  QString why;
+  if (const std::optional<QByteArray> read = readDriveMapFile(iniPath, named, why)) {
+    const IniText text(*read);
     const QString iniFolder = QFileInfo(iniPath).absolutePath();
     for (const IniText::Entry& e : text.entries(QStringLiteral("drives"))) {
       QString key = e.key;
@@ -125,8 +206,12 @@ void DriveMap::loadDefaults() {
       else
         setDrive(key[0], folder.startsWith(u'~') ? folder : QDir(iniFolder).absoluteFilePath(folder));
     }
-  } else if (named) {
-    qWarning("Drive map %s cannot be read: %s", qPrintable(iniPath), qPrintable(ini.errorString()));
+  } else if (!why.isEmpty()) {
+    const QString problem =
+        QStringLiteral("Карта дисков %1 не прочитана: %2. Диски подключены без неё.").arg(iniPath, why);
+    qWarning("%s", qUtf8Printable(problem));
+    QMutexLocker guard(&d->mutex);
+    d->mapProblem = problem;
   }
 
   for (char16_t l = 'A'; l <= 'Z'; ++l) {

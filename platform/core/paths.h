@@ -24,7 +24,14 @@ public:
   // named by $ROSTERRA_DRIVES (default: drives.ini beside the program), section
   // [drives], keys being letters and values host folders; then
   // $ROSTERRA_DRIVE_<LETTER> variables. Also resets the current folder to "C:\".
+  // The ini file is read only from a regular file (or a link to one), never
+  // opened where anything else stands; otherwise the map is as without it.
   void loadDefaults();
+  // Why the last loadDefaults() read no drive map although one was named or
+  // something stood beside the program in its place (a folder, a FIFO, a link
+  // to nothing, a file that cannot be read), in a sentence naming the file;
+  // empty otherwise. The program tells it at its start.
+  QString mapProblem() const;
   // Forgets every mapping (tests call this, then map their temporary drives).
   void clear();
 

@@ -116,6 +116,17 @@ NOT_A_MAP = [
 ]
 
 
+def own_checkout(area):
+    """A checkout of its own in area, with the layout scripts and the sources'
+    data; its build folder (checkout/build) is the caller's to make."""
+    checkout = os.path.join(area, "checkout")
+    os.makedirs(os.path.join(checkout, "tools"))
+    for name in ("prepare-data.sh", "second-machine.sh", "drive-map.sh"):
+        shutil.copy(os.path.join(SOURCE, "tools", name), os.path.join(checkout, "tools", name))
+    os.symlink(os.path.join(SOURCE, "data"), os.path.join(checkout, "data"))
+    return checkout
+
+
 def writable_folders(folder):
     """The folders under folder (and itself) that others or its group can
     write to."""
@@ -345,6 +356,59 @@ class Layout(unittest.TestCase):
                 self.assertEqual(tree(area, area)["map"], before)
                 self.assertFalse(os.path.exists(os.path.join(area, "xdg", "Rosterra", "a")))
                 self.assertTrue(os.path.isfile(os.path.join(area, "xdg", "Rosterra", "c", "Pelvorn", "Main.ini")))
+
+    def test_called_from_another_folder_without_a_build_folder_it_lays_out_its_checkouts_build(self):
+        self.lay_out()
+        clean = {rel: what for rel, what in tree(self.area, self.area).items() if not rel.startswith("build")}
+        area = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, area)
+        checkout = own_checkout(area)
+        stand_in_build(os.path.join(checkout, "build"))
+        elsewhere = os.path.join(area, "elsewhere")
+        os.mkdir(elsewhere)
+        done = subprocess.run(["sh", os.path.join(checkout, "tools", "prepare-data.sh")], cwd=elsewhere,
+                              env=environment(area), capture_output=True, timeout=120)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertEqual(os.listdir(elsewhere), [])
+        layout = {rel: what for rel, what in tree(area, area).items() if not rel.startswith(("checkout", "elsewhere"))}
+        self.assertEqual(layout, clean)
+        self.assertEqual(flag(os.path.join(checkout, "build", "bin", "inifile.ini")), b"1")
+        self.assertTrue(os.path.isfile(os.path.join(checkout, "build", "bin", "drives.ini")))
+
+    def test_a_build_folder_without_the_tables_of_a_layout_is_refused_before_anything_is_written(self):
+        # What the build folder lacks, and whether drive C: was laid out
+        # before: the refusal names each missing part and writes nothing,
+        # neither drive C: nor the drive map nor the start-up file.
+        cases = [
+            ("no data at all", ("data",), False),
+            ("no clean templates", ("data/templates",), False),
+            ("no reference tables", ("data/reference",), False),
+            ("no templates with rows", ("data/clean",), False),
+            ("no demonstration tables of one campaign", ("data/demo/base2",), False),
+            ("no templates and no reference tables", ("data/templates", "data/reference"), False),
+            ("no reference tables, drive C: laid out", ("data/reference",), True),
+        ]
+        needs = ("data/templates", "data/reference", "data/clean", "data/demo/base1", "data/demo/base2",
+                 "data/demo/base3")
+        for name, removed, laid_out in cases:
+            with self.subTest(name):
+                area, build, env = self.machine()
+                if laid_out:
+                    subprocess.run(["sh", PREPARE, build], env=env, check=True, capture_output=True, timeout=120)
+                    os.remove(os.path.join(build, "bin", "inifile.ini"))
+                for rel in removed:
+                    shutil.rmtree(os.path.join(build, rel))
+                before = tree(area, area)
+                done = subprocess.run(["sh", PREPARE, build], env=env, capture_output=True, timeout=120)
+                self.assertEqual(done.returncode, 1)
+                self.assertTrue(done.stderr.startswith(b"error: the build folder %s lacks the tables a layout "
+                                                       b"needs:" % build.encode()), done.stderr.decode())
+                self.assertEqual(done.stderr.count(b"\n"), 1)
+                for rel in needs:
+                    lacking = any(rel == r or rel.startswith(r + "/") for r in removed)
+                    self.assertEqual(b" %s/%s/*.dbf" % (build.encode(), rel.encode()) in done.stderr, lacking,
+                                     rel)
+                self.assertEqual(tree(area, area), before)
 
     def test_under_umask_000_no_folder_made_is_writable_by_others(self):
         # No data home: ~/.local and the rest made too.
@@ -725,6 +789,23 @@ class SecondMachine(unittest.TestCase):
     def file(self, rel):
         with open(os.path.join(self.folder, rel), "rb") as f:
             return f.read()
+
+    def test_called_from_another_folder_without_a_build_folder_it_takes_its_checkouts_build(self):
+        checkout = own_checkout(self.area)
+        self.build = os.path.join(checkout, "build")
+        self.first_machine(b"1", b"library")
+        elsewhere = os.path.join(self.area, "elsewhere")
+        os.mkdir(elsewhere)
+        # Neither a build folder nor a folder named: the data home's.
+        self.folder = os.path.join(self.area, "xdg", "Rosterra", "second")
+        done = subprocess.run(["sh", os.path.join(checkout, "tools", "second-machine.sh")], cwd=elsewhere, env=self.env, capture_output=True, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
+        self.assertEqual(os.listdir(elsewhere), [])
+        self.assertEqual(self.file("bin/Tablard.so"), b"library")
+        self.assertEqual(flag(os.path.join(self.folder, "bin", "inifile.ini")), b"1")
+        self.assertTrue(os.path.isfile(os.path.join(self.folder, "c", "Pelvorn", "base1", "actual", "plist.dbf")))
+        with open(self.starts) as f:
+            self.assertTrue(f.read().startswith(os.path.join(self.folder, "bin", "Rosterra") + " "))
 
     def test_run_again_copies_the_program_and_keeps_the_machines_own_files(self):
         own_drives = ("[drives]\r\nC=%s/second/c\r\nA=%s/disk\r\n" % (self.area, self.area)).encode()

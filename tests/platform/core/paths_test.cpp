@@ -6,8 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -187,6 +192,90 @@ TEST_F(PathsTest, DefaultsFromEnvironmentAndDrivesIni) {
     qunsetenv(n.constData());
   for (const auto& [n, v] : saved)
     qputenv(n.constData(), v);
+}
+
+// Set in the child that loads the drive map of the test below.
+constexpr const char* kMapChild = "ROSTERRA_DRIVE_MAP_CHILD";
+
+// The drive map named by ROSTERRA_DRIVES read in a process of its own, which
+// is ended where it blocks: a FIFO, a folder and a link to nothing give the
+// drives of no map and a sentence naming the file; a file and a link to one
+// are read.
+TEST(DriveMapFile, WhatIsNoFileIsNamedAndReadAsNoMapWithoutBlocking) {
+  if (qEnvironmentVariableIsSet(kMapChild)) {
+    DriveMap& map = DriveMap::instance();
+    map.loadDefaults();
+    QStringList drives;
+    for (QChar letter : map.drives())
+      drives.append(QString(letter) + u'=' + map.hostFolder(letter));
+    std::printf("drives: %s\nproblem: %s\n", qUtf8Printable(drives.join(u' ')),
+                qUtf8Printable(map.mapProblem()));
+    return;
+  }
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString d = dir.path();
+  ASSERT_EQ(::mkfifo(QFile::encodeName(d + "/fifo.ini").constData(), 0600), 0);
+  ASSERT_TRUE(QDir(d).mkdir("folder.ini"));
+  ASSERT_TRUE(QFile::link(d + "/gone.ini", d + "/dangling.ini"));
+  QFile file(d + "/drives.ini");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[drives]\r\nA=/media/a\r\n");
+  file.close();
+  ASSERT_TRUE(QFile::link(d + "/drives.ini", d + "/link.ini"));
+
+  const QString noMap = QStringLiteral("C=%1/xdg/Rosterra/c F=/srv/f Z=/").arg(d);
+  const QString withMap = QStringLiteral("A=/media/a C=%1/xdg/Rosterra/c F=/srv/f Z=/").arg(d);
+  const struct {
+    const char* name;
+    QString drives;
+    const char* why; // empty: read without a word
+  } cases[] = {
+      {"fifo.ini", noMap, "это именованный канал, а не файл"},
+      {"folder.ini", noMap, "это папка, а не файл"},
+      {"dangling.ini", noMap, "ссылка ведёт к несуществующему файлу"},
+      {"missing.ini", noMap, "не удаётся открыть файл"},
+      {"drives.ini", withMap, ""},
+      {"link.ini", withMap, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = d + u'/' + QLatin1String(c.name);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+      env.remove(QStringLiteral("ROSTERRA_DRIVE_") + QLatin1Char(letter));
+    env.insert(kMapChild, "1");
+    env.insert("XDG_DATA_HOME", d + "/xdg");
+    env.insert("ROSTERRA_DRIVES", path);
+    env.insert("ROSTERRA_DRIVE_F", "/srv/f");
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=DriveMapFile.WhatIsNoFileIsNamedAndReadAsNoMapWithoutBlocking")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const bool ended = child.waitForFinished(10000);
+    if (!ended) {
+      child.kill();
+      child.waitForFinished(10000);
+    }
+    if (!ended) {
+      ADD_FAILURE() << "the drive map was not loaded within 10 s";
+      continue;
+    }
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("drives: ") + c.drives + u'\n')) << out.toStdString();
+    if (*c.why) {
+      const QString problem =
+          QStringLiteral("Карта дисков %1 не прочитана: %2").arg(path, QString::fromUtf8(c.why));
+      EXPECT_TRUE(out.contains(QStringLiteral("problem: ") + problem)) << out.toStdString();
+      EXPECT_TRUE(err.contains(problem)) << err.toStdString();
+    } else {
+      EXPECT_TRUE(out.contains(QStringLiteral("problem: \n"))) << out.toStdString();
+    }
+  }
 }
 
 TEST_F(PathsTest, ProgramDirIsTheExecutablesFolder) {
