@@ -427,6 +427,9 @@ public:
   // when any file could not be installed or loaded: those are named in one
   // box at the end, and the rest is installed all the same.
   bool InstallReferenceBooks();
+  // Whether the data root holds the mark of an installation still to come:
+  // laid out and never installed, or an installation that did not finish.
+  static bool InstallationPending();
   // Rewrites [defaults] dvote of a settings file from dd/mm/yyyy or
   // dd-mm-yyyy to dd.mm.yyyy; returns the new date, or the empty text when
   // nothing was rewritten.

@@ -18,8 +18,8 @@ const QString kDataRoot = tdbengine::DataRoot();
 const QString kInstall = tdbengine::InstallFolder();
 // Laid out with the data root and removed by its first whole installation:
 // a data root that holds it was never installed, whatever its files say (a
-// failed installation leaves almost every file in place), so the layout
-// gives a new program folder a first launch still pending.
+// failed installation leaves almost every file in place), so the start takes
+// it as a first launch still to come.
 const QString kPendingMark = QStringLiteral("install.pending");
 
 // The list folder of campaign n at its fixed place under the data root.
@@ -72,6 +72,11 @@ QString tdbengine::DataRoot() {
 
 QString tdbengine::InstallFolder() {
   return DataRoot() + QStringLiteral("install\\");
+}
+
+bool tdbengine::InstallationPending() {
+  // A link that leads nowhere is listed as a file: it stands at the name.
+  return files::dirExists(kDataRoot + kPendingMark) || !files::listFiles(kDataRoot, kPendingMark).isEmpty();
 }
 
 bool tdbengine::InstallReferenceBooks() {
@@ -146,7 +151,7 @@ bool tdbengine::InstallReferenceBooks() {
     QString why;
     if (files::removeFileIn(kDataRoot, kPendingMark, why))
       files::flushFolder(kDataRoot);
-    else if (files::fileExists(mark) || files::dirExists(mark))
+    else if (InstallationPending())
       installer.fail(mark + QStringLiteral(": ") + why);
   }
 

@@ -7,11 +7,70 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QPushButton>
+
+#include <map>
 
 namespace {
 
 using Demonstration = DemonstrationFixture;
+
+// What an installation puts into the campaigns' list folders, by path under
+// the data root, with each file's bytes.
+std::map<QString, QByteArray> installedFiles(const QString& root) {
+  std::map<QString, QByteArray> found;
+  for (int n = 1; n <= 3; ++n) {
+    QDirIterator it(root + QStringLiteral("/base%1/list").arg(n), QDir::Files);
+    while (it.hasNext()) {
+      QFile file(it.next());
+      EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+      found[QDir(root).relativeFilePath(file.fileName())] = file.readAll();
+    }
+  }
+  return found;
+}
+
+// A program folder installed long ago starts over a data folder laid out
+// again since (removed to start afresh, and laid out by another program
+// folder, whose first launch was cancelled): its start-up file says the
+// first launch is done and its layout keeps it so, but the data folder holds
+// the mark of an installation to come, so the start installs it whole, with
+// the first launch's box.
+TEST_F(Demonstration, AProgramFolderWhoseFirstLaunchIsDoneInstallsADataFolderLaidOutAgain) {
+  layOut();
+  firstLaunch();
+  const QString root = drive.root() + "/Pelvorn";
+  const auto installed = installedFiles(root);
+  ASSERT_FALSE(installed.empty());
+  ASSERT_TRUE(QDir(root).removeRecursively());
+
+  QTemporaryDir other;
+  ASSERT_NO_FATAL_FAILURE(layOutDemonstration(other.path(), drive.root()));
+  platform::DriveMap::instance().setDrive(u'P', other.path() + "/bin");
+  dialogs.input(std::nullopt);
+  {
+    TMainForm cancelled;
+    cancelled.close();
+  }
+  dialogs.verify();
+
+  ASSERT_NO_FATAL_FAILURE(layOutDemonstration(build.path(), drive.root()));
+  platform::DriveMap::instance().setDrive(u'P', build.path() + "/bin");
+  EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 0);
+  firstLaunch();
+  EXPECT_FALSE(QFile::exists(root + "/install.pending"));
+  EXPECT_EQ(installedFiles(root), installed);
+  EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 0);
+
+  // Installed: the next start offers the campaigns without a box.
+  dialogs.input(QStringLiteral("Петров"));
+  TMainForm next;
+  EXPECT_FALSE(next.CloseAtShow);
+  EXPECT_EQ(next.ComboBox1->count(), 3);
+  next.close();
+  dialogs.verify();
+}
 
 // A program folder laid out later over the same data folder (another build
 // folder or clone) while that folder's first launch is still pending: the
