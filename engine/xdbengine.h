@@ -425,8 +425,15 @@ public:
   // Installs the configuration and reference books of campaigns 1 to 3 from
   // c:\Pelvorn\install\. False (after a box) when it has no Main.ini, or
   // when any file could not be installed or loaded: those are named in one
-  // box at the end, and the rest is installed all the same.
+  // box at the end, and the rest is installed all the same. The data root
+  // holds the mark of an installation to come (InstallationPending) from
+  // before the first copy until every file went in, so that one cut short
+  // is taken up at the next start; a mark that cannot be put there stops it
+  // before anything is copied.
   bool InstallReferenceBooks();
+  // Whether the data root holds the mark of an installation still to come:
+  // laid out and never installed, or an installation that did not finish.
+  static bool InstallationPending();
   // Rewrites [defaults] dvote of a settings file from dd/mm/yyyy or
   // dd-mm-yyyy to dd.mm.yyyy; returns the new date, or the empty text when
   // nothing was rewritten.

@@ -16,10 +16,11 @@ namespace {
 
 const QString kDataRoot = tdbengine::DataRoot();
 const QString kInstall = tdbengine::InstallFolder();
-// Laid out with the data root and removed by its first whole installation:
-// a data root that holds it was never installed, whatever its files say (a
-// failed installation leaves almost every file in place), so the layout
-// gives a new program folder a first launch still pending.
+// Laid out with the data root, put there again by every installation before
+// its first copy, and removed only by a whole one: a data root that holds it
+// was never installed, or its last installation (a first launch or a reload)
+// did not finish, whatever its files say (one cut short leaves almost every
+// file in place). The start takes it as a first launch still to come.
 const QString kPendingMark = QStringLiteral("install.pending");
 
 // The list folder of campaign n at its fixed place under the data root.
@@ -74,11 +75,30 @@ QString tdbengine::InstallFolder() {
   return DataRoot() + QStringLiteral("install\\");
 }
 
+bool tdbengine::InstallationPending() {
+  // A link that leads nowhere is listed as a file: it stands at the name.
+  return files::dirExists(kDataRoot + kPendingMark) || !files::listFiles(kDataRoot, kPendingMark).isEmpty();
+}
+
 bool tdbengine::InstallReferenceBooks() {
   if (!files::fileExists(kInstall + QStringLiteral("Main.ini"))) {
     platform::dialogs().message(QStringLiteral("Внимание! Не найден основной файл настройки main.ini!"),
                                 QStringLiteral("Обновление справочников"), platform::Buttons::Ok);
     return false;
+  }
+  // The mark is on the disk before anything is replaced, so that a run
+  // killed or cut short at any copy leaves it, and the next start installs
+  // again. A folder at its name stands for it (and fails the run at its
+  // end); a mark that cannot be written stops the run with nothing changed.
+  if (!files::dirExists(kDataRoot + kPendingMark)) {
+    try {
+      files::saveFileAtomic(kDataRoot + kPendingMark, QByteArray());
+    } catch (const platform::Error& e) {
+      platform::dialogs().message(QStringLiteral("Справочники не установлены: ") + e.message(),
+                                  QStringLiteral("Обновление справочников"), platform::Buttons::Ok,
+                                  platform::Icon::Warning);
+      return false;
+    }
   }
   Installer installer;
   installer.copy(kInstall + QStringLiteral("Main.ini"), kDataRoot + QStringLiteral("Main.ini"));
@@ -146,7 +166,7 @@ bool tdbengine::InstallReferenceBooks() {
     QString why;
     if (files::removeFileIn(kDataRoot, kPendingMark, why))
       files::flushFolder(kDataRoot);
-    else if (files::fileExists(mark) || files::dirExists(mark))
+    else if (InstallationPending())
       installer.fail(mark + QStringLiteral(": ") + why);
   }
 

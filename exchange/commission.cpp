@@ -37,7 +37,8 @@ bool LoadCommissionMedium(tdbengine& engine, const MediumChooser& choose) {
 bool ReloadReferenceBooks(tdbengine& engine) {
   if (!platform::askYes(QStringLiteral("Загрузить справочники с носителя?"))) return false;
   // A reload that left any file out is not done: the installation has named
-  // what failed, and the operator runs the reload again.
+  // what failed and left the data root's mark, so the next start installs
+  // again.
   const bool installed = engine.InstallReferenceBooks();
   platform::tell(installed ? QStringLiteral("Обновление справочников завершено. Задача будет закрыта. Для "
                                             "продолжения работы запустите ее снова")

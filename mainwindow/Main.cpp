@@ -272,6 +272,13 @@ bool TMainForm::LoadStartupSettings() {
   // the same data folder would clear and pack the same archive folders, and
   // write the main settings file over this one's.
   if (!lockDataFolder()) return false;
+  // A data root never installed, or whose last installation was cut short,
+  // is installed now, whatever this program folder's flag says: another
+  // program folder, or a reload, may have left it so.
+  if (!firstLaunch && tdbengine::InstallationPending()) {
+    firstLaunch = true;
+    FirstLaunchOk = false;
+  }
   layoutLoaded_ = true;
   setTopMenusEnabled(false);
   // What a crash left of a restore or a copy is settled before anything reads

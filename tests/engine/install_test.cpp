@@ -1,6 +1,9 @@
 // Installation of the reference data from c:\Pelvorn\install\.
 #include "campaigns_fixture.h"
 #include "engine/settings.h"
+#include "platform/core/asidefile.h"
+
+#include <cerrno>
 
 #include <QDir>
 #include <QFile>
@@ -154,6 +157,53 @@ TEST_F(Install, ThePendingMarkGoesOnlyWithAWholeInstallation) {
   EXPECT_TRUE(dialogs.boxes().last().text.contains(winPath(mark)))
       << dialogs.boxes().last().text.toStdString();
   EXPECT_TRUE(QFileInfo(drive.host(winPath(mark))).isDir());
+  dialogs.verify();
+}
+
+// The installation puts the mark on the disk itself before its first copy,
+// so that one cut short, a reload among them, leaves the data root saying
+// its installation is to come; where the mark cannot be written, nothing is
+// copied.
+TEST_F(Install, TheMarkIsPutBeforeTheFirstCopyAndOneThatCannotBeWrittenStopsIt) {
+  install("Main.ini", kMainIni);
+  install("CLSign.dbf", "table");
+  const QString mark = "install.pending";
+  const QString markHost = drive.host(winPath(mark));
+  const auto noHooks = qScopeGuard([] {
+    platform::files::setCopyHook({});
+    platform::setAsideHook({});
+  });
+  int copies = 0;
+  platform::files::setCopyHook([&](const QString& host) {
+    if (copies++ == 0) {
+      EXPECT_TRUE(QFileInfo(markHost).isFile()) << "no mark at the first copy";
+    }
+    if (host.endsWith("/base2/list/CLSign.dbf")) {
+      ASSERT_TRUE(QDir().mkpath(host + "/in the way"));
+    }
+  });
+  dialogs.ok();
+  EXPECT_FALSE(engine->InstallReferenceBooks());
+  EXPECT_GT(copies, 0);
+  EXPECT_TRUE(exists(mark));
+  ASSERT_TRUE(QDir(drive.host(winPath("base2\\list\\CLSign.dbf"))).removeRecursively());
+  for (int n : {1, 3})
+    ASSERT_TRUE(QFile::remove(drive.host(winPath(QString("base%1\\list\\CLSign.dbf").arg(n)))));
+  platform::files::setCopyHook({});
+
+  ASSERT_TRUE(QFile::remove(markHost));
+  writeText("Main.ini", "keep");
+  platform::setAsideHook([&](platform::AsideStep step, const QString& host) {
+    return step == platform::AsideStep::Rename && host == markHost ? EIO : 0;
+  });
+  dialogs.ok();
+  EXPECT_FALSE(engine->InstallReferenceBooks());
+  EXPECT_TRUE(dialogs.boxes().last().text.contains(winPath(mark)))
+      << dialogs.boxes().last().text.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(markHost));
+  EXPECT_EQ(readText("Main.ini"), "keep");
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_FALSE(exists(QString("base%1\\list\\CLSign.dbf").arg(n))) << n;
   dialogs.verify();
 }
 

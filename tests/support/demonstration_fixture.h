@@ -9,9 +9,10 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_drive.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QComboBox>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -21,10 +22,12 @@
 
 // Runs tools/prepare-data.sh for the build folder `folder` (the program in its
 // bin folder, the built data in its data folder) with drive C: at the host
-// folder `driveC`.
+// folder `driveC`; again for a folder laid out before.
 inline void layOutDemonstration(const QString& folder, const QString& driveC) {
   ASSERT_TRUE(QDir(folder).mkpath("bin"));
-  ASSERT_TRUE(QFile::link(QStringLiteral(ROSTERRA_BINARY_DIR "/data"), folder + "/data"));
+  if (!QFileInfo(folder + "/data").isSymLink()) {
+    ASSERT_TRUE(QFile::link(QStringLiteral(ROSTERRA_BINARY_DIR "/data"), folder + "/data"));
+  }
   QProcess script;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("ROSTERRA_DRIVE_C", driveC);

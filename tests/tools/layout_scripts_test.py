@@ -312,7 +312,9 @@ class Layout(unittest.TestCase):
         # The data folder, the start-up file before the run again and after
         # it, and whether the run warns of an installation over the data.
         cases = [
-            ("first launch done", laid_out, done, done, False),
+            # Kept: the program installs a data folder that holds the mark
+            # whatever the start-up file says.
+            ("first launch done over one laid out", laid_out, done, done, False),
             ("first launch pending", laid_out, STARTUP, STARTUP, False),
             ("no start-up file", laid_out, None, STARTUP, False),
             ("no start-up file over an installed data folder", installed_root, None, done, False),
