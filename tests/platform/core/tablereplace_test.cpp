@@ -989,21 +989,30 @@ protected:
 
   // Builds the new version of every table aside and commits them together;
   // stop() is called at the given point.
-  void replaceAll(const GroupStop& at, const std::function<void()>& stop) {
-    std::vector<std::unique_ptr<TableReplacement>> group;
-    std::vector<TableReplacement*> pointers;
+  // The new version of every table, built aside, to be committed together.
+  struct NewVersions {
+    std::vector<std::unique_ptr<TableReplacement>> owned;
+    std::vector<TableReplacement*> group;
+  };
+  NewVersions newVersions(Staging staging = Staging::Aside) const {
+    NewVersions versions;
     for (int table = 0; table < kGroup.size(); ++table) {
-      group.push_back(std::make_unique<TableReplacement>(path(table)));
-      fill(group.back()->asidePath(), newRows());
-      pointers.push_back(group.back().get());
+      versions.owned.push_back(std::make_unique<TableReplacement>(path(table), staging));
+      fill(versions.owned.back()->asidePath(), newRows());
+      versions.group.push_back(versions.owned.back().get());
     }
+    return versions;
+  }
+
+  void replaceAll(const GroupStop& at, const std::function<void()>& stop) {
+    const NewVersions versions = newVersions();
     struct Unhook {
       ~Unhook() { setReplaceHook({}); }
     } unhook;
     setReplaceHook([&](ReplaceStep step, int n) {
       if (step == at.step && n == at.at) stop();
     });
-    commitTogether(pointers);
+    commitTogether(versions.group);
   }
 
   static Rows rowsOf(const QString& path) {
@@ -1073,16 +1082,10 @@ TEST_F(GroupReplacementTest, ACommittedGroupReplacesEveryTableAndLeavesNothingBe
 TEST_F(GroupReplacementTest, AFailedFlushUpToTheMarksRefusesTheGroupAndLeavesNothing) {
   // Builds the new versions aside and commits them with the hook in place.
   const auto commitAll = [this](const FolderSyncHook& hook) {
-    std::vector<std::unique_ptr<TableReplacement>> group;
-    std::vector<TableReplacement*> pointers;
-    for (int table = 0; table < kGroup.size(); ++table) {
-      group.push_back(std::make_unique<TableReplacement>(path(table)));
-      fill(group.back()->asidePath(), newRows());
-      pointers.push_back(group.back().get());
-    }
+    const NewVersions versions = newVersions();
     setFolderSyncHook(hook);
     const auto unhook = qScopeGuard([] { setFolderSyncHook({}); });
-    commitTogether(pointers);
+    commitTogether(versions.group);
   };
   // The flushes of a good commit up to its mark's.
   writeOld();
@@ -1242,15 +1245,9 @@ TEST_F(GroupReplacementTest, AFlushFailingPastTheMarkLeavesEveryTableRenamedAndI
   using testsupport::FlushesPastTheMark;
   // The message of a commit told as not confirmed, empty when it went through.
   const auto commitAll = [&](FlushesPastTheMark& disk) {
-    std::vector<std::unique_ptr<TableReplacement>> group;
-    std::vector<TableReplacement*> pointers;
-    for (int table = 0; table < kGroup.size(); ++table) {
-      group.push_back(std::make_unique<TableReplacement>(path(table)));
-      fill(group.back()->asidePath(), newRows());
-      pointers.push_back(group.back().get());
-    }
+    const NewVersions versions = newVersions();
     try {
-      commitTogether(pointers);
+      commitTogether(versions.group);
     } catch (const ReplacementUnconfirmed& e) {
       disk.heal();
       return e.message();
@@ -1656,14 +1653,8 @@ TEST_F(GroupReplacementTest, AMarkThatCannotBeWrittenNamesTheTableAndLeavesNothi
   ASSERT_TRUE(QDir().mkpath(path(0) + "~group/inside"));
   QString message;
   try {
-    std::vector<std::unique_ptr<TableReplacement>> group;
-    std::vector<TableReplacement*> pointers;
-    for (int table = 0; table < kGroup.size(); ++table) {
-      group.push_back(std::make_unique<TableReplacement>(path(table), Staging::OwnName));
-      fill(group.back()->asidePath(), newRows());
-      pointers.push_back(group.back().get());
-    }
-    commitTogether(pointers);
+    const NewVersions versions = newVersions(Staging::OwnName);
+    commitTogether(versions.group);
     ADD_FAILURE() << "the group committed";
   } catch (const Error& e) {
     message = e.message();
