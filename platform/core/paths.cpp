@@ -1,6 +1,7 @@
 // The drive map: Windows paths in, host paths out.
 #include "platform/core/paths.h"
 
+#include "platform/core/asidefile.h"
 #include "platform/core/error.h"
 #include "platform/core/initext.h"
 
@@ -17,7 +18,6 @@
 #include <optional>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,7 +53,7 @@ QStringList components(const QString& absWin) {
 }
 
 QString cannotOpen(int error) {
-  return QStringLiteral("не удаётся открыть файл (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+  return QStringLiteral("не удаётся открыть файл (%1)").arg(systemErrorText(error));
 }
 
 // What stands at a drive map's place instead of a file.
@@ -111,7 +111,7 @@ std::optional<QByteArray> readDriveMapFile(const QString& path, bool named, QStr
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      why = QStringLiteral("ошибка чтения (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+      why = QStringLiteral("ошибка чтения (%1)").arg(systemErrorText(errno));
       return std::nullopt;
     }
     text.append(buffer, n);

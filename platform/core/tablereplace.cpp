@@ -1242,15 +1242,14 @@ void commitTogether(const std::vector<TableReplacement*>& given) {
   if (left != renamed.end()) {
     const TableReplacement* pending = group[size_t(left - renamed.begin())];
     const bool plainFile = pending->staging_ == Staging::PlainFile;
-    if (unconfirmed)
-      throw ReplacementUnconfirmed(unconfirmed->folder(), unconfirmed->error(), pending->target_, plainFile);
+    if (unconfirmed) throw ReplacementUnconfirmed(*unconfirmed, pending->target_, plainFile);
     throw ReplacementPending(pending->target_, plainFile);
   }
   removeIfThere(mark);
   try {
     syncFolderOnceDone(folderOf(mark));
   } catch (const FolderFlushError& e) {
-    throw ReplacementUnconfirmed(e.folder(), e.error(), QString(), false);
+    throw ReplacementUnconfirmed(e, QString(), false);
   }
 }
 
@@ -1308,9 +1307,9 @@ QString unconfirmedText(const QString& folder, int error, const QString& pending
 
 } // namespace
 
-ReplacementUnconfirmed::ReplacementUnconfirmed(const QString& hostFolder, int error,
-                                               const QString& pendingPath, bool plainFile)
-    : ReplacementPending(Told{unconfirmedText(hostFolder, error, pendingPath, plainFile)}) {}
+ReplacementUnconfirmed::ReplacementUnconfirmed(const FolderFlushError& flush, const QString& pendingPath,
+                                               bool plainFile)
+    : ReplacementPending(Told{unconfirmedText(flush.folder(), flush.error(), pendingPath, plainFile)}) {}
 
 ReplaceHook setReplaceHook(ReplaceHook hook) {
   const QMutexLocker lock(&stateMutex);

@@ -140,6 +140,8 @@ protected:
   explicit ReplacementPending(const Told& told) : Error(told.message) {}
 };
 
+class FolderFlushError;
+
 // Past a group's commit point (commitTogether) a folder's flush failed: the
 // renames were made, but the device did not confirm them. The group's other
 // tables are still put in place; a table whose renames went unconfirmed
@@ -153,7 +155,7 @@ public:
   // `pendingPath`: the table (or, with `plainFile`, the file that is no
   // table) left to its next open; empty when only the mark's removal went
   // unconfirmed.
-  ReplacementUnconfirmed(const QString& hostFolder, int error, const QString& pendingPath, bool plainFile);
+  ReplacementUnconfirmed(const FolderFlushError& flush, const QString& pendingPath, bool plainFile);
 };
 
 // The aside name of a table: "x~new.dbf" for "x.dbf".
