@@ -26,14 +26,13 @@ using Demonstration = DemonstrationFixture;
 
 // What an installation puts into the campaigns' list folders, by path under
 // the data root, with each file's bytes.
-std::map<QString, QByteArray> installedFiles(const QString &root) {
+std::map<QString, QByteArray> installedFiles(const QString& root) {
   std::map<QString, QByteArray> found;
   for (int n = 1; n <= 3; ++n) {
     QDirIterator it(root + QStringLiteral("/base%1/list").arg(n), QDir::Files);
     while (it.hasNext()) {
       QFile file(it.next());
-      EXPECT_TRUE(file.open(QIODevice::ReadOnly))
-          << file.fileName().toStdString();
+      EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
       found[QDir(root).relativeFilePath(file.fileName())] = file.readAll();
     }
   }
@@ -46,8 +45,7 @@ std::map<QString, QByteArray> installedFiles(const QString &root) {
 // first launch is done and its layout keeps it so, but the data folder holds
 // the mark of an installation to come, so the start installs it whole, with
 // the first launch's box.
-TEST_F(Demonstration,
-       AProgramFolderWhoseFirstLaunchIsDoneInstallsADataFolderLaidOutAgain) {
+TEST_F(Demonstration, AProgramFolderWhoseFirstLaunchIsDoneInstallsADataFolderLaidOutAgain) {
   layOut();
   firstLaunch();
   const QString root = drive.root() + "/Pelvorn";
@@ -90,21 +88,17 @@ TEST_F(Demonstration,
 TEST_F(Demonstration, AReloadCutShortIsInstalledWholeAtTheNextStart) {
   const QString root = drive.root() + "/Pelvorn";
   const QString stopAt = root + "/base2/list/code.ini";
-  const auto stopsAt = [](const QString &host) {
-    return host.endsWith("/Pelvorn/base2/list/code.ini");
-  };
-  const QString reloadQuestion =
-      QStringLiteral("Загрузить справочники с носителя?");
+  const auto stopsAt = [](const QString& host) { return host.endsWith("/Pelvorn/base2/list/code.ini"); };
+  const QString reloadQuestion = QStringLiteral("Загрузить справочники с носителя?");
   const struct {
-    const char *name;
+    const char* name;
     std::function<void()> cutShort;
   } cases[] = {
       {"a copy failed",
        [&] {
          // A folder in place of the target: that copy fails.
-         const auto noHook =
-             qScopeGuard([] { platform::files::setCopyHook({}); });
-         platform::files::setCopyHook([&](const QString &host) {
+         const auto noHook = qScopeGuard([] { platform::files::setCopyHook({}); });
+         platform::files::setCopyHook([&](const QString& host) {
            if (stopsAt(host)) {
              ASSERT_TRUE(QDir().mkpath(host + "/in the way"));
            }
@@ -124,12 +118,10 @@ TEST_F(Demonstration, AReloadCutShortIsInstalledWholeAtTheNextStart) {
          const pid_t child = ::fork();
          ASSERT_GE(child, 0);
          if (child == 0) {
-           platform::setAsideHook(
-               [&](platform::AsideStep step, const QString &host) {
-                 if (step == platform::AsideStep::Rename && stopsAt(host))
-                   ::raise(SIGKILL);
-                 return 0;
-               });
+           platform::setAsideHook([&](platform::AsideStep step, const QString& host) {
+             if (step == platform::AsideStep::Rename && stopsAt(host)) ::raise(SIGKILL);
+             return 0;
+           });
            dialogs.yes(reloadQuestion);
            enterCampaign(1);
            window->N62->trigger();
@@ -137,13 +129,12 @@ TEST_F(Demonstration, AReloadCutShortIsInstalledWholeAtTheNextStart) {
          }
          int status = 0;
          ASSERT_EQ(::waitpid(child, &status, 0), child);
-         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-             << "the reload was not killed";
+         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the reload was not killed";
        }},
   };
   startProgram();
   const auto installed = installedFiles(root);
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // What the reload is to put back.
     ASSERT_TRUE(QFile::remove(stopAt));
@@ -168,8 +159,7 @@ TEST_F(Demonstration, AReloadCutShortIsInstalledWholeAtTheNextStart) {
 // folder or clone) while that folder's first launch is still pending: the
 // data folder says it was never installed, so the new program folder's first
 // start installs it; one laid out after that installation starts as usual.
-TEST_F(Demonstration,
-       AProgramFolderLaidOutOverADataFolderNeverInstalledInstallsIt) {
+TEST_F(Demonstration, AProgramFolderLaidOutOverADataFolderNeverInstalledInstallsIt) {
   layOut();
   const QString mark = drive.root() + "/Pelvorn/install.pending";
   EXPECT_TRUE(QFile::exists(mark));
@@ -183,7 +173,7 @@ TEST_F(Demonstration,
   dialogs.verify();
   EXPECT_EQ(startup().readInteger("settings", "firstlaunch", -1), 1);
 
-  const auto layOutAnother = [&](const QTemporaryDir &folder) {
+  const auto layOutAnother = [&](const QTemporaryDir& folder) {
     layOutDemonstration(folder.path(), drive.root());
     platform::DriveMap::instance().setDrive(u'P', folder.path() + "/bin");
   };
@@ -213,33 +203,28 @@ TEST_F(Demonstration, FirstLaunchThenEveryCampaign) {
   ASSERT_EQ(window.ComboBox1->count(), 3);
 
   struct Expectation {
-    std::vector<QAction *> shown, hidden;
+    std::vector<QAction*> shown, hidden;
     bool regionalCandidate;
   };
   const Expectation expected[] = {
       // An association's party list by regional groups with single-member
       // districts.
-      {{window.N7, window.N11, window.N28, window.N29, window.N10, window.N9,
-        window.N41},
+      {{window.N7, window.N11, window.N28, window.N29, window.N10, window.N9, window.N41},
        {window.N8, window.nkpdover, window.N52},
        false},
       // A candidate for an elected post with support sheets.
-      {{window.N8, window.nkpdover, window.N10, window.N78},
-       {window.N7, window.N28, window.N11},
-       true},
+      {{window.N8, window.nkpdover, window.N10, window.N78}, {window.N7, window.N28, window.N11}, true},
       // A referendum group.
-      {{window.N52, window.N55, window.N57},
-       {window.N7, window.N8, window.N28, window.Settings1},
-       false},
+      {{window.N52, window.N55, window.N57}, {window.N7, window.N8, window.N28, window.Settings1}, false},
   };
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(window.ComboBox1->itemText(i).toStdString());
     window.ComboBox1->setCurrentIndex(i);
     window.Button1Click();
     ASSERT_EQ(window.Button1->text(), "Закрыть");
-    for (QAction *a : expected[i].shown)
+    for (QAction* a : expected[i].shown)
       EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
-    for (QAction *a : expected[i].hidden)
+    for (QAction* a : expected[i].hidden)
       EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
     EXPECT_EQ(window.RegionalCandidateFlag, expected[i].regionalCandidate);
     if (i == 0) {
